@@ -1,0 +1,472 @@
+#pragma once
+// Records: declare the fields once, get writing and reading for free.
+//
+//   struct PlaySession { std::uint64_t started_at = 0; std::optional<std::int32_t> exit_code; };
+//   template <> struct json::Record<PlaySession> {
+//     static constexpr std::string_view name = "PlaySession";
+//     static constexpr auto fields = std::make_tuple(
+//         json::required("startedAt", &PlaySession::started_at),
+//         json::defaulted("exitCode", &PlaySession::exit_code));
+//   };
+//
+// The field list is the writer order. `required` fields must be present;
+// `defaulted` fields take the value they have in a value-initialised record
+// (or in Record<T>::make_default() when the record declares one). A
+// std::optional member is nullable: null reads as none, and it is always
+// defaulted. Reading accepts an object (unknown keys skipped, a repeated key
+// refused) or an array of values in writer order.
+//
+//   json::to_value(x), json::write_text(x, json::Form::pretty),
+//   json::from_value<T>(value), json::read_text<T>(text)
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "json/reader.hpp"
+#include "json/value.hpp"
+#include "json/writer.hpp"
+#include "runtime/result.hpp"
+
+namespace json {
+
+// ---------------------------------------------------------------- errors
+
+// A failed read: the text, and where in the value it happened (element and
+// member indices from the root; see json::locate).
+struct ReadError {
+  std::string message;
+  std::vector<std::size_t> path;
+  bool at_key = false;
+};
+
+template <class T>
+using Read = std::expected<T, ReadError>;
+
+// The walk's current place, kept by the readers as they descend.
+using Path = std::vector<std::size_t>;
+
+inline std::unexpected<ReadError> read_error(std::string message, const Path& path,
+                                             bool at_key = false) {
+  return std::unexpected(ReadError{std::move(message), path, at_key});
+}
+
+// How a value that did not fit is named in errors: "null", "boolean `true`",
+// "integer `5`", "floating point `1.5`", "string \"a\"", "sequence", "map".
+std::string describe_unexpected(const Value& value);
+
+// "invalid type: <found>, expected <expected>"
+std::unexpected<ReadError> invalid_type(const Value& found, std::string_view expected,
+                                        const Path& path);
+// "invalid value: <found>, expected <expected>"
+std::unexpected<ReadError> invalid_value(const Value& found, std::string_view expected,
+                                         const Path& path);
+// "invalid length <n>, expected <expected>"
+std::unexpected<ReadError> invalid_length(std::size_t n, std::string_view expected,
+                                          const Path& path);
+
+// ---------------------------------------------------------------- codecs
+//
+// Codec<T> gives, for a member type T:
+//   static Value to_value(const T&);
+//   static Read<T> read(const Value&, Path&);
+// Specialise it for a type of your own (an enum written as a text, say).
+
+template <class T, class = void>
+struct Codec;
+
+template <class T>
+struct Record;  // specialised per record type: name, fields
+
+template <class T>
+concept IsRecord = requires {
+  { Record<T>::name } -> std::convertible_to<std::string_view>;
+  Record<T>::fields;
+};
+
+// Unsigned and signed integers, with their range and the reader's type name.
+template <class T>
+constexpr std::string_view integer_name() {
+  if constexpr (std::is_same_v<T, std::uint64_t>) return "u64";
+  else if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
+  else if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
+  else if constexpr (std::is_same_v<T, std::uint8_t>) return "u8";
+  else if constexpr (std::is_same_v<T, std::int64_t>) return "i64";
+  else if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
+  else if constexpr (std::is_same_v<T, std::int16_t>) return "i16";
+  else return "i8";
+}
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static Value to_value(const T& v) { return Value(v); }
+  static Read<T> read(const Value& v, Path& path) {
+    constexpr auto name = integer_name<T>();
+    if (v.is_number_unsigned()) {
+      const auto n = v.get<std::uint64_t>();
+      if (n > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+        return invalid_value(v, name, path);
+      return static_cast<T>(n);
+    }
+    if (v.is_number_integer()) {  // negative
+      const auto n = v.get<std::int64_t>();
+      if constexpr (std::is_unsigned_v<T>) {
+        return invalid_value(v, name, path);
+      } else {
+        if (n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+            n > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+          return invalid_value(v, name, path);
+        return static_cast<T>(n);
+      }
+    }
+    return invalid_type(v, name, path);
+  }
+};
+
+template <>
+struct Codec<bool> {
+  static Value to_value(const bool& v) { return Value(v); }
+  static Read<bool> read(const Value& v, Path& path) {
+    if (!v.is_boolean()) return invalid_type(v, "a boolean", path);
+    return v.get<bool>();
+  }
+};
+
+template <>
+struct Codec<double> {
+  static Value to_value(const double& v) { return Value(v); }
+  static Read<double> read(const Value& v, Path& path) {
+    if (!v.is_number()) return invalid_type(v, "f64", path);
+    return v.get<double>();
+  }
+};
+
+template <>
+struct Codec<std::string> {
+  static Value to_value(const std::string& v) { return Value(v); }
+  static Read<std::string> read(const Value& v, Path& path) {
+    if (!v.is_string()) return invalid_type(v, "a string", path);
+    return v.get_ref<const std::string&>();
+  }
+};
+
+template <>
+struct Codec<std::filesystem::path> {
+  static Value to_value(const std::filesystem::path& v) { return Value(v.native()); }
+  static Read<std::filesystem::path> read(const Value& v, Path& path) {
+    if (!v.is_string()) return invalid_type(v, "path string", path);
+    return std::filesystem::path(v.get_ref<const std::string&>());
+  }
+};
+
+template <>
+struct Codec<Value> {
+  static Value to_value(const Value& v) { return v; }
+  static Read<Value> read(const Value& v, Path&) { return v; }
+};
+
+template <class T>
+struct Codec<std::optional<T>> {
+  static Value to_value(const std::optional<T>& v) {
+    return v ? Codec<T>::to_value(*v) : Value(nullptr);
+  }
+  static Read<std::optional<T>> read(const Value& v, Path& path) {
+    if (v.is_null()) return std::optional<T>{};
+    auto r = Codec<T>::read(v, path);
+    if (!r) return std::unexpected(std::move(r.error()));
+    return std::optional<T>(std::move(*r));
+  }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static Value to_value(const std::vector<T>& v) {
+    Value out = Value::array();
+    auto& arr = out.get_ref<Array&>();
+    arr.reserve(v.size());
+    for (const auto& x : v) arr.push_back(Codec<T>::to_value(x));
+    return out;
+  }
+  static Read<std::vector<T>> read(const Value& v, Path& path) {
+    if (!v.is_array()) return invalid_type(v, "a sequence", path);
+    const auto& arr = v.get_ref<const Array&>();
+    std::vector<T> out;
+    out.reserve(arr.size());
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+      path.push_back(i);
+      auto r = Codec<T>::read(arr[i], path);
+      if (!r) return std::unexpected(std::move(r.error()));
+      path.pop_back();
+      out.push_back(std::move(*r));
+    }
+    return out;
+  }
+};
+
+// Text-keyed maps: written in ascending byte order of the keys (std::map's
+// order for std::string); on read a repeated key replaces the earlier member.
+template <class T>
+struct Codec<std::map<std::string, T>> {
+  static Value to_value(const std::map<std::string, T>& m) {
+    Value out = Value::object();
+    for (const auto& [k, x] : m) append_member(out, k, Codec<T>::to_value(x));
+    return out;
+  }
+  static Read<std::map<std::string, T>> read(const Value& v, Path& path) {
+    if (!v.is_object()) return invalid_type(v, "a map", path);
+    std::map<std::string, T> out;
+    const auto& ms = members(v);
+    for (std::size_t i = 0; i < ms.size(); ++i) {
+      path.push_back(i);
+      auto r = Codec<T>::read(ms[i].second, path);
+      if (!r) return std::unexpected(std::move(r.error()));
+      path.pop_back();
+      out.insert_or_assign(ms[i].first, std::move(*r));
+    }
+    return out;
+  }
+};
+
+// ---------------------------------------------------------------- enums
+//
+// An enum written as one of a fixed set of texts:
+//   template <> struct json::EnumNames<Status> {
+//     static constexpr std::array<std::string_view, 2> names = {"queued", "paused"};
+//   };
+// The enum's values must be 0..N-1 in the order of the names.
+template <class E>
+struct EnumNames;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+
+template <NamedEnum E>
+constexpr std::string_view enum_name(E e) {
+  return EnumNames<E>::names[static_cast<std::size_t>(e)];
+}
+
+template <NamedEnum E>
+std::optional<E> enum_from_name(std::string_view text) {
+  const auto& names = EnumNames<E>::names;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == text) return static_cast<E>(i);
+  return std::nullopt;
+}
+
+// "unknown variant `x`, expected one of `a`, `b`", "expected `a` or `b`", "expected `a`"
+std::unexpected<ReadError> unknown_variant(std::string_view found,
+                                           std::span<const std::string_view> names,
+                                           const Path& path);
+
+template <NamedEnum E>
+struct Codec<E> {
+  static Value to_value(const E& e) { return Value(std::string(enum_name(e))); }
+  static Read<E> read(const Value& v, Path& path) {
+    if (!v.is_string()) return invalid_type(v, "variant identifier", path);
+    const auto& s = v.get_ref<const std::string&>();
+    if (auto e = enum_from_name<E>(s)) return *e;
+    return unknown_variant(s, std::span<const std::string_view>(EnumNames<E>::names), path);
+  }
+};
+
+// ---------------------------------------------------------------- records
+
+template <class R, class M>
+struct Field {
+  std::string_view key;
+  M R::* member;
+  bool has_default;
+  using Member = M;
+};
+
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+// A field that must be present (a std::optional member is always defaulted).
+template <class R, class M>
+constexpr Field<R, M> required(std::string_view key, M R::* member) {
+  return {key, member, is_optional<M>::value};
+}
+
+// A field that takes its default value when its key is absent.
+template <class R, class M>
+constexpr Field<R, M> defaulted(std::string_view key, M R::* member) {
+  return {key, member, true};
+}
+
+template <IsRecord R>
+R default_record() {
+  if constexpr (requires { Record<R>::make_default(); }) {
+    return Record<R>::make_default();
+  } else {
+    return R{};
+  }
+}
+
+template <IsRecord R>
+constexpr std::size_t field_count() {
+  return std::tuple_size_v<std::remove_cvref_t<decltype(Record<R>::fields)>>;
+}
+
+template <IsRecord R>
+std::string record_type_name() {
+  return "struct " + std::string(Record<R>::name);
+}
+
+// "struct Entry with 10 elements" (one field is "element").
+template <IsRecord R>
+std::string record_short_array_name() {
+  constexpr std::size_t n = field_count<R>();
+  return record_type_name<R>() + " with " + std::to_string(n) + (n == 1 ? " element" : " elements");
+}
+
+template <IsRecord R>
+struct Codec<R> {
+  static Value to_value(const R& r) {
+    Value out = Value::object();
+    out.get_ref<Object&>().reserve(field_count<R>());
+    std::apply(
+        [&](const auto&... f) {
+          (append_member(out, f.key,
+                         Codec<typename std::remove_cvref_t<decltype(f)>::Member>::to_value(
+                             r.*(f.member))),
+           ...);
+        },
+        Record<R>::fields);
+    return out;
+  }
+
+  static Read<R> read(const Value& v, Path& path) {
+    if (v.is_object()) return read_object(v, path);
+    if (v.is_array()) return read_array(v, path);
+    return invalid_type(v, record_type_name<R>(), path);
+  }
+
+ private:
+  static constexpr std::size_t N = field_count<R>();
+
+  // Reads `v` into field number `index`; the field list is walked at run time.
+  static std::optional<ReadError> read_field(std::size_t index, R& r, const Value& v, Path& path) {
+    std::optional<ReadError> error;
+    std::size_t i = 0;
+    std::apply(
+        [&](const auto&... f) {
+          (
+              [&] {
+                if (i++ != index) return;
+                using M = typename std::remove_cvref_t<decltype(f)>::Member;
+                auto got = Codec<M>::read(v, path);
+                if (got) r.*(f.member) = std::move(*got);
+                else error = std::move(got.error());
+              }(),
+              ...);
+        },
+        Record<R>::fields);
+    return error;
+  }
+
+  static std::size_t field_index(std::string_view key) {
+    std::size_t found = N, i = 0;
+    std::apply([&](const auto&... f) { ((found == N && f.key == key ? found = i : 0, ++i), ...); },
+               Record<R>::fields);
+    return found;
+  }
+
+  static std::string_view field_key(std::size_t index) {
+    std::string_view key;
+    std::size_t i = 0;
+    std::apply([&](const auto&... f) { ((i++ == index ? (key = f.key, 0) : 0), ...); },
+               Record<R>::fields);
+    return key;
+  }
+
+  static bool field_has_default(std::size_t index) {
+    bool d = false;
+    std::size_t i = 0;
+    std::apply([&](const auto&... f) { ((i++ == index ? (d = f.has_default, 0) : 0), ...); },
+               Record<R>::fields);
+    return d;
+  }
+
+  static Read<R> read_object(const Value& v, Path& path) {
+    R r = default_record<R>();
+    bool seen[N == 0 ? 1 : N] = {};
+    const auto& ms = members(v);
+    for (std::size_t m = 0; m < ms.size(); ++m) {
+      const std::size_t f = field_index(ms[m].first);
+      if (f == N) continue;  // not ours: skipped, and dropped on the next write
+      path.push_back(m);
+      if (seen[f]) return read_error("duplicate field `" + ms[m].first + "`", path, true);
+      seen[f] = true;
+      if (auto e = read_field(f, r, ms[m].second, path)) return std::unexpected(std::move(*e));
+      path.pop_back();
+    }
+    for (std::size_t f = 0; f < N; ++f)
+      if (!seen[f] && !field_has_default(f))
+        return read_error("missing field `" + std::string(field_key(f)) + "`", path);
+    return r;
+  }
+
+  static Read<R> read_array(const Value& v, Path& path) {
+    R r = default_record<R>();
+    const auto& arr = v.get_ref<const Array&>();
+    for (std::size_t f = 0; f < N; ++f) {
+      if (f < arr.size()) {
+        path.push_back(f);
+        if (auto e = read_field(f, r, arr[f], path)) return std::unexpected(std::move(*e));
+        path.pop_back();
+      } else if (!field_has_default(f)) {
+        return invalid_length(arr.size(), record_short_array_name<R>(), path);
+      }
+    }
+    if (arr.size() > N) return invalid_length(arr.size(), "fewer elements in array", path);
+    return r;
+  }
+};
+
+// ---------------------------------------------------------------- entry points
+
+template <class T>
+Value to_value(const T& x) {
+  return Codec<T>::to_value(x);
+}
+
+template <class T>
+Result<std::string> write_text(const T& x, Form form) {
+  return write(to_value(x), form);
+}
+
+// Reads an already parsed value (command arguments): errors carry no position.
+template <class T>
+Result<T> from_value(const Value& v) {
+  Path path;
+  auto r = Codec<T>::read(v, path);
+  if (!r) return fail(std::move(r.error().message));
+  return std::move(*r);
+}
+
+// Appends " at line L column C" for the place `error` names in `text`.
+std::string with_position(std::string_view text, const ReadError& error);
+
+// Reads a whole JSON text (a file's bytes): syntax errors and record errors
+// both end in " at line L column C".
+template <class T>
+Result<T> read_text(std::string_view text) {
+  auto value = parse(text, DuplicateKeys::keep);
+  if (!value) return fail(std::move(value.error()));
+  Path path;
+  auto r = Codec<T>::read(*value, path);
+  if (!r) return fail(with_position(text, r.error()));
+  return std::move(*r);
+}
+
+}  // namespace json
