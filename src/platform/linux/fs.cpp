@@ -1,0 +1,144 @@
+#include "platform/fs.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+EntryInfo info_of(const struct stat& st) {
+  EntryInfo info;
+  if (S_ISLNK(st.st_mode)) info.kind = EntryKind::link;
+  else if (S_ISDIR(st.st_mode)) info.kind = EntryKind::folder;
+  else if (S_ISREG(st.st_mode)) info.kind = EntryKind::file;
+  else info.kind = EntryKind::other;
+  info.size = static_cast<std::uint64_t>(st.st_size);
+  return info;
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and tells whether the close succeeded.
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+class LocalFileSystem final : public FileSystem {
+ public:
+  Result<EntryInfo> entry_info(const std::filesystem::path& path) const override {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return EntryInfo{};
+      return fail(std::strerror(errno));
+    }
+    return info_of(st);
+  }
+
+  bool create_folders(const std::filesystem::path& path) override {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) return false;
+    return std::filesystem::is_directory(path, ec);
+  }
+
+  std::expected<void, WriteFailure> write_file_synced(const std::filesystem::path& path,
+                                                      std::string_view bytes) override {
+    // O_NOFOLLOW: a link planted at this name must not redirect the write.
+    FileDescriptor fd(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return std::unexpected(WriteFailure::open);
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      const ssize_t n = ::write(fd.get(), p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return std::unexpected(WriteFailure::write);
+      }
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd.get()) != 0) return std::unexpected(WriteFailure::write);
+    if (!fd.close()) return std::unexpected(WriteFailure::write);
+    return {};
+  }
+
+  bool replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    // The move has happened whatever the folder flush says: reporting a
+    // failure now would leave the caller's memory behind the disk.
+    const auto folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+    return true;
+  }
+
+  std::expected<std::string, ReadFailure> read_file(const std::filesystem::path& path,
+                                                    std::uint64_t limit) const override {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) return std::unexpected(ReadFailure::unavailable);
+    if (!regular_within(st, limit)) return std::unexpected(ReadFailure::refused);
+    // O_NOFOLLOW and O_NONBLOCK: the entry may have been swapped for a link
+    // or a pipe since the check; fstat below looks at what was opened.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+      if (errno == ELOOP) return std::unexpected(ReadFailure::refused);
+      return std::unexpected(ReadFailure::read);
+    }
+    if (::fstat(fd.get(), &st) != 0) return std::unexpected(ReadFailure::read);
+    if (!regular_within(st, limit)) return std::unexpected(ReadFailure::refused);
+    std::string out;
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    for (;;) {
+      if (got == out.size()) {
+        // The file may have grown since fstat: look for more, up to the limit.
+        if (out.size() > limit) return std::unexpected(ReadFailure::refused);
+        out.resize(std::min<std::uint64_t>(limit + 1, out.size() + 65536));
+        if (got == out.size()) return std::unexpected(ReadFailure::refused);
+      }
+      const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return std::unexpected(ReadFailure::read);
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (got > limit) return std::unexpected(ReadFailure::refused);
+    out.resize(got);
+    return out;
+  }
+
+ private:
+  static bool regular_within(const struct stat& st, std::uint64_t limit) {
+    return S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= limit;
+  }
+};
+
+}  // namespace
+
+FileSystem& local_file_system() {
+  static LocalFileSystem fs;
+  return fs;
+}
+
+}  // namespace platform
