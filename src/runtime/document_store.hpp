@@ -1,0 +1,80 @@
+#pragma once
+// The local document store: every versioned JSON document goes to disk and
+// back through these two operations.
+//
+// Saving writes the whole pretty text to the temporary name beside the
+// target (its extension replaced by "json.tmp"), flushes it to the disk,
+// moves it over the target in one step and flushes the folder; a crash at
+// any moment leaves the old or the new document, never a torn one. Loading
+// reads a regular file of at most `limit` bytes (links and folders refused,
+// never followed) and parses it strictly. The store keeps no state and takes
+// no lock; each failure has one fixed text, the system's error is dropped.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "json/record.hpp"
+#include "platform/fs.hpp"
+#include "runtime/result.hpp"
+
+namespace runtime {
+
+inline constexpr std::string_view INVALID_LOCAL_DATA_FOLDER = "Invalid local data folder.";
+inline constexpr std::string_view LOCAL_DATA_FOLDER_NOT_WRITABLE =
+    "The local data folder is not writable.";
+inline constexpr std::string_view COULD_NOT_ENCODE_LOCAL_DATA = "Could not encode local data.";
+inline constexpr std::string_view COULD_NOT_SAVE_LOCAL_DATA = "Could not save local data.";
+inline constexpr std::string_view COULD_NOT_FLUSH_LOCAL_DATA = "Could not flush local data.";
+inline constexpr std::string_view COULD_NOT_REPLACE_LOCAL_DATA_FILE =
+    "Could not replace the local data file.";
+inline constexpr std::string_view LOCAL_DATA_FILE_UNAVAILABLE =
+    "The local data file is unavailable.";
+inline constexpr std::string_view LOCAL_DATA_FILE_TOO_LARGE =
+    "The local data file exceeds its size limit.";
+inline constexpr std::string_view COULD_NOT_READ_LOCAL_DATA = "Could not read local data.";
+inline constexpr std::string_view LOCAL_DATA_UNREADABLE =
+    "Local data could not be read. Keep a copy before repairing it.";
+
+// The temporary file of a save: `target` with its extension replaced by
+// "json.tmp" ("a-v1.json" → "a-v1.json.tmp", "b.txt" → "b.json.tmp",
+// "c" → "c.json.tmp").
+std::filesystem::path temporary_path(const std::filesystem::path& target);
+
+// The save steps for a text made by `encode`, which runs after the folder
+// exists and before anything is opened; its failure reads "Could not encode
+// local data.". Documents with their own copies of the store's rules (other
+// writers, other forms) share this.
+Status save_document(const std::filesystem::path& target,
+                     const std::function<Result<std::string>()>& encode,
+                     platform::FileSystem& fs = platform::local_file_system());
+
+// The save steps for a text already written.
+Status save_document_text(const std::filesystem::path& target, std::string_view text,
+                          platform::FileSystem& fs = platform::local_file_system());
+
+// The read steps up to the bytes: metadata without following links, the
+// refusal of links, folders and files over `limit`, the read itself.
+Result<std::string> read_document_bytes(
+    const std::filesystem::path& path, std::uint64_t limit,
+    const platform::FileSystem& fs = platform::local_file_system());
+
+template <class T>
+Status save_local_document(const std::filesystem::path& target, const T& document,
+                           platform::FileSystem& fs = platform::local_file_system()) {
+  return save_document(
+      target, [&] { return json::write_text(document, json::Form::pretty); }, fs);
+}
+
+template <class T>
+Result<T> load_local_document(const std::filesystem::path& path, std::uint64_t limit,
+                              const platform::FileSystem& fs = platform::local_file_system()) {
+  auto bytes = read_document_bytes(path, limit, fs);
+  if (!bytes) return fail(std::move(bytes.error()));
+  auto document = json::read_text<T>(*bytes);
+  if (!document) return fail(std::string(LOCAL_DATA_UNREADABLE));
+  return std::move(*document);
+}
+
+}  // namespace runtime

@@ -1,0 +1,126 @@
+#pragma once
+// runtime::Store<T>: one value behind one mutex with a poisoned flag.
+//
+// A holder that leaves its critical section by an exception may have left
+// the value half-changed; its guard then poisons the store, and from then on
+// every lock() fails with "Library busy." (the lock is released at once).
+// Background threads keep the store alive through a SharedStore<T>; one that
+// must not keep it alive holds a WeakStore<T>.
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "runtime/result.hpp"
+
+namespace runtime {
+
+inline constexpr std::string_view LIBRARY_BUSY = "Library busy.";
+
+template <class T>
+class Store;
+
+// The held lock. Destroyed while an exception unwinds, it poisons the store.
+template <class T>
+class StoreGuard {
+ public:
+  StoreGuard(StoreGuard&&) noexcept = default;
+  StoreGuard& operator=(StoreGuard&&) = delete;
+  StoreGuard(const StoreGuard&) = delete;
+
+  ~StoreGuard() {
+    if (lock_.owns_lock() && std::uncaught_exceptions() > exceptions_at_start_)
+      store_->poisoned_ = true;
+  }
+
+  T& operator*() const { return store_->value_; }
+  T* operator->() const { return &store_->value_; }
+  T& get() const { return store_->value_; }
+
+ private:
+  friend class Store<T>;
+  StoreGuard(Store<T>* store, std::unique_lock<std::mutex> lock)
+      : store_(store), lock_(std::move(lock)), exceptions_at_start_(std::uncaught_exceptions()) {}
+
+  Store<T>* store_;
+  std::unique_lock<std::mutex> lock_;
+  int exceptions_at_start_;
+};
+
+// The outcome of waiting for the lock: the lock is held, and the flag says
+// whether the store was poisoned. Turn it into a guard with
+// runtime::guard_or_busy (or app::guard_or_library_busy).
+template <class T>
+class LockAttempt {
+ public:
+  LockAttempt(LockAttempt&&) noexcept = default;
+  bool poisoned() const { return poisoned_; }
+
+ private:
+  friend class Store<T>;
+  template <class U>
+  friend Result<StoreGuard<U>> guard_or_busy(LockAttempt<U> attempt);
+  LockAttempt(Store<T>* store, std::unique_lock<std::mutex> lock, bool poisoned)
+      : store_(store), lock_(std::move(lock)), poisoned_(poisoned) {}
+
+  Store<T>* store_;
+  std::unique_lock<std::mutex> lock_;
+  bool poisoned_;
+};
+
+template <class T>
+class Store {
+ public:
+  using Guard = StoreGuard<T>;
+
+  explicit Store(T value) : value_(std::move(value)) {}
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Waits for the lock and reports the poisoned flag with it.
+  LockAttempt<T> acquire() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const bool poisoned = poisoned_;
+    return LockAttempt<T>(this, std::move(lock), poisoned);
+  }
+
+  // The guard, or "Library busy." when poisoned (the lock already released).
+  Result<Guard> lock() { return guard_or_busy(acquire()); }
+
+  bool poisoned() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return poisoned_;
+  }
+
+ private:
+  friend class StoreGuard<T>;
+  template <class U>
+  friend Result<StoreGuard<U>> guard_or_busy(LockAttempt<U> attempt);
+
+  std::mutex mutex_;
+  bool poisoned_ = false;  // guarded by mutex_
+  T value_;                // guarded by mutex_
+};
+
+template <class T>
+Result<StoreGuard<T>> guard_or_busy(LockAttempt<T> attempt) {
+  if (attempt.poisoned_) {
+    attempt.lock_.unlock();
+    return fail(std::string(LIBRARY_BUSY));
+  }
+  return StoreGuard<T>(attempt.store_, std::move(attempt.lock_));
+}
+
+template <class T>
+using SharedStore = std::shared_ptr<Store<T>>;
+template <class T>
+using WeakStore = std::weak_ptr<Store<T>>;
+
+template <class T>
+SharedStore<T> make_shared_store(T value) {
+  return std::make_shared<Store<T>>(std::move(value));
+}
+
+}  // namespace runtime
