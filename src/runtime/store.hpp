@@ -21,6 +21,12 @@ inline constexpr std::string_view LIBRARY_BUSY = "Library busy.";
 
 template <class T>
 class Store;
+template <class T>
+class LockAttempt;
+template <class T>
+class StoreGuard;
+template <class T>
+Result<StoreGuard<T>> guard_or_busy(LockAttempt<T> attempt);
 
 // The held lock. Destroyed while an exception unwinds, it poisons the store.
 template <class T>
@@ -41,6 +47,8 @@ class StoreGuard {
 
  private:
   friend class Store<T>;
+  template <class U>
+  friend Result<StoreGuard<U>> guard_or_busy(LockAttempt<U> attempt);
   StoreGuard(Store<T>* store, std::unique_lock<std::mutex> lock)
       : store_(store), lock_(std::move(lock)), exceptions_at_start_(std::uncaught_exceptions()) {}
 
