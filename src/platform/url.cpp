@@ -1,0 +1,200 @@
+#include "platform/url.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+bool is_special(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
+
+std::optional<std::uint16_t> default_port(std::string_view scheme) {
+  if (scheme == "http") return 80;
+  if (scheme == "https") return 443;
+  return std::nullopt;
+}
+
+// Removes "." and ".." segments ("%2e" counts as a dot, as browsers do).
+std::string remove_dot_segments(std::string_view path) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  bool trailing_slash = false;
+  if (!path.empty() && path[0] == '/') i = 1;
+  while (i <= path.size()) {
+    std::size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string seg = lower(path.substr(i, j - i)) == "%2e" ? "." : std::string(path.substr(i, j - i));
+    const std::string low = lower(seg);
+    if (low == ".%2e" || low == "%2e." || low == "%2e%2e") seg = "..";
+    const bool last = j == path.size();
+    if (seg == "..") {
+      if (!out.empty()) out.pop_back();
+      trailing_slash = true;
+    } else if (seg == ".") {
+      trailing_slash = true;
+    } else {
+      out.push_back(std::string(path.substr(i, j - i)));
+      trailing_slash = false;
+    }
+    if (last) break;
+    i = j + 1;
+  }
+  std::string result;
+  for (const auto& s : out) result += "/" + s;
+  if (trailing_slash || result.empty()) result += "/";
+  return result;
+}
+
+std::string_view trim_controls(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string Url::text() const {
+  std::string out = scheme + ":";
+  if (is_special(scheme) || !host.empty()) {
+    out += "//";
+    if (!username.empty() || password) {
+      out += username;
+      if (password) out += ":" + *password;
+      out += "@";
+    }
+    out += host;
+    if (port) out += ":" + std::to_string(*port);
+  }
+  out += path;
+  if (query) out += "?" + *query;
+  if (fragment) out += "#" + *fragment;
+  return out;
+}
+
+Result<Url> parse_url(std::string_view input) {
+  std::string cleaned;
+  for (char c : trim_controls(input))
+    if (c != '\t' && c != '\n' && c != '\r') cleaned += c;
+  std::string_view s = cleaned;
+
+  Url url;
+  const std::size_t colon = s.find(':');
+  if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(s[0])))
+    return fail("Invalid URL.");
+  for (std::size_t i = 0; i < colon; ++i) {
+    const char c = s[i];
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+      return fail("Invalid URL.");
+  }
+  url.scheme = lower(s.substr(0, colon));
+  s.remove_prefix(colon + 1);
+
+  const bool special = is_special(url.scheme);
+  if (special) {
+    while (!s.empty() && (s.front() == '/' || s.front() == '\\')) s.remove_prefix(1);
+  } else if (s.starts_with("//")) {
+    s.remove_prefix(2);
+  } else {
+    // Opaque URL such as mailto:x — kept whole in the path.
+    const std::size_t hash = s.find('#');
+    url.path = std::string(s.substr(0, hash));
+    if (hash != std::string_view::npos) url.fragment = std::string(s.substr(hash + 1));
+    return url;
+  }
+
+  const std::size_t end = s.find_first_of(special ? "/\\?#" : "/?#");
+  std::string_view authority = s.substr(0, end);
+  s.remove_prefix(end == std::string_view::npos ? s.size() : end);
+
+  const std::size_t at = authority.rfind('@');
+  if (at != std::string_view::npos) {
+    const std::string_view info = authority.substr(0, at);
+    const std::size_t c = info.find(':');
+    url.username = std::string(info.substr(0, c));
+    if (c != std::string_view::npos && c + 1 < info.size())
+      url.password = std::string(info.substr(c + 1));
+    authority.remove_prefix(at + 1);
+  }
+
+  std::string_view host = authority;
+  std::string_view port;
+  const std::size_t bracket = authority.rfind(']');
+  const std::size_t pc = authority.rfind(':');
+  if (pc != std::string_view::npos && (bracket == std::string_view::npos || pc > bracket)) {
+    host = authority.substr(0, pc);
+    port = authority.substr(pc + 1);
+  }
+  url.host = lower(host);
+  if (special && url.host.empty()) return fail("Invalid URL.");
+  for (char c : url.host)
+    if (c == ' ' || c == '<' || c == '>' || c == '^' || c == '|' || c == '%' || c == '\\')
+      return fail("Invalid URL.");
+  if (!port.empty()) {
+    unsigned long value = 0;
+    for (char c : port) {
+      if (!std::isdigit(static_cast<unsigned char>(c))) return fail("Invalid URL.");
+      value = value * 10 + static_cast<unsigned long>(c - '0');
+      if (value > 65535) return fail("Invalid URL.");
+    }
+    if (default_port(url.scheme) != static_cast<std::uint16_t>(value))
+      url.port = static_cast<std::uint16_t>(value);
+  }
+
+  const std::size_t hash = s.find('#');
+  if (hash != std::string_view::npos) {
+    url.fragment = std::string(s.substr(hash + 1));
+    s = s.substr(0, hash);
+  }
+  const std::size_t q = s.find('?');
+  if (q != std::string_view::npos) {
+    url.query = std::string(s.substr(q + 1));
+    s = s.substr(0, q);
+  }
+  std::string path(s);
+  if (special) std::replace(path.begin(), path.end(), '\\', '/');
+  url.path = remove_dot_segments(path.empty() ? "/" : path);
+  return url;
+}
+
+Result<Url> resolve_url(const Url& base, std::string_view reference) {
+  reference = trim_controls(reference);
+  const std::size_t colon = reference.find(':');
+  const std::size_t first_delim = reference.find_first_of("/?#");
+  if (colon != std::string_view::npos && colon > 0 &&
+      (first_delim == std::string_view::npos || colon < first_delim) &&
+      std::isalpha(static_cast<unsigned char>(reference[0])))
+    return parse_url(reference);
+  if (reference.starts_with("//") || reference.starts_with("\\\\"))
+    return parse_url(base.scheme + ":" + std::string(reference));
+
+  Url out = base;
+  out.fragment.reset();
+  if (reference.empty()) return out;
+  if (reference[0] == '#') {
+    out.fragment = std::string(reference.substr(1));
+    return out;
+  }
+  std::string authority = base.scheme + "://";
+  if (!base.username.empty() || base.password) {
+    authority += base.username;
+    if (base.password) authority += ":" + *base.password;
+    authority += "@";
+  }
+  authority += base.host;
+  if (base.port) authority += ":" + std::to_string(*base.port);
+  if (reference[0] == '?') return parse_url(authority + base.path + std::string(reference));
+  if (reference[0] == '/' || reference[0] == '\\') return parse_url(authority + std::string(reference));
+  const std::size_t slash = base.path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "/" : base.path.substr(0, slash + 1);
+  return parse_url(authority + dir + std::string(reference));
+}
+
+}  // namespace platform

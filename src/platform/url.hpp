@@ -1,0 +1,36 @@
+#pragma once
+// URL parsing for the absolute http(s) URLs the core deals with: enough of
+// the WHATWG URL Standard to judge redirects and requests (scheme and host in
+// lower case, default ports dropped, dot segments resolved).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/result.hpp"
+
+namespace platform {
+
+struct Url {
+  std::string scheme;                  // lower case, without ":"
+  std::string username;                // empty when absent
+  std::optional<std::string> password;
+  std::string host;                    // lower case; empty when the URL has none
+  std::optional<std::uint16_t> port;   // absent when missing or the scheme's default
+  std::string path;                    // starts with "/" for http(s)
+  std::optional<std::string> query;    // without "?"
+  std::optional<std::string> fragment; // without "#"
+
+  // The URL written back out: scheme://[user[:pass]@]host[:port]path[?query][#fragment]
+  std::string text() const;
+};
+
+// Fails with "Invalid URL." for anything that is not an absolute URL with a
+// scheme, or an http(s) URL without a host.
+Result<Url> parse_url(std::string_view text);
+
+// Resolves `reference` (absolute, scheme-relative, absolute-path or relative)
+// against `base`, as a browser resolves a Location header.
+Result<Url> resolve_url(const Url& base, std::string_view reference);
+
+}  // namespace platform

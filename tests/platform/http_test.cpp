@@ -1,0 +1,201 @@
+#include "platform/http.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_server.hpp"
+#include "support/test_ca.hpp"
+
+namespace {
+
+using platform::http::BodyEnd;
+using platform::http::CappedBody;
+using testing_support::FakeServer;
+using testing_support::Reply;
+
+platform::http::Request get(std::string url, platform::http::Headers headers = {}) {
+  platform::http::Request r;
+  r.url = std::move(url);
+  r.headers = std::move(headers);
+  return r;
+}
+
+platform::http::Request ranged(std::string url, std::uint64_t first, std::optional<std::uint64_t> last) {
+  auto r = get(std::move(url));
+  r.range = {{first, last}};
+  return r;
+}
+
+class HttpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::http::Routing r;
+    r.connect_to = server.connect_to({"api.github.com", "github.com", "objects.githubusercontent.com"});
+    r.extra_ca_file = testing_support::test_ca().ca_cert.string();
+    platform::http::set_routing(r);
+  }
+  void TearDown() override { platform::http::set_routing({}); }
+
+  std::unique_ptr<platform::http::Client> client(platform::http::ClientOptions o = {}) {
+    if (o.user_agent.empty()) o.user_agent = "dorvo-test";
+    return std::move(*platform::http::build_client(std::move(o)));
+  }
+
+  FakeServer server;
+};
+
+TEST_F(HttpTest, SendsOnlyTheNamedHeaders) {
+  server.route("GET", "/repos/a/b/releases/latest", Reply::json("{}"));
+  std::string body;
+  auto r = client()->send(get("https://api.github.com/repos/a/b/releases/latest",
+                              {{"Accept", "application/vnd.github+json"},
+                               {"X-GitHub-Api-Version", "2022-11-28"}}),
+                          [&](std::string_view c) { return body.append(c), true; });
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->status, 200);
+  EXPECT_EQ(body, "{}");
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  std::vector<std::string> names;
+  for (const auto& [k, v] : reqs[0].headers) names.push_back(k);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Accept", "Host", "User-Agent", "X-GitHub-Api-Version"}));
+  EXPECT_EQ(reqs[0].header("User-Agent"), "dorvo-test");
+
+  // Without an Accept of the caller's, none is sent (libcurl's own is removed).
+  ASSERT_TRUE(client()->send(get("https://api.github.com/x"), {}));
+  EXPECT_FALSE(server.requests().back().header("Accept"));
+}
+
+TEST_F(HttpTest, RedirectsPassThePolicyHopByHop) {
+  server.route("GET", "/one", Reply::redirect("https://github.com/two"));
+  server.route("GET", "/two", Reply::redirect("/three", 301));
+  server.route("GET", "/three", Reply::json("done"));
+  std::vector<std::string> seen;
+  platform::http::ClientOptions o;
+  o.redirect_policy = [&](const platform::Url& next, const std::vector<std::string>& visited) -> Status {
+    seen.push_back(next.text() + " after " + std::to_string(visited.size()));
+    return {};
+  };
+  std::string body;
+  auto r = client(o)->send(get("https://api.github.com/one"),
+                           [&](std::string_view c) { return body.append(c), true; });
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(body, "done");
+  EXPECT_EQ(r->final_url, "https://github.com/three");
+  EXPECT_EQ(seen, (std::vector<std::string>{"https://github.com/two after 1",
+                                            "https://github.com/three after 2"}));
+
+  o.redirect_policy = [](const platform::Url&, const std::vector<std::string>&) -> Status {
+    return fail("Unapproved release redirect");
+  };
+  auto refused = client(o)->send(get("https://api.github.com/one"), {});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Unapproved release redirect");
+
+  // Without a policy the 3xx itself is the answer.
+  auto plain = client()->send(get("https://api.github.com/one"), {});
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->status, 302);
+  EXPECT_EQ(plain->header("location"), "https://github.com/two");
+}
+
+TEST_F(HttpTest, CappedBodyTellsTheLimitFromOneByteOver) {
+  struct Case {
+    std::size_t size;
+    Reply::Framing framing;
+    bool over;
+  } cases[] = {
+      {1000, Reply::Framing::length, false},  {1001, Reply::Framing::length, true},
+      {1000, Reply::Framing::chunked, false}, {1001, Reply::Framing::chunked, true},
+      {1000, Reply::Framing::close, false},   {1001, Reply::Framing::close, true},
+  };
+  for (const auto& c : cases) {
+    Reply reply = Reply::json(std::string(c.size, 'x'));
+    reply.framing = c.framing;
+    server.route("GET", "/body-" + std::to_string(static_cast<int>(c.framing)) + "-" +
+                            std::to_string(c.size),
+                 reply);
+    CappedBody body(1000);
+    auto r = client()->send(get("https://api.github.com/body-" +
+                                    std::to_string(static_cast<int>(c.framing)) + "-" +
+                                    std::to_string(c.size)),
+                            platform::http::capped_sink(body));
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(body.over_limit(), c.over) << c.size;
+    EXPECT_EQ(r->body_end, c.over ? BodyEnd::stopped : BodyEnd::complete) << c.size;
+    EXPECT_LE(body.bytes.size(), 1001u);
+  }
+}
+
+TEST_F(HttpTest, BrokenBodiesAndDeadPeersAreFailures) {
+  Reply early = Reply::json(std::string(5000, 'x'));
+  early.close_after = 100;
+  server.route("GET", "/early-close", early);
+  auto r = client()->send(get("https://api.github.com/early-close"), {});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->body_end, BodyEnd::failed);
+
+  Reply stalled = Reply::json("late");
+  stalled.stall_after_headers = std::chrono::milliseconds(1500);
+  server.route("GET", "/stall", stalled);
+  platform::http::ClientOptions o;
+  o.request_timeout = std::chrono::milliseconds(400);
+  auto s = client(o)->send(get("https://api.github.com/stall"), {});
+  EXPECT_TRUE(!s || s->body_end == BodyEnd::failed);
+
+  // A host the routing does not map is never contacted.
+  EXPECT_FALSE(client()->send(get("https://example.org/"), {}));
+
+  // Nothing listens on the mapped port any more.
+  platform::http::Routing dead;
+  dead.connect_to = {"api.github.com:443:127.0.0.1:1"};
+  platform::http::set_routing(dead);
+  EXPECT_FALSE(client()->send(get("https://api.github.com/"), {}));
+}
+
+TEST_F(HttpTest, ByteRangesAreRequested) {
+  server.route("GET", "/file", Reply::json("ok"));
+  ASSERT_TRUE(client()->send(ranged("https://github.com/file", 100, std::nullopt), {}));
+  EXPECT_EQ(server.requests().back().header("Range"), "bytes=100-");
+  ASSERT_TRUE(client()->send(ranged("https://github.com/file", 5, 9), {}));
+  EXPECT_EQ(server.requests().back().header("Range"), "bytes=5-9");
+}
+
+TEST(Url, ParsesWhatRedirectChecksNeed) {
+  struct Case {
+    const char* text;
+    const char* scheme;
+    const char* user;
+    bool password;
+    const char* host;
+    int port;  // -1: absent
+    const char* path;
+  } cases[] = {
+      {"https://api.github.com/repos/a/b", "https", "", false, "api.github.com", -1, "/repos/a/b"},
+      {"HTTPS://GitHub.COM:443/x/../y/./z", "https", "", false, "github.com", -1, "/y/z"},
+      {"https://user@github.com/", "https", "user", false, "github.com", -1, "/"},
+      {"https://u:p@github.com:8443", "https", "u", true, "github.com", 8443, "/"},
+      {"http://github.com:80/a/", "http", "", false, "github.com", -1, "/a/"},
+      {"https://127.0.0.1:8080/a?b#c", "https", "", false, "127.0.0.1", 8080, "/a"},
+  };
+  for (const auto& c : cases) {
+    auto u = platform::parse_url(c.text);
+    ASSERT_TRUE(u) << c.text;
+    EXPECT_EQ(u->scheme, c.scheme) << c.text;
+    EXPECT_EQ(u->username, c.user) << c.text;
+    EXPECT_EQ(u->password.has_value(), c.password) << c.text;
+    EXPECT_EQ(u->host, c.host) << c.text;
+    EXPECT_EQ(u->port ? *u->port : -1, c.port) << c.text;
+    EXPECT_EQ(u->path, c.path) << c.text;
+  }
+  for (const char* bad : {"", "github.com/x", "https://", "https://h:99999/", "https://h:x/"})
+    EXPECT_FALSE(platform::parse_url(bad)) << bad;
+
+  auto base = *platform::parse_url("https://github.com/a/b/c?q");
+  EXPECT_EQ(platform::resolve_url(base, "d")->text(), "https://github.com/a/b/d");
+  EXPECT_EQ(platform::resolve_url(base, "/e")->text(), "https://github.com/e");
+  EXPECT_EQ(platform::resolve_url(base, "//x.org/f")->text(), "https://x.org/f");
+  EXPECT_EQ(platform::resolve_url(base, "http://y.org")->text(), "http://y.org/");
+}
+
+}  // namespace
