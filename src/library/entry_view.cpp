@@ -1,0 +1,32 @@
+#include "library/entry_view.hpp"
+
+#include <utility>
+
+namespace library {
+
+LibraryEntryView to_entry_view(Entry entry) {
+  LibraryEntryView view;
+  view.game_id = std::move(entry.game_id);
+  view.title = std::move(entry.title);
+  view.executable = std::move(entry.executable);
+  view.sha256 = std::move(entry.sha256);
+  view.added_at = entry.added_at;
+  view.arguments = std::move(entry.arguments);
+  view.working_directory = std::move(entry.working_directory);
+  view.version_label = std::move(entry.version_label);
+  view.custom = entry.custom;
+  if (!entry.managed) return view;
+  const InstalledVersion& current = entry.managed->current;
+  view.managed = true;
+  view.installed_bytes = current.bytes;
+  view.release_id = current.release_id;
+  view.asset_id = current.asset_id;
+  view.package_sha256 = current.digest;
+  if (current.dependency) view.dependency_sha256 = current.dependency->sha256;
+  view.data_prepared = current.data_prepared;
+  for (const auto& version : entry.managed->previous)
+    view.previous_versions.push_back(version.version);
+  return view;
+}
+
+}  // namespace library

@@ -1,0 +1,102 @@
+#pragma once
+// What the launcher installed for a catalogue game: the current version, the
+// versions kept for rollback and the manifest of every file a version owns.
+// These records live inside library entries (library-v1.json, backups).
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "json/record.hpp"
+#include "releases/release_info.hpp"
+
+namespace library {
+
+// Versions kept for rollback besides the current one. Enforced when a new
+// version is recorded; a longer list in a file is loaded as it stands.
+inline constexpr std::size_t MAX_PREVIOUS_VERSIONS = 3;
+
+// One file an installed version wrote.
+struct OwnedFile {
+  std::string path;  // relative to the version's root, "/" separators
+  std::string sha256;
+  std::uint64_t bytes = 0;
+
+  friend bool operator==(const OwnedFile&, const OwnedFile&) = default;
+};
+
+// One installed version of a managed game.
+struct InstalledVersion {
+  std::filesystem::path root;
+  std::filesystem::path executable;  // inside root
+  std::string version;               // the release's tag
+  std::uint64_t release_id = 0;
+  std::uint64_t asset_id = 0;
+  std::string asset_name;
+  std::string asset_url;
+  std::string release_url;
+  std::string digest;  // SHA-256 of the package archive
+  std::string integrity_source;
+  std::optional<releases::Dependency> dependency;
+  bool data_prepared = false;
+  std::uint64_t archive_bytes = 0;
+  std::uint64_t bytes = 0;  // sum of the manifest's bytes
+  std::vector<OwnedFile> files;
+
+  friend bool operator==(const InstalledVersion&, const InstalledVersion&) = default;
+};
+
+struct ManagedInstallation {
+  InstalledVersion current;
+  std::vector<InstalledVersion> previous;  // newest first
+
+  friend bool operator==(const ManagedInstallation&, const ManagedInstallation&) = default;
+};
+
+// The kept versions once `replaced` (the installation a new version
+// replaces, if any) gives way: its current version first, then its kept
+// versions in order, cut to MAX_PREVIOUS_VERSIONS.
+std::vector<InstalledVersion> previous_after_replacing(
+    const std::optional<ManagedInstallation>& replaced);
+
+// The sum of the manifest's sizes, saturating instead of wrapping.
+std::uint64_t manifest_bytes(const std::vector<OwnedFile>& files);
+
+}  // namespace library
+
+template <>
+struct json::Record<library::OwnedFile> {
+  using F = library::OwnedFile;
+  static constexpr std::string_view name = "OwnedFile";
+  static constexpr auto fields =
+      std::make_tuple(json::required("path", &F::path), json::required("sha256", &F::sha256),
+                      json::required("bytes", &F::bytes));
+};
+
+template <>
+struct json::Record<library::InstalledVersion> {
+  using V = library::InstalledVersion;
+  static constexpr std::string_view name = "InstalledVersion";
+  static constexpr auto fields = std::make_tuple(
+      json::required("root", &V::root), json::required("executable", &V::executable),
+      json::required("version", &V::version), json::required("releaseId", &V::release_id),
+      json::required("assetId", &V::asset_id), json::required("assetName", &V::asset_name),
+      json::required("assetUrl", &V::asset_url), json::required("releaseUrl", &V::release_url),
+      json::required("digest", &V::digest),
+      json::defaulted("integritySource", &V::integrity_source),
+      json::defaulted("dependency", &V::dependency),
+      json::defaulted("dataPrepared", &V::data_prepared),
+      json::defaulted("archiveBytes", &V::archive_bytes), json::required("bytes", &V::bytes),
+      json::required("files", &V::files));
+};
+
+template <>
+struct json::Record<library::ManagedInstallation> {
+  using M = library::ManagedInstallation;
+  static constexpr std::string_view name = "ManagedInstallation";
+  static constexpr auto fields = std::make_tuple(json::required("current", &M::current),
+                                                 json::required("previous", &M::previous));
+};
