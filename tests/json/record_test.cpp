@@ -1,0 +1,212 @@
+#include "json/record.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Sample {
+  std::uint32_t count = 7;
+  std::optional<std::string> label;
+  std::map<std::string, bool> flags;
+};
+
+struct Wide {
+  std::uint64_t big = 0;
+  std::int32_t small = 0;
+};
+
+struct AllDefault {
+  bool on = true;
+  std::vector<std::string> tags;
+};
+
+struct Outer {
+  std::vector<Sample> items;
+  AllDefault settings;
+};
+
+}  // namespace
+
+template <>
+struct json::Record<Sample> {
+  static constexpr std::string_view name = "Sample";
+  static constexpr auto fields = std::make_tuple(json::required("count", &Sample::count),
+                                                 json::defaulted("label", &Sample::label),
+                                                 json::defaulted("flags", &Sample::flags));
+};
+
+template <>
+struct json::Record<Wide> {
+  static constexpr std::string_view name = "Wide";
+  static constexpr auto fields =
+      std::make_tuple(json::required("big", &Wide::big), json::defaulted("small", &Wide::small));
+};
+
+template <>
+struct json::Record<AllDefault> {
+  static constexpr std::string_view name = "AllDefault";
+  static constexpr auto fields = std::make_tuple(json::defaulted("on", &AllDefault::on),
+                                                 json::defaulted("tags", &AllDefault::tags));
+};
+
+template <>
+struct json::Record<Outer> {
+  static constexpr std::string_view name = "Outer";
+  static constexpr auto fields = std::make_tuple(json::required("items", &Outer::items),
+                                                 json::defaulted("settings", &Outer::settings));
+};
+
+namespace {
+
+template <class T>
+std::string error_of(std::string_view text) {
+  auto r = json::read_text<T>(text);
+  EXPECT_FALSE(r) << text;
+  return r ? std::string("(read)") : r.error();
+}
+
+template <class T>
+std::string compact_of(std::string_view text) {
+  auto r = json::read_text<T>(text);
+  EXPECT_TRUE(r) << text << ": " << (r ? "" : r.error());
+  if (!r) return "";
+  return *json::write_text(*r, json::Form::compact);
+}
+
+struct Case {
+  std::string text;
+  std::string result;  // the compact rewrite, or the error
+};
+
+TEST(RecordReadText, ObjectAndArrayForms) {
+  const Case cases[] = {
+      {R"({"count":3,"flags":{"b":true}})", R"({"count":3,"label":null,"flags":{"b":true}})"},
+      {R"({"flags":{},"label":"x","count":0})", R"({"count":0,"label":"x","flags":{}})"},
+      {R"([3])", R"({"count":3,"label":null,"flags":{}})"},
+      {R"([3,"x",{"a":false}])", R"({"count":3,"label":"x","flags":{"a":false}})"},
+      {R"({"count":1,"label":null})", R"({"count":1,"label":null,"flags":{}})"},
+      {R"({"count":1,"extra":{"deep":[1,{"x":null}]},"Count":2})",
+       R"({"count":1,"label":null,"flags":{}})"},
+      {R"({"count":1,"flags":{"b":true,"a":true,"B":false}})",
+       R"({"count":1,"label":null,"flags":{"B":false,"a":true,"b":true}})"},
+      {R"({"count":1,"flags":{"b":true,"b":false}})",
+       R"({"count":1,"label":null,"flags":{"b":false}})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(compact_of<Sample>(c.text), c.result) << c.text;
+}
+
+TEST(RecordReadText, AllDefaultRecordsReadFromEmptyObjectsAndArrays) {
+  EXPECT_EQ(compact_of<AllDefault>("{}"), R"({"on":true,"tags":[]})");
+  EXPECT_EQ(compact_of<AllDefault>("[]"), R"({"on":true,"tags":[]})");
+  EXPECT_EQ(compact_of<AllDefault>("[false]"), R"({"on":false,"tags":[]})");
+}
+
+TEST(RecordReadText, ErrorsNameWhatAndWhere) {
+  const Case cases[] = {
+      {"{}", "missing field `count` at line 1 column 2"},
+      {"{\n  \"label\": \"x\"\n}", "missing field `count` at line 3 column 1"},
+      {"[]", "invalid length 0, expected struct Sample with 3 elements at line 1 column 2"},
+      {R"([1,null,{},4])", "invalid length 4, expected fewer elements in array at line 1 column 13"},
+      {R"({"count":1,"count":2})", "duplicate field `count` at line 1 column 18"},
+      {"{\"count\":1,\n \"label\":\"a\",\n \"label\":\"a\"}",
+       "duplicate field `label` at line 3 column 8"},
+      {R"({"count":null})", "invalid type: null, expected u32 at line 1 column 13"},
+      {R"({"count":1,"flags":null})", "invalid type: null, expected a map at line 1 column 23"},
+      {R"({"count":1,"flags":{"a":null}})",
+       "invalid type: null, expected a boolean at line 1 column 28"},
+      {R"({"count":1,"label":5})", "invalid type: integer `5`, expected a string at line 1 column 20"},
+      {R"({"count":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 11"},
+      {R"({"count":4294967296})",
+       "invalid value: integer `4294967296`, expected u32 at line 1 column 19"},
+      {R"({"count":1.0})", "invalid type: floating point `1.0`, expected u32 at line 1 column 12"},
+      {R"({"count":1e2})", "invalid type: floating point `100.0`, expected u32 at line 1 column 12"},
+      {R"({"count":"1"})", "invalid type: string \"1\", expected u32 at line 1 column 12"},
+      {"5", "invalid type: integer `5`, expected struct Sample at line 1 column 1"},
+      {"{\"count\":1", "EOF while parsing an object at line 1 column 11"},
+      {"\xEF\xBB\xBF{\"count\":1}", "expected value at line 1 column 1"},
+      {"{\"count\":1} {}", "trailing characters at line 1 column 13"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_of<Sample>(c.text), c.result) << c.text;
+}
+
+TEST(RecordReadText, IntegerWidths) {
+  const Case wide[] = {
+      {R"({"big":18446744073709551615})", R"({"big":18446744073709551615,"small":0})"},
+      {R"({"big":0,"small":-2147483648})", R"({"big":0,"small":-2147483648})"},
+      {R"({"big":0,"small":2147483647})", R"({"big":0,"small":2147483647})"},
+  };
+  for (const auto& c : wide) EXPECT_EQ(compact_of<Wide>(c.text), c.result) << c.text;
+  const Case refused[] = {
+      {R"({"big":18446744073709551616})",
+       "invalid type: floating point `18446744073709552000.0`, expected u64 at line 1 column 27"},
+      {R"({"big":-1})", "invalid value: integer `-1`, expected u64 at line 1 column 9"},
+      {R"({"big":1.0})", "invalid type: floating point `1.0`, expected u64 at line 1 column 10"},
+      {R"({"big":1e2})", "invalid type: floating point `100.0`, expected u64 at line 1 column 10"},
+      {R"({"big":0,"small":2147483648})",
+       "invalid value: integer `2147483648`, expected i32 at line 1 column 27"},
+      {R"({"big":0,"small":-2147483649})",
+       "invalid value: integer `-2147483649`, expected i32 at line 1 column 28"},
+  };
+  for (const auto& c : refused) EXPECT_EQ(error_of<Wide>(c.text), c.result) << c.text;
+  EXPECT_EQ(compact_of<Sample>(R"({"count":4294967295})"),
+            R"({"count":4294967295,"label":null,"flags":{}})");
+}
+
+TEST(RecordReadText, NestedErrorsPointIntoTheNestedValue) {
+  const std::string text =
+      "{\n"
+      "  \"items\": [\n"
+      "    {\"count\": 1},\n"
+      "    {\"count\": 2, \"flags\": {\"x\": 1}}\n"
+      "  ]\n"
+      "}";
+  EXPECT_EQ(error_of<Outer>(text), "invalid type: integer `1`, expected a boolean at line 4 column 33");
+  EXPECT_EQ(error_of<Outer>(R"({"items":[[]]})"),
+            "invalid length 0, expected struct Sample with 3 elements at line 1 column 12");
+  EXPECT_EQ(error_of<Outer>(R"({"items":[],"settings":{"on":null}})"),
+            "invalid type: null, expected a boolean at line 1 column 33");
+  EXPECT_EQ(error_of<Outer>(R"({"items":{}})"), "invalid type: map, expected a sequence at line 1 column 11");
+}
+
+TEST(RecordFromValue, LaterKeysWinAndErrorsCarryNoPosition) {
+  auto args = json::parse(R"({"count":1,"count":2})", json::DuplicateKeys::later_wins);
+  ASSERT_TRUE(args);
+  auto a = json::from_value<Sample>(*args);
+  ASSERT_TRUE(a) << a.error();
+  EXPECT_EQ(a->count, 2u);
+  auto b = json::from_value<Sample>(*json::parse("[]"));
+  EXPECT_EQ(b.error(), "invalid length 0, expected struct Sample with 3 elements");
+  auto c = json::from_value<Sample>(*json::parse(R"({"label":"x"})"));
+  EXPECT_EQ(c.error(), "missing field `count`");
+}
+
+TEST(RecordWrite, WritesEveryFieldInWriterOrder) {
+  Sample s;
+  s.flags = {{"b", true}, {"a", false}, {"B", true}};
+  EXPECT_EQ(*json::write_text(s, json::Form::pretty),
+            "{\n"
+            "  \"count\": 7,\n"
+            "  \"label\": null,\n"
+            "  \"flags\": {\n"
+            "    \"B\": true,\n"
+            "    \"a\": false,\n"
+            "    \"b\": true\n"
+            "  }\n"
+            "}");
+  Outer o;
+  EXPECT_EQ(*json::write_text(o, json::Form::pretty),
+            "{\n"
+            "  \"items\": [],\n"
+            "  \"settings\": {\n"
+            "    \"on\": true,\n"
+            "    \"tags\": []\n"
+            "  }\n"
+            "}");
+  s.label = std::string("bad \xFF");
+  EXPECT_EQ(json::write_text(s, json::Form::compact).error(),
+            "path contains invalid UTF-8 characters");
+}
+
+}  // namespace
