@@ -21,8 +21,8 @@ void run(const std::string& command) {
 const std::vector<std::string>& default_test_hosts() {
   static const std::vector<std::string> hosts{
       "api.github.com", "github.com", "objects.githubusercontent.com",
-      "release-assets.githubusercontent.com", "lanternoak.com", "www.lanternoak.com",
-      "updates.lanternoak.com"};
+      "release-assets.githubusercontent.com", "community.marrowvista.games",
+      "testers-feed.marrowvista.games"};
   return hosts;
 }
 
