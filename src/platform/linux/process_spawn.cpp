@@ -1,0 +1,127 @@
+// Children start through posix_spawn with an explicit argument vector: no
+// shell sees the arguments. Each child gets its own process group so that
+// stopping a game also ends the helpers a start script may have launched.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/linux/process_child.hpp"
+#include "platform/process.hpp"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    ok_ = posix_spawnattr_init(&attr_) == 0;
+    if (!ok_) return;
+    sigset_t none;
+    sigemptyset(&none);
+    // The launcher's blocked signals and ignored SIGPIPE are no business of a
+    // game; it starts with the defaults a program expects.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    ok_ = posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                               POSIX_SPAWN_SETSIGDEF) == 0 &&
+          posix_spawnattr_setpgroup(&attr_, 0) == 0 &&
+          posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
+          posix_spawnattr_setsigdefault(&attr_, &defaults) == 0;
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attr_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  bool ok() const { return ok_; }
+  const posix_spawnattr_t* get() const { return &attr_; }
+
+ private:
+  posix_spawnattr_t attr_;
+  bool ok_ = false;
+};
+
+class FileActions {
+ public:
+  explicit FileActions(const std::filesystem::path& folder) {
+    ok_ = posix_spawn_file_actions_init(&actions_) == 0;
+    if (!ok_) return;
+    // The standard streams are shared; every other descriptor of the launcher
+    // (documents, sockets) stays out of the game.
+    ok_ = posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()) == 0 &&
+          posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
+  }
+  ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+  bool ok() const { return ok_; }
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  bool ok_ = false;
+};
+
+class SystemProcesses final : public ProcessSpawner {
+ public:
+  Result<std::unique_ptr<ChildProcess>> spawn(const SpawnRequest& request) override {
+    std::vector<std::string> argv_text;
+    argv_text.reserve(request.arguments.size() + 1);
+    argv_text.push_back(request.program.string());
+    argv_text.insert(argv_text.end(), request.arguments.begin(), request.arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : argv_text) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    SpawnAttributes attributes;
+    FileActions actions(request.working_folder);
+    if (!attributes.ok() || !actions.ok()) return fail("The program could not be started.");
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, request.program.c_str(), actions.get(), attributes.get(),
+                                  argv.data(), environ);
+    if (error != 0) return fail("The program could not be started.");
+    return std::unique_ptr<ChildProcess>(std::make_unique<LinuxChildProcess>(pid));
+  }
+};
+
+bool is_executable_file(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+ProcessSpawner& system_processes() {
+  static SystemProcesses processes;
+  return processes;
+}
+
+std::optional<std::filesystem::path> find_program_on_path(std::string_view name,
+                                                          std::string_view path_value) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+  while (true) {
+    const auto colon = path_value.find(':');
+    const std::filesystem::path folder(std::string(path_value.substr(0, colon)));
+    if (folder.is_absolute()) {
+      auto candidate = folder / std::string(name);
+      if (is_executable_file(candidate)) return candidate;
+    }
+    if (colon == std::string_view::npos) return std::nullopt;
+    path_value.remove_prefix(colon + 1);
+  }
+}
+
+std::optional<std::filesystem::path> find_program(std::string_view name) {
+  const char* value = std::getenv("PATH");
+  return find_program_on_path(name, value ? value : "");
+}
+
+}  // namespace platform

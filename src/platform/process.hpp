@@ -1,0 +1,65 @@
+#pragma once
+// Starting child programs and keeping track of them: games and other tools
+// the launcher starts directly (never through a shell) and watches until
+// they end. Tests pass their own spawner to stand in for real processes.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/result.hpp"
+
+namespace platform {
+
+struct SpawnRequest {
+  std::filesystem::path program;         // absolute; started as it is
+  std::vector<std::string> arguments;    // each passed as one argument, after the program name
+  std::filesystem::path working_folder;  // the child's current folder
+};
+
+// A started child. Destroying it closes what the launcher holds of it and
+// never ends the process; a child that ends later is still collected, so no
+// finished child lingers in the process table.
+class ChildProcess {
+ public:
+  virtual ~ChildProcess() = default;
+
+  virtual std::uint32_t pid() const = 0;
+
+  // Without waiting: the exit code once the child has ended, none while it
+  // runs. A child ended by a signal reports 128 + the signal number, except
+  // after terminate(), which reports the exit code given there. Fails when
+  // the system cannot tell.
+  virtual Result<std::optional<std::int32_t>> poll_exit() = 0;
+
+  // Asks the system to end the child (and what it started in its own process
+  // group) at once. A child that has already ended counts as ended.
+  virtual Status terminate(std::int32_t exit_code) = 0;
+
+  // Blocks until the child has ended; its exit code as poll_exit() gives it.
+  virtual Result<std::int32_t> wait() = 0;
+};
+
+class ProcessSpawner {
+ public:
+  virtual ~ProcessSpawner() = default;
+  // The environment and the standard streams are the launcher's own.
+  virtual Result<std::unique_ptr<ChildProcess>> spawn(const SpawnRequest& request) = 0;
+};
+
+// The real spawner (posix_spawn).
+ProcessSpawner& system_processes();
+
+// The first executable regular file called `name` in the folders of a PATH
+// value (":"-separated). Empty and relative entries are skipped, so the
+// current folder is never searched.
+std::optional<std::filesystem::path> find_program_on_path(std::string_view name,
+                                                          std::string_view path_value);
+
+// The same with the launcher's own PATH variable.
+std::optional<std::filesystem::path> find_program(std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#include "platform/process.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/play_clock.hpp"
+#include "support/launch_fixtures.hpp"
+
+namespace {
+
+using test_support::ScratchFolder;
+
+// Polls until the child has ended (a real process: no clock to drive).
+std::optional<std::int32_t> await_exit(platform::ChildProcess& child) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto state = child.poll_exit();
+    if (state && *state) return **state;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return std::nullopt;
+}
+
+TEST(SpawnProcess, PassesTheArgumentVectorAndFolderAndReturnsTheExitCode) {
+  ScratchFolder scratch;
+  const auto folder = scratch / "game folder";
+  std::filesystem::create_directories(folder);
+  const auto report_file = scratch / "report.json";
+  platform::SpawnRequest request{
+      test_support::record_launch_program(),
+      {report_file.string(), "two words", "$HOME", "*", "'q'", "", "--exit=7"},
+      folder};
+  auto child = platform::system_processes().spawn(request);
+  ASSERT_TRUE(child) << child.error();
+  EXPECT_GT((*child)->pid(), 0u);
+  EXPECT_EQ(await_exit(**child), 7);
+  const auto report = test_support::read_launch_report(report_file);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->arguments,
+            (std::vector<std::string>{"two words", "$HOME", "*", "'q'", "", "--exit=7"}));
+  EXPECT_EQ(report->working_folder, folder.string());
+  // Collected once: the answer stays, and no zombie is left behind.
+  EXPECT_EQ((*child)->poll_exit().value(), 7);
+  EXPECT_EQ(::waitpid(pid_t((*child)->pid()), nullptr, WNOHANG), -1);
+}
+
+TEST(SpawnProcess, TerminateEndsTheChildWithTheGivenCode) {
+  ScratchFolder scratch;
+  const auto report_file = scratch / "report.json";
+  auto child = platform::system_processes().spawn(
+      {test_support::record_launch_program(), {report_file.string(), "--wait"}, scratch.path()});
+  ASSERT_TRUE(child) << child.error();
+  ASSERT_TRUE(test_support::read_launch_report(report_file));
+  EXPECT_EQ((*child)->poll_exit().value(), std::nullopt);
+  ASSERT_TRUE((*child)->terminate(1));
+  EXPECT_EQ((*child)->wait().value(), 1);
+  // Ending an ended child is no failure.
+  EXPECT_TRUE((*child)->terminate(1));
+}
+
+TEST(SpawnProcess, ReportsAProgramThatCannotStart) {
+  ScratchFolder scratch;
+  auto missing = platform::system_processes().spawn({scratch / "absent", {}, scratch.path()});
+  ASSERT_FALSE(missing);
+  auto bad_folder = platform::system_processes().spawn(
+      {test_support::record_launch_program(), {"x"}, scratch / "no-such-folder"});
+  ASSERT_FALSE(bad_folder);
+}
+
+TEST(SpawnProcess, ALetGoChildIsStillCollected) {
+  ScratchFolder scratch;
+  const auto report_file = scratch / "report.json";
+  pid_t pid = 0;
+  {
+    auto child = platform::system_processes().spawn(
+        {test_support::record_launch_program(), {report_file.string(), "--wait"}, scratch.path()});
+    ASSERT_TRUE(child) << child.error();
+    pid = pid_t((*child)->pid());
+    ASSERT_TRUE(test_support::read_launch_report(report_file));
+  }
+  // Dropping the handle left the process running.
+  ASSERT_EQ(::kill(pid, 0), 0);
+  ::kill(pid, SIGKILL);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_NE(::kill(pid, 0), 0) << "the ended child was not collected";
+}
+
+TEST(FindProgramOnPath, SearchesOnlyAbsoluteFoldersForExecutableFiles) {
+  ScratchFolder scratch;
+  test_support::write_file(scratch / "a" / "tool", "#!/bin/sh\n", false);
+  test_support::write_file(scratch / "b" / "tool", "#!/bin/sh\n", true);
+  std::filesystem::create_directories(scratch / "c" / "tool");
+  const std::string a = (scratch / "a").string(), b = (scratch / "b").string(),
+                    c = (scratch / "c").string();
+  EXPECT_EQ(platform::find_program_on_path("tool", a + ":" + c + ":" + b), scratch / "b" / "tool");
+  EXPECT_EQ(platform::find_program_on_path("tool", a + "::" + c), std::nullopt);
+  EXPECT_EQ(platform::find_program_on_path("tool", ""), std::nullopt);
+  EXPECT_EQ(platform::find_program_on_path("../b/tool", a), std::nullopt);
+}
+
+TEST(PlayClock, NeverGoesBack) {
+  const auto& clock = platform::play_clock();
+  const auto first = clock.monotonic_now();
+  EXPECT_LE(first, clock.monotonic_now());
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "support/launch_fixtures.hpp"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "json/value.hpp"
+
+namespace test_support {
+
+ScratchFolder::ScratchFolder() {
+  std::random_device seed;
+  path_ = std::filesystem::temp_directory_path() /
+          ("dorvo-launch-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
+  std::filesystem::create_directories(path_);
+  path_ = std::filesystem::canonical(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string pe_bytes(std::uint32_t header_offset, std::optional<std::size_t> size) {
+  std::string bytes(std::max<std::size_t>(64, std::size_t(header_offset) + 4), '\0');
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  for (int i = 0; i < 4; ++i) bytes[60 + i] = char((header_offset >> (8 * i)) & 0xff);
+  if (header_offset >= 64) bytes.replace(header_offset, 4, std::string("PE\0\0", 4));
+  if (size) bytes.resize(*size, '\0');
+  return bytes;
+}
+
+void write_file(const std::filesystem::path& path, std::string_view bytes, bool executable) {
+  std::filesystem::create_directories(path.parent_path());
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  if (executable) {
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec);
+  }
+}
+
+std::optional<LaunchReport> read_launch_report(const std::filesystem::path& file) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!std::filesystem::exists(file)) {
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto value = json::Value::parse(text.str(), nullptr, false);
+  if (value.is_discarded()) return std::nullopt;
+  LaunchReport report;
+  for (const auto& word : value["arguments"]) report.arguments.push_back(word.get<std::string>());
+  report.working_folder = value["workingFolder"].get<std::string>();
+  return report;
+}
+
+}  // namespace test_support
