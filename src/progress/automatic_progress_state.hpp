@@ -1,0 +1,98 @@
+#pragma once
+// The Core's automatic-progress part: the journal with its path, the result
+// of the last check per game, and the bookkeeping of cloud synchronisation.
+// Only the journal is saved; everything else starts afresh at every launch.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "json/record.hpp"
+#include "progress/automatic_progress_document.hpp"
+
+namespace progress {
+
+inline constexpr std::uint64_t SYNC_BACKOFF_INITIAL_SECONDS = 30;
+inline constexpr std::uint64_t SYNC_BACKOFF_MAX_SECONDS = 900;
+
+inline constexpr std::string_view BIND_SAVE_FOLDER_MESSAGE =
+    "Bind this game's own save folder. This shared engine format does not include a "
+    "game-identity header.";
+inline constexpr std::string_view WAITING_FOR_SAVES_MESSAGE =
+    "Waiting for this game's save files. Choose its save folder if it uses another location.";
+inline constexpr std::string_view NO_PROGRESS_MESSAGE = "No supported progress was found.";
+inline constexpr std::string_view CLOUD_SYNCED_MESSAGE =
+    "Automatic achievements synced to your connected account.";
+inline constexpr std::string_view CLOUD_RETRY_MESSAGE =
+    "Automatic achievements are saved locally. Cloud sync will retry while connected.";
+
+// "Tracking 1 readable save file." / "Tracking 3 readable save files."
+std::string tracking_message(std::uint64_t valid_files);
+
+// The wait after another failed synchronisation: doubled, at most 900 s.
+std::uint64_t next_sync_backoff(std::uint64_t backoff_seconds);
+
+// The result of the last progress check of one game.
+struct ProgressStatus {
+  std::uint64_t checked_at = 0;
+  std::uint64_t files_found = 0;
+  std::uint64_t valid_files = 0;
+  std::string message;
+  std::optional<std::filesystem::path> source;         // the bound folder, if any
+  std::map<std::string, std::uint64_t> goal_progress;  // achievement id -> best value
+
+  friend bool operator==(const ProgressStatus&, const ProgressStatus&) = default;
+};
+
+struct AutomaticProgressState {
+  std::filesystem::path path;         // automatic-progress-v1.json
+  AutomaticProgressDocument journal;  // the saved part
+  std::map<std::string, ProgressStatus> status;
+  bool scanning = false;
+  std::string cloud_message;
+  std::chrono::steady_clock::time_point next_sync{};
+  std::uint64_t sync_backoff_seconds = SYNC_BACKOFF_INITIAL_SECONDS;
+  std::set<std::string> synced_keys;
+};
+
+// What the page sees of the part (the state document's automaticProgress).
+struct AutomaticProgressView {
+  std::map<std::string, GameUnlocks> unlocked;
+  std::map<std::string, std::filesystem::path> sources;
+  std::map<std::string, ProgressStatus> status;
+  bool scanning = false;
+  std::string cloud_message;
+
+  friend bool operator==(const AutomaticProgressView&, const AutomaticProgressView&) = default;
+};
+
+// A copy of the five members the page sees; taken under the Core lock.
+AutomaticProgressView snapshot_automatic_progress(const AutomaticProgressState& state);
+
+}  // namespace progress
+
+template <>
+struct json::Record<progress::ProgressStatus> {
+  using S = progress::ProgressStatus;
+  static constexpr std::string_view name = "ProgressStatus";
+  static constexpr auto fields = std::make_tuple(
+      json::required("checkedAt", &S::checked_at), json::required("filesFound", &S::files_found),
+      json::required("validFiles", &S::valid_files), json::required("message", &S::message),
+      json::required("source", &S::source), json::required("goalProgress", &S::goal_progress));
+};
+
+template <>
+struct json::Record<progress::AutomaticProgressView> {
+  using V = progress::AutomaticProgressView;
+  static constexpr std::string_view name = "AutomaticProgressView";
+  static constexpr auto fields = std::make_tuple(
+      json::required("unlocked", &V::unlocked), json::required("sources", &V::sources),
+      json::required("status", &V::status), json::required("scanning", &V::scanning),
+      json::required("cloudMessage", &V::cloud_message));
+};
