@@ -3,20 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <string>
 
+#include "support/record_reading.hpp"
+
 namespace {
+using test_support::pretty_round_trip;
+using test_support::read_error;
 
 using releases::Dependency;
 using releases::ReleaseAsset;
 using releases::ReleaseInfo;
-
-template <class T>
-std::string read_error(const std::string& text) {
-  auto r = json::from_value<T>(json::Value::parse(text));
-  if (r) return "accepted";
-  return r.error();
-}
 
 constexpr const char* kAsset =
     R"({"id":7,"name":"game-windows.zip","size":5000,"url":"https://github.com/o/r/releases/download/v1/game-windows.zip",)"
@@ -173,6 +171,63 @@ TEST(ReleaseInfo, Refusals) {
        "invalid type: null, expected a boolean"},
   };
   for (const auto& c : cases) EXPECT_EQ(read_error<ReleaseInfo>(c.text), c.error) << c.text;
+}
+
+TEST(ReleaseRecords, RepeatedKeysAreRefusedEvenWithEqualValues) {
+  EXPECT_EQ(read_error<ReleaseAsset>(
+                R"({"id":1,"name":"a","size":1,"url":"u","managed":true,"managed":true})"),
+            "duplicate field `managed`");
+  EXPECT_EQ(read_error<Dependency>(std::string(kDependency).insert(1, R"("module":"m",)")),
+            "duplicate field `module`");
+  EXPECT_EQ(read_error<ReleaseInfo>(R"({"gameId":"g","gameId":"g"})"), "duplicate field `gameId`");
+  // A map of releases keeps the later of two equal keys.
+  auto map = json::read_text<std::map<std::string, ReleaseInfo>>(
+      R"({"g":["g",1,"t","n","b","u","p",2,[]],"g":["g",2,"t","n","b","u","p",2,[]]})");
+  ASSERT_TRUE(map) << map.error();
+  EXPECT_EQ(map->at("g").release_id, 2u);
+}
+
+TEST(ReleaseRecords, ANullDependencyMustBeExactlyNull) {
+  EXPECT_FALSE(json::read_text<ReleaseAsset>(
+      R"({"id":1,"name":"a","size":1,"url":"u","managed":true,"dependency":nul})"));
+  EXPECT_FALSE(json::read_text<ReleaseAsset>(
+      R"({"id":1,"name":"a","size":1,"url":"u","managed":true,"dependency":none})"));
+  EXPECT_EQ(read_error<ReleaseAsset>(
+                R"({"id":1,"name":"a","size":1,"url":"u","managed":true,"dependency":null})"),
+            "accepted");
+}
+
+TEST(ReleaseRecords, PrettyRecordIsWrittenBackByteIdentical) {
+  constexpr std::string_view kRelease = R"({
+  "gameId": "rigelengine",
+  "releaseId": 9,
+  "tag": "v0.9.1",
+  "name": "RigelEngine v0.9.1",
+  "body": "Line one\n\u0007 \"quoted\" /slash é",
+  "url": "https://github.com/o/rigelengine/releases/tag/v0.9.1",
+  "publishedAt": "",
+  "checkedAt": 0,
+  "assets": [
+    {
+      "id": 18446744073709551615,
+      "name": "rigelengine_win_x64.zip",
+      "size": 0,
+      "url": "https://github.com/o/rigelengine/releases/download/v0.9.1/rigelengine_win_x64.zip",
+      "sha256": "ABCDEFabcdef0123456789ABCDEFabcdef0123456789ABCDEFabcdef01234567",
+      "managed": true,
+      "integritySource": "reviewed-pinned",
+      "dependency": null
+    }
+  ],
+  "prerelease": false
+})";
+  EXPECT_EQ(pretty_round_trip<ReleaseInfo>(kRelease), kRelease);
+  // Absent prerelease reads as false and is written back.
+  auto r = json::read_text<ReleaseInfo>(
+      R"({"gameId":"g","releaseId":1,"tag":"t","name":"n","body":"b","url":"u","publishedAt":"p","checkedAt":0,"assets":[]})");
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_NE(json::write_text(*r, json::Form::compact).value().find(R"("prerelease":false})"),
+            std::string::npos);
 }
 
 TEST(ReleaseInfo, AssetLookupsAndDownloadTotal) {
