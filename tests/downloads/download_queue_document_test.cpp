@@ -187,6 +187,7 @@ TEST(DownloadQueueDocument, ReaderRefusals) {
       {R"({"version":1,"jobs":[{"id":"g-1","createdAt":18446744073709551616}]})",
        "invalid type: floating point `18446744073709552000.0`, expected u64"},
       {R"({"version":1,"jobs":[{}]})", "missing field `id`"},
+      {R"({"version":1,"jobs":[[]]})", "invalid length 0, expected struct Job with 12 elements"},
       {R"({"version":1,"jobs":[["g-1","g","T",["g",1,"t","n","b","u","p",2,[]],[1,"a",1,"u",null,true],"queued",0,0,0,0,""]]})",
        "invalid length 11, expected struct Job with 12 elements"},
       {R"({"version":1,"jobs":[["g-1","g","T",["g",1,"t","n","b","u","p",2,[]],[1,"a",1,"u",null,true],"queued",0,0,0,0,"",1]]})",

@@ -182,6 +182,8 @@ TEST(LibraryDocument, ReaderRefusals) {
       {"7", "invalid type: integer `7`, expected struct Document"},
       // An entry.
       {R"({"version":1,"entries":{"g":{}}})", "missing field `gameId`"},
+      {R"({"version":1,"entries":{"g":[]}})",
+       "invalid length 0, expected struct Entry with 10 elements"},
       {R"({"version":1,"entries":{"g":{"gameId":"g","title":"T","executable":"/x"}}})",
        "missing field `sha256`"},
       {R"({"version":1,"entries":{"g":{)" + entry + R"(,"title":"U"}}})",
@@ -241,11 +243,25 @@ TEST(LibraryDocument, ReaderRefusals) {
       {R"({"version":1,"entries":{"g":{)" + entry + R"(,"managed":{"previous":[],"current":{)" +
            version + R"(,"bytes":0,"files":[{"path":"a","sha256":"s","bytes":1,"bytes":1}]}}}}})",
        "duplicate field `bytes`"},
+      {R"({"version":1,"entries":{"g":{)" + entry + R"(,"managed":{"previous":[],"current":{)" +
+           version + R"(,"bytes":0,"files":[[]]}}}}})",
+       "invalid length 0, expected struct OwnedFile with 3 elements"},
+      {R"({"version":1,"entries":{"g":{)" + entry + R"(,"managed":{"previous":[],"current":[]}}}})",
+       "invalid length 0, expected struct InstalledVersion with 15 elements"},
       {R"({"version":1,"entries":{"g":{)" + entry + R"(,"managed":{"previous":null,"current":{)" +
            version + R"(,"bytes":0,"files":[]}}}}})",
        "invalid type: null, expected a sequence"},
   };
   for (const auto& c : cases) EXPECT_EQ(read_error<LibraryDocument>(c.text), c.error) << c.text;
+}
+
+TEST(LibraryDocument, FourKeptVersionsInAFileLoadUnchanged) {
+  const std::string v =
+      R"({"root":"/r","executable":"/r/x","version":"v","releaseId":1,"assetId":2,"assetName":"n",)"
+      R"("assetUrl":"u","releaseUrl":"r","digest":"d","bytes":0,"files":[]})";
+  const auto managed = read_or_fail<ManagedInstallation>(R"({"current":)" + v + R"(,"previous":[)" +
+                                                         v + "," + v + "," + v + "," + v + "]}");
+  EXPECT_EQ(managed.previous.size(), 4u);
 }
 
 TEST(LibraryDocument, ErrorsFromTextCarryTheirPosition) {
