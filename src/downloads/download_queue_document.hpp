@@ -20,7 +20,6 @@ inline constexpr std::uint64_t MAX_DOWNLOADS_FILE_BYTES = 8'388'608;
 inline constexpr std::size_t MAX_STORED_JOBS = 100;  // a loaded queue
 inline constexpr std::size_t MAX_QUEUED_JOBS = 60;   // what enqueueing lets arise
 inline constexpr std::uint32_t DOWNLOAD_QUEUE_VERSION = 1;
-inline constexpr std::size_t MAX_JOB_ID_LENGTH = 100;
 
 inline constexpr std::string_view UNSUPPORTED_DOWNLOAD_QUEUE = "Unsupported download queue.";
 inline constexpr std::string_view INVALID_DOWNLOAD_METADATA = "Invalid managed download metadata.";
