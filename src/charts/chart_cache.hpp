@@ -1,0 +1,68 @@
+#pragma once
+// The chart cache, `public-charts-v1.json`: offline copies of community chart
+// replies, the most recently saved first, each tied to its content by a hash.
+// Filling the cache and answering from it happen elsewhere.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "json/record.hpp"
+#include "json/value.hpp"
+#include "runtime/result.hpp"
+
+namespace charts {
+
+inline constexpr std::size_t MAX_CACHED_CHARTS = 12;
+// A decimal four million, not 4 MiB: the limit of the file's pretty text.
+inline constexpr std::uint64_t MAX_CHART_CACHE_FILE_BYTES = 4'000'000;
+
+struct Saved {
+  std::string hash;  // lower-case hex SHA-256 of the canonical text of `document`
+  json::Value document;
+
+  friend bool operator==(const Saved&, const Saved&) = default;
+};
+
+struct Cache {
+  std::vector<Saved> documents;  // newest first
+
+  friend bool operator==(const Cache&, const Cache&) = default;
+};
+
+// The canonical text of a chart document: compact, with every object's
+// members in ascending byte order of their keys at every depth.
+Result<std::string> canonical_chart_text(const json::Value& document);
+
+// The lower-case hexadecimal SHA-256 of the canonical text; "Chart data is
+// unavailable." when the document cannot be encoded.
+Result<std::string> chart_document_hash(const json::Value& document);
+
+// The entry for a document: its members ordered by key (as the file keeps
+// them) and its hash.
+Result<Saved> make_saved(const json::Value& document);
+
+// Whether `hash` equals the recomputed hash character for character (an
+// upper-case digest does not match).
+bool hash_matches(const Saved& saved);
+
+// The `kind` and `period` of the document's `snapshot` are both strings.
+bool has_chart_identity(const Saved& saved);
+
+}  // namespace charts
+
+template <>
+struct json::Record<charts::Saved> {
+  static constexpr std::string_view name = "Saved";
+  static constexpr auto fields =
+      std::make_tuple(json::required("hash", &charts::Saved::hash),
+                      json::required("document", &charts::Saved::document));
+};
+
+template <>
+struct json::Record<charts::Cache> {
+  static constexpr std::string_view name = "Cache";
+  static constexpr auto fields =
+      std::make_tuple(json::required("documents", &charts::Cache::documents));
+};
