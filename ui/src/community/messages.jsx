@@ -1,0 +1,13 @@
+import { ScreenPlaceholder } from '../screens/ScreenPlaceholder.jsx';
+
+export function MessagesPage() {
+  return (
+    <ScreenPlaceholder
+      eyebrow="PRIVATE MESSAGES"
+      title={<>Your <em>conversations.</em></>}
+      text="One-to-one messages with the people you play with."
+      emptyTitle="Your inbox opens here."
+      emptyText="Turn off offline mode in Settings to use community features."
+    />
+  );
+}

@@ -1,0 +1,13 @@
+import { ScreenPlaceholder } from '../screens/ScreenPlaceholder.jsx';
+
+export function PeoplePage() {
+  return (
+    <ScreenPlaceholder
+      eyebrow="COMMUNITY PROFILES"
+      title={<>The people <em>behind the replay.</em></>}
+      text="Find players, makers and curators, and the projects they care about."
+      emptyTitle="Community profiles open here."
+      emptyText="Turn off offline mode in Settings to use community features."
+    />
+  );
+}

@@ -1,0 +1,146 @@
+// The page's game list and the shelf views derived from the state record.
+import { MANAGED_GAME_IDS, supportFor } from './catalogue.js';
+
+const PREFERENCE_DEFAULTS = {
+  favorite: false,
+  wishlist: false,
+  wishlistAddedAt: 0,
+  hidden: false,
+  ignored: false,
+  followed: false,
+  collections: [],
+  notes: '',
+  backlog: '',
+  pinned: false,
+  cover: null,
+  tags: [],
+  achievements: {},
+  seenRelease: '',
+};
+
+export function gamePreferences(state, gameId) {
+  const stored = state?.preferences?.games?.[gameId];
+  const result = { ...PREFERENCE_DEFAULTS, collections: [], tags: [], achievements: {} };
+  if (stored && typeof stored === 'object') {
+    for (const [key, value] of Object.entries(stored)) {
+      if (value !== undefined) result[key] = value;
+    }
+  }
+  return result;
+}
+
+const activityOf = (state, gameId) => state?.preferences?.activity?.[gameId] || {};
+const entryOf = (state, gameId) => (state?.entries || []).find((entry) => entry.gameId === gameId);
+
+export function withLocalGames(catalogue, state) {
+  const known = new Set(catalogue.map((game) => game.id));
+  const own = (state?.entries || [])
+    .filter((entry) => !known.has(entry.gameId))
+    .map((entry) => ({
+      id: entry.gameId,
+      title: entry.title,
+      kind: 'Your game',
+      original: 'Windows PC',
+      status: 'available',
+      description: 'A game you added to this computer.',
+      requirements: 'Follow the game developer’s setup instructions.',
+      custom: true,
+    }));
+  return [...catalogue, ...own];
+}
+
+export function emptyCollectionRules() {
+  return { installed: false, favorite: false, unplayed: false, platform: '', kind: '', backlog: '', tag: '' };
+}
+
+export function matchesCollectionRules(game, state, rules) {
+  const r = rules || {};
+  const prefs = gamePreferences(state, game.id);
+  if (r.installed && !entryOf(state, game.id)) return false;
+  if (r.favorite && !prefs.favorite) return false;
+  if (r.unplayed && (activityOf(state, game.id).launches || 0) > 0) return false;
+  if (r.platform && r.platform !== game.original) return false;
+  if (r.kind && r.kind !== game.kind) return false;
+  if (r.backlog && r.backlog !== prefs.backlog) return false;
+  if (r.tag) {
+    const wanted = r.tag.toLowerCase();
+    if (!(prefs.tags || []).some((tag) => String(tag).toLowerCase() === wanted)) return false;
+  }
+  return true;
+}
+
+function inCollection(game, state, collectionId) {
+  const collection = (state?.preferences?.collections || []).find((c) => c.id === collectionId);
+  if (collection && collection.rules) return matchesCollectionRules(game, state, collection.rules);
+  return gamePreferences(state, game.id).collections.includes(collectionId);
+}
+
+function passesTab(game, state, prefs, tab, query) {
+  if (prefs.hidden && tab !== 'hidden') return false;
+  if (tab === 'hidden' && !prefs.hidden) return false;
+  if (tab === 'discover' && prefs.ignored && query === '') return false;
+  if (tab === 'library' && !entryOf(state, game.id)) return false;
+  if (tab === 'wishlist' && !prefs.wishlist) return false;
+  if (tab === 'favorites' && !prefs.favorite) return false;
+  return true;
+}
+
+function passesFilter(game, state, filter) {
+  switch (filter) {
+    case 'installed':
+      return Boolean(entryOf(state, game.id));
+    case 'managed':
+      return MANAGED_GAME_IDS.includes(game.id);
+    case 'unplayed':
+      return !((activityOf(state, game.id).launches || 0) > 0);
+    case 'released':
+      return game.status === 'available';
+    default:
+      return true;
+  }
+}
+
+function searchText(game, prefs) {
+  return [game.title, game.original, game.kind, game.genre, game.developer, ...(prefs.tags || [])]
+    .map((part) => part ?? '')
+    .join(' ')
+    .toLowerCase();
+}
+
+const byTitle = (a, b) => String(a.title).localeCompare(String(b.title));
+
+export function filterGames(rows, state, options = {}) {
+  const {
+    tab = 'discover',
+    query = '',
+    filter = 'all',
+    collection = '',
+    sort = state?.preferences?.settings?.sort,
+  } = options;
+  const trimmed = String(query).trim();
+  const needle = trimmed.toLowerCase();
+  const kept = rows.filter((game) => {
+    const prefs = gamePreferences(state, game.id);
+    if (!passesTab(game, state, prefs, tab, trimmed)) return false;
+    if (collection && !inCollection(game, state, collection)) return false;
+    if (!passesFilter(game, state, filter)) return false;
+    if (needle && !searchText(game, prefs).includes(needle)) return false;
+    return true;
+  });
+  const activity = (game) => activityOf(state, game.id);
+  const compare = {
+    recent: (a, b) => (activity(b).lastPlayed || 0) - (activity(a).lastPlayed || 0),
+    playtime: (a, b) => (activity(b).totalSeconds || 0) - (activity(a).totalSeconds || 0),
+    added: (a, b) => (entryOf(state, b.id)?.addedAt || 0) - (entryOf(state, a.id)?.addedAt || 0),
+  }[sort] || ((a, b) => Number(gamePreferences(state, b.id).pinned) - Number(gamePreferences(state, a.id).pinned));
+  return kept.sort((a, b) => compare(a, b) || byTitle(a, b));
+}
+
+export function primaryGameAction(gameId, entry) {
+  const support = supportFor(gameId);
+  if (entry?.managed && support.mode === 'setup') return { label: 'Open setup', icon: 'settings', action: 'launch' };
+  if (entry?.managed && support.recipe?.setup && !entry.dataPrepared) {
+    return { label: 'Prepare', icon: 'folder', action: 'details' };
+  }
+  return { label: 'Play', icon: 'play', action: 'launch' };
+}

@@ -1,0 +1,92 @@
+import { PageTitle } from '../components/PageTitle.jsx';
+import { Button } from '../components/Button.jsx';
+import { GameArt } from '../components/GameArt.jsx';
+import { Icon } from '../components/Icon.jsx';
+import { useApp } from '../shell/context.js';
+import { CATALOGUE } from '../data/catalogue.js';
+import { GameShelfPreview } from './GameShelfPreview.jsx';
+
+const HERO_ID = 'zelda64';
+const pad = (n) => String(n).padStart(2, '0');
+
+export function HomeScreen() {
+  const app = useApp();
+  const hero = app.games.find((game) => game.id === HERO_ID) || CATALOGUE[0];
+  const wishlisted = app.games.filter((game) => app.p(game.id).wishlist).length;
+  const featured = app.games.filter((game) => !game.custom && game.hero && !app.p(game.id).hidden).slice(0, 3);
+  return (
+    <section className="home">
+      <PageTitle
+        eyebrow="YOUR NEXT CHAPTER"
+        title={<>Welcome to your <em>replay era.</em></>}
+        action={
+          <Button secondary icon="settings" onClick={() => app.setDialog({ kind: 'home-shelves' })}>
+            Customize home
+          </Button>
+        }
+      >
+        A home for the classics you love, and the projects bringing them forward.
+      </PageTitle>
+      {hero && !app.p(hero.id).ignored ? (
+        <section className="home-hero">
+          <GameArt game={hero} covers={app.covers} hero />
+          <div className="hero-shade" />
+          <div className="hero-copy">
+            <span className="eyebrow">THE CLASSICS NEVER STAND STILL</span>
+            <h2>
+              Another way
+              <br />
+              back to Termina.
+            </h2>
+            <p>
+              Native PC. Community made.
+              <br />
+              Rediscover Zelda 64: Recompiled.
+            </p>
+            <Button icon="arrow" onClick={() => app.openGame(hero.id)}>
+              Explore the project
+            </Button>
+          </div>
+          <span className="hero-caption">ZELDA 64: RECOMPILED / NINTENDO 64</span>
+        </section>
+      ) : null}
+      <div className="library-pulse">
+        <button type="button" onClick={() => app.nav('library')}>
+          <strong>{pad(app.state.entries.length)}</strong>
+          <span>games in your library <Icon name="arrow" /></span>
+        </button>
+        <button type="button" onClick={() => app.nav('wishlist')}>
+          <strong>{pad(wishlisted)}</strong>
+          <span>on your wishlist <Icon name="arrow" /></span>
+        </button>
+        <button type="button" onClick={() => app.nav('downloads')}>
+          <strong>{pad(app.updates.length)}</strong>
+          <span>cached updates available <Icon name="arrow" /></span>
+        </button>
+        <div className="pulse-note">
+          <Icon name="shield" />
+          <span>
+            Your library stays yours.
+            <small>Local files. Local notes. Your pace.</small>
+          </span>
+        </div>
+      </div>
+      <GameShelfPreview title="Featured projects" eyebrow="HAND-PICKED FOR THE REPLAY" games={featured} />
+      {app.state.entries.length === 0 ? (
+        <div className="onboarding">
+          <span className="step-number">01</span>
+          <div>
+            <h2>Start with a game you already have.</h2>
+            <p>
+              Find its project, choose the executable and make room on your shelf. Or enable online features to install a
+              supported engine build.
+            </p>
+          </div>
+          <Button secondary icon="arrow" onClick={() => app.nav('discover')}>
+            Find a project
+          </Button>
+        </div>
+      ) : null}
+    </section>
+  );
+}

@@ -1,0 +1,38 @@
+import { Icon } from '../components/Icon.jsx';
+import { useApp } from './context.js';
+
+export function PreviewBanner() {
+  return (
+    <div className="preview-banner">
+      <Icon name="shield" />
+      <span>Desktop interface preview. Try shelves, wishlist and notes here; installing and launching need the Windows app.</span>
+    </div>
+  );
+}
+
+export function Banners() {
+  const { error, setError, notice, setNotice, state } = useApp();
+  return (
+    <>
+      {error ? (
+        <div className="feedback error" role="alert">
+          <Icon name="shield" />
+          <span>{error}</span>
+          <button type="button" className="icon-button" aria-label="Dismiss error" onClick={() => setError('')}>
+            <Icon name="close" />
+          </button>
+        </div>
+      ) : null}
+      {notice ? (
+        <div className="feedback" role="status">
+          <Icon name="check" />
+          <span>{notice}</span>
+          <button type="button" className="icon-button" aria-label="Dismiss notification" onClick={() => setNotice('')}>
+            <Icon name="close" />
+          </button>
+        </div>
+      ) : null}
+      {state.warning ? <p className="feedback error core-warning" role="alert">{state.warning}</p> : null}
+    </>
+  );
+}

@@ -1,0 +1,21 @@
+import { useEffect, useState } from 'react';
+import { COMMUNITY_MODULES, loadCommunityScreen } from './communityModules.js';
+import { useApp } from './context.js';
+import { failureText } from '../host/bridge.js';
+
+export function CommunityScreen({ screen, ...props }) {
+  const { setError } = useApp();
+  const [Page, setPage] = useState(null);
+  useEffect(() => {
+    let live = true;
+    setPage(null);
+    loadCommunityScreen(screen)
+      .then((component) => live && setPage(() => component))
+      .catch((failure) => live && setError(failureText(failure)));
+    return () => {
+      live = false;
+    };
+  }, [screen, setError]);
+  if (!Page) return <p role="status" className="lazy-loading">{COMMUNITY_MODULES[screen].loading}</p>;
+  return <Page {...props} />;
+}

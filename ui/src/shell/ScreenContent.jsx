@@ -1,0 +1,72 @@
+import { useApp } from './context.js';
+import { CommunityScreen } from './CommunityScreen.jsx';
+import { HomeScreen } from '../screens/HomeScreen.jsx';
+import { ShelfScreen } from '../screens/ShelfScreen.jsx';
+import { GameScreen } from '../screens/GameScreen.jsx';
+import { WishlistScreen } from '../screens/WishlistScreen.jsx';
+import { IgnoredScreen } from '../screens/IgnoredScreen.jsx';
+import { QueueScreen } from '../screens/QueueScreen.jsx';
+import { NotificationsScreen } from '../screens/NotificationsScreen.jsx';
+import { NewsScreen } from '../screens/NewsScreen.jsx';
+import { DownloadsScreen } from '../screens/DownloadsScreen.jsx';
+import { HistoryScreen } from '../screens/HistoryScreen.jsx';
+import { SettingsScreen } from '../screens/SettingsScreen.jsx';
+import { CollectiblesScreen } from '../screens/CollectiblesScreen.jsx';
+
+const SCREEN_COMPONENTS = {
+  home: HomeScreen,
+  wishlist: WishlistScreen,
+  ignored: IgnoredScreen,
+  queue: QueueScreen,
+  notifications: NotificationsScreen,
+  news: NewsScreen,
+  downloads: DownloadsScreen,
+  history: HistoryScreen,
+  settings: SettingsScreen,
+  collectibles: CollectiblesScreen,
+};
+
+export function ScreenContent({ showGame }) {
+  const app = useApp();
+  const { tab, selected, panel } = app;
+  if (showGame) return <GameScreen key={`${selected}:${panel}`} gameId={selected} panel={panel} />;
+  const addFriend = (handle) => app.nav('friends', '', handle);
+  const message = (handle) => app.nav('messages', '', handle);
+  const openForum = (project) => app.nav('forums', '', project);
+  const openPeople = () => app.nav('people');
+  switch (tab) {
+    case 'people':
+      return <CommunityScreen screen="people" onAddFriend={addFriend} onMessage={message} />;
+    case 'forums':
+      return <CommunityScreen key={`forums:${app.forumProject}`} screen="forums" project={app.forumProject} />;
+    case 'charts':
+      return (
+        <CommunityScreen
+          screen="charts"
+          selection={app.chartSelection}
+          onSelectionChange={app.setChartSelection}
+          onBrowse={() => app.nav('discover')}
+          onOpenGame={app.openGame}
+          onOpenForum={openForum}
+        />
+      );
+    case 'curators':
+      return (
+        <CommunityScreen screen="curators" onOpenPeople={openPeople} onOpenCreators={() => app.nav('creators')}
+          onOpenGame={app.openGame} onOpenForum={openForum} />
+      );
+    case 'creators':
+      return <CommunityScreen screen="creators" onOpenPeople={openPeople} onOpenGame={app.openGame} onOpenForum={openForum} />;
+    case 'messages':
+      return <CommunityScreen key={`messages:${app.messageHandle}`} screen="messages" handle={app.messageHandle} onOpenPeople={openPeople} />;
+    case 'friends':
+      return (
+        <CommunityScreen key={`friends:${app.friendHandle}`} screen="friends" handle={app.friendHandle} onMessage={message}
+          onOpenPeople={openPeople} />
+      );
+    default: {
+      const Screen = SCREEN_COMPONENTS[tab] || ShelfScreen;
+      return <Screen />;
+    }
+  }
+}

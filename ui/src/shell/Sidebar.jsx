@@ -1,0 +1,124 @@
+import { Icon } from '../components/Icon.jsx';
+import { BrandMark } from '../components/BrandMark.jsx';
+import { useApp } from './context.js';
+import { COMMUNITY_SCREENS } from './navigation.js';
+import { PAGE_VERSION } from './config.js';
+
+const MAIN_NAV = [
+  { screen: 'home', label: 'Home', icon: 'home' },
+  { screen: 'library', label: 'My library', icon: 'library', badge: 'library' },
+  { screen: 'discover', label: 'Discover', icon: 'compass' },
+  { screen: 'wishlist', label: 'Wishlist', icon: 'heart', badge: 'wishlist' },
+  { screen: 'downloads', label: 'Downloads', icon: 'download', badge: 'downloads' },
+  { screen: 'history', label: 'Activity', icon: 'clock' },
+  { screen: 'news', label: 'What’s new', icon: 'compass' },
+  { screen: 'charts', label: 'Charts', icon: 'star' },
+  { screen: 'collectibles', label: 'Collectibles', icon: 'star' },
+  { screen: 'forums', label: 'Community', icon: 'people' },
+];
+
+function badgeFor(kind, app) {
+  if (kind === 'library') return <b>{app.state.entries.length}</b>;
+  if (kind === 'wishlist') {
+    const count = app.games.filter((game) => app.p(game.id).wishlist).length;
+    return <b>{count > 0 ? count : ''}</b>;
+  }
+  if (kind === 'downloads' && app.activeDownloads.length > 0) return <b>{app.activeDownloads.length}</b>;
+  return null;
+}
+
+export function Sidebar({ animationKey, updateStatus }) {
+  const app = useApp();
+  const { tab, selected, collection, nav, native, settings } = app;
+  const isActive = (screen) => tab === screen || (screen === 'forums' && COMMUNITY_SCREENS.includes(tab));
+  const edition = updateStatus?.channel === 'testers' ? 'Dorvo Testers' : 'Dorvo';
+  const version = updateStatus?.currentVersion || PAGE_VERSION;
+
+  return (
+    <aside className="sidebar">
+      <button type="button" className="brand-button" aria-label="Dorvo home" onClick={() => nav('home')}>
+        <BrandMark className="wordmark" animationKey={animationKey} />
+      </button>
+      <div className="edition">
+        <i aria-hidden="true" />
+        <span>
+          {edition} <b>{version}</b>
+        </span>
+      </div>
+      <nav className="main-nav" aria-label="Main navigation">
+        {MAIN_NAV.map((item) => {
+          const active = isActive(item.screen);
+          return (
+            <button
+              key={item.screen}
+              type="button"
+              className={active ? 'active' : undefined}
+              aria-current={active && !selected ? 'page' : undefined}
+              onClick={() => nav(item.screen)}
+            >
+              <Icon name={item.icon} />
+              <span>{item.label}</span>
+              {item.badge ? badgeFor(item.badge, app) : null}
+            </button>
+          );
+        })}
+      </nav>
+      <div className="collection-heading">
+        <span>YOUR SHELVES</span>
+        <button
+          type="button"
+          className="icon-button"
+          aria-label="Create collection"
+          onClick={() => app.setDialog({ kind: 'collection' })}
+        >
+          <Icon name="plus" />
+        </button>
+      </div>
+      <nav className="collection-nav" aria-label="Library shelves">
+        <button
+          type="button"
+          className={tab === 'favorites' ? 'active' : undefined}
+          aria-current={tab === 'favorites' && !selected ? 'page' : undefined}
+          onClick={() => nav('favorites')}
+        >
+          <Icon name="star" />
+          <span>Favourites</span>
+        </button>
+        {app.prefs.collections.map((item) => {
+          const active = tab === 'collection' && collection === item.id;
+          return (
+            <button
+              key={item.id}
+              type="button"
+              className={active ? 'active' : undefined}
+              aria-current={active && !selected ? 'page' : undefined}
+              onClick={() => nav('collection', item.id)}
+            >
+              {item.rules ? <Icon name="compass" /> : <i className={['dot', item.color].filter(Boolean).join(' ')} />}
+              <span>{item.name}</span>
+              {item.rules ? <small className="smart-badge">Smart</small> : null}
+            </button>
+          );
+        })}
+      </nav>
+      <div className="sidebar-bottom">
+        <button
+          type="button"
+          className={tab === 'settings' ? 'active' : undefined}
+          aria-current={tab === 'settings' && !selected ? 'page' : undefined}
+          onClick={() => nav('settings')}
+        >
+          <Icon name="settings" />
+          <span>Settings &amp; storage</span>
+        </button>
+        <div className="local-status">
+          <span>
+            <i className={native ? 'ready' : undefined} aria-hidden="true" />
+            {native ? (settings.offline ? 'Offline · local library' : 'Online features enabled') : 'Browser preview'}
+          </span>
+          <small>{native ? 'Saved on this computer' : 'Library tools available in Windows app'}</small>
+        </div>
+      </div>
+    </aside>
+  );
+}

@@ -1,0 +1,42 @@
+import { Icon } from '../components/Icon.jsx';
+import { useApp } from './context.js';
+import { unreadNoticeCount } from './state.js';
+
+export function Topbar({ searchRef, onSearch }) {
+  const app = useApp();
+  const unread = unreadNoticeCount(app.state);
+  return (
+    <header className="topbar">
+      <label className="search">
+        <Icon name="search" />
+        <input
+          ref={searchRef}
+          type="search"
+          aria-label="Search games"
+          placeholder="Search your next replay…"
+          value={app.query}
+          onChange={(event) => onSearch(event.target.value)}
+        />
+        <kbd>Ctrl K</kbd>
+      </label>
+      <button
+        type="button"
+        className={unread > 0 ? 'notification-bell has-unread' : 'notification-bell'}
+        aria-label={`Notifications, ${unread} unread`}
+        onClick={() => app.nav('notifications')}
+      >
+        <Icon name="bell" />
+        {unread > 0 ? <b>{unread}</b> : null}
+      </button>
+      <button
+        type="button"
+        className="add-game"
+        disabled={!app.native}
+        onClick={() => app.setDialog({ kind: 'add' })}
+      >
+        <Icon name="plus" />
+        <span>Add a game</span>
+      </button>
+    </header>
+  );
+}

@@ -1,0 +1,20 @@
+import { defineConfig } from 'vite';
+
+// The page is served from the launcher's embedded asset table under a strict content-security
+// policy: no inline script, no external request. Relative asset paths keep it working from any
+// origin the host gives it.
+export default defineConfig({
+  base: './',
+  esbuild: { jsx: 'automatic' },
+  build: {
+    target: 'es2022',
+    modulePreload: { polyfill: false },
+    assetsInlineLimit: 0,
+    chunkSizeWarningLimit: 2000,
+    emptyOutDir: true,
+  },
+  test: {
+    include: ['src/**/*.test.js'],
+    environment: 'node',
+  },
+});
