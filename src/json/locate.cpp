@@ -59,8 +59,7 @@ class Scanner {
       } else {
         while (pos < text_.size()) {
           const char d = text_[pos];
-          if (d == ',' || d == ']' || d == '}' || d == ' ' || d == '\t' || d == '\n' ||
-              d == '\r')
+          if (d == ',' || d == ']' || d == '}' || d == ' ' || d == '\t' || d == '\n' || d == '\r')
             break;
           ++pos;
         }

@@ -58,17 +58,22 @@ class Parser {
   bool parse_value(Value& out, std::size_t depth) {
     if (at_end()) return error("EOF while parsing a value");
     switch (peek()) {
-      case '{': return parse_object(out, depth);
-      case '[': return parse_array(out, depth);
+      case '{':
+        return parse_object(out, depth);
+      case '[':
+        return parse_array(out, depth);
       case '"': {
         std::string s;
         if (!parse_string(s)) return false;
         out = Value(std::move(s));
         return true;
       }
-      case 't': return parse_literal("true", out, Value(true));
-      case 'f': return parse_literal("false", out, Value(false));
-      case 'n': return parse_literal("null", out, Value(nullptr));
+      case 't':
+        return parse_literal("true", out, Value(true));
+      case 'f':
+        return parse_literal("false", out, Value(false));
+      case 'n':
+        return parse_literal("null", out, Value(nullptr));
       default:
         if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return parse_number(out);
         return error("expected value");
@@ -196,20 +201,39 @@ class Parser {
     if (at_end()) return error("EOF while parsing a string");
     const char c = text_[pos_++];
     switch (c) {
-      case '"': s += '"'; return true;
-      case '\\': s += '\\'; return true;
-      case '/': s += '/'; return true;
-      case 'b': s += '\b'; return true;
-      case 'f': s += '\f'; return true;
-      case 'n': s += '\n'; return true;
-      case 'r': s += '\r'; return true;
-      case 't': s += '\t'; return true;
-      case 'u': break;
-      default: return error_at("invalid escape", pos_ - 1);
+      case '"':
+        s += '"';
+        return true;
+      case '\\':
+        s += '\\';
+        return true;
+      case '/':
+        s += '/';
+        return true;
+      case 'b':
+        s += '\b';
+        return true;
+      case 'f':
+        s += '\f';
+        return true;
+      case 'n':
+        s += '\n';
+        return true;
+      case 'r':
+        s += '\r';
+        return true;
+      case 't':
+        s += '\t';
+        return true;
+      case 'u':
+        break;
+      default:
+        return error_at("invalid escape", pos_ - 1);
     }
     std::uint32_t cp = 0;
     if (!read_hex4(cp)) return false;
-    if (cp >= 0xDC00 && cp <= 0xDFFF) return error_at("lone trailing surrogate in hex escape", pos_ - 1);
+    if (cp >= 0xDC00 && cp <= 0xDFFF)
+      return error_at("lone trailing surrogate in hex escape", pos_ - 1);
     if (cp >= 0xD800 && cp <= 0xDBFF) {
       if (pos_ + 1 >= text_.size() || text_[pos_] != '\\' || text_[pos_ + 1] != 'u')
         return error_at("lone leading surrogate in hex escape", pos_ - 1);

@@ -115,8 +115,11 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
         return invalid_value(v, name, path);
       return static_cast<T>(n);
     }
-    if (v.is_number_integer()) {  // negative
+    if (v.is_number_integer()) {  // signed: negative from the reader, any sign from code
       const auto n = v.get<std::int64_t>();
+      if (n >= 0 && static_cast<std::uint64_t>(n) <=
+                        static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+        return static_cast<T>(n);
       if constexpr (std::is_unsigned_v<T>) {
         return invalid_value(v, name, path);
       } else {

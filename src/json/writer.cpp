@@ -37,9 +37,12 @@ bool append_string(std::string& out, std::string_view s) {
       continue;
     }
     out.append(data + start, i - start);
-    if (c == '"') out += "\\\"";
-    else if (c == '\\') out += "\\\\";
-    else out += CONTROL_ESCAPES[c];
+    if (c == '"')
+      out += "\\\"";
+    else if (c == '\\')
+      out += "\\\\";
+    else
+      out += CONTROL_ESCAPES[c];
     start = ++i;
   }
   out.append(data + start, size - start);
@@ -65,10 +68,15 @@ class Writer {
 
   bool write(const Value& v, std::size_t depth) {
     switch (v.type()) {
-      case Value::value_t::object: return write_object(v, depth);
-      case Value::value_t::array: return write_array(v, depth);
-      case Value::value_t::string: return append_string(out_, v.get_ref<const std::string&>());
-      case Value::value_t::boolean: out_ += v.get<bool>() ? "true" : "false"; return true;
+      case Value::value_t::object:
+        return write_object(v, depth);
+      case Value::value_t::array:
+        return write_array(v, depth);
+      case Value::value_t::string:
+        return append_string(out_, v.get_ref<const std::string&>());
+      case Value::value_t::boolean:
+        out_ += v.get<bool>() ? "true" : "false";
+        return true;
       case Value::value_t::number_unsigned:
         append_integer(out_, v.get<std::uint64_t>());
         return true;
@@ -77,11 +85,15 @@ class Writer {
         return true;
       case Value::value_t::number_float: {
         const double d = v.get<double>();
-        if (!std::isfinite(d)) out_ += "null";  // JSON has no form for these
-        else out_ += format_float(d);
+        if (!std::isfinite(d))
+          out_ += "null";  // JSON has no form for these
+        else
+          out_ += format_float(d);
         return true;
       }
-      default: out_ += "null"; return true;
+      default:
+        out_ += "null";
+        return true;
     }
   }
 
@@ -130,6 +142,42 @@ class Writer {
   }
 };
 
+// An upper bound of the written size of `v`, so the text is allocated once:
+// growing a large text step by step costs a copy and fresh pages per step.
+std::size_t written_size_bound(const Value& v, bool pretty, std::size_t depth) {
+  const auto string_bound = [](const std::string& s) {
+    std::size_t n = s.size() + 2;
+    for (unsigned char c : s)
+      if (c < 0x20 || c == '"' || c == '\\') n += 5;
+    return n;
+  };
+  switch (v.type()) {
+    case Value::value_t::object: {
+      const auto& ms = members(v);
+      std::size_t n = 2;
+      for (const auto& [key, value] : ms) {
+        n += string_bound(key) + 3 + written_size_bound(value, pretty, depth + 1);
+        if (pretty) n += 1 + (depth + 1) * 2;
+      }
+      if (pretty) n += 1 + depth * 2;
+      return n;
+    }
+    case Value::value_t::array: {
+      std::size_t n = 2;
+      for (const auto& x : v.get_ref<const Array&>()) {
+        n += 1 + written_size_bound(x, pretty, depth + 1);
+        if (pretty) n += 1 + (depth + 1) * 2;
+      }
+      if (pretty) n += 1 + depth * 2;
+      return n;
+    }
+    case Value::value_t::string:
+      return string_bound(v.get_ref<const std::string&>());
+    default:
+      return 32;  // numbers, literals
+  }
+}
+
 }  // namespace
 
 std::string format_float(double value) {
@@ -141,6 +189,8 @@ std::string format_float(double value) {
 }
 
 Status append(std::string& out, const Value& value, Form form) {
+  if (value.is_structured())
+    out.reserve(out.size() + written_size_bound(value, form == Form::pretty, 0));
   Writer w(out, form == Form::pretty);
   if (!w.write(value, 0)) return fail(INVALID_UTF8);
   return {};
@@ -148,7 +198,6 @@ Status append(std::string& out, const Value& value, Form form) {
 
 Result<std::string> write(const Value& value, Form form) {
   std::string out;
-  out.reserve(128);
   if (auto ok = append(out, value, form); !ok) return fail(std::move(ok.error()));
   return out;
 }

@@ -34,8 +34,7 @@ Status write_and_replace(const std::filesystem::path& target, std::string_view t
 }  // namespace
 
 Status save_document(const std::filesystem::path& target,
-                     const std::function<Result<std::string>()>& encode,
-                     platform::FileSystem& fs) {
+                     const std::function<Result<std::string>()>& encode, platform::FileSystem& fs) {
   if (auto ok = prepare_folder(target, fs); !ok) return ok;
   auto text = encode();
   if (!text) return fail(std::string(COULD_NOT_ENCODE_LOCAL_DATA));
@@ -53,9 +52,12 @@ Result<std::string> read_document_bytes(const std::filesystem::path& path, std::
   auto bytes = fs.read_file(path, limit);
   if (bytes) return std::move(*bytes);
   switch (bytes.error()) {
-    case platform::ReadFailure::unavailable: return fail(std::string(LOCAL_DATA_FILE_UNAVAILABLE));
-    case platform::ReadFailure::refused: return fail(std::string(LOCAL_DATA_FILE_TOO_LARGE));
-    case platform::ReadFailure::read: break;
+    case platform::ReadFailure::unavailable:
+      return fail(std::string(LOCAL_DATA_FILE_UNAVAILABLE));
+    case platform::ReadFailure::refused:
+      return fail(std::string(LOCAL_DATA_FILE_TOO_LARGE));
+    case platform::ReadFailure::read:
+      break;
   }
   return fail(std::string(COULD_NOT_READ_LOCAL_DATA));
 }

@@ -41,13 +41,19 @@ TEST(ValidateUserText, Boundaries) {
       {"a\xC2\x9F", 10, std::nullopt},
       {"a\xC2\xA0", 10, "a"},  // U+00A0 is trimmed, not refused
       {"a\x1f", 10, std::nullopt},
-      {"\x0b" "a", 10, std::nullopt},  // vertical tab is a control character
+      {"\x0b"
+       "a",
+       10, std::nullopt},  // vertical tab is a control character
       {"  abcd\n", 10, "abcd"},
       {"     ", 10, ""},
       {"\t\n", 10, ""},
       {"\xE3\x80\x80\xE2\x80\xA8 x y \xE2\x80\xAF\xE1\x9A\x80\xE2\x80\x8A", 10, "x y"},
-      {"\xE2\x80\x8B" "x", 10, "\xE2\x80\x8B" "x"},  // U+200B is not White_Space
-      {"a\xFF", 10, std::nullopt},                   // not UTF-8
+      {"\xE2\x80\x8B"
+       "x",
+       10,
+       "\xE2\x80\x8B"
+       "x"},                        // U+200B is not White_Space
+      {"a\xFF", 10, std::nullopt},  // not UTF-8
   };
   for (const auto& c : cases) {
     auto r = app::validate_user_text(c.text, c.limit);

@@ -83,7 +83,8 @@ TEST(Parse, RefusesMalformedTextsWithLineAndColumn) {
       {"1e", "EOF while parsing a value at line 1 column 3"},
       {"1e400", "number out of range at line 1 column 1"},
       {"NaN", "expected value at line 1 column 1"},
-      {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+      {"\"a\tb\"",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
       {"\"\\x\"", "invalid escape at line 1 column 3"},
       {"\"\\u12G4\"", "invalid escape at line 1 column 6"},
       {"\"\\ud83d\"", "lone leading surrogate in hex escape at line 1 column 7"},
@@ -91,8 +92,8 @@ TEST(Parse, RefusesMalformedTextsWithLineAndColumn) {
       {"\"\\ude00\"", "lone trailing surrogate in hex escape at line 1 column 7"},
       {"\"\xFF\"", "invalid UTF-8 in string at line 1 column 2"},
       {"\"\xC3\"", "invalid UTF-8 in string at line 1 column 2"},
-      {"\"\xC0\xAF\"", "invalid UTF-8 in string at line 1 column 2"},       // overlong "/"
-      {"\"\xED\xA0\x80\"", "invalid UTF-8 in string at line 1 column 2"},   // encoded surrogate
+      {"\"\xC0\xAF\"", "invalid UTF-8 in string at line 1 column 2"},          // overlong "/"
+      {"\"\xED\xA0\x80\"", "invalid UTF-8 in string at line 1 column 2"},      // encoded surrogate
       {"\"\xF4\x90\x80\x80\"", "invalid UTF-8 in string at line 1 column 2"},  // above U+10FFFF
       {"{\"\xC3\xA9\":x}", "expected value at line 1 column 6"},  // columns count characters
   };
@@ -176,15 +177,9 @@ TEST(Locate, FindsTheLastCharacterOfAValueOrKey) {
       "}";
   ASSERT_TRUE(json::parse(text));
   const LocateCase cases[] = {
-      {{}, false, {5, 1}},
-      {{0}, false, {2, 29}},
-      {{0}, true, {2, 5}},
-      {{0, 1}, false, {2, 13}},
-      {{0, 2}, false, {2, 28}},
-      {{0, 2, 0}, false, {2, 27}},
-      {{1}, true, {3, 7}},
-      {{1, 1}, false, {3, 31}},
-      {{1, 1}, true, {3, 24}},
+      {{}, false, {5, 1}},      {{0}, false, {2, 29}},    {{0}, true, {2, 5}},
+      {{0, 1}, false, {2, 13}}, {{0, 2}, false, {2, 28}}, {{0, 2, 0}, false, {2, 27}},
+      {{1}, true, {3, 7}},      {{1, 1}, false, {3, 31}}, {{1, 1}, true, {3, 24}},
       {{2}, false, {4, 12}},
   };
   for (const auto& c : cases) {

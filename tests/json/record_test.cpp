@@ -108,7 +108,8 @@ TEST(RecordReadText, ErrorsNameWhatAndWhere) {
       {"{}", "missing field `count` at line 1 column 2"},
       {"{\n  \"label\": \"x\"\n}", "missing field `count` at line 3 column 1"},
       {"[]", "invalid length 0, expected struct Sample with 3 elements at line 1 column 2"},
-      {R"([1,null,{},4])", "invalid length 4, expected fewer elements in array at line 1 column 13"},
+      {R"([1,null,{},4])",
+       "invalid length 4, expected fewer elements in array at line 1 column 13"},
       {R"({"count":1,"count":2})", "duplicate field `count` at line 1 column 18"},
       {"{\"count\":1,\n \"label\":\"a\",\n \"label\":\"a\"}",
        "duplicate field `label` at line 3 column 8"},
@@ -116,12 +117,14 @@ TEST(RecordReadText, ErrorsNameWhatAndWhere) {
       {R"({"count":1,"flags":null})", "invalid type: null, expected a map at line 1 column 23"},
       {R"({"count":1,"flags":{"a":null}})",
        "invalid type: null, expected a boolean at line 1 column 28"},
-      {R"({"count":1,"label":5})", "invalid type: integer `5`, expected a string at line 1 column 20"},
+      {R"({"count":1,"label":5})",
+       "invalid type: integer `5`, expected a string at line 1 column 20"},
       {R"({"count":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 11"},
       {R"({"count":4294967296})",
        "invalid value: integer `4294967296`, expected u32 at line 1 column 19"},
       {R"({"count":1.0})", "invalid type: floating point `1.0`, expected u32 at line 1 column 12"},
-      {R"({"count":1e2})", "invalid type: floating point `100.0`, expected u32 at line 1 column 12"},
+      {R"({"count":1e2})",
+       "invalid type: floating point `100.0`, expected u32 at line 1 column 12"},
       {R"({"count":"1"})", "invalid type: string \"1\", expected u32 at line 1 column 12"},
       {"5", "invalid type: integer `5`, expected struct Sample at line 1 column 1"},
       {"{\"count\":1", "EOF while parsing an object at line 1 column 11"},
@@ -162,12 +165,14 @@ TEST(RecordReadText, NestedErrorsPointIntoTheNestedValue) {
       "    {\"count\": 2, \"flags\": {\"x\": 1}}\n"
       "  ]\n"
       "}";
-  EXPECT_EQ(error_of<Outer>(text), "invalid type: integer `1`, expected a boolean at line 4 column 33");
+  EXPECT_EQ(error_of<Outer>(text),
+            "invalid type: integer `1`, expected a boolean at line 4 column 33");
   EXPECT_EQ(error_of<Outer>(R"({"items":[[]]})"),
             "invalid length 0, expected struct Sample with 3 elements at line 1 column 12");
   EXPECT_EQ(error_of<Outer>(R"({"items":[],"settings":{"on":null}})"),
             "invalid type: null, expected a boolean at line 1 column 33");
-  EXPECT_EQ(error_of<Outer>(R"({"items":{}})"), "invalid type: map, expected a sequence at line 1 column 11");
+  EXPECT_EQ(error_of<Outer>(R"({"items":{}})"),
+            "invalid type: map, expected a sequence at line 1 column 11");
 }
 
 TEST(RecordFromValue, LaterKeysWinAndErrorsCarryNoPosition) {
@@ -180,6 +185,21 @@ TEST(RecordFromValue, LaterKeysWinAndErrorsCarryNoPosition) {
   EXPECT_EQ(b.error(), "invalid length 0, expected struct Sample with 3 elements");
   auto c = json::from_value<Sample>(*json::parse(R"({"label":"x"})"));
   EXPECT_EQ(c.error(), "missing field `count`");
+}
+
+TEST(RecordFromValue, SignedIntegersBuiltInCodeFitUnsignedFields) {
+  // Values made in code hold a plain int as a signed integer, whatever its sign.
+  auto a = json::from_value<Wide>(json::Value{{"big", 5}, {"small", -5}});
+  ASSERT_TRUE(a) << a.error();
+  EXPECT_EQ(a->big, 5u);
+  EXPECT_EQ(a->small, -5);
+  EXPECT_EQ(json::from_value<Wide>(json::Value{{"big", -5}}).error(),
+            "invalid value: integer `-5`, expected u64");
+  EXPECT_EQ(
+      json::from_value<Wide>(json::Value{{"big", 0}, {"small", std::int64_t{1} << 40}}).error(),
+      "invalid value: integer `1099511627776`, expected i32");
+  EXPECT_EQ(json::from_value<Sample>(json::Value{{"count", std::int64_t{1} << 33}}).error(),
+            "invalid value: integer `8589934592`, expected u32");
 }
 
 TEST(RecordWrite, WritesEveryFieldInWriterOrder) {

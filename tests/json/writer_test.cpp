@@ -44,7 +44,8 @@ TEST(Write, EscapesOnlyQuotesBackslashesAndControlCharacters) {
       {"\"\\", R"("\"\\")"},
       {"\b\f\n\r", R"("\b\f\n\r")"},
       {std::string("\0\x0b\x1f", 3), R"("\u0000\u000b\u001f")"},
-      {"\x7f \xC2\x85 \xE2\x80\xA8 \xF0\x9F\x98\x80", "\"\x7f \xC2\x85 \xE2\x80\xA8 \xF0\x9F\x98\x80\""},
+      {"\x7f \xC2\x85 \xE2\x80\xA8 \xF0\x9F\x98\x80",
+       "\"\x7f \xC2\x85 \xE2\x80\xA8 \xF0\x9F\x98\x80\""},
       {"", "\"\""},
   };
   for (const auto& c : cases) {
@@ -118,9 +119,8 @@ TEST(Write, FloatsReadBackAsTheSameDouble) {
 TEST(Write, InvalidUtf8FailsTheWholeWrite) {
   const std::string bad[] = {"\xFF", "a\xC3", "\xED\xA0\x80", "\xC0\xAF"};
   for (const auto& b : bad) {
-    for (const auto& v :
-         {json::Value(b), object_in_order({{"ok", json::Value::array({1, b})}}),
-          object_in_order({{b.c_str(), 1}})}) {
+    for (const auto& v : {json::Value(b), object_in_order({{"ok", json::Value::array({1, b})}}),
+                          object_in_order({{b.c_str(), 1}})}) {
       for (auto form : {json::Form::compact, json::Form::pretty}) {
         auto out = json::write(v, form);
         ASSERT_FALSE(out);
@@ -137,8 +137,7 @@ TEST(Write, AppendAddsToWhatIsThere) {
 }
 
 TEST(Write, WhatIsWrittenReadsBackTheSame) {
-  const std::string text =
-      R"({"a":[1,-2,3.5,"\u0001x/é",{"b":null,"c":[]}],"d":{},"e":"\"\\\t"})";
+  const std::string text = R"({"a":[1,-2,3.5,"\u0001x/é",{"b":null,"c":[]}],"d":{},"e":"\"\\\t"})";
   auto v = json::parse(text);
   ASSERT_TRUE(v);
   EXPECT_EQ(compact(*v), text);

@@ -21,9 +21,9 @@ TEST(EntryInfo, TellsFilesFoldersAndLinksApartWithoutFollowing) {
     platform::EntryKind kind;
   };
   const Case cases[] = {
-      {"file", platform::EntryKind::file},        {"folder", platform::EntryKind::folder},
-      {"link", platform::EntryKind::link},        {"folder-link", platform::EntryKind::link},
-      {"pipe", platform::EntryKind::other},       {"missing", platform::EntryKind::missing},
+      {"file", platform::EntryKind::file},          {"folder", platform::EntryKind::folder},
+      {"link", platform::EntryKind::link},          {"folder-link", platform::EntryKind::link},
+      {"pipe", platform::EntryKind::other},         {"missing", platform::EntryKind::missing},
       {"file/below", platform::EntryKind::missing},
   };
   auto& local = platform::local_file_system();

@@ -41,10 +41,12 @@ TEST(LocalTime, SystemZoneFollowsTz) {
   const std::string saved = old ? old : "";
   ::setenv("TZ", "UTC+05:30", 1);  // POSIX form: 5h30 west of UTC
   ::tzset();
-  const auto at = platform::local_time_zone().to_local(
-      system_clock::time_point(milliseconds(1700000000000)));
-  if (old) ::setenv("TZ", saved.c_str(), 1);
-  else ::unsetenv("TZ");
+  const auto at =
+      platform::local_time_zone().to_local(system_clock::time_point(milliseconds(1700000000000)));
+  if (old)
+    ::setenv("TZ", saved.c_str(), 1);
+  else
+    ::unsetenv("TZ");
   ::tzset();
   EXPECT_EQ(at.date, 2023y / 11 / 14);
   EXPECT_EQ(at.minute_of_day, 16u * 60 + 43);

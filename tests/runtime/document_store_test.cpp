@@ -34,9 +34,9 @@ struct Note {
 template <>
 struct json::Record<Note> {
   static constexpr std::string_view name = "Note";
-  static constexpr auto fields = std::make_tuple(json::required("version", &Note::version),
-                                                 json::defaulted("text", &Note::text),
-                                                 json::defaulted("where", &Note::where));
+  static constexpr auto fields =
+      std::make_tuple(json::required("version", &Note::version),
+                      json::defaulted("text", &Note::text), json::defaulted("where", &Note::where));
 };
 
 namespace {
@@ -102,9 +102,12 @@ TEST(LoadLocalDocument, FailureTexts) {
   const Case cases[] = {
       {"", "Local data could not be read. Keep a copy before repairing it."},
       {R"({"version":1} {})", "Local data could not be read. Keep a copy before repairing it."},
-      {"\xEF\xBB\xBF{\"version\":1}", "Local data could not be read. Keep a copy before repairing it."},
-      {R"({"text":"no version"})", "Local data could not be read. Keep a copy before repairing it."},
-      {R"({"version":1,"version":1})", "Local data could not be read. Keep a copy before repairing it."},
+      {"\xEF\xBB\xBF{\"version\":1}",
+       "Local data could not be read. Keep a copy before repairing it."},
+      {R"({"text":"no version"})",
+       "Local data could not be read. Keep a copy before repairing it."},
+      {R"({"version":1,"version":1})",
+       "Local data could not be read. Keep a copy before repairing it."},
       {R"(["one"])", "Local data could not be read. Keep a copy before repairing it."},
   };
   for (const auto& c : cases) {
@@ -241,7 +244,8 @@ TEST(SaveLocalDocument, AFailedMoveKeepsTheOldFileAndTheCompleteNewText) {
   EXPECT_EQ(runtime::save_local_document(target, note(1, "new"), failing).error(),
             "Could not replace the local data file.");
   EXPECT_EQ(read_all(target), old_text);
-  EXPECT_EQ(read_all(dir / "doc-v1.json.tmp"), *json::write_text(note(1, "new"), json::Form::pretty));
+  EXPECT_EQ(read_all(dir / "doc-v1.json.tmp"),
+            *json::write_text(note(1, "new"), json::Form::pretty));
 
   failing.fail_replace = false;
   failing.fail_write = true;

@@ -13,10 +13,14 @@ namespace {
 
 EntryInfo info_of(const struct stat& st) {
   EntryInfo info;
-  if (S_ISLNK(st.st_mode)) info.kind = EntryKind::link;
-  else if (S_ISDIR(st.st_mode)) info.kind = EntryKind::folder;
-  else if (S_ISREG(st.st_mode)) info.kind = EntryKind::file;
-  else info.kind = EntryKind::other;
+  if (S_ISLNK(st.st_mode))
+    info.kind = EntryKind::link;
+  else if (S_ISDIR(st.st_mode))
+    info.kind = EntryKind::folder;
+  else if (S_ISREG(st.st_mode))
+    info.kind = EntryKind::file;
+  else
+    info.kind = EntryKind::other;
   info.size = static_cast<std::uint64_t>(st.st_size);
   return info;
 }
@@ -44,7 +48,7 @@ class FileDescriptor {
 class LocalFileSystem final : public FileSystem {
  public:
   Result<EntryInfo> entry_info(const std::filesystem::path& path) const override {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
       if (errno == ENOENT || errno == ENOTDIR) return EntryInfo{};
       return fail(std::strerror(errno));
@@ -93,7 +97,7 @@ class LocalFileSystem final : public FileSystem {
 
   std::expected<std::string, ReadFailure> read_file(const std::filesystem::path& path,
                                                     std::uint64_t limit) const override {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::unexpected(ReadFailure::unavailable);
     if (!regular_within(st, limit)) return std::unexpected(ReadFailure::refused);
     // O_NOFOLLOW and O_NONBLOCK: the entry may have been swapped for a link

@@ -47,8 +47,7 @@ Result<std::filesystem::path> roaming_data_folder(const Environment& env) {
       if (p.is_absolute()) return p;
     }
   }
-  if (auto home = home_folder(env); home && home->is_absolute())
-    return *home / ".local" / "share";
+  if (auto home = home_folder(env); home && home->is_absolute()) return *home / ".local" / "share";
   return fail("Could not find the application data folder.");
 }
 
