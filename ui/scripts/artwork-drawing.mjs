@@ -93,6 +93,47 @@ function clouds(rand, count, colour) {
 
 const MOTIFS = {
   platformer(rand, p) {
+    const pick = rand();
+    if (pick < 0.3) return MOTIFS.islands(rand, p);
+    if (pick < 0.55) return MOTIFS.loops(rand, p);
+    if (pick < 0.75) return MOTIFS.blocks(rand, p);
+    return MOTIFS.platforms(rand, p);
+  },
+  islands(rand, p) {
+    let out = '';
+    for (let i = 0; i < 3; i += 1) {
+      const x = 220 + i * 520 + rand() * 160;
+      const y = 260 + rand() * 220;
+      const w = 220 + rand() * 120;
+      out += `<path d="M${f(x - w / 2)} ${f(y)}h${f(w)}l-${f(w * 0.2)} ${f(w * 0.5)}l-${f(w * 0.3)} ${f(w * 0.25)}l-${f(w * 0.3)} -${f(w * 0.3)}Z" fill="${p.dark}"/>`;
+      out += `<rect x="${f(x - w / 2 - 6)}" y="${f(y - 14)}" width="${f(w + 12)}" height="28" rx="14" fill="${p.accent}"/>`;
+      out += `<rect x="${f(x + w * 0.18)}" y="${f(y + 10)}" width="22" height="${f(620 - y)}" fill="${p.light}" opacity=".55"/>`;
+      out += `<path d="M${f(x - 40)} ${f(y - 14)}v-70" stroke="${p.ink}" stroke-width="10"/><circle cx="${f(x - 40)}" cy="${f(y - 110)}" r="46" fill="${p.accent2}"/>`;
+    }
+    return out;
+  },
+  loops(rand, p) {
+    const cx = 500 + rand() * 600;
+    let out = `<circle cx="${f(cx)}" cy="470" r="190" stroke="${p.ink}" stroke-width="58" fill="none"/><circle cx="${f(cx)}" cy="470" r="190" stroke="${p.gold}" stroke-width="14" fill="none" stroke-dasharray="40 30"/>`;
+    out += `<path d="M0 660H${W}" stroke="${p.ink}" stroke-width="70"/><path d="M0 640H${W}" stroke="${p.accent}" stroke-width="16"/>`;
+    for (let i = 0; i < 8; i += 1) out += `<path d="M${f(i * 210 + 40)} 640v-${f(90 + rand() * 160)}" stroke="${p.dark}" stroke-width="14"/><circle cx="${f(i * 210 + 40)}" cy="${f(520 - rand() * 140)}" r="40" fill="${p.accent2}" opacity=".9"/>`;
+    for (let c = 0; c < 6; c += 1) out += `<circle cx="${f(cx - 250 + c * 100)}" cy="560" r="15" fill="${p.gold}" stroke="${p.ink}" stroke-width="5"/>`;
+    return out;
+  },
+  blocks(rand, p) {
+    let out = '';
+    const rowY = 360 + rand() * 120;
+    for (let i = 0; i < 7; i += 1) {
+      const x = 300 + i * 92;
+      const q = i === 2 || i === 5;
+      out += `<rect x="${f(x)}" y="${f(rowY)}" width="84" height="84" rx="8" fill="${q ? p.gold : p.accent2}" stroke="${p.ink}" stroke-width="8"/>`;
+      out += q ? `<circle cx="${f(x + 42)}" cy="${f(rowY + 42)}" r="12" fill="${p.ink}"/>` : `<path d="M${f(x)} ${f(rowY + 42)}h84M${f(x + 42)} ${f(rowY)}v42" stroke="${p.ink}" stroke-width="5"/>`;
+    }
+    out += `<path d="M1150 ${H}V560h180v${H - 560}" fill="${p.accent}" stroke="${p.ink}" stroke-width="10"/><rect x="1130" y="520" width="220" height="70" rx="10" fill="${p.accent}" stroke="${p.ink}" stroke-width="10"/>`;
+    out += `<path d="M0 ${H}V700Q200 560 400 700T800 700V${H}Z" fill="${p.mid}"/>`;
+    return out;
+  },
+  platforms(rand, p) {
     let out = '';
     for (let i = 0; i < 5; i += 1) {
       const x = 120 + i * 300 + rand() * 120;
@@ -241,7 +282,7 @@ export function drawArtwork({ slug, genre, original, color, variant = 'card' }) 
   const rand = random(seed);
   const [, motif, genreHue, shift] = moodOf(genre);
   const accentHue = hueOfHex(color);
-  const hue = (accentHue ?? genreHue + (fnv1a(slug) % 60) - 30) + (fnv1a(original || '') % 20) - 10;
+  const hue = (accentHue ?? genreHue + (fnv1a(slug) % 170) - 85) + (fnv1a(original || '') % 30) - 15;
   const night = motif === 'neon' || motif === 'rhythm' || rand() < 0.35;
   const p = {
     skyTop: hsl(hue + shift, 55, night ? 10 : 34),

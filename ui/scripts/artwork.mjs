@@ -4,8 +4,8 @@
 import fs from 'node:fs/promises';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { drawArtwork } from './lib/artwork-drawing.mjs';
-import { svgToWebp } from './lib/raster.mjs';
+import { drawArtwork } from './artwork-drawing.mjs';
+import { svgToWebp } from './raster.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const UI = path.resolve(here, '..');
@@ -49,7 +49,7 @@ export async function artworkList() {
 export async function buildArtwork(out) {
   const list = await artworkList();
   await fs.mkdir(path.join(out, 'artwork'), { recursive: true });
-  await fs.copyFile(path.join(UI, 'brand/artwork/collectible-placeholder.svg'), path.join(out, 'artwork/collectible-placeholder.svg'));
+  await fs.copyFile(path.join(UI, 'src/brand/artwork/collectible-placeholder.svg'), path.join(out, 'artwork/collectible-placeholder.svg'));
   await Promise.all(
     list.map(async (picture) => {
       const { game } = picture;

@@ -4,11 +4,11 @@
 import fs from 'node:fs/promises';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { icoFromPngs, svgToPng } from './lib/raster.mjs';
+import { icoFromPngs, svgToPng } from './raster.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const UI = path.resolve(here, '..');
-const SOURCE = path.join(UI, 'brand/source');
+const SOURCE = path.join(UI, 'src/brand/source');
 const require = createRequire(import.meta.url);
 
 const C = {
@@ -35,7 +35,7 @@ export async function buildBrand(out) {
   const files = new Map(); // relative path → bytes or text
   const symbol = await read('symbol.svg');
   const wordmark = await read('wordmark.svg');
-  const mascot = await fs.readFile(path.join(UI, 'brand/dorvo/mascot/tev-mascot.svg'), 'utf8');
+  const mascot = await fs.readFile(path.join(UI, 'src/brand/dorvo/mascot/tev-mascot.svg'), 'utf8');
   const mascotBody = inner(mascot).replace(/<style>[^<]*<\/style>/, '').trim();
   const mascotStyle = '<style>.tev-happy-eyes,.tev-sleep-eyes,.tev-cheer,.tev-spark{opacity:0}</style>';
   const logos = 'brand/dorvo/logos/svg';
@@ -139,7 +139,7 @@ export async function buildBrand(out) {
   files.set('icon.svg', appIcon);
   files.set('wordmark.svg', mascotLogo);
   files.set('robots.txt', 'User-agent: *\nAllow: /\n');
-  files.set('brand/dorvo/tokens/dorvo-tokens.json', await fs.readFile(path.join(UI, 'brand/dorvo/tokens/dorvo-tokens.json')));
+  files.set('brand/dorvo/tokens/dorvo-tokens.json', await fs.readFile(path.join(UI, 'src/brand/dorvo/tokens/dorvo-tokens.json')));
 
   // Fonts from the @fontsource packages (OFL): the Latin subsets and the extended sets.
   const font = (pkg, file) => fs.readFile(require.resolve(`@fontsource-variable/${pkg}/files/${file}`));
@@ -150,7 +150,7 @@ export async function buildBrand(out) {
   files.set('brand/dorvo/fonts/Outfit-Variable.woff2', font('outfit', 'outfit-latin-ext-wght-normal.woff2'));
   files.set('brand/dorvo/fonts/Manrope-OFL.txt', licence('manrope'));
   files.set('brand/dorvo/fonts/Outfit-OFL.txt', licence('outfit'));
-  files.set('brand/dorvo/fonts/SOURCES.txt', await fs.readFile(path.join(UI, 'brand/dorvo/fonts/SOURCES.txt')));
+  files.set('brand/dorvo/fonts/SOURCES.txt', await fs.readFile(path.join(UI, 'src/brand/dorvo/fonts/SOURCES.txt')));
 
   await Promise.all(
     [...files].map(async ([relative, value]) => {

@@ -7,11 +7,11 @@ import os from 'node:os';
 import path from 'node:path';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
-export const CACHE_DIR = path.resolve(here, '../../node_modules/.cache/dorvo-raster');
+export const CACHE_DIR = path.resolve(here, '../node_modules/.cache/dorvo-raster');
 
 function run(command, args, input) {
   return new Promise((resolve, reject) => {
-    const child = spawn(command, args, { stdio: ['pipe', 'pipe', 'pipe'] });
+    const child = spawn(command, args, { stdio: [input == null ? 'ignore' : 'pipe', 'pipe', 'pipe'] });
     const out = [];
     const err = [];
     child.stdout.on('data', (chunk) => out.push(chunk));
@@ -23,7 +23,10 @@ function run(command, args, input) {
       if (code === 0) resolve(Buffer.concat(out));
       else reject(new Error(`${command} ${args.join(' ')} failed: ${Buffer.concat(err).toString()}`));
     });
-    child.stdin.end(input);
+    if (input != null) {
+      child.stdin.on('error', () => {}); // a tool that exits early is reported by its status
+      child.stdin.end(input);
+    }
   });
 }
 
@@ -78,7 +81,7 @@ export function svgToWebp(svg, width, height, quality = 82) {
       const source = path.join(dir, 'in.png');
       const target = path.join(dir, 'out.webp');
       await fs.writeFile(source, png);
-      await run('cwebp', ['-quiet', '-q', String(quality), '-m', '3', source, '-o', target], '');
+      await run('cwebp', ['-quiet', '-q', String(quality), '-m', '3', source, '-o', target], null);
       return await fs.readFile(target);
     } finally {
       await fs.rm(dir, { recursive: true, force: true });

@@ -7,7 +7,7 @@ export function ChartsPage() {
       title={<>The community’s <em>rotation.</em></>}
       text="What players follow and what developers release, day by day."
       emptyTitle="The first chart is still ahead."
-      emptyText="Turn off offline mode in Settings to use community features."
+      emptyText="This part of the community opens in an upcoming Dorvo build. Your library and shelves work meanwhile."
     />
   );
 }

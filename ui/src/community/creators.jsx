@@ -7,7 +7,7 @@ export function CreatorsPage() {
       title={<>Made by <em>the community.</em></>}
       text="Storefronts of the teams building these ports, with their updates and projects."
       emptyTitle="Creator workspaces open here."
-      emptyText="Turn off offline mode in Settings to use community features."
+      emptyText="This part of the community opens in an upcoming Dorvo build. Your library and shelves work meanwhile."
     />
   );
 }

@@ -7,7 +7,7 @@ export function CuratorsPage() {
       title={<>A different <em>perspective.</em></>}
       text="Guides and recommendations from curators you follow."
       emptyTitle="Curators open here."
-      emptyText="Turn off offline mode in Settings to use community features."
+      emptyText="This part of the community opens in an upcoming Dorvo build. Your library and shelves work meanwhile."
     />
   );
 }

@@ -7,7 +7,7 @@ export function ForumsPage() {
       title={<>Talk it <em>through.</em></>}
       text="Questions, fixes and good finds, grouped by project."
       emptyTitle="Discussions open here."
-      emptyText="Turn off offline mode in Settings to use community features."
+      emptyText="This part of the community opens in an upcoming Dorvo build. Your library and shelves work meanwhile."
     />
   );
 }

@@ -7,7 +7,7 @@ export function FriendsPage() {
       title={<>Friends, <em>close by.</em></>}
       text="Requests, friends and the people you chose to block, in one place."
       emptyTitle="Your friends list opens here."
-      emptyText="Turn off offline mode in Settings to use community features."
+      emptyText="This part of the community opens in an upcoming Dorvo build. Your library and shelves work meanwhile."
     />
   );
 }

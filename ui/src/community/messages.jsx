@@ -7,7 +7,7 @@ export function MessagesPage() {
       title={<>Your <em>conversations.</em></>}
       text="One-to-one messages with the people you play with."
       emptyTitle="Your inbox opens here."
-      emptyText="Turn off offline mode in Settings to use community features."
+      emptyText="This part of the community opens in an upcoming Dorvo build. Your library and shelves work meanwhile."
     />
   );
 }

@@ -7,7 +7,7 @@ export function PeoplePage() {
       title={<>The people <em>behind the replay.</em></>}
       text="Find players, makers and curators, and the projects they care about."
       emptyTitle="Community profiles open here."
-      emptyText="Turn off offline mode in Settings to use community features."
+      emptyText="This part of the community opens in an upcoming Dorvo build. Your library and shelves work meanwhile."
     />
   );
 }

@@ -1,0 +1,162 @@
+import { describe, expect, it, vi } from 'vitest';
+
+vi.mock('../generated/catalogue.js', () => ({ CATALOGUE: [{ id: 'zelda64', title: 'Zelda' }] }));
+vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
+
+const { applySnapshot, createEmptyState, unreadNoticeCount, isActiveJob, DEFAULT_SETTINGS } = await import('./state.js');
+const { createLeaveGuardSlot } = await import('./leaveGuard.js');
+const { rewriteSiteLink } = await import('./links.js');
+const { readInitialView, SCREENS } = await import('./navigation.js');
+const { loadLazyModule } = await import('./lazy.js');
+
+describe('state record', () => {
+  it('keeps the previous release map when a reply carries none', () => {
+    const previous = { ...createEmptyState(), releases: { a: { tag: 'v1' } } };
+    expect(applySnapshot(previous, { entries: [], releases: null }).releases).toEqual({ a: { tag: 'v1' } });
+    expect(applySnapshot(previous, { entries: [] }).releases).toEqual({ a: { tag: 'v1' } });
+    expect(applySnapshot(previous, { entries: [], releases: { b: {} } }).releases).toEqual({ b: {} });
+  });
+
+  it('starts with the default settings and empty lists', () => {
+    const state = createEmptyState();
+    expect(state.preferences.settings).toEqual(DEFAULT_SETTINGS);
+    expect(DEFAULT_SETTINGS.homeShelves).toEqual(['recent', 'pinned', 'featured']);
+    expect(state.notifications.enabled).toEqual({ downloads: true, updates: true, achievements: true });
+    expect(state.preferences.discovery.includeDevelopment).toBe(true);
+  });
+
+  it('counts unread notices of enabled categories only', () => {
+    const state = createEmptyState();
+    state.notifications.items = [
+      { id: '1', category: 'downloads', readAt: 0 },
+      { id: '2', category: 'updates', readAt: 0 },
+      { id: '3', category: 'updates', readAt: 5 },
+      { id: '4', category: 'achievements', readAt: 0 },
+    ];
+    state.notifications.enabled.achievements = false;
+    expect(unreadNoticeCount(state)).toBe(2);
+  });
+
+  it.each([
+    ['queued', true], ['scheduled', true], ['downloading', true], ['paused', true],
+    ['complete', false], ['cancelled', false], ['failed', false],
+  ])('a %s job is active: %s', (status, active) => {
+    expect(isActiveJob({ status })).toBe(active);
+  });
+});
+
+describe('leave guard', () => {
+  it('runs actions at once without a guard and through the guard otherwise', () => {
+    const slot = createLeaveGuardSlot();
+    const action = vi.fn();
+    slot.run(action);
+    expect(action).toHaveBeenCalledTimes(1);
+    let held = null;
+    const remove = slot.register((next) => {
+      held = next;
+    });
+    slot.run(action);
+    expect(action).toHaveBeenCalledTimes(1);
+    held();
+    expect(action).toHaveBeenCalledTimes(2);
+    remove();
+    slot.run(action);
+    expect(action).toHaveBeenCalledTimes(3);
+  });
+
+  it('a stale remover leaves a newer guard in place', () => {
+    const slot = createLeaveGuardSlot();
+    const removeFirst = slot.register(() => {});
+    const second = vi.fn();
+    slot.register(second);
+    removeFirst();
+    slot.run(() => {});
+    expect(second).toHaveBeenCalledTimes(1);
+  });
+});
+
+function clickOn(href, target) {
+  const attrs = new Map([['href', href]]);
+  if (target) attrs.set('target', target);
+  const link = {
+    tagName: 'A',
+    getAttribute: (name) => (attrs.has(name) ? attrs.get(name) : null),
+    setAttribute: (name, value) => attrs.set(name, value),
+  };
+  return { event: { composedPath: () => [{ tagName: 'SPAN' }, link] }, attrs };
+}
+
+describe('link rewriting', () => {
+  const origin = 'https://dorvo.app';
+  it.each([
+    ['/desktop-privacy', undefined, 'https://dorvo.app/desktop-privacy', '_blank'],
+    ['/game/zelda64', '_blank', 'https://dorvo.app/game/zelda64', '_blank'],
+    ['/game/zelda64', undefined, '/game/zelda64', undefined],
+    ['//elsewhere.example/x', '_blank', '//elsewhere.example/x', '_blank'],
+    ['/a\\b', '_blank', '/a\\b', '_blank'],
+    ['https://github.com/x', '_blank', 'https://github.com/x', '_blank'],
+    ['#content', undefined, '#content', undefined],
+  ])('%s (target %s)', (href, target, expectedHref, expectedTarget) => {
+    const { event, attrs } = clickOn(href, target);
+    rewriteSiteLink(event, origin);
+    expect(attrs.get('href')).toBe(expectedHref);
+    expect(attrs.get('target')).toBe(expectedTarget);
+  });
+
+  it('ignores clicks outside links', () => {
+    expect(rewriteSiteLink({ composedPath: () => [{ tagName: 'BUTTON' }] }, origin)).toBe(false);
+  });
+});
+
+describe('first view from the address', () => {
+  it.each([
+    ['?screen=settings', 'settings', ''],
+    ['?screen=unknown', 'home', ''],
+    ['', 'home', ''],
+    ['?screen=charts&game=zelda64', 'charts', 'zelda64'],
+    ['?game=my-own-game', 'home', ''],
+  ])('%s', (search, screen, game) => {
+    const view = readInitialView(search);
+    expect(view.screen).toBe(screen);
+    expect(view.game).toBe(game);
+  });
+
+  it('hands the profile to both friends and messages and the collectibles tab defaults', () => {
+    const view = readInitialView('?profile=ada-lovelace&project=openmw');
+    expect(view).toMatchObject({ friendHandle: 'ada-lovelace', messageHandle: 'ada-lovelace', forumProject: 'openmw', collectibleTab: 'achievements' });
+  });
+
+  it('knows the 21 screens', () => {
+    expect(SCREENS).toHaveLength(21);
+    expect(new Set(SCREENS).size).toBe(21);
+  });
+});
+
+describe('lazy modules', () => {
+  it('loads each dependency once and before the module', async () => {
+    const order = [];
+    const sheet = vi.fn(async () => order.push('sheet'));
+    const first = vi.fn(async () => {
+      order.push('first');
+      return { A: 1 };
+    });
+    const second = vi.fn(async () => ({ B: 2 }));
+    expect(await loadLazyModule(first, [sheet])).toEqual({ A: 1 });
+    expect(await loadLazyModule(second, [sheet])).toEqual({ B: 2 });
+    expect(await loadLazyModule(first, [sheet])).toEqual({ A: 1 });
+    expect(sheet).toHaveBeenCalledTimes(1);
+    expect(first).toHaveBeenCalledTimes(1);
+    expect(order).toEqual(['sheet', 'first']);
+  });
+
+  it('fails when a style sheet fails, and tries again next time', async () => {
+    let fail = true;
+    const sheet = async () => {
+      if (fail) throw new Error('sheet');
+    };
+    const load = async () => ({ ok: true });
+    await expect(loadLazyModule(load, [sheet])).rejects.toThrow('sheet');
+    fail = false;
+    await expect(loadLazyModule(load, [sheet])).resolves.toEqual({ ok: true });
+  });
+});
