@@ -27,19 +27,58 @@ bool hash_matches(const Saved& saved) {
   return hash && *hash == saved.hash;
 }
 
+namespace {
+
+// The last member under `key`, as reading a repeated key from a file keeps it.
+const json::Value* last_member(const json::Value& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  const json::Value* found = nullptr;
+  for (const auto& [k, member] : json::members(object))
+    if (k == key) found = &member;
+  return found;
+}
+
+}  // namespace
+
 bool has_chart_identity(const Saved& saved) {
-  if (!saved.document.is_object()) return false;
-  bool kind = false, period = false, found = false;
-  // The last `snapshot` member counts, as it does for a key repeated in a file.
-  const json::Value* snapshot = nullptr;
-  for (const auto& [key, member] : json::members(saved.document))
-    if (key == "snapshot") snapshot = &member, found = true;
-  if (!found || !snapshot->is_object()) return false;
-  for (const auto& [key, member] : json::members(*snapshot)) {
-    if (key == "kind") kind = member.is_string();
-    if (key == "period") period = member.is_string();
+  const json::Value* snapshot = last_member(saved.document, "snapshot");
+  if (!snapshot) return false;
+  const json::Value* kind = last_member(*snapshot, "kind");
+  const json::Value* period = last_member(*snapshot, "period");
+  return kind && kind->is_string() && period && period->is_string();
+}
+
+void keep_valid_entries(Cache& cache, const ReplyCheck& accepts) {
+  std::vector<Saved> kept;
+  for (auto& saved : cache.documents) {
+    if (kept.size() == MAX_CACHED_CHARTS) break;
+    if (has_chart_identity(saved) && hash_matches(saved) && accepts(saved.document))
+      kept.push_back(std::move(saved));
   }
-  return kind && period;
+  cache.documents = std::move(kept);
+}
+
+json::Value snapshot_id(const json::Value& document) {
+  const json::Value* snapshot = last_member(document, "snapshot");
+  const json::Value* id = snapshot ? last_member(*snapshot, "id") : nullptr;
+  return id ? *id : json::Value(nullptr);
+}
+
+void insert_saved(Cache& cache, Saved saved) {
+  const json::Value id = snapshot_id(saved.document);
+  std::erase_if(cache.documents, [&](const Saved& s) { return snapshot_id(s.document) == id; });
+  cache.documents.insert(cache.documents.begin(), std::move(saved));
+  if (cache.documents.size() > MAX_CACHED_CHARTS) cache.documents.resize(MAX_CACHED_CHARTS);
+}
+
+Result<std::string> cache_file_text(Cache& cache) {
+  for (;;) {
+    auto text = json::write_text(cache, json::Form::pretty);
+    if (!text) return fail("Chart encoding failed.");
+    if (text->size() <= MAX_CHART_CACHE_FILE_BYTES) return text;
+    if (cache.documents.size() <= 1) return fail("This chart is too large to save offline.");
+    cache.documents.pop_back();
+  }
 }
 
 }  // namespace charts

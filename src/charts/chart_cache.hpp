@@ -3,6 +3,7 @@
 // replies, the most recently saved first, each tied to its content by a hash.
 // Filling the cache and answering from it happen elsewhere.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -49,6 +50,29 @@ bool hash_matches(const Saved& saved);
 
 // The `kind` and `period` of the document's `snapshot` are both strings.
 bool has_chart_identity(const Saved& saved);
+
+// Whether the reply passes the chart reply check for the kind and period of
+// its own snapshot.
+using ReplyCheck = std::function<bool(const json::Value& document)>;
+
+// An entry is kept when its snapshot names a string kind and period, its hash
+// matches character for character and `accepts` takes its document; only
+// the first 12 such entries stay, in their order.
+void keep_valid_entries(Cache& cache, const ReplyCheck& accepts);
+
+// The `id` member of the document's `snapshot`, or null when there is none
+// (two documents without an id count as the same chart).
+json::Value snapshot_id(const json::Value& document);
+
+// Puts `saved` first after removing every entry with the same snapshot id,
+// and keeps 12.
+void insert_saved(Cache& cache, Saved saved);
+
+// The pretty text of the file: while it exceeds 4,000,000 bytes and more than
+// one entry remains, the oldest entry is dropped. "Chart encoding failed."
+// when it cannot be written; "This chart is too large to save offline." when
+// a single entry is still too large.
+Result<std::string> cache_file_text(Cache& cache);
 
 }  // namespace charts
 

@@ -144,4 +144,86 @@ TEST(ChartCacheFormat, ThirteenEntriesReadAllForTheLoaderToCut) {
   EXPECT_EQ(charts::MAX_CACHED_CHARTS, 12u);
 }
 
+// A valid entry for a chart with this snapshot id and a body of `pad` bytes.
+Saved chart(int id, std::size_t pad = 0) {
+  json::Value doc = json::Value::object();
+  doc["available"] = true;
+  doc["body"] = std::string(pad, 'x');
+  doc["snapshot"] = {{"id", id}, {"kind", "top"}, {"period", "week"}};
+  return charts::make_saved(doc).value();
+}
+
+std::vector<int> ids_of(const Cache& cache) {
+  std::vector<int> out;
+  for (const auto& s : cache.documents) out.push_back(charts::snapshot_id(s.document).get<int>());
+  return out;
+}
+
+TEST(ChartCacheRules, OnlyTheFirstTwelveValidEntriesStay) {
+  const auto accept_all = [](const json::Value&) { return true; };
+  Cache twelve, thirteen;
+  for (int i = 0; i < 12; ++i) twelve.documents.push_back(chart(i));
+  for (int i = 0; i < 13; ++i) thirteen.documents.push_back(chart(i));
+  charts::keep_valid_entries(twelve, accept_all);
+  charts::keep_valid_entries(thirteen, accept_all);
+  EXPECT_EQ(twelve.documents.size(), 12u);
+  EXPECT_EQ(ids_of(thirteen), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+
+  // Invalid entries do not count towards the twelve.
+  Cache mixed;
+  Saved upper = chart(100);
+  for (auto& c : upper.hash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  Saved changed = chart(101);
+  changed.document["body"] = "edited after saving";
+  Saved no_kind = chart(102);
+  no_kind.document["snapshot"].erase("kind");
+  no_kind = charts::make_saved(no_kind.document).value();
+  mixed.documents = {upper, changed, no_kind, chart(103)};
+  for (int i = 0; i < 12; ++i) mixed.documents.push_back(chart(i));
+  charts::keep_valid_entries(mixed, [](const json::Value& d) {
+    return charts::snapshot_id(d) != json::Value(5);  // the reply check refuses chart 5
+  });
+  EXPECT_EQ(ids_of(mixed), (std::vector<int>{103, 0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11}));
+}
+
+TEST(ChartCacheRules, ANewEntryGoesFirstAndReplacesItsSnapshot) {
+  Cache cache;
+  for (int i = 0; i < 12; ++i) cache.documents.push_back(chart(i));
+  charts::insert_saved(cache, chart(5));
+  EXPECT_EQ(ids_of(cache), (std::vector<int>{5, 0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11}));
+  charts::insert_saved(cache, chart(42));
+  EXPECT_EQ(ids_of(cache), (std::vector<int>{42, 5, 0, 1, 2, 3, 4, 6, 7, 8, 9, 10}));
+  // Documents without a snapshot id count as the same chart.
+  Cache anonymous;
+  charts::insert_saved(anonymous, charts::make_saved(parse(R"({"a":1})")).value());
+  charts::insert_saved(anonymous, charts::make_saved(parse(R"({"a":2})")).value());
+  ASSERT_EQ(anonymous.documents.size(), 1u);
+  EXPECT_EQ(anonymous.documents[0].document["a"], 2);
+}
+
+TEST(ChartCacheRules, TheFileTextFitsFourMillionBytes) {
+  Cache cache;
+  cache.documents = {chart(3, 2'500'000), chart(2, 1'000'000), chart(1, 1'000'000)};
+  auto text = charts::cache_file_text(cache);
+  ASSERT_TRUE(text);
+  EXPECT_LE(text->size(), charts::MAX_CHART_CACHE_FILE_BYTES);
+  EXPECT_EQ(ids_of(cache), (std::vector<int>{3, 2}));  // the oldest went
+  EXPECT_EQ(*text, json::write_text(cache, json::Form::pretty).value());
+
+  Cache alone;
+  alone.documents = {chart(1, 4'000'000)};
+  EXPECT_EQ(charts::cache_file_text(alone).error(), "This chart is too large to save offline.");
+  EXPECT_EQ(alone.documents.size(), 1u);
+
+  Cache bad;
+  bad.documents = {Saved{"h", json::Value(std::string("\xff"))}};
+  EXPECT_EQ(charts::cache_file_text(bad).error(), "Chart encoding failed.");
+}
+
+TEST(ChartCacheRules, ARepeatedKeyInAFileKeepsTheLaterMemberForTheHash) {
+  const auto cache = read_or_fail<Cache>(
+      R"({"documents":[{"hash":"","document":{"a":1,"b":2,"a":3}}]})");
+  EXPECT_EQ(charts::canonical_chart_text(cache.documents[0].document).value(), R"({"a":3,"b":2})");
+}
+
 }  // namespace
