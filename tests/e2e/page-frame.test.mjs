@@ -170,6 +170,21 @@ describe('browser preview', () => {
     assert.equal(await page.getByLabel('Search games').inputValue(), '');
     await page.keyboard.press('Meta+K');
     assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Search games');
+    await navButton(page, 'Community').click();
+    await page.getByRole('navigation', { name: 'Community sections' }).getByRole('button', { name: 'Friends' }).click();
+    await page.getByLabel('Search games').fill('metroid');
+    assert.equal(await page.getByRole('navigation', { name: 'Community sections' }).getByRole('button', { name: 'Friends' }).getAttribute('aria-current'), 'page');
+
+    // A dialog takes the focus, Escape asks it to close, and the focus returns to its opener.
+    const opener = page.getByRole('button', { name: 'Create collection' });
+    await opener.click();
+    const dialog = page.locator('dialog[open]');
+    await dialog.waitFor();
+    assert.equal(await dialog.getAttribute('aria-labelledby'), 'dialog-title');
+    assert.ok(await page.evaluate(() => document.querySelector('dialog[open]').contains(document.activeElement)));
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Create collection');
     await done(opened);
   });
 
@@ -266,7 +281,7 @@ describe('inside the loopback host', () => {
       dist: DIST,
       commands: {
         snapshot: () => snapshot(),
-        local_covers: () => ({}),
+        local_covers: () => ({ zelda64: 'data:image/webp;base64,AAAA' }),
         launcher_update_status: () => ({ channel: 'testers', currentVersion: '0.15.12' }),
         close_launcher_window: () => {
           if (closeFails) throw 'Could not close the window.';
@@ -300,7 +315,13 @@ describe('inside the loopback host', () => {
     assert.ok(native.calls.some((c) => c.name === 'close_launcher_window'));
     await page.getByRole('button', { name: 'Dismiss error' }).click();
     assert.equal(await page.locator('.feedback.error').count(), 0);
-    await page.screenshot({ path: path.join(SCREENSHOTS, 'loopback-home-1280x840.png') });
+
+    // A cover that does not load falls back to the scene art; an own game without art shows its title.
+    await page.waitForFunction(() => /-scene-v2-[0-9a-f]{12}-960\.webp$/.test(document.querySelector('.home-hero img')?.getAttribute('src') || ''));
+    await navButton(page, 'My library').click();
+    assert.equal(await page.locator('.game-card .custom-art span').textContent(), 'My Own Game');
+    assert.equal(await page.locator('.game-card').count(), 2);
+    await page.screenshot({ path: path.join(SCREENSHOTS, 'loopback-library-1280x840.png') });
     foreign.push(...log.foreign);
     await opened.context.close();
     await native.close();
