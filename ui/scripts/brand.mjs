@@ -93,8 +93,9 @@ export async function buildBrand(out) {
   files.set('brand/dorvo/illustration/tev-buddy-vector.svg', doc(400, 360, `
   <ellipse cx="200" cy="190" rx="178" ry="62" stroke="${C.mint}" stroke-width="8" transform="rotate(-14 200 190)"/>
   <g transform="translate(72 40) scale(1.05)">${inner(paint(symbol, C.orange, C.orange))}</g>
-  <g fill="${C.ink}"><ellipse cx="180" cy="196" rx="7" ry="9"/><ellipse cx="218" cy="196" rx="7" ry="9"/></g>
-  <path d="M187 216c5 6 17 6 22 0" stroke="${C.ink}" stroke-width="5" stroke-linecap="round"/>
+  <circle cx="202" cy="202" r="30" fill="${C.cream}"/>
+  <g fill="${C.ink}"><ellipse cx="191" cy="197" rx="4.5" ry="6"/><ellipse cx="213" cy="197" rx="4.5" ry="6"/></g>
+  <path d="M195 209c4 4 10 4 14 0" stroke="${C.ink}" stroke-width="4" stroke-linecap="round"/>
   <ellipse cx="200" cy="190" rx="178" ry="62" stroke="${C.mint}" stroke-width="8" stroke-dasharray="0 300 280 600" transform="rotate(-14 200 190)"/>
   <path d="m330 70 5 12 12 5-12 5-5 12-5-12-12-5 12-5Z" fill="${C.butter}"/>`, 'Tev and the Dorvo symbol'));
 

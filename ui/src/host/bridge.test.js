@@ -1,0 +1,91 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+async function loadBridge(windowLike) {
+  vi.resetModules();
+  vi.stubGlobal('window', windowLike);
+  return import('./bridge.js');
+}
+
+function memorySession(initial = {}) {
+  const data = new Map(Object.entries(initial));
+  return { getItem: (k) => (data.has(k) ? data.get(k) : null), setItem: (k, v) => data.set(k, v), data };
+}
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
+
+describe('desktop bridge', () => {
+  const desktopWindow = (reply) => {
+    const sent = [];
+    return {
+      sent,
+      __DORVO_NATIVE__: true,
+      location: { search: '' },
+      sessionStorage: memorySession(),
+      webkit: { messageHandlers: { dorvo: { postMessage: async (text) => { sent.push(JSON.parse(text)); return reply; } } } },
+    };
+  };
+
+  it('sends the command and its arguments as JSON text and reads the reply text', async () => {
+    const win = desktopWindow('{"ok":{"b":1,"a":2}}');
+    const bridge = await loadBridge(win);
+    expect(bridge.native).toBe(true);
+    expect(bridge.desktopHost).toBe(true);
+    const reply = await bridge.invoke('snapshot', { includeReleases: false });
+    expect(Object.keys(reply)).toEqual(['b', 'a']);
+    expect(win.sent).toEqual([{ command: 'snapshot', args: { includeReleases: false } }]);
+  });
+
+  it('rejects with the failure text exactly as the core wrote it', async () => {
+    const bridge = await loadBridge(desktopWindow('{"error":"Library busy."}'));
+    await expect(bridge.invoke('snapshot')).rejects.toBe('Library busy.');
+    expect(bridge.failureText('Library busy.')).toBe('Library busy.');
+  });
+
+  it('resolves a null reply', async () => {
+    const bridge = await loadBridge(desktopWindow('{"ok":null}'));
+    await expect(bridge.invoke('close_launcher_window')).resolves.toBe(null);
+  });
+
+  it('ignores a marker that is not exactly true', async () => {
+    const bridge = await loadBridge({ ...desktopWindow('{}'), __DORVO_NATIVE__: 'yes' });
+    expect(bridge.native).toBe(false);
+  });
+});
+
+describe('loopback bridge', () => {
+  it('keeps the token for reloads and posts commands with it', async () => {
+    const session = memorySession();
+    const fetch = vi.fn(async () => ({ ok: true, status: 200, text: async () => '{"checked":3}' }));
+    vi.stubGlobal('fetch', fetch);
+    const bridge = await loadBridge({ location: { search: '?token=abc123' }, sessionStorage: session });
+    expect(bridge.native).toBe(true);
+    expect(bridge.desktopHost).toBe(false);
+    expect(session.data.get('dorvo.loopback-token.v1')).toBe('abc123');
+    await expect(bridge.invoke('check_all_updates')).resolves.toEqual({ checked: 3 });
+    expect(fetch).toHaveBeenCalledWith('/ipc/check_all_updates', {
+      method: 'POST',
+      headers: { Authorization: 'Bearer abc123', 'Content-Type': 'application/json' },
+      body: '{}',
+    });
+
+    const reloaded = await loadBridge({ location: { search: '' }, sessionStorage: session });
+    expect(reloaded.native).toBe(true);
+  });
+
+  it('rejects with the failure text of a 400 reply', async () => {
+    vi.stubGlobal('fetch', async () => ({ ok: false, status: 400, text: async () => '"Command nope not found"' }));
+    const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
+    await expect(bridge.invoke('nope')).rejects.toBe('Command nope not found');
+  });
+});
+
+describe('browser preview', () => {
+  it('has no host and refuses every command', async () => {
+    const bridge = await loadBridge({ location: { search: '' }, sessionStorage: memorySession() });
+    expect(bridge.native).toBe(false);
+    const failure = await bridge.invoke('snapshot').catch((e) => e);
+    expect(bridge.failureText(failure)).toBe('Error: Open the Windows desktop app to use this feature.');
+  });
+});
