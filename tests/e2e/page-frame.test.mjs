@@ -263,7 +263,7 @@ describe('inside the loopback host', () => {
     preferences: {
       version: 1, games: {}, collections: [], activity: {},
       settings: { homeShelves: ['recent'], offline: false, view: 'grid', sort: 'title', density: 'comfortable', pauseDownloadsWhilePlaying: true,
-        checkUpdatesOnStart: false, downloadLimitKib: 0, downloadSchedule: false, downloadStart: 0, downloadEnd: 360 },
+        checkUpdatesOnStart: true, downloadLimitKib: 0, downloadSchedule: false, downloadStart: 0, downloadEnd: 360 },
       wishlistOrder: [],
       discovery: { includeDevelopment: true, managedOnly: false, platform: '', excludedGenres: [], queue: [], cursor: 0, visited: [], batch: 0, startedAt: 0 },
     },
@@ -282,6 +282,7 @@ describe('inside the loopback host', () => {
       commands: {
         snapshot: () => snapshot(),
         local_covers: () => ({ zelda64: 'data:image/webp;base64,AAAA' }),
+        check_all_updates: () => ({ checked: 1, available: 0, errors: [] }),
         launcher_update_status: () => ({ channel: 'testers', currentVersion: '0.15.12' }),
         close_launcher_window: () => {
           if (closeFails) throw 'Could not close the window.';
@@ -307,6 +308,12 @@ describe('inside the loopback host', () => {
     assert.ok(polls().length >= 2, `polled ${polls().length} times`);
     const [a, b] = polls().slice(-2);
     assert.ok(b.at - a.at >= 1000, 'the poll runs on its 1500 ms timer, not in a loop');
+    // Online with "check on start": one release check after the start-up read, then a full read.
+    const checks = native.calls.filter((c) => c.name === 'check_all_updates');
+    assert.equal(checks.length, 2, 'one check per page load');
+    const fullReads = native.calls.filter((c) => c.name === 'snapshot' && c.args.includeReleases && c.at >= checks[1].at);
+    assert.ok(fullReads.length >= 1, 'the check is followed by a read with releases');
+
     closeFails = true;
     const prevented = await page.evaluate(() => !window.dispatchEvent(new CustomEvent('dorvo:close-requested', { cancelable: true })));
     assert.equal(prevented, true);
