@@ -151,6 +151,7 @@ export async function buildBrand(out) {
   files.set('brand/dorvo/fonts/Outfit-Variable.woff2', font('outfit', 'outfit-latin-ext-wght-normal.woff2'));
   files.set('brand/dorvo/fonts/Manrope-OFL.txt', licence('manrope'));
   files.set('brand/dorvo/fonts/Outfit-OFL.txt', licence('outfit'));
+  files.set('brand/dorvo/fonts/Fredoka-OFL.txt', licence('fredoka'));
   files.set('brand/dorvo/fonts/SOURCES.txt', await fs.readFile(path.join(UI, 'src/brand/dorvo/fonts/SOURCES.txt')));
 
   await Promise.all(
