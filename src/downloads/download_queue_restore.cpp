@@ -1,0 +1,30 @@
+#include "downloads/download_queue_restore.hpp"
+
+#include "runtime/document_presence.hpp"
+#include "runtime/document_store.hpp"
+
+namespace downloads {
+
+Result<DownloadQueue> restore_download_queue(
+    std::filesystem::path path, const std::function<Status(const Job&)>& validate_job) {
+  if (runtime::document_absent(path)) return DownloadQueue{std::move(path), {}};
+  auto document =
+      runtime::load_local_document<DownloadQueueDocument>(path, MAX_DOWNLOADS_FILE_BYTES);
+  if (!document) return fail(std::move(document.error()));
+  if (auto checked = check_download_queue_document(*document); !checked)
+    return fail(std::move(checked.error()));
+  for (auto& job : document->jobs) {
+    if (auto valid = validate_job(job); !valid) return fail(std::move(valid.error()));
+    // Job ids name files in the download cache: a crafted id must never
+    // reach a path, whatever the job check above accepts.
+    if (auto id = check_job_id(job); !id) return fail(std::move(id.error()));
+    if (is_pausable_status(job.status)) {
+      job.status = std::string(job_status_text(JobStatus::paused));
+      job.error = std::string(PAUSED_WHEN_CLOSED);
+    }
+    job.speed = 0;
+  }
+  return DownloadQueue{std::move(path), std::move(document->jobs)};
+}
+
+}  // namespace downloads

@@ -1,0 +1,16 @@
+#pragma once
+// The Core's download part: where downloads-v1.json lives and the jobs in
+// service order.
+#include <filesystem>
+#include <vector>
+
+#include "downloads/download_queue_document.hpp"
+
+namespace downloads {
+
+struct DownloadQueue {
+  std::filesystem::path path;
+  std::vector<Job> jobs;
+};
+
+}  // namespace downloads

@@ -1,0 +1,14 @@
+#pragma once
+// A running data preparation of a game's original data: the extractor
+// process and when it started. The preparation code fills it.
+#include <chrono>
+#include <cstdint>
+
+namespace downloads {
+
+struct PreparationJob {
+  std::uint32_t pid = 0;
+  std::chrono::steady_clock::time_point started{};
+};
+
+}  // namespace downloads

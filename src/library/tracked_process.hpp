@@ -1,0 +1,18 @@
+#pragma once
+// A game process started by the launcher and tracked until it ends. The
+// launching code fills it; the state document reads pid, start time and the
+// start instant.
+#include <chrono>
+#include <cstdint>
+
+namespace library {
+
+struct TrackedProcess {
+  std::uint32_t pid = 0;
+  std::uint64_t started_at = 0;                     // ms since the Unix epoch, at launch
+  std::chrono::steady_clock::time_point started{};  // the launch on the monotonic clock
+  std::uint64_t booked_seconds = 0;                 // play time already added to the activity
+  bool counts_play_time = true;
+};
+
+}  // namespace library
