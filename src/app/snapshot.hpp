@@ -1,0 +1,68 @@
+#pragma once
+// The state document: the page's one view of the whole Core, fetched with
+// the command `snapshot`.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/reply_records.hpp"
+#include "downloads/download_queue_document.hpp"
+#include "json/record.hpp"
+#include "library/entry_view.hpp"
+#include "library/notification_history.hpp"
+#include "platform/clock.hpp"
+#include "preferences/preferences_document.hpp"
+#include "progress/automatic_progress_state.hpp"
+#include "releases/release_info.hpp"
+#include "runtime/core.hpp"
+#include "runtime/store.hpp"
+
+namespace app {
+
+// Copies of the Core's parts, independent of the Core once taken.
+struct StateDocument {
+  library::NotificationHistory notifications;
+  std::optional<std::string> notification_warning;
+  progress::AutomaticProgressView automatic_progress;
+  std::vector<library::LibraryEntryView> entries;  // ascending game id
+  preferences::PreferencesDocument preferences;
+  std::vector<RunningGame> running;  // ascending game id
+  std::vector<downloads::Job> downloads;  // service order
+  // None when the caller asked without releases.
+  std::optional<std::map<std::string, releases::ReleaseInfo>> releases;
+  std::string warning;  // "" when there is none
+  std::filesystem::path storage;
+  std::vector<PreparationStatusItem> preparations;  // finished, then running
+};
+
+// The copies, taken under the Core lock the caller holds. `releases` is
+// copied only when `include_releases` is true.
+StateDocument copy_state_document(const runtime::Core& core, bool include_releases,
+                                  std::chrono::steady_clock::time_point now);
+
+// The command body: lock (poisoned: "Library busy."), refresh the
+// notifications (failure dropped), copy, unlock, then write the copies as
+// compact JSON outside the lock. A missing or null `includeReleases` counts
+// as true. A data folder path that is not valid UTF-8 fails with the
+// writer's text.
+Result<std::string> snapshot(runtime::Store<runtime::Core>& store,
+                             std::optional<bool> include_releases,
+                             const platform::Clock& clock = platform::system_clock());
+
+}  // namespace app
+
+template <>
+struct json::Record<app::StateDocument> {
+  using S = app::StateDocument;
+  static constexpr std::string_view name = "StateDocument";
+  static constexpr auto fields = std::make_tuple(
+      json::required("notifications", &S::notifications),
+      json::required("notificationWarning", &S::notification_warning),
+      json::required("automaticProgress", &S::automatic_progress),
+      json::required("entries", &S::entries), json::required("preferences", &S::preferences),
+      json::required("running", &S::running), json::required("downloads", &S::downloads),
+      json::required("releases", &S::releases), json::required("warning", &S::warning),
+      json::required("storage", &S::storage), json::required("preparations", &S::preparations));
+};

@@ -1,0 +1,24 @@
+#include "preferences/preferences_loading.hpp"
+
+#include "preferences/preferences_validation.hpp"
+#include "runtime/document_presence.hpp"
+#include "runtime/document_store.hpp"
+
+namespace preferences {
+
+Result<PreferencesState> load_preferences_document(std::filesystem::path path, std::uint64_t now,
+                                                   const json::Value& registry) {
+  PreferencesDocument document = default_preferences_document();
+  if (!runtime::document_absent(path)) {
+    auto read = runtime::load_local_document<PreferencesDocument>(path, MAX_PREFERENCES_FILE_BYTES);
+    if (!read) return fail(std::move(read.error()));
+    document = std::move(*read);
+    clamp_stored_times(document, now);
+  }
+  if (auto valid = validate_preferences_document(document, now, registry); !valid)
+    return fail(std::move(valid.error()));
+  complete_wishlist_order(document);
+  return PreferencesState{std::move(path), std::move(document)};
+}
+
+}  // namespace preferences

@@ -1,0 +1,16 @@
+#include "preferences/preferences_saving.hpp"
+
+#include "preferences/preferences_validation.hpp"
+#include "runtime/document_store.hpp"
+
+namespace preferences {
+
+Status save_preferences_document(PreferencesState& state, PreferencesDocument document,
+                                 std::uint64_t now, const json::Value& registry) {
+  if (auto valid = validate_preferences_document(document, now, registry); !valid) return valid;
+  if (auto saved = runtime::save_local_document(state.path, document); !saved) return saved;
+  state.document = std::move(document);
+  return {};
+}
+
+}  // namespace preferences
