@@ -1,9 +1,12 @@
-// The launcher's entry point.
-#include <cstdio>
+// The launcher's entry point: the desktop window where a display exists,
+// else (or with --serve) the loopback host.
+#include <cstdlib>
 
-#include "app/version.hpp"
+#include "app/run_application.hpp"
+#include "platform/linux/gtk/desktop_host.hpp"
 
-int main() {
-  std::printf("Dorvo Testers %.*s\n", static_cast<int>(app::VERSION.size()), app::VERSION.data());
-  return 0;
+int main(int argc, char** argv) {
+  return app::launcher_main(argc, argv, [](const config::ApplicationContext& context) {
+    return platform::gtk::make_desktop_host(context);
+  });
 }

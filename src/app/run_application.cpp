@@ -1,0 +1,106 @@
+#include "app/run_application.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "app/application.hpp"
+#include "app/page_request.hpp"
+#include "app/setup_application.hpp"
+#include "app/window_hooks.hpp"
+#include "assets/asset_table.hpp"
+#include "platform/linux/headless_dialogs.hpp"
+#include "platform/linux/loopback_host.hpp"
+#include "platform/linux/xdg_opener.hpp"
+#include "platform/paths.hpp"
+#include "platform/single_instance.hpp"
+
+namespace app {
+
+Result<LaunchOptions> parse_launch_options(int argc, char** argv) {
+  LaunchOptions options;
+  const std::string usage = "Usage: lanternoak-testers [--serve [--port N]]";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--serve") {
+      options.serve = true;
+    } else if (arg == "--port" && i + 1 < argc) {
+      const std::string_view value = argv[++i];
+      unsigned port = 0;
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
+      if (ec != std::errc() || end != value.data() + value.size() || port == 0 || port > 65535)
+        return fail("The port must be a number from 1 to 65535.");
+      options.port = static_cast<std::uint16_t>(port);
+    } else {
+      return fail(usage);
+    }
+  }
+  if (options.port && !options.serve) return fail(usage);
+  return options;
+}
+
+int run_application(const LaunchOptions& options, const DesktopHostFactory& desktop) {
+  auto data_folder = platform::resolve_data_folder(platform::process_environment());
+  if (!data_folder) {
+    std::fprintf(stderr, "%s\n", data_folder.error().c_str());
+    return 1;
+  }
+
+  // One launcher per data folder: a second one only brings the first forward.
+  auto claim = platform::claim_single_instance(*data_folder);
+  if (!claim) {
+    std::fprintf(stderr, "%s\n", claim.error().c_str());
+    return 1;
+  }
+  if (!claim->guard) return 0;
+
+  const config::ApplicationContext context = config::build_context_on_own_thread(assets::embedded_assets());
+
+  std::unique_ptr<platform::Host> host;
+  std::unique_ptr<platform::Dialogs> dialogs = platform::scripted_dialogs_from_environment();
+  if (!options.serve && desktop) {
+    if (auto made = desktop(context)) {
+      host = std::move(made->host);
+      if (!dialogs) dialogs = std::move(made->dialogs);
+    }
+  }
+  if (!host) {
+    platform::LoopbackHost::Options serve;
+    serve.port = options.port.value_or(0);
+    serve.assets = context.assets;
+    serve.base_policy = context.config.security.csp;
+    host = std::make_unique<platform::LoopbackHost>(std::move(serve));
+  }
+  if (!dialogs) dialogs = std::make_unique<platform::DismissingDialogs>();
+  platform::XdgOpener opener;
+
+  Application app({host.get(), &opener, dialogs.get(), &context});
+
+  platform::HostHooks hooks;
+  hooks.setup = [&app, folder = *data_folder] { return setup_application(app, folder); };
+  hooks.page_request = [&app](platform::PageRequest request, platform::PageReply reply) {
+    handle_page_request(app, PageCaller{}, std::move(request), std::move(reply));
+  };
+  hooks.window_destroyed = [&app] { on_window_destroyed(app); };
+  hooks.second_launch = [&app] { focus_existing_window(app); };
+  claim->guard->listen(hooks.second_launch);
+
+  if (auto ran = host->run(hooks); !ran) {
+    std::fprintf(stderr, "Could not start Dorvo: %s\n", ran.error().c_str());
+    return 1;
+  }
+  std::fflush(stdout);
+  // Background threads are never joined; they end with the process.
+  std::_Exit(0);
+}
+
+int launcher_main(int argc, char** argv, const DesktopHostFactory& desktop) {
+  auto options = parse_launch_options(argc, argv);
+  if (!options) {
+    std::fprintf(stderr, "%s\n", options.error().c_str());
+    return 2;
+  }
+  return run_application(*options, desktop);
+}
+
+}  // namespace app

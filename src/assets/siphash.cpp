@@ -1,0 +1,56 @@
+#include "assets/siphash.hpp"
+
+#include <cstring>
+
+namespace assets {
+
+namespace {
+
+constexpr std::uint64_t rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+
+struct State {
+  std::uint64_t v0, v1, v2, v3;
+  void round() {
+    v0 += v1; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
+    v2 += v3; v3 = rotl(v3, 16); v3 ^= v2;
+    v0 += v3; v3 = rotl(v3, 21); v3 ^= v0;
+    v2 += v1; v1 = rotl(v1, 17); v1 ^= v2; v2 = rotl(v2, 32);
+  }
+};
+
+std::uint64_t load_le(const unsigned char* p, std::size_t n) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < n; ++i) v |= std::uint64_t(p[i]) << (8 * i);
+  return v;
+}
+
+}  // namespace
+
+Hash128 siphash128(std::uint64_t k0, std::uint64_t k1, std::string_view bytes, int c, int d) {
+  State s{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
+          k1 ^ 0x7465646279746573ULL};
+  s.v1 ^= 0xee;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  const std::size_t whole = n - n % 8;
+  for (std::size_t i = 0; i < whole; i += 8) {
+    const std::uint64_t m = load_le(p + i, 8);
+    s.v3 ^= m;
+    for (int r = 0; r < c; ++r) s.round();
+    s.v0 ^= m;
+  }
+  const std::uint64_t last = (std::uint64_t(n & 0xff) << 56) | load_le(p + whole, n - whole);
+  s.v3 ^= last;
+  for (int r = 0; r < c; ++r) s.round();
+  s.v0 ^= last;
+  s.v2 ^= 0xee;
+  for (int r = 0; r < d; ++r) s.round();
+  Hash128 out;
+  out.h1 = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  s.v1 ^= 0xdd;
+  for (int r = 0; r < d; ++r) s.round();
+  out.h2 = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  return out;
+}
+
+}  // namespace assets

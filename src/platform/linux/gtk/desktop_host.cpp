@@ -1,0 +1,367 @@
+#include "platform/linux/gtk/desktop_host.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "assets/page_serving.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
+#include "platform/linux/gtk/gtk_dialogs.hpp"
+#include "platform/linux/gtk/main_thread.hpp"
+#include "platform/linux/xdg_opener.hpp"
+
+namespace platform::gtk {
+
+namespace {
+
+constexpr const char* SCHEME = "dorvo";
+constexpr std::string_view PAGE_PREFIX = "dorvo://localhost/";
+
+// Set before any page script runs, in the top frame of the app's own pages.
+constexpr const char* HOST_MARKER_SCRIPT = "window.__DORVO_NATIVE__ = true;";
+
+// Links that open a new browsing context (or are clicked with Ctrl or
+// Shift) go to the default browser through the opener's open-URL command.
+constexpr const char* LINK_TAKEOVER_SCRIPT = R"JS(
+document.addEventListener("click", (event) => {
+  if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+  const link = event.composedPath().find((node) => node instanceof HTMLAnchorElement && node.href);
+  if (!link) return;
+  if (link.target !== "_blank" && !event.ctrlKey && !event.shiftKey) return;
+  let url;
+  try { url = new URL(link.href); } catch { return; }
+  if (!["http:", "https:", "mailto:", "tel:"].includes(url.protocol)) return;
+  event.preventDefault();
+  window.webkit.messageHandlers.dorvo.postMessage(
+    JSON.stringify({command: "plugin:opener|open_url", args: {url: url.href}})).catch(() => {});
+});
+)JS";
+
+constexpr const char* CLOSE_REQUEST_SCRIPT =
+    "window.dispatchEvent(new CustomEvent(\"dorvo:close-requested\", {cancelable: true}))";
+
+// Synchronous commands run here, one at a time, so the GTK thread never
+// waits for the Core lock.
+class CommandThread {
+ public:
+  CommandThread() : thread_([this] { loop(); }) {}
+  ~CommandThread() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ready_.notify_all();
+    thread_.detach();
+  }
+  void post(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    ready_.notify_one();
+  }
+
+ private:
+  void loop() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return done_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> jobs_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+class WebKitHost : public Host {
+ public:
+  explicit WebKitHost(const config::ApplicationContext& context)
+      : context_(context), policy_(config::content_security_policy(context, APP_ORIGIN)) {}
+
+  Status run(HostHooks hooks) override {
+    hooks_ = std::move(hooks);
+    if (hooks_.setup) {
+      if (auto ready = hooks_.setup(); !ready) return ready;
+    }
+    if (auto made = create_window(); !made) return made;
+    gtk_main();
+    return {};
+  }
+
+  bool has_main_window() override {
+    bool exists = false;
+    run_on_main([&] { exists = window_ != nullptr; });
+    return exists;
+  }
+
+  void focus_main_window() override {
+    post_to_main([this] {
+      if (!window_) return;
+      gtk_window_deiconify(GTK_WINDOW(window_));
+      gtk_window_present(GTK_WINDOW(window_));
+    });
+  }
+
+  Status destroy_main_window() override {
+    bool destroyed = false;
+    run_on_main([&] {
+      if (!window_) return;
+      gtk_widget_destroy(window_);
+      destroyed = true;
+    });
+    if (!destroyed) return fail("The window is gone.");
+    return {};
+  }
+
+ private:
+  Status create_window() {
+    const auto& options = context_.main_window();
+    WebKitWebContext* web_context = webkit_web_context_get_default();
+    webkit_web_context_register_uri_scheme(web_context, SCHEME, &WebKitHost::on_scheme_request, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, SCHEME);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    const char* allow[] = {"dorvo://localhost/*", nullptr};
+    auto add_script = [&](const char* source) {
+      WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                        allow, nullptr);
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    };
+    add_script(HOST_MARKER_SCRIPT);
+    add_script(LINK_TAKEOVER_SCRIPT);
+    g_signal_connect(content, "script-message-with-reply-received::dorvo",
+                     G_CALLBACK(&WebKitHost::on_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "dorvo", nullptr);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
+                                         "user-content-manager", content, nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    const GdkRGBA background{options.background_color.red / 255.0, options.background_color.green / 255.0,
+                             options.background_color.blue / 255.0, 1.0};
+    webkit_web_view_set_background_color(view_, &background);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitHost::on_decide_policy), this);
+    if (const char* shot = std::getenv("DORVO_DESKTOP_SNAPSHOT"); shot && *shot) {
+      snapshot_path_ = shot;
+      g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitHost::on_load_changed), this);
+    }
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(options.width),
+                                static_cast<int>(options.height));
+    GdkGeometry hints{};
+    hints.min_width = static_cast<int>(options.min_width);
+    hints.min_height = static_cast<int>(options.min_height);
+    gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_window_set_resizable(GTK_WINDOW(window_), options.resizable);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "delete-event", G_CALLBACK(&WebKitHost::on_delete), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(&WebKitHost::on_destroy), this);
+    webkit_web_view_load_uri(view_, (std::string(PAGE_PREFIX) + options.url).c_str());
+    gtk_widget_show_all(window_);
+    return {};
+  }
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<WebKitHost*>(data);
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    auto page = assets::serve_page_asset(*self->context_.assets, path ? path : "/", self->policy_);
+    if (!page) {
+      GError* error = g_error_new_literal(g_quark_from_static_string("dorvo"), 500, page.error().c_str());
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    auto* body = new std::string(std::move(page->body));
+    GInputStream* stream = g_memory_input_stream_new_from_data(
+        body->data(), static_cast<gssize>(body->size()), [](gpointer) {});
+    g_object_set_data_full(G_OBJECT(stream), "body", body, [](gpointer p) { delete static_cast<std::string*>(p); });
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body->size()));
+    webkit_uri_scheme_response_set_content_type(response, page->content_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    if (page->content_security_policy)
+      soup_message_headers_append(headers, "Content-Security-Policy", page->content_security_policy->c_str());
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(APP_ORIGIN).c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_response_set_status(response, 200, nullptr);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+  }
+
+  // Only the app's own page may call; the reply is JSON text the page parses.
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                             gpointer data) {
+    auto* self = static_cast<WebKitHost*>(data);
+    const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
+    JSCContext* js = jsc_value_get_context(value);
+    auto answer = [js, reply](std::string text) {
+      JSCValue* result = jsc_value_new_string(js, text.c_str());
+      webkit_script_message_reply_return_value(reply, result);
+      g_object_unref(result);
+    };
+    if (!uri || !std::string_view(uri).starts_with(PAGE_PREFIX) || !jsc_value_is_string(value)) {
+      answer(R"({"error":"Calls are accepted only from the launcher's own page."})");
+      return TRUE;
+    }
+    char* raw = jsc_value_to_string(value);
+    std::string message = raw ? raw : "";
+    g_free(raw);
+    PageRequest request;
+    auto parsed = json::parse(message);
+    if (!parsed || !parsed->is_object() || !parsed->contains("command") || !(*parsed)["command"].is_string()) {
+      answer(R"({"error":"The call could not be read."})");
+      return TRUE;
+    }
+    request.command = (*parsed)["command"].get<std::string>();
+    request.args = parsed->contains("args") ? (*parsed)["args"] : json::Value::object();
+    webkit_script_message_reply_ref(reply);
+    g_object_ref(js);
+    auto hooks = self->hooks_.page_request;
+    self->commands_.post([hooks, request = std::move(request), reply, js]() mutable {
+      auto deliver = [reply, js](Result<std::string> outcome) {
+        std::string text;
+        if (outcome) {
+          text = "{\"ok\":" + *outcome + "}";
+        } else {
+          json::Value wrapped = json::Value::object();
+          wrapped["error"] = outcome.error();
+          text = json::write(wrapped, json::Form::compact).value_or(R"({"error":"The reply could not be written."})");
+        }
+        post_to_main([reply, js, text = std::move(text)] {
+          JSCValue* result = jsc_value_new_string(js, text.c_str());
+          webkit_script_message_reply_return_value(reply, result);
+          g_object_unref(result);
+          webkit_script_message_reply_unref(reply);
+          g_object_unref(js);
+        });
+      };
+      if (hooks) hooks(std::move(request), std::move(deliver));
+      else deliver(fail("The launcher is not ready."));
+    });
+    return TRUE;
+  }
+
+  // Every navigation away from the app's pages is blocked; web addresses go
+  // to the default browser.
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data) {
+    auto* self = static_cast<WebKitHost*>(data);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+      return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string target = uri ? uri : "";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && target.starts_with(PAGE_PREFIX)) {
+      webkit_policy_decision_use(decision);
+      return TRUE;
+    }
+    webkit_policy_decision_ignore(decision);
+    if (is_web_address(target)) {
+      self->commands_.post([self, target] { (void)self->opener_.open_url(target); });
+    }
+    return TRUE;
+  }
+
+  // For the desktop smoke test: once the page has had time to draw, its
+  // picture goes to the file named by DORVO_DESKTOP_SNAPSHOT.
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    g_timeout_add(2000, [](gpointer user) -> gboolean {
+      auto* host = static_cast<WebKitHost*>(user);
+      if (!host->view_) return G_SOURCE_REMOVE;
+      webkit_web_view_get_snapshot(
+          host->view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+          [](GObject* source, GAsyncResult* result, gpointer u) {
+            auto* self = static_cast<WebKitHost*>(u);
+            GError* error = nullptr;
+            cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            if (surface) {
+              const std::string partial = self->snapshot_path_ + ".part";
+              cairo_surface_write_to_png(surface, partial.c_str());
+              std::rename(partial.c_str(), self->snapshot_path_.c_str());
+              cairo_surface_destroy(surface);
+            }
+            if (error) g_error_free(error);
+          },
+          host);
+      return G_SOURCE_REMOVE;
+    }, data);
+  }
+
+  // The page decides: a prevented close request leaves the window open.
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<WebKitHost*>(data);
+    webkit_web_view_evaluate_javascript(
+        self->view_, CLOSE_REQUEST_SCRIPT, -1, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer user) {
+          auto* host = static_cast<WebKitHost*>(user);
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          const bool close = error != nullptr || !value || jsc_value_to_boolean(value);
+          if (error) g_error_free(error);
+          if (value) g_object_unref(value);
+          if (close && host->window_) gtk_widget_destroy(host->window_);
+        },
+        self);
+    return TRUE;
+  }
+
+  // The exit work runs on the command thread; the loop ends after it.
+  static void on_destroy(GtkWidget*, gpointer data) {
+    auto* self = static_cast<WebKitHost*>(data);
+    self->window_ = nullptr;
+    self->view_ = nullptr;
+    auto exit_hook = self->hooks_.window_destroyed;
+    self->commands_.post([exit_hook] {
+      if (exit_hook) exit_hook();
+      post_to_main([] { gtk_main_quit(); });
+    });
+  }
+
+  const config::ApplicationContext& context_;
+  std::string policy_;
+  HostHooks hooks_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  CommandThread commands_;
+  XdgOpener opener_;
+  std::string snapshot_path_;
+};
+
+}  // namespace
+
+std::optional<app::DesktopHost> make_desktop_host(const config::ApplicationContext& context) {
+  if (!gtk_init_check(nullptr, nullptr)) return std::nullopt;
+  app::DesktopHost made;
+  made.host = std::make_unique<WebKitHost>(context);
+  made.dialogs = std::make_unique<GtkDialogs>();
+  return made;
+}
+
+}  // namespace platform::gtk

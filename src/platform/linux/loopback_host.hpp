@@ -1,0 +1,60 @@
+#pragma once
+// The loopback host (`--serve`): the page and its command bridge on
+// 127.0.0.1, for machines without a display and for the browser tests.
+//
+// It prints one line once it answers:
+//   Serving on http://127.0.0.1:PORT/?token=TOKEN
+// GET serves the asset table with the content-security policy; a command is
+// POST /ipc/<command> with the JSON argument object and
+// "Authorization: Bearer TOKEN". 200 carries the reply's JSON, 400 the
+// failure text as a JSON string. A missing or wrong token, a Host other than
+// the bound address or a foreign Origin gets 403 and runs nothing.
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "assets/asset_table.hpp"
+#include "platform/host.hpp"
+
+namespace platform {
+
+class LoopbackHost : public Host {
+ public:
+  struct Options {
+    std::uint16_t port = 0;  // 0: any free port
+    const assets::AssetTable* assets = nullptr;
+    // The policy up to its `connect-src ipc: `; the host appends its origin.
+    std::string base_policy;
+    std::FILE* announce = stdout;
+    std::string token;  // empty: a fresh random token
+  };
+
+  explicit LoopbackHost(Options options);
+  ~LoopbackHost() override;
+
+  // Serves until stop() or SIGINT/SIGTERM; then runs the window-destroyed
+  // hook (the same exit work as closing the window).
+  Status run(HostHooks hooks) override;
+  bool has_main_window() override { return false; }
+  void focus_main_window() override {}
+  Status destroy_main_window() override { return fail("There is no window to close."); }
+
+  void stop();
+  std::uint16_t port() const { return port_.load(); }
+  const std::string& token() const { return options_.token; }
+  std::string origin() const;
+
+ private:
+  struct Server;
+  Options options_;
+  std::unique_ptr<Server> server_;
+  std::atomic<std::uint16_t> port_{0};
+  std::atomic<bool> stop_requested_{false};
+};
+
+// 32 random bytes as 64 lower-case hex digits.
+std::string random_token();
+
+}  // namespace platform
