@@ -1,11 +1,10 @@
-// The page's frame in a browser: every screen, the sidebar, shortcuts, reduced motion, the
-// browser preview, the loopback bridge, screenshots, and that nothing leaves the page.
-import { after, before, describe, test } from 'node:test';
+// The page's frame in the browser preview: every screen, the sidebar, shortcuts, dialogs, reduced
+// motion, the bundled releases, and that nothing leaves the page.
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs/promises';
 import path from 'node:path';
-import { startPageHost } from './page/static-host.mjs';
-import { DIST, SCREENSHOTS, assertPageBuilt, launch, openPage } from './page/browser.mjs';
+import { SCREENSHOTS } from './page/browser.mjs';
+import { mainHeading, navButton, pageSession } from './page/session.mjs';
 
 const SCREENS = [
   'home', 'library', 'discover', 'wishlist', 'ignored', 'queue', 'notifications', 'favorites', 'hidden',
@@ -19,43 +18,8 @@ const MAIN_NAV = {
   history: 'Activity', news: 'What’s new', charts: 'Charts', collectibles: 'Collectibles', forums: 'Community',
 };
 
-let browser;
-let host;
-const foreign = [];
-
-before(async () => {
-  assertPageBuilt();
-  await fs.mkdir(SCREENSHOTS, { recursive: true });
-  browser = await launch();
-  host = await startPageHost({ dist: DIST });
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.close();
-  assert.deepEqual(foreign, [], 'the page sent requests outside its own origin');
-});
-
-async function preview(options, seed) {
-  const opened = await openPage(browser, host.origin, options);
-  if (seed) {
-    await opened.page.addInitScript((records) => {
-      for (const [key, value] of Object.entries(records)) localStorage.setItem(key, JSON.stringify(value));
-    }, seed);
-  }
-  return opened;
-}
-
-async function done({ context, log }) {
-  foreign.push(...log.foreign);
-  const policy = log.errors.filter((text) => /Content Security Policy|Refused to/i.test(text));
-  assert.deepEqual(policy, [], 'the page broke its content-security policy');
-  await context.close();
-}
-
-const mainHeading = (page) => page.locator('main h1').first();
-const navButton = (page, label) =>
-  page.locator('.main-nav button').filter({ has: page.locator(`span:text-is("${label}")`) });
+const session = pageSession();
+const { preview, done } = session;
 
 describe('browser preview', () => {
   test('every screen opens inside the frame, from the address or from the sidebar', async () => {
@@ -75,11 +39,11 @@ describe('browser preview', () => {
     };
     // Screens without a sidebar button open from the address; an unknown screen opens home.
     for (const screen of ['hidden', 'queue', 'ignored']) {
-      await page.goto(`${host.origin}/?screen=${screen}`);
+      await page.goto(`${session.host.origin}/?screen=${screen}`);
       seen.clear();
       await check(screen);
     }
-    await page.goto(`${host.origin}/?screen=unknown`);
+    await page.goto(`${session.host.origin}/?screen=unknown`);
     seen.clear();
     await check('home');
     seen.add('hidden').add('queue').add('ignored');
@@ -127,7 +91,7 @@ describe('browser preview', () => {
       },
     });
     const { page } = opened;
-    await page.goto(`${host.origin}/`);
+    await page.goto(`${session.host.origin}/`);
     assert.equal(await navButton(page, 'My library').locator('b').textContent(), '0');
     assert.equal(await navButton(page, 'Wishlist').locator('b').textContent(), '2');
     assert.equal(await navButton(page, 'Downloads').locator('b').count(), 0);
@@ -146,7 +110,7 @@ describe('browser preview', () => {
 
   test('an empty wishlist shows an empty badge', async () => {
     const opened = await preview();
-    await opened.page.goto(`${host.origin}/`);
+    await opened.page.goto(`${session.host.origin}/`);
     const badge = navButton(opened.page, 'Wishlist').locator('b');
     assert.equal(await badge.count(), 1);
     assert.equal(await badge.textContent(), '');
@@ -156,7 +120,7 @@ describe('browser preview', () => {
   test('keyboard shortcuts: Ctrl+K searches, typing leaves home for Discover, Escape closes a game', async () => {
     const opened = await preview();
     const { page } = opened;
-    await page.goto(`${host.origin}/?screen=home&game=zelda64`);
+    await page.goto(`${session.host.origin}/?screen=home&game=zelda64`);
     await page.locator('.game-page').waitFor();
     await page.keyboard.press('Escape');
     await page.locator('.game-page').waitFor({ state: 'detached' });
@@ -191,7 +155,7 @@ describe('browser preview', () => {
   test('What’s new loads the bundled release snapshot once', async () => {
     const opened = await preview();
     const { page, log } = opened;
-    await page.goto(`${host.origin}/`);
+    await page.goto(`${session.host.origin}/`);
     assert.equal(log.requests.filter((url) => /\/assets\/releases-/.test(url)).length, 0);
     await navButton(page, 'What’s new').click();
     await page.waitForFunction(() => performance.getEntriesByType('resource').some((e) => /\/assets\/releases-/.test(e.name)));
@@ -203,7 +167,7 @@ describe('browser preview', () => {
 
   test('mascot motion follows reduced motion and the toggle', async () => {
     const reduced = await preview({ reducedMotion: 'reduce' });
-    await reduced.page.goto(`${host.origin}/?screen=settings`);
+    await reduced.page.goto(`${session.host.origin}/?screen=settings`);
     assert.equal(await reduced.page.locator('.brand-button .dorvo-brand').getAttribute('data-motion'), 'off');
     const toggle = reduced.page.locator('.dorvo-motion-control');
     assert.equal(await toggle.textContent(), 'Mascot motion follows your reduced-motion setting');
@@ -218,7 +182,7 @@ describe('browser preview', () => {
 
     const moving = await preview({ reducedMotion: 'no-preference' });
     const { page } = moving;
-    await page.goto(`${host.origin}/?screen=settings`);
+    await page.goto(`${session.host.origin}/?screen=settings`);
     const mark = page.locator('.brand-button .dorvo-brand');
     await page.waitForFunction(() => document.querySelector('.brand-button .dorvo-brand')?.dataset.motion === 'on');
     assert.equal(await mark.getAttribute('data-arrival'), 'wave');
@@ -232,105 +196,5 @@ describe('browser preview', () => {
     await navButton(page, 'Home').click();
     assert.equal(await page.evaluate(() => localStorage.getItem('dorvo.mascot.arrival.v1')), '2');
     await done(moving);
-  });
-
-  test('screenshots at the window sizes', async () => {
-    for (const [width, height] of [[1280, 840], [900, 640]]) {
-      const opened = await preview({ viewport: { width, height }, reducedMotion: 'reduce' });
-      const { page } = opened;
-      for (const [name, query] of [['home', '?screen=home'], ['discover', '?screen=discover'],
-        ['settings', '?screen=settings'], ['game', '?game=zelda64']]) {
-        await page.goto(`${host.origin}/${query}`);
-        await mainHeading(page).waitFor();
-        await page.evaluate(() => document.fonts.ready);
-        await page.waitForFunction(() => [...document.images].filter((img) => img.loading !== 'lazy').every((img) => img.complete));
-        await page.screenshot({ path: path.join(SCREENSHOTS, `preview-${name}-${width}x${height}.png`) });
-      }
-      await done(opened);
-    }
-  });
-});
-
-describe('inside the loopback host', () => {
-  const snapshot = () => ({
-    notifications: { version: 1, initialized: true, seen: [], items: [], enabled: { downloads: true, updates: true, achievements: true } },
-    notificationWarning: null,
-    automaticProgress: { unlocked: {}, sources: {}, status: {}, scanning: false, cloudMessage: '' },
-    entries: [
-      { gameId: 'zelda64', title: 'Zelda 64: Recompiled', addedAt: 1, managed: false, dataPrepared: true },
-      { gameId: 'my-own-game', title: 'My Own Game', addedAt: 2, managed: false, dataPrepared: true },
-    ],
-    preferences: {
-      version: 1, games: {}, collections: [], activity: {},
-      settings: { homeShelves: ['recent'], offline: false, view: 'grid', sort: 'title', density: 'comfortable', pauseDownloadsWhilePlaying: true,
-        checkUpdatesOnStart: true, downloadLimitKib: 0, downloadSchedule: false, downloadStart: 0, downloadEnd: 360 },
-      wishlistOrder: [],
-      discovery: { includeDevelopment: true, managedOnly: false, platform: '', excludedGenres: [], queue: [], cursor: 0, visited: [], batch: 0, startedAt: 0 },
-    },
-    running: [],
-    downloads: [{ id: 'j1', gameId: 'zelda64', status: 'queued' }, { id: 'j2', gameId: 'x', status: 'complete' }],
-    releases: null,
-    warning: '',
-    storage: '/data',
-    preparations: [],
-  });
-
-  test('the page polls the core, shows its state and sends the close request on', async () => {
-    let closeFails = false;
-    const native = await startPageHost({
-      dist: DIST,
-      commands: {
-        snapshot: () => snapshot(),
-        local_covers: () => ({ zelda64: 'data:image/webp;base64,AAAA' }),
-        check_all_updates: () => ({ checked: 1, available: 0, errors: [] }),
-        launcher_update_status: () => ({ channel: 'testers', currentVersion: '0.15.12' }),
-        close_launcher_window: () => {
-          if (closeFails) throw 'Could not close the window.';
-          return null;
-        },
-      },
-    });
-    const opened = await openPage(browser, native.origin);
-    const { page, log } = opened;
-    await page.goto(`${native.origin}/?token=${native.token}`);
-    await page.waitForFunction(() => document.querySelector('.main-nav button:nth-child(2) b')?.textContent === '2');
-    assert.equal(await navButton(page, 'Downloads').locator('b').textContent(), '1');
-    assert.equal(await page.locator('.preview-banner').count(), 0);
-    assert.equal(await page.locator('.local-status span').textContent(), 'Online features enabled');
-    await page.waitForFunction(() => document.querySelector('.edition')?.textContent === 'Dorvo Testers 0.15.12');
-    await page.reload();
-    await page.waitForFunction(() => document.querySelector('.main-nav button:nth-child(2) b')?.textContent === '2');
-    const first = native.calls.find((c) => c.name === 'snapshot');
-    assert.deepEqual(first.args, { includeReleases: true });
-    const polls = () => native.calls.filter((c) => c.name === 'snapshot' && c.args.includeReleases === false);
-    const deadline = Date.now() + 15000;
-    while (polls().length < 2 && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 200));
-    assert.ok(polls().length >= 2, `polled ${polls().length} times`);
-    const [a, b] = polls().slice(-2);
-    assert.ok(b.at - a.at >= 1000, 'the poll runs on its 1500 ms timer, not in a loop');
-    // Online with "check on start": one release check after the start-up read, then a full read.
-    const checks = native.calls.filter((c) => c.name === 'check_all_updates');
-    assert.equal(checks.length, 2, 'one check per page load');
-    const fullReads = native.calls.filter((c) => c.name === 'snapshot' && c.args.includeReleases && c.at >= checks[1].at);
-    assert.ok(fullReads.length >= 1, 'the check is followed by a read with releases');
-
-    closeFails = true;
-    const prevented = await page.evaluate(() => !window.dispatchEvent(new CustomEvent('dorvo:close-requested', { cancelable: true })));
-    assert.equal(prevented, true);
-    await page.locator('.feedback.error').waitFor();
-    assert.equal(await page.locator('.feedback.error span').textContent(), 'Could not close the window.');
-    assert.ok(native.calls.some((c) => c.name === 'close_launcher_window'));
-    await page.getByRole('button', { name: 'Dismiss error' }).click();
-    assert.equal(await page.locator('.feedback.error').count(), 0);
-
-    // A cover that does not load falls back to the scene art; an own game without art shows its title.
-    await page.waitForFunction(() => /-scene-v2-[0-9a-f]{12}-960\.webp$/.test(document.querySelector('.home-hero img')?.getAttribute('src') || ''));
-    await navButton(page, 'My library').click();
-    assert.equal(await page.locator('.game-card .custom-art span').textContent(), 'My Own Game');
-    assert.equal(await page.locator('.game-card').count(), 2);
-    await page.screenshot({ path: path.join(SCREENSHOTS, 'loopback-library-1280x840.png') });
-    foreign.push(...log.foreign);
-    await opened.context.close();
-    await native.close();
   });
 });
