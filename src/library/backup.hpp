@@ -21,6 +21,8 @@ struct Backup {
   std::uint32_t version = BACKUP_VERSION;
   std::vector<Entry> entries;  // ascending game id
   preferences::PreferencesDocument preferences;
+
+  friend bool operator==(const Backup&, const Backup&) = default;
 };
 
 // Version 1 and at most 500 entries, else "Unsupported library backup.".
