@@ -27,6 +27,20 @@ function badgeFor(kind, app) {
   return null;
 }
 
+/** A navigation row: `active` colours it, and it is the current page only while no game is open. */
+function NavItem({ active, gameOpen, onClick, children }) {
+  return (
+    <button
+      type="button"
+      className={active ? 'active' : undefined}
+      aria-current={active && !gameOpen ? 'page' : undefined}
+      onClick={onClick}
+    >
+      {children}
+    </button>
+  );
+}
+
 export function Sidebar({ animationKey, updateStatus }) {
   const app = useApp();
   const { tab, selected, collection, nav, native, settings } = app;
@@ -49,17 +63,11 @@ export function Sidebar({ animationKey, updateStatus }) {
         {MAIN_NAV.map((item) => {
           const active = isActive(item.screen);
           return (
-            <button
-              key={item.screen}
-              type="button"
-              className={active ? 'active' : undefined}
-              aria-current={active && !selected ? 'page' : undefined}
-              onClick={() => nav(item.screen)}
-            >
+            <NavItem key={item.screen} active={active} gameOpen={Boolean(selected)} onClick={() => nav(item.screen)}>
               <Icon name={item.icon} />
               <span>{item.label}</span>
               {item.badge ? badgeFor(item.badge, app) : null}
-            </button>
+            </NavItem>
           );
         })}
       </nav>
@@ -75,42 +83,26 @@ export function Sidebar({ animationKey, updateStatus }) {
         </button>
       </div>
       <nav className="collection-nav" aria-label="Library shelves">
-        <button
-          type="button"
-          className={tab === 'favorites' ? 'active' : undefined}
-          aria-current={tab === 'favorites' && !selected ? 'page' : undefined}
-          onClick={() => nav('favorites')}
-        >
+        <NavItem active={tab === 'favorites'} gameOpen={Boolean(selected)} onClick={() => nav('favorites')}>
           <Icon name="star" />
           <span>Favourites</span>
-        </button>
+        </NavItem>
         {app.prefs.collections.map((item) => {
           const active = tab === 'collection' && collection === item.id;
           return (
-            <button
-              key={item.id}
-              type="button"
-              className={active ? 'active' : undefined}
-              aria-current={active && !selected ? 'page' : undefined}
-              onClick={() => nav('collection', item.id)}
-            >
+            <NavItem key={item.id} active={active} gameOpen={Boolean(selected)} onClick={() => nav('collection', item.id)}>
               {item.rules ? <Icon name="compass" /> : <i className={['dot', item.color].filter(Boolean).join(' ')} />}
               <span>{item.name}</span>
               {item.rules ? <small className="smart-badge">Smart</small> : null}
-            </button>
+            </NavItem>
           );
         })}
       </nav>
       <div className="sidebar-bottom">
-        <button
-          type="button"
-          className={tab === 'settings' ? 'active' : undefined}
-          aria-current={tab === 'settings' && !selected ? 'page' : undefined}
-          onClick={() => nav('settings')}
-        >
+        <NavItem active={tab === 'settings'} gameOpen={Boolean(selected)} onClick={() => nav('settings')}>
           <Icon name="settings" />
           <span>Settings &amp; storage</span>
-        </button>
+        </NavItem>
         <div className="local-status">
           <span>
             <i className={native ? 'ready' : undefined} aria-hidden="true" />

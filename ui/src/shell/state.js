@@ -1,4 +1,5 @@
 // The page-side copy of the core's state document before the first reply.
+import { DISCOVERY_DEFAULTS } from '../data/discovery.js';
 
 export const DEFAULT_SETTINGS = {
   homeShelves: ['recent', 'pinned', 'featured'],
@@ -37,17 +38,7 @@ export function createEmptyState() {
       activity: {},
       settings: { ...DEFAULT_SETTINGS, homeShelves: [...DEFAULT_SETTINGS.homeShelves] },
       wishlistOrder: [],
-      discovery: {
-        includeDevelopment: true,
-        managedOnly: false,
-        platform: '',
-        excludedGenres: [],
-        queue: [],
-        cursor: 0,
-        visited: [],
-        batch: 0,
-        startedAt: 0,
-      },
+      discovery: { ...DISCOVERY_DEFAULTS, excludedGenres: [], queue: [], visited: [] },
     },
     running: [],
     downloads: [],
