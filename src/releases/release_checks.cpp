@@ -1,0 +1,97 @@
+#include "releases/release_checks.hpp"
+
+#include <map>
+#include <variant>
+
+#include "catalogue/catalogue.hpp"
+#include "catalogue/installer_registry.hpp"
+#include "releases/bundled_repository.hpp"
+#include "releases/release_cache.hpp"
+#include "releases/release_client.hpp"
+#include "releases/release_validation.hpp"
+#include "runtime/core.hpp"
+
+namespace releases {
+
+Result<ReleaseInfo> check_release_blocking(const app::SharedCore& store, const std::string& game_id) {
+  auto release = fetch_latest_release(game_id);
+  if (!release) return fail(release.error());
+  auto core = store->lock();
+  if (!core) return fail(core.error());
+  if (auto stored = store_release_info((*core)->releases, *release); !stored)
+    return fail(stored.error());
+  return release;
+}
+
+Result<app::ReleaseCheckSummary> check_followed_releases_blocking(const app::SharedCore& store,
+                                                                  const std::vector<std::string>& ids) {
+  app::ReleaseCheckSummary summary;
+  for (const auto& id : ids) {
+    {
+      auto core = store->lock();
+      if (!core) return fail(core.error());
+      if ((*core)->preferences.document.settings.offline) {
+        summary.errors.push_back("Stopped: offline mode was enabled.");
+        return summary;
+      }
+    }
+    auto release = fetch_latest_release(id);
+    if (!release) {
+      summary.errors.push_back(id + ": " + release.error());
+      continue;
+    }
+    auto core = store->lock();
+    if (!core) return fail(core.error());
+    if (auto stored = store_release_info((*core)->releases, std::move(*release)); !stored)
+      return fail(stored.error());
+    ++summary.checked;
+  }
+  return summary;
+}
+
+Result<app::ReleaseCheckSummary> check_all_updates_blocking(const app::SharedCore& store) {
+  app::ReleaseCheckSummary summary;
+  std::vector<std::string> ids;
+  {
+    auto core = store->lock();
+    if (!core) return fail(core.error());
+    for (const auto& [id, entry] : (*core)->library.entries)
+      if (entry.managed) ids.push_back(id);
+  }
+  // Games built from one repository on one channel share a single request.
+  std::map<std::string, Result<ReleaseInfo>> fetched;
+  for (const auto& id : ids) {
+    {
+      auto core = store->lock();
+      if (!core) return fail(core.error());
+      if ((*core)->preferences.document.settings.offline) return summary;
+    }
+    auto repository = parse_bundled_repository(id);
+    if (!repository) return fail(repository.error());
+    const catalogue::Support* support = catalogue::find_installer_support(id);
+    const std::string channel = support && support->recipe ? support->recipe->channel : "stable";
+    const std::string key = *repository + ":" + channel;
+    auto it = fetched.find(key);
+    if (it == fetched.end()) it = fetched.emplace(key, fetch_latest_release(id)).first;
+
+    if (it->second) {
+      ReleaseInfo copy = *it->second;
+      copy.game_id = id;
+      auto core = store->lock();
+      if (!core) return fail(core.error());
+      const auto& entries = (*core)->library.entries;
+      if (auto entry = entries.find(id); entry != entries.end() && release_has_update(entry->second, copy))
+        ++summary.available;
+      if (auto stored = store_release_info((*core)->releases, std::move(copy)); !stored)
+        return fail(stored.error());
+      ++summary.checked;
+    } else {
+      auto game = catalogue::find_catalogue_project(id);
+      if (!game) return fail(game.error());
+      summary.errors.push_back(game->title + ": " + it->second.error());
+    }
+  }
+  return summary;
+}
+
+}  // namespace releases

@@ -1,0 +1,24 @@
+#pragma once
+// The release checks behind the page's commands: the blocking halves, which
+// fetch without the Core lock and take it again only to store each release.
+#include <string>
+#include <vector>
+
+#include "app/core_state.hpp"
+#include "app/reply_records.hpp"
+#include "releases/release_info.hpp"
+#include "runtime/result.hpp"
+
+namespace releases {
+
+Result<ReleaseInfo> check_release_blocking(const app::SharedCore& store, const std::string& game_id);
+
+// `ids` in the order to check them (the followed games in game-id order).
+Result<app::ReleaseCheckSummary> check_followed_releases_blocking(const app::SharedCore& store,
+                                                                  const std::vector<std::string>& ids);
+
+// Every library entry with a managed installation; one request per
+// repository and channel.
+Result<app::ReleaseCheckSummary> check_all_updates_blocking(const app::SharedCore& store);
+
+}  // namespace releases
