@@ -1,0 +1,148 @@
+// Browser test kit: starts the built launcher with `--serve` against a data
+// folder of its own, and drives it through its command endpoint or through
+// Debian's Chromium (playwright-core from ui/node_modules).
+//
+//   const launcher = await startLauncher({ dialogAnswers: ["/tmp/a.png", null] });
+//   const state = await launcher.call("snapshot", { includeReleases: false });
+//   const { page } = await openPage(launcher);
+//   ...
+//   await launcher.stop();
+import { spawn } from "node:child_process";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { createRequire } from "node:module";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repoRoot = path.resolve(here, "../..");
+export const buildDir = path.resolve(process.env.DORVO_BUILD_DIR ?? path.join(repoRoot, "build"));
+export const launcherPath = path.join(buildDir, "lanternoak-testers");
+
+const requireFromUi = createRequire(path.join(repoRoot, "ui", "package.json"));
+
+export const CHROMIUM_FLAGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--no-first-run",
+];
+
+// A failure answer of a command: `message` is the core's text.
+export class CommandError extends Error {
+  constructor(message, status) {
+    super(message);
+    this.status = status;
+  }
+}
+
+// Starts `lanternoak-testers --serve` with its own APPDATA (made here unless
+// given) and, when `dialogAnswers` is an array, a DORVO_DIALOG_ANSWERS file
+// holding it. Resolves once the launcher has printed its address.
+export async function startLauncher({ appData, dialogAnswers, env = {}, port, timeoutMs = 20000 } = {}) {
+  const ownFolder = !appData;
+  const root = await mkdtemp(path.join(os.tmpdir(), "dorvo-e2e-"));
+  appData ??= path.join(root, "appdata");
+  const childEnv = { ...process.env, APPDATA: appData, ...env };
+  delete childEnv.DISPLAY;
+  delete childEnv.WAYLAND_DISPLAY;
+  let answersFile;
+  if (Array.isArray(dialogAnswers)) {
+    answersFile = path.join(root, "dialog-answers.json");
+    await writeFile(answersFile, JSON.stringify(dialogAnswers));
+    childEnv.DORVO_DIALOG_ANSWERS = answersFile;
+  }
+  const args = ["--serve"];
+  if (port) args.push("--port", String(port));
+  const child = spawn(launcherPath, args, { env: childEnv, stdio: ["ignore", "pipe", "pipe"] });
+  let stderr = "";
+  child.stderr.on("data", (d) => (stderr += d));
+  const url = await new Promise((resolve, reject) => {
+    let out = "";
+    const timer = setTimeout(() => reject(new Error(`launcher did not start in time\n${stderr}`)), timeoutMs);
+    child.stdout.on("data", (d) => {
+      out += d;
+      const m = out.match(/^Serving on (http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]+)\n/m);
+      if (m) {
+        clearTimeout(timer);
+        resolve(m[1]);
+      }
+    });
+    child.on("exit", (code) => {
+      clearTimeout(timer);
+      reject(new Error(`launcher ended with ${code} before serving\n${stderr}`));
+    });
+  });
+  const parsed = new URL(url);
+  const origin = parsed.origin;
+  const token = parsed.searchParams.get("token");
+
+  // Raw call: { status, body } with the body parsed as JSON when it is JSON.
+  async function request(command, args = {}, headers = {}) {
+    const res = await fetch(`${origin}/ipc/${command}`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json", Authorization: `Bearer ${token}`, ...headers },
+      body: typeof args === "string" ? args : JSON.stringify(args),
+    });
+    const text = await res.text();
+    let body = text;
+    try {
+      body = JSON.parse(text);
+    } catch {}
+    return { status: res.status, body, headers: res.headers };
+  }
+
+  // A command's reply, or a thrown CommandError with the failure text.
+  async function call(command, args = {}) {
+    const { status, body } = await request(command, args);
+    if (status === 200) return body;
+    throw new CommandError(typeof body === "string" ? body : JSON.stringify(body), status);
+  }
+
+  async function setDialogAnswers(answers) {
+    if (!answersFile) throw new Error("start the launcher with dialogAnswers to script dialogs");
+    await writeFile(answersFile, JSON.stringify(answers));
+  }
+
+  async function stop() {
+    if (child.exitCode === null && child.signalCode === null) {
+      const ended = new Promise((resolve) => child.once("exit", resolve));
+      child.kill("SIGTERM");
+      const timer = setTimeout(() => child.kill("SIGKILL"), 5000);
+      await ended;
+      clearTimeout(timer);
+    }
+    if (ownFolder) await rm(root, { recursive: true, force: true });
+  }
+
+  return { url, origin, token, appData, process: child, request, call, setDialogAnswers, stop, stderr: () => stderr };
+}
+
+export async function launchBrowser() {
+  const { chromium } = requireFromUi("playwright-core");
+  return chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_FLAGS });
+}
+
+// A fresh browser with the launcher's page open (its URL carries the token).
+export async function openPage(launcher, { browser } = {}) {
+  const ownBrowser = !browser;
+  browser ??= await launchBrowser();
+  const context = await browser.newContext({ viewport: { width: 1280, height: 840 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e));
+  const response = await page.goto(launcher.url);
+  return {
+    browser,
+    context,
+    page,
+    response,
+    errors,
+    async close() {
+      await context.close();
+      if (ownBrowser) await browser.close();
+    },
+  };
+}
