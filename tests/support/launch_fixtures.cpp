@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "json/value.hpp"
+#include "preferences/preferences_document.hpp"
 
 namespace test_support {
 
@@ -63,6 +64,41 @@ std::optional<LaunchReport> read_launch_report(const std::filesystem::path& file
   for (const auto& word : value["arguments"]) report.arguments.push_back(word.get<std::string>());
   report.working_folder = value["workingFolder"].get<std::string>();
   return report;
+}
+
+runtime::Core make_test_core(const std::filesystem::path& data_folder) {
+  runtime::Core core;
+  core.data_folder = data_folder;
+  core.library.path = data_folder / "library-v1.json";
+  core.preferences.path = data_folder / "preferences-v1.json";
+  core.preferences.document = preferences::default_preferences_document();
+  core.downloads.path = data_folder / "downloads-v1.json";
+  return core;
+}
+
+Result<std::optional<std::int32_t>> FakeChild::poll_exit() {
+  if (state_->poll_fails) return fail("The process state cannot be read.");
+  return state_->exit_code;
+}
+
+Status FakeChild::terminate(std::int32_t exit_code) {
+  ++state_->terminations;
+  if (!state_->exit_code) state_->exit_code = exit_code;
+  return {};
+}
+
+Result<std::int32_t> FakeChild::wait() {
+  if (!state_->exit_code) return fail("The fake child runs until the test ends it.");
+  return *state_->exit_code;
+}
+
+Result<std::unique_ptr<platform::ChildProcess>> FakeSpawner::spawn(
+    const platform::SpawnRequest& request) {
+  requests.push_back(request);
+  if (refuse) return fail("The program could not be started.");
+  auto state = std::make_shared<FakeChild::State>();
+  children.push_back(state);
+  return std::unique_ptr<platform::ChildProcess>(std::make_unique<FakeChild>(next_pid_++, state));
 }
 
 }  // namespace test_support

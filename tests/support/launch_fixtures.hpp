@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process.hpp"
+#include "runtime/core.hpp"
+
 namespace test_support {
 
 class ScratchFolder {
@@ -46,5 +49,45 @@ struct LaunchReport {
 
 // The report once the program has written it (waits up to 10 s for it).
 std::optional<LaunchReport> read_launch_report(const std::filesystem::path& file);
+
+// A Core over an empty data folder: an empty library and the default
+// preferences, their files not yet written.
+runtime::Core make_test_core(const std::filesystem::path& data_folder);
+
+// A stand-in process that ends when the test says so.
+class FakeChild final : public platform::ChildProcess {
+ public:
+  struct State {
+    std::optional<std::int32_t> exit_code;
+    bool poll_fails = false;
+    int terminations = 0;
+    bool released = false;  // the launcher let go of it
+  };
+  FakeChild(std::uint32_t pid, std::shared_ptr<State> state)
+      : pid_(pid), state_(std::move(state)) {}
+  ~FakeChild() override { state_->released = true; }
+  std::uint32_t pid() const override { return pid_; }
+  Result<std::optional<std::int32_t>> poll_exit() override;
+  Status terminate(std::int32_t exit_code) override;
+  Result<std::int32_t> wait() override;
+
+ private:
+  std::uint32_t pid_;
+  std::shared_ptr<State> state_;
+};
+
+// Hands out FakeChild processes (pids far above any real one) and keeps
+// each request and each child's state for the test.
+class FakeSpawner final : public platform::ProcessSpawner {
+ public:
+  Result<std::unique_ptr<platform::ChildProcess>> spawn(
+      const platform::SpawnRequest& request) override;
+  bool refuse = false;
+  std::vector<platform::SpawnRequest> requests;
+  std::vector<std::shared_ptr<FakeChild::State>> children;
+
+ private:
+  static inline std::uint32_t next_pid_ = 3'000'000'000u;
+};
 
 }  // namespace test_support

@@ -1,0 +1,26 @@
+#pragma once
+// The guard of every command that changes, starts or removes a game's files:
+// it refuses while the game is being prepared, played or downloaded. The
+// caller holds the Core lock; the guard only reads.
+#include <string_view>
+
+#include "runtime/core.hpp"
+#include "runtime/result.hpp"
+
+namespace downloads {
+
+inline constexpr std::string_view PREPARATION_RUNNING =
+    "Wait for original-data preparation to finish, or cancel it first.";
+inline constexpr std::string_view GAME_RUNNING =
+    "Close the tracked game before changing its files.";
+inline constexpr std::string_view DOWNLOAD_ACTIVE = "Finish or cancel this game's download first.";
+
+// True when a job of the game is neither failed, cancelled nor complete (a
+// paused job counts as active).
+bool game_has_active_download(const DownloadQueue& queue, std::string_view game_id);
+
+// Checked in this order: a running preparation, a tracked game process, an
+// active download.
+Status ensure_game_idle(const runtime::Core& core, std::string_view game_id);
+
+}  // namespace downloads

@@ -1,0 +1,132 @@
+#include "library/game_launch.hpp"
+
+#include "app/command_helpers.hpp"
+#include "catalogue/installer_registry.hpp"
+#include "downloads/busy_guard.hpp"
+#include "library/launch_arguments.hpp"
+#include "library/library_entries.hpp"
+#include "library/play_tracking.hpp"
+#include "library/tracked_children.hpp"
+#include "platform/play_clock.hpp"
+
+namespace library {
+namespace {
+
+// The code a stopped game's session records, as a forced end reports it.
+constexpr std::int32_t STOPPED_EXIT_CODE = 1;
+
+const Entry* find_entry(const LocalLibrary& library, std::string_view game_id) {
+  const auto found = library.entries.find(std::string(game_id));
+  return found == library.entries.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+Status set_launch_arguments(LocalLibrary& library, std::string_view game_id,
+                            std::string_view argument_text, std::string_view version_label) {
+  const Entry* stored = find_entry(library, game_id);
+  if (!stored) return fail("Add this game first.");
+  auto words = parse_launch_arguments(argument_text);
+  if (!words) return std::unexpected(words.error());
+  auto label = app::validate_user_text(version_label, MAX_VERSION_LABEL_CHARS);
+  if (!label) return std::unexpected(label.error());
+  Entry entry = *stored;
+  entry.arguments = std::move(*words);
+  entry.version_label = std::move(*label);
+  auto saved = upsert_library_entry(library, std::move(entry));
+  if (!saved) return std::unexpected(saved.error());
+  return {};
+}
+
+Result<LaunchCommand> prepare_launch_command(const LocalLibrary& library,
+                                             std::string_view game_id) {
+  const Entry* entry = find_entry(library, game_id);
+  if (!entry) return fail("Add an executable for this game first.");
+  auto inspected = inspect_executable(entry->executable);
+  if (!inspected) return std::unexpected(inspected.error());
+  // Exact comparison: a digest stored in upper case never matches, so such
+  // an entry has to be imported (and reviewed) again.
+  if (inspected->sha256 != entry->sha256) {
+    return fail(
+        "This executable changed since import. Use Review executable to inspect and accept this "
+        "version.");
+  }
+  const auto folder = inspected->path.parent_path();
+  if (folder.empty()) return fail("Invalid executable folder.");
+  auto working_folder = check_local_folder(entry->working_directory.value_or(folder));
+  if (!working_folder) return std::unexpected(working_folder.error());
+  return LaunchCommand{inspected->path, entry->arguments, std::move(*working_folder),
+                       inspected->kind};
+}
+
+std::optional<platform::SpawnRequest> spawn_request_for(
+    const LaunchCommand& command,
+    const std::function<std::optional<std::filesystem::path>(std::string_view)>& find_program) {
+  if (command.kind == ExecutableKind::native) {
+    return platform::SpawnRequest{command.program, command.arguments, command.working_folder};
+  }
+  auto wine = find_program ? find_program("wine") : platform::find_program("wine");
+  if (!wine) return std::nullopt;
+  platform::SpawnRequest request{*wine, {command.program.string()}, command.working_folder};
+  request.arguments.insert(request.arguments.end(), command.arguments.begin(),
+                           command.arguments.end());
+  return request;
+}
+
+Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view game_id,
+                                         const LaunchServices& services) {
+  if (auto idle = downloads::ensure_game_idle(core, game_id); !idle) {
+    return std::unexpected(idle.error());
+  }
+  const Entry* entry = find_entry(core.library, game_id);
+  const auto* support = catalogue::find_installer_support(game_id);
+  if (entry && entry->managed && !entry->managed->current.data_prepared && support &&
+      support->recipe && !support->recipe->setup.empty()) {
+    return fail("Prepare your original PS2 ISO before launching this managed OpenGOAL copy.");
+  }
+  auto command = prepare_launch_command(core.library, game_id);
+  if (!command) return std::unexpected(command.error());
+
+  const auto request = spawn_request_for(*command, services.find_program);
+  if (!request) return fail("Windows could not start this executable.");
+  auto& spawner = services.spawner ? *services.spawner : platform::system_processes();
+  auto child = spawner.spawn(*request);
+  if (!child) return fail("Windows could not start this executable.");
+
+  const platform::Clock& clock = services.clock ? *services.clock : platform::play_clock();
+  const std::uint32_t pid = (*child)->pid();
+  const std::uint64_t started_at = app::now_unix_millis(clock);
+  const bool counts = !(entry->managed && support && support->mode == "setup");
+  if (counts) {
+    if (auto recorded =
+            record_game_launch(core.preferences, game_id, started_at, app::now_unix_millis(clock));
+        !recorded) {
+      // The launch could not be counted: take the start back rather than
+      // track a game whose statistics are already wrong.
+      if ((*child)->terminate(STOPPED_EXIT_CODE)) (void)(*child)->wait();
+      return std::unexpected(recorded.error());
+    }
+  }
+  TrackedProcess record;
+  record.pid = pid;
+  record.started_at = started_at;
+  record.started = clock.monotonic_now();
+  record.booked_seconds = 0;
+  record.counts_play_time = counts;
+  hold_tracked_child(std::move(*child));
+  core.running_games.insert_or_assign(std::string(game_id), record);
+  return pid;
+}
+
+Status stop_tracked_game(runtime::Core& core, std::string_view game_id) {
+  const auto found = core.running_games.find(std::string(game_id));
+  if (found == core.running_games.end()) return fail("The tracked process has already ended.");
+  auto* child = tracked_child(found->second.pid);
+  if (!child) return fail("The tracked process has already ended.");
+  if (!child->terminate(STOPPED_EXIT_CODE)) {
+    return fail("Could not stop the tracked process. Close its window instead.");
+  }
+  return {};
+}
+
+}  // namespace library

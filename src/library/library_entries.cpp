@@ -1,0 +1,184 @@
+#include "library/library_entries.hpp"
+
+#include "app/command_helpers.hpp"
+#include "catalogue/installer_registry.hpp"
+#include "library/executable_inspection.hpp"
+#include "runtime/document_store.hpp"
+
+namespace library {
+namespace {
+
+const Entry* find_entry(const LocalLibrary& library, std::string_view game_id) {
+  const auto found = library.entries.find(std::string(game_id));
+  return found == library.entries.end() ? nullptr : &found->second;
+}
+
+// ASCII case folding only: recorded paths come from archives, where case
+// differences are not meaningful on the system the packages target.
+bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string relative_text(const std::filesystem::path& relative) {
+  // Invalid bytes would not survive the comparison with the manifest's UTF-8
+  // texts anyway; replacing them keeps the comparison well-defined.
+  std::string text;
+  const std::string raw = relative.generic_string();
+  for (std::size_t i = 0; i < raw.size();) {
+    const auto byte = static_cast<unsigned char>(raw[i]);
+    std::size_t length = byte < 0x80         ? 1
+                         : (byte >> 5) == 6  ? 2
+                         : (byte >> 4) == 14 ? 3
+                         : (byte >> 3) == 30 ? 4
+                                             : 0;
+    bool valid = length > 0 && i + length <= raw.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      valid = (static_cast<unsigned char>(raw[i + k]) >> 6) == 2;
+    }
+    if (valid) {
+      text.append(raw, i, length);
+      i += length;
+    } else {
+      text += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  for (auto& c : text) {
+    if (c == '\\') c = '/';
+  }
+  return text;
+}
+
+}  // namespace
+
+Status save_library_document(LocalLibrary& library, Entries entries) {
+  LibraryDocument document;
+  document.entries = entries;
+  if (auto saved = runtime::save_local_document(library.path, document); !saved) return saved;
+  library.entries = std::move(entries);
+  return {};
+}
+
+Result<Entry> upsert_library_entry(LocalLibrary& library, Entry entry) {
+  if (auto room = check_entry_limit(library.entries, entry.game_id); !room) {
+    return std::unexpected(room.error());
+  }
+  Entries copy = library.entries;
+  copy.insert_or_assign(entry.game_id, entry);
+  if (auto saved = save_library_document(library, std::move(copy)); !saved) {
+    return std::unexpected(saved.error());
+  }
+  return entry;
+}
+
+Status remove_library_entry(LocalLibrary& library, std::string_view game_id) {
+  Entries copy = library.entries;
+  copy.erase(std::string(game_id));
+  return save_library_document(library, std::move(copy));
+}
+
+Status record_managed_installation(LocalLibrary& library, std::string_view game_id,
+                                   std::string_view title, const InstalledVersion& version,
+                                   const platform::Clock& clock) {
+  const Entry* old = find_entry(library, game_id);
+  const std::optional<ManagedInstallation> old_managed =
+      old ? old->managed : std::optional<ManagedInstallation>{};
+  auto previous = previous_after_replacing(old_managed);
+
+  auto inspected = inspect_executable(version.executable);
+  if (!inspected) return std::unexpected(inspected.error());
+
+  const std::optional<std::filesystem::path> old_folder =
+      old ? old->working_directory : std::optional<std::filesystem::path>{};
+  const std::optional<std::filesystem::path> old_root =
+      old_managed ? std::optional(old_managed->current.root) : std::nullopt;
+  auto working_folder = retain_custom_working_folder(old_folder, old_root, version.root);
+  if (!working_folder) return std::unexpected(working_folder.error());
+
+  Entry entry;
+  entry.game_id = std::string(game_id);
+  entry.title = std::string(title);
+  entry.executable = inspected->path;
+  entry.sha256 = inspected->sha256;
+  entry.added_at = old ? old->added_at : app::now_unix_millis(clock);
+  if (old && (old->managed || !old->arguments.empty())) {
+    entry.arguments = old->arguments;
+  } else if (const auto* support = catalogue::find_installer_support(game_id);
+             support && support->recipe) {
+    entry.arguments = support->recipe->arguments;
+  }
+  entry.working_directory = std::move(*working_folder);
+  entry.version_label = version.version;
+  entry.custom = false;
+  entry.managed = ManagedInstallation{version, std::move(previous)};
+  auto stored = upsert_library_entry(library, std::move(entry));
+  if (!stored) return std::unexpected(stored.error());
+  return {};
+}
+
+Status rollback_to_previous_version(LocalLibrary& library, std::string_view game_id) {
+  const Entry* stored = find_entry(library, game_id);
+  if (!stored) return fail("This game is not installed.");
+  if (!stored->managed) return fail("This copy is managed outside Dorvo.");
+  if (stored->managed->previous.empty())
+    return fail("There is no retained version to roll back to.");
+
+  Entry entry = *stored;
+  auto& managed = *entry.managed;
+  InstalledVersion retained = managed.previous.front();
+  managed.previous.erase(managed.previous.begin());
+
+  auto inspected = inspect_executable(retained.executable);
+  if (!inspected) return std::unexpected(inspected.error());
+  if (!lies_within(retained.executable, retained.root)) {
+    return fail("Invalid retained executable path.");
+  }
+  const std::string relative = relative_text(retained.executable.lexically_relative(retained.root));
+  bool recorded = false;
+  for (const auto& file : retained.files) {
+    if (same_ignoring_ascii_case(file.path, relative) && file.sha256 == inspected->sha256) {
+      recorded = true;
+      break;
+    }
+  }
+  if (!recorded) {
+    return fail("The retained executable changed. Reinstall a clean version before rolling back.");
+  }
+  auto working_folder =
+      retain_custom_working_folder(entry.working_directory, managed.current.root, retained.root);
+  if (!working_folder) return std::unexpected(working_folder.error());
+
+  managed.previous.insert(managed.previous.begin(), std::move(managed.current));
+  managed.current = std::move(retained);
+  entry.executable = inspected->path;
+  entry.sha256 = inspected->sha256;
+  entry.version_label = managed.current.version;
+  entry.working_directory = std::move(*working_folder);
+  auto saved = upsert_library_entry(library, std::move(entry));
+  if (!saved) return std::unexpected(saved.error());
+  return {};
+}
+
+Status set_working_directory(LocalLibrary& library, std::string_view game_id,
+                             const std::optional<std::filesystem::path>& folder) {
+  const Entry* stored = find_entry(library, game_id);
+  if (!stored) return fail("Add this game first.");
+  Entry entry = *stored;
+  if (folder) {
+    auto checked = check_local_folder(*folder);
+    if (!checked) return std::unexpected(checked.error());
+    entry.working_directory = std::move(*checked);
+  } else {
+    entry.working_directory.reset();
+  }
+  auto saved = upsert_library_entry(library, std::move(entry));
+  if (!saved) return std::unexpected(saved.error());
+  return {};
+}
+
+}  // namespace library

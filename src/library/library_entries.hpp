@@ -1,0 +1,43 @@
+#pragma once
+// Every change of the library's entries. Each one copies the entry map,
+// changes the copy, writes the whole document and only then puts the copy in
+// place, so a failed write leaves memory and file as they were. Callers hold
+// the Core lock; nothing here locks.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "library/local_library.hpp"
+#include "platform/clock.hpp"
+#include "runtime/result.hpp"
+
+namespace library {
+
+// Writes version 1 with `entries`; on success they become the library's map.
+Status save_library_document(LocalLibrary& library, Entries entries);
+
+// Inserts or replaces the entry under its game id; a new id only below the
+// 500-entry limit. Returns the stored entry.
+Result<Entry> upsert_library_entry(LocalLibrary& library, Entry entry);
+
+// Removes the id (an unknown id is no failure; the file is written anyway).
+Status remove_library_entry(LocalLibrary& library, std::string_view game_id);
+
+// Records a version the installer has just put in place: the executable is
+// inspected, the earlier versions are kept (newest first, at most three), a
+// working folder inside the old version moves into the new one, and the
+// entry's launch arguments survive (a first install takes the recipe's).
+Status record_managed_installation(LocalLibrary& library, std::string_view game_id,
+                                   std::string_view title, const InstalledVersion& version,
+                                   const platform::Clock& clock = platform::system_clock());
+
+// Makes the newest kept version current again, after checking that its
+// executable is still the file that version installed.
+Status rollback_to_previous_version(LocalLibrary& library, std::string_view game_id);
+
+// Sets (checked and resolved) or clears the entry's working folder.
+Status set_working_directory(LocalLibrary& library, std::string_view game_id,
+                             const std::optional<std::filesystem::path>& folder);
+
+}  // namespace library
