@@ -72,6 +72,9 @@ void insert_saved(Cache& cache, Saved saved) {
 }
 
 Result<std::string> cache_file_text(Cache& cache) {
+  // Copies read from a file written by hand may hold their members in
+  // another order; the file always keeps them by key.
+  for (auto& saved : cache.documents) saved.document = json::with_sorted_keys(saved.document);
   for (;;) {
     auto text = json::write_text(cache, json::Form::pretty);
     if (!text) return fail("Chart encoding failed.");

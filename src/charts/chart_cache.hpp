@@ -68,10 +68,10 @@ json::Value snapshot_id(const json::Value& document);
 // and keeps 12.
 void insert_saved(Cache& cache, Saved saved);
 
-// The pretty text of the file: while it exceeds 4,000,000 bytes and more than
-// one entry remains, the oldest entry is dropped. "Chart encoding failed."
-// when it cannot be written; "This chart is too large to save offline." when
-// a single entry is still too large.
+// The pretty text of the file, every document's members ordered by key: while it exceeds 4,000,000
+// bytes and more than one entry remains, the oldest entry is dropped. "Chart encoding failed." when
+// it cannot be written; "This chart is too large to save offline." when a single entry is still too
+// large.
 Result<std::string> cache_file_text(Cache& cache);
 
 }  // namespace charts

@@ -210,6 +210,15 @@ TEST(ChartCacheRules, TheFileTextFitsFourMillionBytes) {
   EXPECT_EQ(ids_of(cache), (std::vector<int>{3, 2}));  // the oldest went
   EXPECT_EQ(*text, json::write_text(cache, json::Form::pretty).value());
 
+  Cache unsorted =
+      read_or_fail<Cache>(R"({"documents":[{"hash":"h","document":{"b":[{"d":1,"c":2}],"a":0}}]})");
+  EXPECT_EQ(charts::cache_file_text(unsorted).value(),
+            json::write_text(
+                read_or_fail<Cache>(
+                    R"({"documents":[{"hash":"h","document":{"a":0,"b":[{"c":2,"d":1}]}}]})"),
+                json::Form::pretty)
+                .value());
+
   Cache alone;
   alone.documents = {chart(1, 4'000'000)};
   EXPECT_EQ(charts::cache_file_text(alone).error(), "This chart is too large to save offline.");
@@ -221,8 +230,8 @@ TEST(ChartCacheRules, TheFileTextFitsFourMillionBytes) {
 }
 
 TEST(ChartCacheRules, ARepeatedKeyInAFileKeepsTheLaterMemberForTheHash) {
-  const auto cache = read_or_fail<Cache>(
-      R"({"documents":[{"hash":"","document":{"a":1,"b":2,"a":3}}]})");
+  const auto cache =
+      read_or_fail<Cache>(R"({"documents":[{"hash":"","document":{"a":1,"b":2,"a":3}}]})");
   EXPECT_EQ(charts::canonical_chart_text(cache.documents[0].document).value(), R"({"a":3,"b":2})");
 }
 
