@@ -253,3 +253,16 @@ TEST(ReleaseInfo, AssetLookupsAndDownloadTotal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReleaseRecords, TextThatIsNotUtf8MakesTheRecordUnreadable) {
+  const std::string bad_name =
+      "{\"id\":1,\"name\":\"a\xff.zip\",\"size\":1,\"url\":\"u\",\"managed\":true}";
+  EXPECT_FALSE(json::read_text<releases::ReleaseAsset>(bad_name));
+  const std::string good_name =
+      "{\"id\":1,\"name\":\"a\xc3\xa9.zip\",\"size\":1,\"url\":\"u\",\"managed\":true}";
+  EXPECT_TRUE(json::read_text<releases::ReleaseAsset>(good_name));
+}
+
+}  // namespace
