@@ -28,8 +28,9 @@ constexpr std::uint64_t MAX_SNAPSHOT_ASSET_BYTES = 362889582;
 using json::Value;
 
 std::size_t char_count(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(
-      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 std::string lower_ascii(std::string_view text) {
@@ -41,8 +42,8 @@ std::string lower_ascii(std::string_view text) {
 
 bool is_repository_segment(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_';
   });
 }
 
@@ -101,14 +102,14 @@ Result<std::vector<std::string>> texts(const Value& object, const std::string& k
   return out;
 }
 
-#define TRY(var, expr)                                          \
-  auto var##_result = (expr);                                   \
+#define TRY(var, expr)                                             \
+  auto var##_result = (expr);                                      \
   if (!var##_result) return std::unexpected(var##_result.error()); \
   auto var = std::move(*var##_result)
 
-#define CHECK(expr)                                 \
-  do {                                              \
-    auto check_result = (expr);                     \
+#define CHECK(expr)                                                  \
+  do {                                                               \
+    auto check_result = (expr);                                      \
     if (!check_result) return std::unexpected(check_result.error()); \
   } while (0)
 
@@ -131,7 +132,7 @@ Result<std::string> digest(const Value& object, const std::string& subject,
 // ---------------------------------------------------------------- catalogue
 
 const std::vector<std::string> GAME_KEYS = {
-    "id",    "title",   "status",  "kind",   "original", "requirements", "description",
+    "id",    "title",     "status",  "kind",   "original", "requirements", "description",
     "genre", "developer", "version", "source", "image",    "hero"};
 
 bool is_project_id(std::string_view id) {
@@ -156,11 +157,12 @@ Status check_game(const Value& game, std::set<std::string>& ids, std::size_t ind
                             " characters");
   }
   const auto source = game["source"].get<std::string>();
-  const std::string_view rest = std::string_view(source).substr(
-      source.starts_with(GITHUB) ? GITHUB.size() : source.size());
+  const std::string_view rest =
+      std::string_view(source).substr(source.starts_with(GITHUB) ? GITHUB.size() : source.size());
   const auto slash = rest.find('/');
   if (!source.starts_with(GITHUB) || slash == std::string_view::npos ||
-      !is_repository_segment(rest.substr(0, slash)) || !is_repository_segment(rest.substr(slash + 1)))
+      !is_repository_segment(rest.substr(0, slash)) ||
+      !is_repository_segment(rest.substr(slash + 1)))
     return bad(where, "`source` must be a GitHub repository page (https://github.com/owner/name)");
   static const std::regex card("artwork/[a-z0-9-]+-card-v2-[0-9a-f]{12}-640\\.webp");
   static const std::regex scene("artwork/[a-z0-9-]+-scene-v2-[0-9a-f]{12}-960\\.webp");
@@ -175,12 +177,12 @@ Status check_game(const Value& game, std::set<std::string>& ids, std::size_t ind
 
 // ---------------------------------------------------------------- registry
 
-const std::vector<std::string> RECIPE_KEYS = {"executable", "format",    "includes",
-                                              "excludes",   "channel",   "arguments",
-                                              "setup",      "pins",      "dependency"};
+const std::vector<std::string> RECIPE_KEYS = {"executable", "format",  "includes",
+                                              "excludes",   "channel", "arguments",
+                                              "setup",      "pins",    "dependency"};
 const std::vector<std::string> PIN_KEYS = {"releaseId", "assetId", "name", "bytes", "sha256"};
-const std::vector<std::string> DEPENDENCY_KEYS = {"repository", "releaseId", "assetId",
-                                                  "name",       "bytes",     "url",
+const std::vector<std::string> DEPENDENCY_KEYS = {"repository", "releaseId",   "assetId",
+                                                  "name",       "bytes",       "url",
                                                   "sha256",     "requiredTag", "module"};
 
 Result<Value> build_dependency(const Value& source, const std::string& where) {
@@ -254,8 +256,9 @@ Result<Value> build_registry(const Value& source, const std::vector<std::string>
     TRY(support_keys, keys_of(support, where));
     const bool has_recipe_key =
         std::find(support_keys.begin(), support_keys.end(), "recipe") != support_keys.end();
-    CHECK(expect_keys(support, has_recipe_key ? std::vector<std::string>{"mode", "notes", "recipe"}
-                                              : std::vector<std::string>{"mode", "notes"},
+    CHECK(expect_keys(support,
+                      has_recipe_key ? std::vector<std::string>{"mode", "notes", "recipe"}
+                                     : std::vector<std::string>{"mode", "notes"},
                       where));
     TRY(mode, text(support, "mode", where));
     TRY(notes, text(support, "notes", where));
@@ -382,9 +385,12 @@ Result<Value> build_snapshot(const Value& source, const Value& catalogue, const 
     if (!entry["prerelease"].is_boolean()) return bad(where, "`prerelease` must be true or false");
     if (!entry["assets"].is_array()) return bad(where, "`assets` must be a list");
     if (ids.empty()) return bad(where, "`games` names no project");
-    if (tag.empty() || tag.size() > MAX_SNAPSHOT_TAG_BYTES) return bad(where, "tags hold 1 to 17 bytes");
-    if (char_count(name) > MAX_SNAPSHOT_NAME_CHARS) return bad(where, "names hold at most 43 characters");
-    if (char_count(body) > MAX_SNAPSHOT_BODY_CHARS) return bad(where, "bodies hold at most 30000 characters");
+    if (tag.empty() || tag.size() > MAX_SNAPSHOT_TAG_BYTES)
+      return bad(where, "tags hold 1 to 17 bytes");
+    if (char_count(name) > MAX_SNAPSHOT_NAME_CHARS)
+      return bad(where, "names hold at most 43 characters");
+    if (char_count(body) > MAX_SNAPSHOT_BODY_CHARS)
+      return bad(where, "bodies hold at most 30000 characters");
     if (!std::regex_match(published_at, time_form))
       return bad(where, "`publishedAt` must read YYYY-MM-DDTHH:MM:SSZ");
 
@@ -398,7 +404,8 @@ Result<Value> build_snapshot(const Value& source, const Value& catalogue, const 
       repository = repo;
     }
     const std::string page = std::string(GITHUB) + repository + "/releases/tag/" + tag;
-    const std::string downloads = std::string(GITHUB) + repository + "/releases/download/" + tag + "/";
+    const std::string downloads =
+        std::string(GITHUB) + repository + "/releases/download/" + tag + "/";
 
     for (const auto& id : ids) {
       const auto& support = registry[id];

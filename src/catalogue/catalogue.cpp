@@ -1,0 +1,47 @@
+#include "catalogue/catalogue.hpp"
+
+#include <algorithm>
+
+#include "catalogue/embedded_documents.hpp"
+
+namespace catalogue {
+
+Result<std::vector<Game>> read_catalogue(std::string_view text) {
+  auto games = json::read_text<std::vector<Game>>(text);
+  if (!games) return fail(std::string(BUNDLED_CATALOGUE_UNAVAILABLE));
+  return std::move(*games);
+}
+
+namespace {
+
+// Parsed on first use; a function-local static is initialised once, safely,
+// whichever thread gets here first.
+const Result<std::vector<Game>>& bundled() {
+  static const Result<std::vector<Game>> games = read_catalogue(BUNDLED_CATALOGUE_TEXT);
+  return games;
+}
+
+}  // namespace
+
+Result<std::vector<Game>> load_bundled_catalogue() {
+  return bundled();
+}
+
+Result<Game> find_catalogue_project(const std::vector<Game>& games, std::string_view game_id) {
+  auto it = std::find_if(games.begin(), games.end(),
+                         [&](const Game& game) { return game.id == game_id; });
+  if (it == games.end()) return fail(std::string(UNKNOWN_CATALOGUE_PROJECT));
+  return *it;
+}
+
+Result<Game> find_catalogue_project(std::string_view game_id) {
+  const auto& games = bundled();
+  if (!games) return fail(games.error());
+  return find_catalogue_project(*games, game_id);
+}
+
+bool is_catalogue_project(std::string_view game_id) {
+  return find_catalogue_project(game_id).has_value();
+}
+
+}  // namespace catalogue
