@@ -69,11 +69,13 @@ describe('inside the loopback host', () => {
     assert.equal(await page.locator('.preview-banner').count(), 0);
     assert.equal(await page.locator('.local-status span').textContent(), 'Online features enabled');
     await page.waitForFunction(() => document.querySelector('.edition')?.textContent === 'Dorvo Testers 0.15.12');
+    const reloadedAt = Date.now();
     await page.reload();
     await page.waitForFunction(() => document.querySelector('.main-nav button:nth-child(2) b')?.textContent === '2');
     const first = native.calls.find((c) => c.name === 'snapshot');
     assert.deepEqual(first.args, { includeReleases: true });
-    const polls = () => native.calls.filter((c) => c.name === 'snapshot' && c.args.includeReleases === false);
+    const polls = () =>
+      native.calls.filter((c) => c.name === 'snapshot' && c.args.includeReleases === false && c.at > reloadedAt);
     const deadline = Date.now() + 15000;
     while (polls().length < 2 && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 200));
     assert.ok(polls().length >= 2, `polled ${polls().length} times`);
