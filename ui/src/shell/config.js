@@ -1,6 +1,6 @@
 // Fixed facts of this build of the page.
 export const PAGE_VERSION = '0.15.11';
-export const WEB_SERVICE_ORIGIN = 'https://dorvo.app';
+export const WEB_SERVICE_ORIGIN = 'https://community.marrowvista.games';
 export const POLL_INTERVAL_MS = 1500;
 export const UPDATE_STATUS_INTERVAL_MS = 2000;
 export const PREVIEW_REFUSAL = 'Open the Windows desktop app to use this feature.';

@@ -87,10 +87,10 @@ function clickOn(href, target) {
 }
 
 describe('link rewriting', () => {
-  const origin = 'https://dorvo.app';
+  const origin = 'https://community.marrowvista.games';
   it.each([
-    ['/desktop-privacy', undefined, 'https://dorvo.app/desktop-privacy', '_blank'],
-    ['/game/zelda64', '_blank', 'https://dorvo.app/game/zelda64', '_blank'],
+    ['/desktop-privacy', undefined, 'https://community.marrowvista.games/desktop-privacy', '_blank'],
+    ['/game/zelda64', '_blank', 'https://community.marrowvista.games/game/zelda64', '_blank'],
     ['/game/zelda64', undefined, '/game/zelda64', undefined],
     ['//elsewhere.example/x', '_blank', '//elsewhere.example/x', '_blank'],
     ['/a\\b', '_blank', '/a\\b', '_blank'],
