@@ -10,7 +10,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { inflateSync } from "node:zlib";
 
-import { launcherPath } from "./harness.mjs";
+import { launcherPath, waitFor } from "./harness.mjs";
 
 const haveXvfb = spawnSync("sh", ["-c", "command -v Xvfb"]).status === 0;
 
@@ -60,16 +60,6 @@ function pngColours(bytes) {
   return { width, height, colours };
 }
 
-async function waitFor(check, timeoutMs, what) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 200));
-  }
-}
-
 test("the desktop window shows the page and a second launch hands over", { skip: !haveXvfb && "no Xvfb" }, async () => {
   const root = await mkdtemp(path.join(os.tmpdir(), "dorvo-desktop-"));
   const xvfb = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", "1400x1000x24", "-nolisten", "tcp"], {
@@ -90,7 +80,7 @@ test("the desktop window shows the page and a second launch hands over", { skip:
   let firstErr = "";
   first.stderr.on("data", (d) => (firstErr += d));
   try {
-    await waitFor(() => existsSync(snapshot), 60000, `the window's picture\n${firstErr}`);
+    await waitFor(() => existsSync(snapshot), `the window's picture\n${firstErr}`, { timeoutMs: 60000, intervalMs: 200 });
     const { width, height, colours } = pngColours(await readFile(snapshot));
     assert.ok(width >= 900 && height >= 600, `window ${width}x${height}`);
     assert.ok(colours.size > 1, "the window shows one flat colour");

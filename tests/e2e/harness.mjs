@@ -146,3 +146,15 @@ export async function openPage(launcher, { browser } = {}) {
     },
   };
 }
+
+// Polls `check` until it gives a truthy value (returned), or fails after
+// `timeoutMs` naming `what`.
+export async function waitFor(check, what, { timeoutMs = 10000, intervalMs = 50 } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, intervalMs));
+  }
+}
