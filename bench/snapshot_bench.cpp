@@ -16,6 +16,7 @@
 #include "downloads/download_queue_document.hpp"
 #include "library/library_document.hpp"
 #include "library/notification_history.hpp"
+#include "library/notifications_loading.hpp"
 #include "preferences/preferences_document.hpp"
 #include "releases/release_cache.hpp"
 #include "runtime/document_store.hpp"
@@ -23,7 +24,9 @@
 
 namespace {
 
-std::string id_of(const char* prefix, int i) { return prefix + std::to_string(1000 + i); }
+std::string id_of(const char* prefix, int i) {
+  return prefix + std::to_string(1000 + i);
+}
 
 std::string hex_of(int i) {
   std::string digits = std::to_string(i);
@@ -99,7 +102,8 @@ void build_full_folder(const std::filesystem::path& folder) {
 
   preferences::PreferencesDocument prefs = preferences::default_preferences_document();
   for (int c = 0; c < 40; ++c)
-    prefs.collections.push_back({id_of("collection-", c), "Shelf " + std::to_string(c), "mint", {}});
+    prefs.collections.push_back(
+        {id_of("collection-", c), "Shelf " + std::to_string(c), "mint", {}});
   for (int i = 0; i < 1000; ++i) {
     preferences::GamePreferences game;
     game.favorite = i % 3 == 0;
@@ -122,7 +126,8 @@ void build_full_folder(const std::filesystem::path& folder) {
   save(folder / "preferences-v1.json", prefs);
 
   releases::ReleaseCacheDocument cache;
-  for (int i = 0; i < 100; ++i) cache.releases[id_of("game-", i)] = release_for(id_of("game-", i), i);
+  for (int i = 0; i < 100; ++i)
+    cache.releases[id_of("game-", i)] = release_for(id_of("game-", i), i);
   save(folder / "releases-v1.json", cache);
 
   // Jobs that pass the real job check: built from the reviewed releases the
@@ -222,7 +227,8 @@ void BM_NlohmannDumpOfTheSameState(benchmark::State& state) {
   json::Value value;
   {
     auto guard = core.store->lock();
-    value = json::to_value(app::copy_state_document(**guard, false, std::chrono::steady_clock::now()));
+    value =
+        json::to_value(app::copy_state_document(**guard, false, std::chrono::steady_clock::now()));
   }
   for (auto _ : state) {
     auto text = value.dump();

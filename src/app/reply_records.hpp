@@ -54,30 +54,30 @@ struct QueueUpdatesReply {
 template <>
 struct json::Record<app::RunningGame> {
   static constexpr std::string_view name = "RunningGame";
-  static constexpr auto fields = std::make_tuple(
-      json::required("gameId", &app::RunningGame::game_id),
-      json::required("pid", &app::RunningGame::pid),
-      json::required("startedAt", &app::RunningGame::started_at),
-      json::required("seconds", &app::RunningGame::seconds));
+  static constexpr auto fields =
+      std::make_tuple(json::required("gameId", &app::RunningGame::game_id),
+                      json::required("pid", &app::RunningGame::pid),
+                      json::required("startedAt", &app::RunningGame::started_at),
+                      json::required("seconds", &app::RunningGame::seconds));
 };
 
 template <>
 struct json::Record<app::PreparationStatusItem> {
   static constexpr std::string_view name = "PreparationStatusItem";
-  static constexpr auto fields = std::make_tuple(
-      json::required("gameId", &app::PreparationStatusItem::game_id),
-      json::required("status", &app::PreparationStatusItem::status),
-      json::required("seconds", &app::PreparationStatusItem::seconds),
-      json::required("message", &app::PreparationStatusItem::message));
+  static constexpr auto fields =
+      std::make_tuple(json::required("gameId", &app::PreparationStatusItem::game_id),
+                      json::required("status", &app::PreparationStatusItem::status),
+                      json::required("seconds", &app::PreparationStatusItem::seconds),
+                      json::required("message", &app::PreparationStatusItem::message));
 };
 
 template <>
 struct json::Record<app::ReleaseCheckSummary> {
   static constexpr std::string_view name = "ReleaseCheckSummary";
-  static constexpr auto fields = std::make_tuple(
-      json::required("checked", &app::ReleaseCheckSummary::checked),
-      json::required("available", &app::ReleaseCheckSummary::available),
-      json::required("errors", &app::ReleaseCheckSummary::errors));
+  static constexpr auto fields =
+      std::make_tuple(json::required("checked", &app::ReleaseCheckSummary::checked),
+                      json::required("available", &app::ReleaseCheckSummary::available),
+                      json::required("errors", &app::ReleaseCheckSummary::errors));
 };
 
 template <>

@@ -28,7 +28,7 @@ struct StateDocument {
   progress::AutomaticProgressView automatic_progress;
   std::vector<library::LibraryEntryView> entries;  // ascending game id
   preferences::PreferencesDocument preferences;
-  std::vector<RunningGame> running;  // ascending game id
+  std::vector<RunningGame> running;       // ascending game id
   std::vector<downloads::Job> downloads;  // service order
   // None when the caller asked without releases.
   std::optional<std::map<std::string, releases::ReleaseInfo>> releases;

@@ -53,9 +53,9 @@ Status validate_download_job(const Job& job) {
   if (dependency.has_value() != recipe.dependency.has_value() ||
       (dependency && *dependency != *recipe.dependency))
     return fail(std::string(DEPENDENCY_MISMATCH));
-  if (dependency && (!is_release_download_url(dependency->url, dependency->repository) ||
-                     !runtime::is_sha256_hex(dependency->sha256) ||
-                     dependency->required_tag != job.release.tag))
+  if (dependency &&
+      (!is_release_download_url(dependency->url, dependency->repository) ||
+       !runtime::is_sha256_hex(dependency->sha256) || dependency->required_tag != job.release.tag))
     return fail(std::string(INVALID_PACKAGE_DEPENDENCY));
 
   const auto& asset = job.asset;

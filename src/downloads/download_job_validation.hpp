@@ -13,7 +13,8 @@ namespace downloads {
 
 inline constexpr std::uint64_t MAX_MANAGED_ASSET_BYTES = 1'073'741'824;
 
-inline constexpr std::string_view NO_INSTALLATION_ADAPTER = "No installation adapter for this game.";
+inline constexpr std::string_view NO_INSTALLATION_ADAPTER =
+    "No installation adapter for this game.";
 inline constexpr std::string_view DEPENDENCY_MISMATCH =
     "The package dependency does not match the reviewed recipe.";
 inline constexpr std::string_view INVALID_PACKAGE_DEPENDENCY = "Invalid package dependency.";

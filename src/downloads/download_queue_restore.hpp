@@ -19,7 +19,7 @@ inline constexpr std::string_view PAUSED_WHEN_CLOSED =
 // download metadata."); the first failure refuses the whole queue. Jobs that
 // were waiting or running come back paused with PAUSED_WHEN_CLOSED, and
 // every job's speed is 0.
-Result<DownloadQueue> restore_download_queue(
-    std::filesystem::path path, const std::function<Status(const Job&)>& validate_job);
+Result<DownloadQueue> restore_download_queue(std::filesystem::path path,
+                                             const std::function<Status(const Job&)>& validate_job);
 
 }  // namespace downloads

@@ -43,8 +43,7 @@ void trim_seen(std::vector<std::string>& seen, const std::set<std::string>& curr
 
 }  // namespace
 
-Result<NotificationState> load_notification_history(std::filesystem::path path,
-                                                    std::uint64_t now) {
+Result<NotificationState> load_notification_history(std::filesystem::path path, std::uint64_t now) {
   if (runtime::document_absent(path))
     return NotificationState{std::move(path), fresh_history(false), std::nullopt};
   auto history =
@@ -92,13 +91,6 @@ Status merge_notices(NotificationState& state, const std::vector<NoticeCandidate
   if (next.items.size() > MAX_NOTICES) next.items.resize(MAX_NOTICES);
   trim_seen(next.seen, current);
   return save_notification_history(state, std::move(next), now);
-}
-
-std::vector<NoticeCandidate> derive_notices(const runtime::Core&, std::uint64_t) {
-  // Notices from finished downloads, checked releases and unlocks are
-  // derived here; until they are, a refresh only records the history as
-  // initialized, which is all the first start needs.
-  return {};
 }
 
 Status refresh_notifications(runtime::Core& core, std::uint64_t now) {

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "json/value.hpp"
 #include "library/notification_state.hpp"
+#include "progress/achievement_registry.hpp"
 #include "runtime/result.hpp"
 
 namespace runtime {
@@ -45,8 +47,13 @@ Status save_notification_history(NotificationState& state, NotificationHistory h
 Status merge_notices(NotificationState& state, const std::vector<NoticeCandidate>& candidates,
                      std::uint64_t now);
 
-// The candidate notices of the Core's current state, in merge order.
-std::vector<NoticeCandidate> derive_notices(const runtime::Core& core, std::uint64_t now);
+// The candidate notices of the Core's current state, in merge order:
+// finished and failed download jobs, cached releases (listed only for games
+// the user cares about), then unlocks the registry names. `now` dates the
+// download notices.
+std::vector<NoticeCandidate> derive_notices(
+    const runtime::Core& core, std::uint64_t now,
+    const json::Value& registry = progress::bundled_achievement_registry());
 
 // Derives and merges; a failed merge sets both the notification warning and
 // the Core's warning to NOTIFICATIONS_NOT_SAVED + the failure, and returns

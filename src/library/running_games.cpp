@@ -8,8 +8,8 @@ std::vector<app::RunningGame> list_running_games(
   std::vector<app::RunningGame> games;
   games.reserve(running.size());
   for (const auto& [game_id, process] : running) {
-    const auto elapsed = now > process.started ? now - process.started
-                                               : std::chrono::steady_clock::duration::zero();
+    const auto elapsed =
+        now > process.started ? now - process.started : std::chrono::steady_clock::duration::zero();
     games.push_back({game_id, process.pid, process.started_at,
                      static_cast<std::uint64_t>(
                          std::chrono::duration_cast<std::chrono::seconds>(elapsed).count())});

@@ -21,8 +21,8 @@ struct PreferencesState {
 // document must pass validate_preferences_document; last, wishlisted games
 // missing from the wishlist order are appended in game-id order (in memory
 // only; the next save writes them).
-Result<PreferencesState> load_preferences_document(std::filesystem::path path, std::uint64_t now,
-                                                   const json::Value& registry =
-                                                       progress::bundled_achievement_registry());
+Result<PreferencesState> load_preferences_document(
+    std::filesystem::path path, std::uint64_t now,
+    const json::Value& registry = progress::bundled_achievement_registry());
 
 }  // namespace preferences

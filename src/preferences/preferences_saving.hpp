@@ -8,11 +8,16 @@
 
 namespace preferences {
 
+// A full copy of the stored document: every edit changes a copy and hands it
+// to save_preferences_document, so a refused edit leaves nothing behind.
+inline PreferencesDocument clone_preferences_document(const PreferencesState& state) {
+  return state.document;
+}
+
 // The failure of the check or of the write leaves the state and the file as
 // they were.
-Status save_preferences_document(PreferencesState& state, PreferencesDocument document,
-                                 std::uint64_t now,
-                                 const json::Value& registry =
-                                     progress::bundled_achievement_registry());
+Status save_preferences_document(
+    PreferencesState& state, PreferencesDocument document, std::uint64_t now,
+    const json::Value& registry = progress::bundled_achievement_registry());
 
 }  // namespace preferences

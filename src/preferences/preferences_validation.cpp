@@ -35,7 +35,9 @@ bool find_invalid_legacy_achievement(std::string_view game_id,
   return !validate_achievement_claims(game_id, claims, is_legacy, now).has_value();
 }
 
-bool is_invalid_cover_name(std::string_view name) { return !is_cover_file_name(name); }
+bool is_invalid_cover_name(std::string_view name) {
+  return !is_cover_file_name(name);
+}
 
 Status validate_preferences_document(const PreferencesDocument& doc, std::uint64_t now,
                                      const json::Value& registry) {

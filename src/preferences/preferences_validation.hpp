@@ -18,11 +18,9 @@ Status validate_discovery_preferences(const Discovery& discovery, std::uint64_t 
 
 // True when one of the game's archived manual achievement claims names no
 // legacy achievement of its series or lies more than a day after `now`.
-bool find_invalid_legacy_achievement(std::string_view game_id,
-                                     const std::map<std::string, std::uint64_t>& achievements,
-                                     std::uint64_t now,
-                                     const json::Value& registry =
-                                         progress::bundled_achievement_registry());
+bool find_invalid_legacy_achievement(
+    std::string_view game_id, const std::map<std::string, std::uint64_t>& achievements,
+    std::uint64_t now, const json::Value& registry = progress::bundled_achievement_registry());
 
 // True unless `name` is a local cover file name: 64 hexadecimal digits of
 // either case followed by ".png".
@@ -31,8 +29,8 @@ bool is_invalid_cover_name(std::string_view name);
 // The steps in order, the first failure returned: discovery; home shelves;
 // version and sizes; wishlist order; display settings; collections; each
 // game (claims, then the record); each activity record.
-Status validate_preferences_document(const PreferencesDocument& doc, std::uint64_t now,
-                                     const json::Value& registry =
-                                         progress::bundled_achievement_registry());
+Status validate_preferences_document(
+    const PreferencesDocument& doc, std::uint64_t now,
+    const json::Value& registry = progress::bundled_achievement_registry());
 
 }  // namespace preferences

@@ -6,7 +6,8 @@ namespace {
 
 // The registry document until the embedded data lands: no series, so no
 // automatic unlock and no legacy achievement is confirmed.
-constexpr std::string_view BUNDLED_REGISTRY_TEXT = R"({"version":2,"verification":"save-data","series":[]})";
+constexpr std::string_view BUNDLED_REGISTRY_TEXT =
+    R"({"version":2,"verification":"save-data","series":[]})";
 
 const json::Value* member(const json::Value& object, std::string_view key) {
   if (!object.is_object()) return nullptr;

@@ -35,7 +35,9 @@ bool series_confirms(const json::Value& series, std::string_view achievement_id,
 
 // Absolute by the Windows rules the journal was written under, or by this
 // platform's own rules.
-bool is_absolute_binding(const std::filesystem::path& folder) { return folder.is_absolute(); }
+bool is_absolute_binding(const std::filesystem::path& folder) {
+  return folder.is_absolute();
+}
 
 }  // namespace
 
@@ -54,7 +56,8 @@ Result<AutomaticProgressState> load_automatic_progress(
     std::chrono::steady_clock::time_point monotonic_now, const json::Value& registry) {
   AutomaticProgressDocument journal;
   if (!runtime::document_absent(path)) {
-    auto read = runtime::load_local_document<AutomaticProgressDocument>(path, MAX_PROGRESS_FILE_BYTES);
+    auto read =
+        runtime::load_local_document<AutomaticProgressDocument>(path, MAX_PROGRESS_FILE_BYTES);
     if (!read) return fail(std::move(read.error()));
     journal = std::move(*read);
   }

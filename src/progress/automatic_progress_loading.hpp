@@ -19,7 +19,8 @@ inline constexpr std::size_t MAX_PROGRESS_GAMES = 100;
 
 inline constexpr std::string_view UNSUPPORTED_JOURNAL =
     "Unsupported automatic-achievement journal. Keep a copy before repairing it.";
-inline constexpr std::string_view INVALID_EVIDENCE = "Invalid automatic-achievement evidence record.";
+inline constexpr std::string_view INVALID_EVIDENCE =
+    "Invalid automatic-achievement evidence record.";
 inline constexpr std::string_view INVALID_PROGRESS_SOURCE = "Invalid game-progress source record.";
 
 // True when a binding names a game whose series is missing, has no adapter

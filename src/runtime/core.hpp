@@ -22,13 +22,13 @@
 namespace runtime {
 
 struct Core {
-  library::NotificationState notifications;              // notifications-v1.json
-  progress::AutomaticProgressState automatic_progress;   // automatic-progress-v1.json
-  std::filesystem::path data_folder;                     // never changes
-  library::LocalLibrary library;                         // library-v1.json
-  preferences::PreferencesState preferences;             // preferences-v1.json
-  releases::ReleaseCache releases;                       // releases-v1.json
-  downloads::DownloadQueue downloads;                    // downloads-v1.json
+  library::NotificationState notifications;             // notifications-v1.json
+  progress::AutomaticProgressState automatic_progress;  // automatic-progress-v1.json
+  std::filesystem::path data_folder;                    // never changes
+  library::LocalLibrary library;                        // library-v1.json
+  preferences::PreferencesState preferences;            // preferences-v1.json
+  releases::ReleaseCache releases;                      // releases-v1.json
+  downloads::DownloadQueue downloads;                   // downloads-v1.json
   // The last background failure shown to the page; replaced, never cleared.
   std::string warning;
   std::optional<hub::CommunitySession> community_session;

@@ -44,11 +44,11 @@ Result<Core> load_core_documents(std::filesystem::path data_folder,
   auto loaded_notifications = library::load_notification_history(notifications_path, now);
   library::NotificationState notifications =
       loaded_notifications ? std::move(*loaded_notifications)
-                           : library::fallback_notification_history(
-                                 notifications_path, loaded_notifications.error());
+                           : library::fallback_notification_history(notifications_path,
+                                                                    loaded_notifications.error());
 
-  auto automatic_progress = progress::load_automatic_progress(
-      data_folder / AUTOMATIC_PROGRESS_FILE, now, clock.monotonic_now(), registry);
+  auto automatic_progress = progress::load_automatic_progress(data_folder / AUTOMATIC_PROGRESS_FILE,
+                                                              now, clock.monotonic_now(), registry);
   if (!automatic_progress) return fail(std::move(automatic_progress.error()));
 
   auto library = library::load_library_document(data_folder / LIBRARY_FILE);
@@ -61,10 +61,10 @@ Result<Core> load_core_documents(std::filesystem::path data_folder,
   releases::ReleaseCache releases = releases::load_release_cache(data_folder / RELEASES_FILE);
 
   auto downloads = downloads::restore_download_queue(
-      data_folder / DOWNLOADS_FILE, options.validate_job
-                                        ? options.validate_job
-                                        : std::function<Status(const downloads::Job&)>(
-                                              downloads::validate_download_job));
+      data_folder / DOWNLOADS_FILE,
+      options.validate_job
+          ? options.validate_job
+          : std::function<Status(const downloads::Job&)>(downloads::validate_download_job));
   if (!downloads) return fail(std::move(downloads.error()));
 
   Core core{
@@ -95,9 +95,9 @@ Result<Core> open_core(std::filesystem::path data_folder, const CoreLoadOptions&
   if (!core || !first_start) return core;
   preferences::PreferencesDocument fresh = core->preferences.document;
   fresh.settings.offline = false;
-  if (auto saved = preferences::save_preferences_document(
-          core->preferences, std::move(fresh), app::now_unix_millis(clock_of(options)),
-          registry_of(options));
+  if (auto saved = preferences::save_preferences_document(core->preferences, std::move(fresh),
+                                                          app::now_unix_millis(clock_of(options)),
+                                                          registry_of(options));
       !saved)
     return fail(std::move(saved.error()));
   return core;

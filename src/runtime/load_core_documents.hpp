@@ -22,8 +22,8 @@ inline constexpr std::string_view DOWNLOADS_FILE = "downloads-v1.json";
 
 // What loading reads besides the data folder; tests pass their own.
 struct CoreLoadOptions {
-  const platform::Clock* clock = nullptr;               // the system clock when null
-  const json::Value* achievement_registry = nullptr;    // the bundled registry when null
+  const platform::Clock* clock = nullptr;             // the system clock when null
+  const json::Value* achievement_registry = nullptr;  // the bundled registry when null
   // The check of each stored download job; validate_download_job when empty.
   std::function<Status(const downloads::Job&)> validate_job;
 };

@@ -58,8 +58,9 @@ TEST(Snapshot, WritesTheStateDocumentKeysInOrder) {
                                       "warning", "storage", "preparations"}));
   EXPECT_EQ(keys_of(state["notifications"]),
             (std::vector<std::string>{"version", "initialized", "seen", "items", "enabled"}));
-  EXPECT_EQ(keys_of(state["automaticProgress"]),
-            (std::vector<std::string>{"unlocked", "sources", "status", "scanning", "cloudMessage"}));
+  EXPECT_EQ(
+      keys_of(state["automaticProgress"]),
+      (std::vector<std::string>{"unlocked", "sources", "status", "scanning", "cloudMessage"}));
   // Without warnings: "" and null; with nothing running: [].
   EXPECT_EQ(state["warning"], "");
   EXPECT_TRUE(state["notificationWarning"].is_null());
@@ -92,7 +93,8 @@ TEST(Snapshot, CopiesEveryPartOfTheCore) {
   {
     auto& core = f.core();
     core.warning = "Could not save local data.";
-    core.notifications.warning = "Notification history could not be saved. Existing records were kept. x";
+    core.notifications.warning =
+        "Notification history could not be saved. Existing records were kept. x";
     library::Entry entry;
     entry.game_id = "custom-2";
     entry.title = "B";
@@ -102,11 +104,15 @@ TEST(Snapshot, CopiesEveryPartOfTheCore) {
     entry.title = "A";
     core.library.entries["custom-1"] = entry;
     const auto mono = f.clock.monotonic_now();
-    core.running_games["zeta"] = {.pid = 42, .started_at = 5, .started = mono - std::chrono::seconds(75)};
-    core.running_games["alpha"] = {.pid = 7, .started_at = 6, .started = mono - std::chrono::milliseconds(1999)};
+    core.running_games["zeta"] = {
+        .pid = 42, .started_at = 5, .started = mono - std::chrono::seconds(75)};
+    core.running_games["alpha"] = {
+        .pid = 7, .started_at = 6, .started = mono - std::chrono::milliseconds(1999)};
     core.running_preparations["jak"] = {.pid = 9, .started = mono - std::chrono::seconds(12)};
-    core.finished_preparations["zz"] = {"zz", "failed", 30, std::string(app::PREPARATION_FAILED_MESSAGE)};
-    core.finished_preparations["aa"] = {"aa", "complete", 3, std::string(app::PREPARATION_COMPLETE_MESSAGE)};
+    core.finished_preparations["zz"] = {"zz", "failed", 30,
+                                        std::string(app::PREPARATION_FAILED_MESSAGE)};
+    core.finished_preparations["aa"] = {"aa", "complete", 3,
+                                        std::string(app::PREPARATION_COMPLETE_MESSAGE)};
   }
   const auto state = f.take(false);
   EXPECT_EQ(state["warning"], "Could not save local data.");
@@ -115,8 +121,9 @@ TEST(Snapshot, CopiesEveryPartOfTheCore) {
   ASSERT_EQ(state["entries"].size(), 2u);
   EXPECT_EQ(state["entries"][0]["gameId"], "custom-1");
   EXPECT_EQ(state["entries"][0]["managed"], false);
-  EXPECT_EQ(state["running"].dump(),
-            R"([{"gameId":"alpha","pid":7,"startedAt":6,"seconds":1},{"gameId":"zeta","pid":42,"startedAt":5,"seconds":75}])");
+  EXPECT_EQ(
+      state["running"].dump(),
+      R"([{"gameId":"alpha","pid":7,"startedAt":6,"seconds":1},{"gameId":"zeta","pid":42,"startedAt":5,"seconds":75}])");
   EXPECT_EQ(state["preparations"].dump(),
             std::string(R"([{"gameId":"aa","status":"complete","seconds":3,"message":")") +
                 std::string(app::PREPARATION_COMPLETE_MESSAGE) +

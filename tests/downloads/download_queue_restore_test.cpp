@@ -48,7 +48,8 @@ TEST(ValidateDownloadJob, ReviewedJobsPassAndEachBrokenFieldGivesItsText) {
     const char* expected;
   };
   const Case cases[] = {
-      {"upper-case digest", [](auto& j) {
+      {"upper-case digest",
+       [](auto& j) {
          for (auto& c : *j.asset.sha256) c = static_cast<char>(std::toupper(c));
        },
        nullptr},
@@ -57,7 +58,8 @@ TEST(ValidateDownloadJob, ReviewedJobsPassAndEachBrokenFieldGivesItsText) {
        "Invalid managed download metadata."},
       {"size exactly 1 GiB", [](auto& j) { j.asset.size = 1'073'741'824; }, nullptr},
       {"no digest", [](auto& j) { j.asset.sha256.reset(); }, "Invalid managed download metadata."},
-      {"not managed", [](auto& j) { j.asset.managed = false; }, "Invalid managed download metadata."},
+      {"not managed", [](auto& j) { j.asset.managed = false; },
+       "Invalid managed download metadata."},
       {"id with upper case", [](auto& j) { j.id[0] = 'X'; }, "Invalid managed download metadata."},
       {"foreign download host",
        [](auto& j) { j.asset.url = "https://example.com/o/r/releases/download/v1/a.zip"; },
@@ -66,7 +68,8 @@ TEST(ValidateDownloadJob, ReviewedJobsPassAndEachBrokenFieldGivesItsText) {
        "Invalid managed download metadata."},
       {"unexpected dependency", [](auto& j) { j.asset.dependency = releases::Dependency{}; },
        "The package dependency does not match the reviewed recipe."},
-      {"unknown game", [](auto& j) { j.game_id = "no-such-game"; }, "Unknown PC catalogue project."},
+      {"unknown game", [](auto& j) { j.game_id = "no-such-game"; },
+       "Unknown PC catalogue project."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -63,7 +63,8 @@ TEST(MergeNotices, FirstMergeRecordsIdsWithoutNoticesThenAddsNewOnes) {
 
   // New facts: listed newest first, equal times by id; hidden ones only seen.
   ASSERT_TRUE(library::merge_notices(
-      h.state, {candidate(5, 30), candidate(4, 30), candidate(3, 40), candidate(6, 50, false)}, NOW));
+      h.state, {candidate(5, 30), candidate(4, 30), candidate(3, 40), candidate(6, 50, false)},
+      NOW));
   ASSERT_EQ(h.state.history.items.size(), 3u);
   EXPECT_EQ(h.state.history.items[0].id, hex_id(3));
   EXPECT_EQ(h.state.history.items[1].id, hex_id(4));
@@ -110,7 +111,8 @@ TEST(RefreshNotifications, FailedSaveBlocksTheHistoryWithBothWarnings) {
   ASSERT_FALSE(refreshed);
   EXPECT_EQ(refreshed.error(), "Could not save local data.");
   const std::string warning =
-      "Notification history could not be saved. Existing records were kept. Could not save local data.";
+      "Notification history could not be saved. Existing records were kept. Could not save local "
+      "data.";
   EXPECT_EQ(core.notifications.warning, warning);
   EXPECT_EQ(core.warning, warning);
   EXPECT_FALSE(core.notifications.history.initialized);

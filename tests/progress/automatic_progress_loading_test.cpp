@@ -10,11 +10,12 @@ namespace {
 
 constexpr std::uint64_t NOW = 1'750'000'000'000;
 
-std::string unlock(const std::string& achievement, const std::string& adapter, const std::string& version,
-                   const std::string& digest, std::uint64_t detected_at) {
+std::string unlock(const std::string& achievement, const std::string& adapter,
+                   const std::string& version, const std::string& digest,
+                   std::uint64_t detected_at) {
   return "\"" + achievement + R"(":{"detectedAt":)" + std::to_string(detected_at) +
-         R"(,"adapterId":")" + adapter + R"(","adapterVersion":)" + version +
-         R"(,"saveSha256":")" + digest + "\"}";
+         R"(,"adapterId":")" + adapter + R"(","adapterVersion":)" + version + R"(,"saveSha256":")" +
+         digest + "\"}";
 }
 
 Result<progress::AutomaticProgressState> load_text(const test_support::DataFolderFixture& folder,
@@ -48,27 +49,34 @@ TEST(LoadAutomaticProgress, UnlockAndBindingRules) {
   const Case cases[] = {
       {"empty object", "{}", nullptr},
       {"upper-case digest",
-       R"({"unlocked":{"openmw":{)" + unlock("auto-first-save", "openmw-esm", "1", std::string(64, 'F'), 1) + "}}}",
+       R"({"unlocked":{"openmw":{)" +
+           unlock("auto-first-save", "openmw-esm", "1", std::string(64, 'F'), 1) + "}}}",
        nullptr},
       {"63-digit digest",
-       R"({"unlocked":{"openmw":{)" + unlock("auto-first-save", "openmw-esm", "1", std::string(63, 'a'), 1) + "}}}",
+       R"({"unlocked":{"openmw":{)" +
+           unlock("auto-first-save", "openmw-esm", "1", std::string(63, 'a'), 1) + "}}}",
        evidence.c_str()},
       {"digest with a g",
-       R"({"unlocked":{"openmw":{)" + unlock("auto-first-save", "openmw-esm", "1", std::string(63, 'a') + "g", 1) + "}}}",
+       R"({"unlocked":{"openmw":{)" +
+           unlock("auto-first-save", "openmw-esm", "1", std::string(63, 'a') + "g", 1) + "}}}",
        evidence.c_str()},
       {"legacy id as automatic unlock",
-       R"({"unlocked":{"openmw":{)" + unlock("goal-1", "openmw-esm", "1", ok, 1) + "}}}", evidence.c_str()},
-      {"wrong adapter", R"({"unlocked":{"openmw":{)" + unlock("auto-first-save", "other", "1", ok, 1) + "}}}",
+       R"({"unlocked":{"openmw":{)" + unlock("goal-1", "openmw-esm", "1", ok, 1) + "}}}",
+       evidence.c_str()},
+      {"wrong adapter",
+       R"({"unlocked":{"openmw":{)" + unlock("auto-first-save", "other", "1", ok, 1) + "}}}",
        evidence.c_str()},
       {"wrong adapter version",
        R"({"unlocked":{"openmw":{)" + unlock("auto-first-save", "openmw-esm", "2", ok, 1) + "}}}",
        evidence.c_str()},
-      {"game without series", R"({"unlocked":{"ghostship":{)" + unlock("auto-x", "g", "1", ok, 1) + "}}}",
+      {"game without series",
+       R"({"unlocked":{"ghostship":{)" + unlock("auto-x", "g", "1", ok, 1) + "}}}",
        evidence.c_str()},
       {"empty unlocks of an unknown game", R"({"unlocked":{"unknown-game":{}}})", nullptr},
       {"version 2", R"({"version":2})",
        "Unsupported automatic-achievement journal. Keep a copy before repairing it."},
-      {"relative binding", R"({"sources":{"openmw":"saves"}})", "Invalid game-progress source record."},
+      {"relative binding", R"({"sources":{"openmw":"saves"}})",
+       "Invalid game-progress source record."},
       {"binding of a game without adapter", R"({"sources":{"devilutionx":"/saves"}})",
        "Invalid game-progress source record."},
       {"unlock errors before binding errors",
@@ -76,7 +84,8 @@ TEST(LoadAutomaticProgress, UnlockAndBindingRules) {
            unlock("auto-first-save", "other", "1", ok, 1) + "}}}",
        evidence.c_str()},
       {"adapter version as text",
-       R"({"unlocked":{"openmw":{)" + unlock("auto-first-save", "openmw-esm", "\"1\"", ok, 1) + "}}}",
+       R"({"unlocked":{"openmw":{)" + unlock("auto-first-save", "openmw-esm", "\"1\"", ok, 1) +
+           "}}}",
        "Local data could not be read. Keep a copy before repairing it."},
       {"sources null", R"({"sources":null})",
        "Local data could not be read. Keep a copy before repairing it."},
@@ -97,7 +106,8 @@ TEST(LoadAutomaticProgress, UnlockAndBindingRules) {
 TEST(LoadAutomaticProgress, HundredGamesLoadAndOneMoreIsRefused) {
   for (int games : {100, 101}) {
     std::string text = R"({"unlocked":{)";
-    for (int i = 0; i < games; ++i) text += (i ? "," : "") + std::string("\"g-") + std::to_string(i) + "\":{}";
+    for (int i = 0; i < games; ++i)
+      text += (i ? "," : "") + std::string("\"g-") + std::to_string(i) + "\":{}";
     text += "}}";
     test_support::DataFolderFixture folder;
     auto state = load_text(folder, text);
@@ -108,11 +118,11 @@ TEST(LoadAutomaticProgress, HundredGamesLoadAndOneMoreIsRefused) {
 TEST(LoadAutomaticProgress, DetectionTimeFarAheadIsBroughtBackToNow) {
   test_support::DataFolderFixture folder;
   auto state = load_text(folder, R"({"unlocked":{"openmw":{)" +
-                                     unlock("auto-first-save", "openmw-esm", "1", std::string(64, 'a'),
-                                            NOW + 5 * 86'400'000ull) +
+                                     unlock("auto-first-save", "openmw-esm", "1",
+                                            std::string(64, 'a'), NOW + 5 * 86'400'000ull) +
                                      "," +
-                                     unlock("auto-level-10", "openmw-esm", "1", std::string(64, 'a'),
-                                            NOW + 86'400'000ull) +
+                                     unlock("auto-level-10", "openmw-esm", "1",
+                                            std::string(64, 'a'), NOW + 86'400'000ull) +
                                      "}}}");
   ASSERT_TRUE(state) << state.error();
   const auto& unlocks = state->journal.unlocked.at("openmw");

@@ -45,7 +45,8 @@ std::string preferences_text() {
 std::string release_text(const std::string& game_id) {
   return R"({"gameId":")" + game_id +
          R"(","releaseId":7,"tag":"v1","name":"One","body":"","url":"https://github.com/o/r/releases/tag/v1","publishedAt":"2025-01-01T00:00:00Z","checkedAt":3000,"assets":[{"id":9,"name":"pkg.zip","size":10,"url":"https://github.com/o/r/releases/download/v1/pkg.zip","sha256":")" +
-         DIGEST_B + R"(","managed":true,"integritySource":"github","dependency":null}],"prerelease":false})";
+         DIGEST_B +
+         R"(","managed":true,"integritySource":"github","dependency":null}],"prerelease":false})";
 }
 
 std::string releases_text() {
@@ -54,7 +55,8 @@ std::string releases_text() {
 
 std::string job_text(const std::string& id, const std::string& status, const std::string& error) {
   return R"({"id":")" + id + R"(","gameId":"openmw","title":"OpenMW","release":)" +
-         release_text("openmw") + R"(,"asset":{"id":9,"name":"pkg.zip","size":10,"url":"https://github.com/o/r/releases/download/v1/pkg.zip","sha256":")" +
+         release_text("openmw") +
+         R"(,"asset":{"id":9,"name":"pkg.zip","size":10,"url":"https://github.com/o/r/releases/download/v1/pkg.zip","sha256":")" +
          DIGEST_B + R"(","managed":true,"integritySource":"github","dependency":null},"status":")" +
          status + R"(","downloaded":4,"total":10,"speed":500,"progress":40,"error":")" + error +
          R"(","createdAt":1700000000000})";
@@ -271,7 +273,8 @@ TEST(LoadCoreDocuments, DamagedNotificationHistoryStartsWithTheWarningAndIsKept)
          std::filesystem::create_symlink(f.outside() / "n.json", f / "notifications-v1.json");
        },
        "The local data file exceeds its size limit."},
-      {"invalid", [](const DataFolderFixture& f) {
+      {"invalid",
+       [](const DataFolderFixture& f) {
          f.write("notifications-v1.json", R"({"version":1,"enabled":{"downloads":true}})");
        },
        "Notification history is invalid. Keep a copy before repairing it."},
@@ -338,14 +341,15 @@ TEST(LoadCoreDocuments, DataFolderThatCannotBeCreated) {
 TEST(LoadCoreDocuments, StoredTimesFarAheadAreBroughtBackToNow) {
   Start start;
   const auto far = std::to_string(NOW_MS + 3 * 86'400'000LL);
-  start.folder.write("notifications-v1.json",
-                     R"({"version":1,"initialized":true,"items":[{"id":")" + DIGEST_A +
-                         R"(","category":"updates","gameId":"openmw","title":"t","message":"m","createdAt":)" +
-                         far + R"(,"readAt":)" + far + "}]}");
+  start.folder.write(
+      "notifications-v1.json",
+      R"({"version":1,"initialized":true,"items":[{"id":")" + DIGEST_A +
+          R"(","category":"updates","gameId":"openmw","title":"t","message":"m","createdAt":)" +
+          far + R"(,"readAt":)" + far + "}]}");
   start.folder.write("automatic-progress-v1.json",
                      R"({"unlocked":{"openmw":{"auto-level-10":{"detectedAt":)" + far +
-                         R"(,"adapterId":"openmw-esm","adapterVersion":1,"saveSha256":")" + DIGEST_A +
-                         R"("}}}})");
+                         R"(,"adapterId":"openmw-esm","adapterVersion":1,"saveSha256":")" +
+                         DIGEST_A + R"("}}}})");
   start.folder.write("preferences-v1.json",
                      R"({"games":{"openmw":{"wishlist":true,"wishlistAddedAt":)" + far + "}}}");
   auto core = start.load();
