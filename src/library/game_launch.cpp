@@ -110,10 +110,14 @@ Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view g
   TrackedProcess record;
   record.pid = pid;
   record.started_at = started_at;
-  record.started = clock.monotonic_now();
+  // The state document reads the record's instant with the ordinary
+  // monotonic clock; play time is measured on the play clock, which also
+  // counts time the machine spent suspended.
+  record.started =
+      services.clock ? clock.monotonic_now() : platform::system_clock().monotonic_now();
   record.booked_seconds = 0;
   record.counts_play_time = counts;
-  hold_tracked_child(std::move(*child));
+  hold_tracked_child(std::move(*child), clock.monotonic_now());
   core.running_games.insert_or_assign(std::string(game_id), record);
   return pid;
 }

@@ -10,32 +10,45 @@ namespace {
 // only keeps the table itself sound if that ever changes.
 std::mutex table_mutex;
 
-std::map<std::uint32_t, std::unique_ptr<platform::ChildProcess>>& table() {
-  static std::map<std::uint32_t, std::unique_ptr<platform::ChildProcess>> children;
+struct Held {
+  std::unique_ptr<platform::ChildProcess> child;
+  std::chrono::steady_clock::time_point play_start;
+};
+
+std::map<std::uint32_t, Held>& table() {
+  static std::map<std::uint32_t, Held> children;
   return children;
 }
 
 }  // namespace
 
-void hold_tracked_child(std::unique_ptr<platform::ChildProcess> child) {
+void hold_tracked_child(std::unique_ptr<platform::ChildProcess> child,
+                        std::chrono::steady_clock::time_point play_start) {
   std::lock_guard lock(table_mutex);
   const auto pid = child->pid();
-  table().insert_or_assign(pid, std::move(child));
+  table().insert_or_assign(pid, Held{std::move(child), play_start});
 }
 
 platform::ChildProcess* tracked_child(std::uint32_t pid) {
   std::lock_guard lock(table_mutex);
   const auto found = table().find(pid);
-  return found == table().end() ? nullptr : found->second.get();
+  return found == table().end() ? nullptr : found->second.child.get();
+}
+
+std::optional<std::chrono::steady_clock::time_point> tracked_play_start(std::uint32_t pid) {
+  std::lock_guard lock(table_mutex);
+  const auto found = table().find(pid);
+  if (found == table().end()) return std::nullopt;
+  return found->second.play_start;
 }
 
 void release_tracked_child(std::uint32_t pid) {
-  std::unique_ptr<platform::ChildProcess> child;
+  Held held;
   {
     std::lock_guard lock(table_mutex);
     const auto found = table().find(pid);
     if (found == table().end()) return;
-    child = std::move(found->second);
+    held = std::move(found->second);
     table().erase(found);
   }
 }

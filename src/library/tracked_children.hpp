@@ -3,16 +3,24 @@
 // process by pid; the process object itself (to ask whether it ended, to end
 // it) is kept here. A pid cannot be reused while its process is held here
 // unreaped, so it names exactly one child. Used only under the Core lock.
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/process.hpp"
 
 namespace library {
 
-void hold_tracked_child(std::unique_ptr<platform::ChildProcess> child);
+// `play_start` is the launch on the play clock (platform::play_clock(),
+// which counts suspended time); the record's own start instant is on the
+// clock the state document reads.
+void hold_tracked_child(std::unique_ptr<platform::ChildProcess> child,
+                        std::chrono::steady_clock::time_point play_start);
 // The held process of a record, or null when none is held under the pid.
 platform::ChildProcess* tracked_child(std::uint32_t pid);
+// The launch on the play clock, when the process is held.
+std::optional<std::chrono::steady_clock::time_point> tracked_play_start(std::uint32_t pid);
 // Lets go of the process (closing what the launcher holds; it keeps running
 // if it has not ended).
 void release_tracked_child(std::uint32_t pid);
