@@ -1,0 +1,70 @@
+// The setup hook: the Core from a fresh folder, the start-up steps of the
+// other subsystems in their fixed order, `store` registered last.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/core_state.hpp"
+#include "app/setup_application.hpp"
+#include "app/startup_steps.hpp"
+#include "app/window_hooks.hpp"
+#include "runtime/core.hpp"
+#include "support/launch_fixtures.hpp"
+
+namespace {
+
+std::vector<std::string> order;
+bool fail_updates = false;
+int exit_runs = 0;
+
+// Registered out of order on purpose: the steps run by their numbers.
+const app::StartupStepRegistration ticker{app::STEP_MAINTENANCE_TICKER_THREAD, [](app::StartupContext& ctx) -> Status {
+  order.push_back("ticker");
+  EXPECT_FALSE(ctx.app.states().get<app::CoreStore>(app::STORE_STATE)) << "store comes after the threads";
+  return {};
+}};
+const app::StartupStepRegistration updates{app::STEP_UPDATES_STATE, [](app::StartupContext& ctx) -> Status {
+  order.push_back("updates");
+  EXPECT_EQ(ctx.launcher_updates_folder, ctx.data_folder / "launcher-updates-v1");
+  EXPECT_EQ(ctx.version, "0.15.11");
+  if (fail_updates) return fail("Could not start the update checker.");
+  return {};
+}};
+const app::StartupStepRegistration checker{app::STEP_UPDATE_CHECKER_THREAD, [](app::StartupContext&) -> Status {
+  order.push_back("checker");
+  return {};
+}};
+const app::ExitStepRegistration pause{app::EXIT_PAUSE_DOWNLOADS, [](runtime::Core&) { ++exit_runs; }};
+
+TEST(SetupApplication, RunsTheStepsInOrderAndRegistersTheStoreLast) {
+  test_support::ScratchFolder scratch;
+  order.clear();
+  fail_updates = false;
+  app::Application application({});
+  ASSERT_TRUE(app::setup_application(application, scratch / "data"));
+  EXPECT_EQ(order, (std::vector<std::string>{"updates", "checker", "ticker"}));
+  auto store = application.states().get<app::CoreStore>(app::STORE_STATE);
+  ASSERT_TRUE(store);
+  EXPECT_TRUE(std::filesystem::exists(scratch / "data" / "preferences-v1.json"));
+
+  exit_runs = 0;
+  app::on_window_destroyed(application);
+  EXPECT_EQ(exit_runs, 1);
+}
+
+TEST(SetupApplication, AFailingStepEndsStartUpWithItsText) {
+  test_support::ScratchFolder scratch;
+  order.clear();
+  fail_updates = true;
+  app::Application application({});
+  auto result = app::setup_application(application, scratch / "data");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "Could not start the update checker.");
+  EXPECT_EQ(order, (std::vector<std::string>{"updates"}));
+  EXPECT_FALSE(application.states().get<app::CoreStore>(app::STORE_STATE));
+  exit_runs = 0;
+  app::on_window_destroyed(application);  // no store: nothing to do
+  EXPECT_EQ(exit_runs, 0);
+}
+
+}  // namespace
