@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path launcher() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "lanternoak-testers"; }
+fs::path launcher() {
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "lanternoak-testers";
+}
 
 long resident_kib(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -43,11 +45,13 @@ void BM_StartToFirstSnapshot(benchmark::State& state) {
     fs::remove_all(root);
     fs::create_directories(root / "appdata");
     if (const char* data = std::getenv("DORVO_BENCH_DATA"))
-      fs::copy(data, root / "appdata" / "com.marrowvista.launcher.testers", fs::copy_options::recursive);
+      fs::copy(data, root / "appdata" / "com.marrowvista.launcher.testers",
+               fs::copy_options::recursive);
     const std::string appdata = "APPDATA=" + (root / "appdata").string();
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e)
-      if (!std::string_view(*e).starts_with("APPDATA=") && !std::string_view(*e).starts_with("DISPLAY="))
+      if (!std::string_view(*e).starts_with("APPDATA=") &&
+          !std::string_view(*e).starts_with("DISPLAY="))
         env_text.emplace_back(*e);
     env_text.push_back(appdata);
     std::vector<char*> envp;
@@ -81,7 +85,8 @@ void BM_StartToFirstSnapshot(benchmark::State& state) {
       return;
     }
     httplib::Client client("127.0.0.1", std::stoi(m[1]));
-    auto res = client.Post("/ipc/snapshot", {{"Authorization", "Bearer " + m[2].str()}}, "{}", "application/json");
+    auto res = client.Post("/ipc/snapshot", {{"Authorization", "Bearer " + m[2].str()}}, "{}",
+                           "application/json");
     if (!res || res->status != 200) state.SkipWithError("snapshot failed");
 
     state.PauseTiming();
@@ -93,7 +98,8 @@ void BM_StartToFirstSnapshot(benchmark::State& state) {
     state.ResumeTiming();
   }
   fs::remove_all(root);
-  state.counters["rss_kib"] = benchmark::Counter(rss_total / static_cast<double>(state.iterations()));
+  state.counters["rss_kib"] =
+      benchmark::Counter(rss_total / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_StartToFirstSnapshot)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 

@@ -24,7 +24,9 @@ const json::Value* find_argument(const json::Value& args, std::string_view key) 
   return &*it;
 }
 
-std::string raw_arguments_reason() { return "the arguments are not JSON"; }
+std::string raw_arguments_reason() {
+  return "the arguments are not JSON";
+}
 
 }  // namespace detail
 }  // namespace app

@@ -54,7 +54,8 @@ template <class T>
 struct Required {
   std::string_view key;
   Result<T> take(const CallContext& ctx) const {
-    if (!ctx.args) return fail(invalid_argument_text(key, ctx.command, detail::raw_arguments_reason()));
+    if (!ctx.args)
+      return fail(invalid_argument_text(key, ctx.command, detail::raw_arguments_reason()));
     const json::Value* v = detail::find_argument(*ctx.args, key);
     if (!v) return fail(invalid_argument_text(key, ctx.command, "missing key"));
     return detail::read_argument<T>(ctx, key, *v);
@@ -66,7 +67,8 @@ template <class T>
 struct Optional {
   std::string_view key;
   Result<std::optional<T>> take(const CallContext& ctx) const {
-    if (!ctx.args) return fail(invalid_argument_text(key, ctx.command, detail::raw_arguments_reason()));
+    if (!ctx.args)
+      return fail(invalid_argument_text(key, ctx.command, detail::raw_arguments_reason()));
     const json::Value* v = detail::find_argument(*ctx.args, key);
     if (!v || v->is_null()) return std::optional<T>();
     auto read = detail::read_argument<T>(ctx, key, *v);
@@ -75,17 +77,35 @@ struct Optional {
   }
 };
 
-constexpr Required<std::string> text(std::string_view key) { return {key}; }
-constexpr Optional<std::string> opt_text(std::string_view key) { return {key}; }
-constexpr Required<bool> boolean(std::string_view key) { return {key}; }
-constexpr Optional<bool> opt_bool(std::string_view key) { return {key}; }
-constexpr Required<std::uint64_t> u64(std::string_view key) { return {key}; }
-constexpr Required<std::vector<std::string>> text_list(std::string_view key) { return {key}; }
-constexpr Required<json::Value> json_value(std::string_view key) { return {key}; }
+constexpr Required<std::string> text(std::string_view key) {
+  return {key};
+}
+constexpr Optional<std::string> opt_text(std::string_view key) {
+  return {key};
+}
+constexpr Required<bool> boolean(std::string_view key) {
+  return {key};
+}
+constexpr Optional<bool> opt_bool(std::string_view key) {
+  return {key};
+}
+constexpr Required<std::uint64_t> u64(std::string_view key) {
+  return {key};
+}
+constexpr Required<std::vector<std::string>> text_list(std::string_view key) {
+  return {key};
+}
+constexpr Required<json::Value> json_value(std::string_view key) {
+  return {key};
+}
 template <class T>
-constexpr Required<T> record(std::string_view key) { return {key}; }
+constexpr Required<T> record(std::string_view key) {
+  return {key};
+}
 template <class T>
-constexpr Optional<T> opt_record(std::string_view key) { return {key}; }
+constexpr Optional<T> opt_record(std::string_view key) {
+  return {key};
+}
 
 // The application handle; taking it cannot fail.
 struct ApplicationParam {
@@ -106,6 +126,8 @@ struct StateParam {
   }
 };
 template <class T>
-constexpr StateParam<T> state(std::string_view name) { return {name}; }
+constexpr StateParam<T> state(std::string_view name) {
+  return {name};
+}
 
 }  // namespace app

@@ -142,7 +142,8 @@ Result<std::string> take_and_call(const CallContext& ctx, const Params& params, 
   } else {
     auto value = std::get<I>(params).take(ctx);
     if (!value) return fail(std::move(value.error()));
-    return take_and_call<I + 1>(ctx, params, call, std::forward<Taken>(taken)..., std::move(*value));
+    return take_and_call<I + 1>(ctx, params, call, std::forward<Taken>(taken)...,
+                                std::move(*value));
   }
 }
 

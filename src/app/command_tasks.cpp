@@ -18,8 +18,12 @@ runtime::TaskRuntime& command_runtime() {
 
 }  // namespace
 
-void spawn_command_task(std::function<void()> task) { command_runtime().spawn(std::move(task)); }
+void spawn_command_task(std::function<void()> task) {
+  command_runtime().spawn(std::move(task));
+}
 
-void spawn_blocking_job(std::function<void()> job) { command_runtime().spawn_blocking(std::move(job)); }
+void spawn_blocking_job(std::function<void()> job) {
+  command_runtime().spawn_blocking(std::move(job));
+}
 
 }  // namespace app

@@ -59,9 +59,8 @@ void handle_page_request(Application& app, const PageCaller& caller, platform::P
   }
   const std::string name = request.command;
   auto shared_reply = std::make_shared<platform::PageReply>(std::move(reply));
-  if (!dispatch_command(app, std::move(request), [shared_reply](Result<std::string> r) {
-        (*shared_reply)(std::move(r));
-      }))
+  if (!dispatch_command(app, std::move(request),
+                        [shared_reply](Result<std::string> r) { (*shared_reply)(std::move(r)); }))
     (*shared_reply)(fail(command_not_found_text(name)));
 }
 

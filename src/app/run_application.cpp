@@ -54,7 +54,8 @@ int run_application(const LaunchOptions& options, const DesktopHostFactory& desk
   }
   if (!claim->guard) return 0;
 
-  const config::ApplicationContext context = config::build_context_on_own_thread(assets::embedded_assets());
+  const config::ApplicationContext context =
+      config::build_context_on_own_thread(assets::embedded_assets());
 
   std::unique_ptr<platform::Host> host;
   std::unique_ptr<platform::Dialogs> dialogs = platform::scripted_dialogs_from_environment();

@@ -28,7 +28,8 @@ struct DesktopHost {
   std::unique_ptr<platform::Host> host;
   std::unique_ptr<platform::Dialogs> dialogs;
 };
-using DesktopHostFactory = std::function<std::optional<DesktopHost>(const config::ApplicationContext&)>;
+using DesktopHostFactory =
+    std::function<std::optional<DesktopHost>(const config::ApplicationContext&)>;
 
 // Returns the process's exit code.
 int run_application(const LaunchOptions& options, const DesktopHostFactory& desktop);

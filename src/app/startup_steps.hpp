@@ -3,7 +3,8 @@
 // registers its step from its own file, with an order number:
 //
 //   const app::StartupStepRegistration updater{app::STEP_UPDATES_STATE,
-//       [](app::StartupContext& ctx) -> Status { ...; ctx.app.states().put("updates", u); return {}; }};
+//       [](app::StartupContext& ctx) -> Status { ...; ctx.app.states().put("updates", u); return
+//       {}; }};
 //   const app::ExitStepRegistration pause{app::EXIT_PAUSE_DOWNLOADS,
 //       [](runtime::Core& core) { ... }};
 //

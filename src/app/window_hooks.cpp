@@ -32,9 +32,8 @@ Status close_launcher_window(Application& app) {
 namespace {
 
 const CommandRegistration close_window{
-    sync_command("close_launcher_window", params(application), [](Application& app) {
-      return close_launcher_window(app);
-    })};
+    sync_command("close_launcher_window", params(application),
+                 [](Application& app) { return close_launcher_window(app); })};
 
 }  // namespace
 }  // namespace app

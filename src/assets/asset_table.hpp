@@ -42,7 +42,7 @@ struct AssetTable {
   std::uint64_t key = 0;
   std::span<const HashSource> script_hashes;  // ascending byte order
   PageHashTable page_hashes;
-  std::span<const std::uint8_t> blob;         // every stored stream
+  std::span<const std::uint8_t> blob;  // every stored stream
 };
 
 // The table built from the page at build time.

@@ -22,7 +22,11 @@ std::string repair_utf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    std::size_t len = c < 0x80         ? 1
+                      : (c >> 5) == 6  ? 2
+                      : (c >> 4) == 14 ? 3
+                      : (c >> 3) == 30 ? 4
+                                       : 0;
     bool ok = len != 0 && i + len <= s.size();
     std::uint32_t cp = 0;
     if (ok) {
@@ -32,8 +36,8 @@ std::string repair_utf8(std::string_view s) {
         if ((cc & 0xc0) != 0x80) ok = false;
         cp = (cp << 6) | (cc & 0x3f);
       }
-      if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-                 cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)))
+      if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) ||
+                 (len == 4 && cp < 0x10000) || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)))
         ok = false;
     }
     if (ok) {
@@ -56,7 +60,8 @@ bool ends_with_html(std::string_view key) {
 std::string percent_decode_path(std::string_view path) {
   std::string out;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '%' && i + 2 < path.size() && hex_value(path[i + 1]) >= 0 && hex_value(path[i + 2]) >= 0) {
+    if (path[i] == '%' && i + 2 < path.size() && hex_value(path[i + 1]) >= 0 &&
+        hex_value(path[i + 2]) >= 0) {
       out.push_back(static_cast<char>(hex_value(path[i + 1]) * 16 + hex_value(path[i + 2])));
       i += 2;
     } else {
@@ -71,15 +76,24 @@ std::string_view content_type_for(std::string_view path) {
     std::string_view ext, type;
   };
   static constexpr Type TYPES[] = {
-      {".html", "text/html"},          {".js", "text/javascript"},
-      {".mjs", "text/javascript"},     {".css", "text/css"},
-      {".json", "application/json"},   {".svg", "image/svg+xml"},
-      {".png", "image/png"},           {".webp", "image/webp"},
-      {".jpg", "image/jpeg"},          {".jpeg", "image/jpeg"},
-      {".ico", "image/vnd.microsoft.icon"}, {".woff2", "font/woff2"},
-      {".woff", "font/woff"},          {".ttf", "font/ttf"},
-      {".txt", "text/plain"},          {".md", "text/markdown"},
-      {".map", "application/json"},    {".webmanifest", "application/manifest+json"},
+      {".html", "text/html"},
+      {".js", "text/javascript"},
+      {".mjs", "text/javascript"},
+      {".css", "text/css"},
+      {".json", "application/json"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".webp", "image/webp"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".ico", "image/vnd.microsoft.icon"},
+      {".woff2", "font/woff2"},
+      {".woff", "font/woff"},
+      {".ttf", "font/ttf"},
+      {".txt", "text/plain"},
+      {".md", "text/markdown"},
+      {".map", "application/json"},
+      {".webmanifest", "application/manifest+json"},
   };
   const auto slash = path.rfind('/');
   const auto name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -103,8 +117,8 @@ Result<std::string> decompress(std::span<const std::uint8_t> stream) {
   while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
     std::size_t available_out = buffer.size();
     std::uint8_t* next_out = buffer.data();
-    result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out, &next_out,
-                                           nullptr);
+    result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out,
+                                           &next_out, nullptr);
     out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - available_out);
   }
   BrotliDecoderDestroyInstance(state);
@@ -132,8 +146,10 @@ std::string policy_with_hashes(std::string_view policy, const AssetTable& table,
       std::size_t j = i;
       while (j < part.size() && part[j] != ' ') ++j;
       if (j > i) {
-        if (d.name.empty()) d.name = std::string(part.substr(i, j - i));
-        else d.sources.emplace_back(part.substr(i, j - i));
+        if (d.name.empty())
+          d.name = std::string(part.substr(i, j - i));
+        else
+          d.sources.emplace_back(part.substr(i, j - i));
       }
       i = j;
     }
@@ -175,8 +191,10 @@ Result<PageResponse> serve_page_asset(const AssetTable& table, std::string_view 
   std::string_view raw = request_path;
   if (raw.ends_with('/')) raw.remove_suffix(1);
   std::string path = percent_decode_path(raw);
-  if (path.empty()) path = "index.html";
-  else if (path.front() == '/') path.erase(0, 1);
+  if (path.empty())
+    path = "index.html";
+  else if (path.front() == '/')
+    path.erase(0, 1);
   if (path.empty()) path = "index.html";
 
   const std::string candidates[] = {"/" + path, "/" + path + ".html", "/" + path + "/index.html"};

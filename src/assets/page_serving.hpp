@@ -10,10 +10,10 @@
 namespace assets {
 
 struct PageResponse {
-  std::string body;          // the decoded file
+  std::string body;  // the decoded file
   std::string content_type;
   std::optional<std::string> content_security_policy;  // page documents only
-  std::string path;          // the key that answered
+  std::string path;                                    // the key that answered
 };
 
 // request_path: the path part of the address (no query). Unknown paths get

@@ -50,8 +50,9 @@ bool try_place(const std::vector<Hashes>& hashes, std::vector<Displacement>& dis
   for (std::size_t i = 0; i < n; ++i) buckets[hashes[i].g % buckets_len].push_back(i);
   std::vector<std::size_t> order(buckets_len);
   for (std::size_t i = 0; i < buckets_len; ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return buckets[a].size() > buckets[b].size(); });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return buckets[a].size() > buckets[b].size();
+  });
   disps.assign(buckets_len, {});
   slot_of.assign(n, SIZE_MAX);
   std::vector<bool> taken(n, false);
@@ -102,7 +103,8 @@ std::string sha256_source(const std::string& bytes) {
 }
 
 BuiltTable build_asset_table(std::vector<InputFile> files, std::uint64_t seed) {
-  std::sort(files.begin(), files.end(), [](const InputFile& a, const InputFile& b) { return a.key < b.key; });
+  std::sort(files.begin(), files.end(),
+            [](const InputFile& a, const InputFile& b) { return a.key < b.key; });
   BuiltTable out;
   out.blob.reserve(4096);  // never in-place storage: the table's view must survive a move
 
@@ -150,11 +152,15 @@ BuiltTable build_asset_table(std::vector<InputFile> files, std::uint64_t seed) {
     out.entries[slot_of[i]] = AssetEntry{{}, placement[i].first, placement[i].second};
   for (std::size_t s = 0; s < files.size(); ++s) out.entries[s].path = out.paths[s];
   for (const auto& t : out.script_hash_texts) out.script_hashes.push_back({HashKind::script, t});
-  if (std::any_of(files.begin(), files.end(), [](const InputFile& f) { return f.key == "/index.html"; })) {
+  if (std::any_of(files.begin(), files.end(),
+                  [](const InputFile& f) { return f.key == "/index.html"; })) {
     out.page_displacements = {{0, 0}};
     out.page_entries = {PageHashEntry{"/index.html", {}}};
   }
-  out.table = AssetTable{out.displacements, out.entries, out.key, out.script_hashes,
+  out.table = AssetTable{out.displacements,
+                         out.entries,
+                         out.key,
+                         out.script_hashes,
                          PageHashTable{out.page_displacements, out.page_entries},
                          {reinterpret_cast<const std::uint8_t*>(out.blob.data()), out.blob.size()}};
   return out;

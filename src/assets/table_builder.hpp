@@ -12,7 +12,7 @@
 namespace assets {
 
 struct InputFile {
-  std::string key;    // "/assets/index.js"
+  std::string key;  // "/assets/index.js"
   std::string bytes;
 };
 
@@ -20,8 +20,8 @@ struct InputFile {
 struct BuiltTable {
   std::uint64_t key = 0;
   std::vector<Displacement> displacements;
-  std::vector<std::string> paths;        // by slot
-  std::vector<AssetEntry> entries;       // by slot
+  std::vector<std::string> paths;   // by slot
+  std::vector<AssetEntry> entries;  // by slot
   std::vector<std::string> script_hash_texts;
   std::vector<HashSource> script_hashes;
   std::vector<Displacement> page_displacements;

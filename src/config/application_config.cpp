@@ -42,7 +42,8 @@ ApplicationContext build_application_context(const assets::AssetTable& assets) {
   return ctx;
 }
 
-std::string content_security_policy(const ApplicationContext& context, std::string_view ipc_origin) {
+std::string content_security_policy(const ApplicationContext& context,
+                                    std::string_view ipc_origin) {
   std::string csp = context.config.security.csp;
   csp.append(ipc_origin);
   return csp;

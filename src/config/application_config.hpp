@@ -19,7 +19,8 @@ inline constexpr std::string_view PRODUCT_NAME = "Dorvo Testers";
 inline constexpr std::string_view MAIN_EXECUTABLE_NAME = "lanternoak-testers";
 inline constexpr std::string_view APPLICATION_VERSION = "0.15.11";
 inline constexpr std::string_view IDENTIFIER = "com.marrowvista.launcher.testers";
-inline constexpr std::string_view WINDOW_TITLE = "Dorvo Testers \u00b7 Games, creators & good company.";
+inline constexpr std::string_view WINDOW_TITLE =
+    "Dorvo Testers \u00b7 Games, creators & good company.";
 
 // The launcher's own release feed and the product's web service (https only).
 inline constexpr std::string_view UPDATE_FEED_ORIGIN = "https://testers-feed.marrowvista.games";

@@ -29,14 +29,15 @@ struct PageAuthority {
 
 PageAuthority build_page_authority();
 
-inline bool is_builtin_command(std::string_view name) { return name.starts_with("plugin:"); }
+inline bool is_builtin_command(std::string_view name) {
+  return name.starts_with("plugin:");
+}
 
 // Fails with "Command <name> not allowed by ACL" unless a grant matches the
 // calling window and a page of the local origin.
 Result<const CommandGrant*> check_builtin_command(const PageAuthority& authority,
                                                   std::string_view name,
-                                                  std::string_view window_label,
-                                                  bool local_origin);
+                                                  std::string_view window_label, bool local_origin);
 
 // Fails with "Not allowed to open url <url>" outside the open-URL scope.
 Status check_open_url(const PageAuthority& authority, std::string_view url);

@@ -18,7 +18,7 @@ enum class DialogKind { open_file, save_file, pick_folder };
 struct DialogOptions {
   std::string title;
   std::vector<FileFilter> filters;
-  std::string default_name;                        // save dialogs
+  std::string default_name;  // save dialogs
   std::optional<std::filesystem::path> start_folder;
 };
 

@@ -20,7 +20,9 @@ app::Application& test_app() {
   return application;
 }
 
-json::Value args(std::string_view text) { return *json::parse(text); }
+json::Value args(std::string_view text) {
+  return *json::parse(text);
+}
 
 Result<std::string> run(const app::CommandDefinition& def, const std::optional<json::Value>& a) {
   app::CallContext ctx{def.name, a, test_app()};
@@ -49,96 +51,123 @@ void check_cases(const app::CommandDefinition& def, std::initializer_list<KindCa
 TEST(ArgumentKinds, UnsignedIntegerTakesOnlyWholeNumbersInRange) {
   auto def = app::sync_command("rank_wishlist", app::params(app::u64("rank")),
                                [](std::uint64_t rank) { return rank; });
-  check_cases(def, {
-      {R"({"rank":0})", "0"},
-      {R"({"rank":18446744073709551615})", "18446744073709551615"},
-      {R"({"rank":18446744073709551616})",
-       "!invalid argument `rank` of command `rank_wishlist`: invalid type: floating point `18446744073709552000.0`, expected u64"},
-      {R"({"rank":1.0})",
-       "!invalid argument `rank` of command `rank_wishlist`: invalid type: floating point `1.0`, expected u64"},
-      {R"({"rank":1e2})",
-       "!invalid argument `rank` of command `rank_wishlist`: invalid type: floating point `100.0`, expected u64"},
-      {R"({"rank":2.5})",
-       "!invalid argument `rank` of command `rank_wishlist`: invalid type: floating point `2.5`, expected u64"},
-      {R"({"rank":-1})",
-       "!invalid argument `rank` of command `rank_wishlist`: invalid value: integer `-1`, expected u64"},
-      {R"({"rank":"3"})",
-       "!invalid argument `rank` of command `rank_wishlist`: invalid type: string \"3\", expected u64"},
-      {R"({"rank":null})",
-       "!invalid argument `rank` of command `rank_wishlist`: invalid type: null, expected u64"},
-      {R"({})", "!invalid argument `rank` of command `rank_wishlist`: missing key"},
-  });
+  check_cases(
+      def,
+      {
+          {R"({"rank":0})", "0"},
+          {R"({"rank":18446744073709551615})", "18446744073709551615"},
+          {R"({"rank":18446744073709551616})",
+           "!invalid argument `rank` of command `rank_wishlist`: invalid type: floating point "
+           "`18446744073709552000.0`, expected u64"},
+          {R"({"rank":1.0})",
+           "!invalid argument `rank` of command `rank_wishlist`: invalid type: floating point "
+           "`1.0`, expected u64"},
+          {R"({"rank":1e2})",
+           "!invalid argument `rank` of command `rank_wishlist`: invalid type: floating point "
+           "`100.0`, expected u64"},
+          {R"({"rank":2.5})",
+           "!invalid argument `rank` of command `rank_wishlist`: invalid type: floating point "
+           "`2.5`, expected u64"},
+          {R"({"rank":-1})",
+           "!invalid argument `rank` of command `rank_wishlist`: invalid value: integer `-1`, "
+           "expected u64"},
+          {R"({"rank":"3"})",
+           "!invalid argument `rank` of command `rank_wishlist`: invalid type: string \"3\", "
+           "expected u64"},
+          {R"({"rank":null})",
+           "!invalid argument `rank` of command `rank_wishlist`: invalid type: null, expected u64"},
+          {R"({})", "!invalid argument `rank` of command `rank_wishlist`: missing key"},
+      });
 }
 
 TEST(ArgumentKinds, BoolsTextsListsAndJsonValues) {
-  auto flag = app::sync_command("flag", app::params(app::boolean("reset")), [](bool b) { return b; });
-  check_cases(flag, {
-      {R"({"reset":true})", "true"},
-      {R"({"reset":false})", "false"},
-      {R"({"reset":"true"})",
-       "!invalid argument `reset` of command `flag`: invalid type: string \"true\", expected a boolean"},
-      {R"({"reset":null})", "!invalid argument `reset` of command `flag`: invalid type: null, expected a boolean"},
-      {R"({"Reset":true})", "!invalid argument `reset` of command `flag`: missing key"},
-  });
+  auto flag =
+      app::sync_command("flag", app::params(app::boolean("reset")), [](bool b) { return b; });
+  check_cases(
+      flag,
+      {
+          {R"({"reset":true})", "true"},
+          {R"({"reset":false})", "false"},
+          {R"({"reset":"true"})",
+           "!invalid argument `reset` of command `flag`: invalid type: string \"true\", expected a "
+           "boolean"},
+          {R"({"reset":null})",
+           "!invalid argument `reset` of command `flag`: invalid type: null, expected a boolean"},
+          {R"({"Reset":true})", "!invalid argument `reset` of command `flag`: missing key"},
+      });
 
   auto list = app::sync_command("bulk_library_edit", app::params(app::text_list("ids")),
                                 [](const std::vector<std::string>& ids) { return ids.size(); });
   check_cases(list, {
-      {R"({"ids":[]})", "0"},
-      {R"({"ids":["a","b"]})", "2"},
-      {R"({"ids":["a",1]})",
-       "!invalid argument `ids` of command `bulk_library_edit`: invalid type: integer `1`, expected a string"},
-      {R"({"ids":null})",
-       "!invalid argument `ids` of command `bulk_library_edit`: invalid type: null, expected a sequence"},
-  });
+                        {R"({"ids":[]})", "0"},
+                        {R"({"ids":["a","b"]})", "2"},
+                        {R"({"ids":["a",1]})",
+                         "!invalid argument `ids` of command `bulk_library_edit`: invalid type: "
+                         "integer `1`, expected a string"},
+                        {R"({"ids":null})",
+                         "!invalid argument `ids` of command `bulk_library_edit`: invalid type: "
+                         "null, expected a sequence"},
+                    });
 
   auto value = app::sync_command("hub_request", app::params(app::json_value("data")),
                                  [](json::Value v) { return v; });
-  check_cases(value, {
-      {R"({"data":null})", "null"},
-      {R"({"data":{"b":1,"a":[true]}})", R"({"b":1,"a":[true]})"},
-      {R"({})", "!invalid argument `data` of command `hub_request`: missing key"},
-  });
+  check_cases(value,
+              {
+                  {R"({"data":null})", "null"},
+                  {R"({"data":{"b":1,"a":[true]}})", R"({"b":1,"a":[true]})"},
+                  {R"({})", "!invalid argument `data` of command `hub_request`: missing key"},
+              });
 
   auto text = app::sync_command("launch_game", app::params(app::text("gameId")),
                                 [](const std::string& id) { return id; });
   check_cases(text, {
-      {R"({"gameId":" spaced "})", R"(" spaced ")"},
-      {R"({"gameid":"x"})", "!invalid argument `gameId` of command `launch_game`: missing key"},
-      {R"({"gameId":7})", "!invalid argument `gameId` of command `launch_game`: invalid type: integer `7`, expected a string"},
-  });
+                        {R"({"gameId":" spaced "})", R"(" spaced ")"},
+                        {R"({"gameid":"x"})",
+                         "!invalid argument `gameId` of command `launch_game`: missing key"},
+                        {R"({"gameId":7})",
+                         "!invalid argument `gameId` of command `launch_game`: invalid type: "
+                         "integer `7`, expected a string"},
+                    });
 }
 
 TEST(ArgumentKinds, OptionalMeansMissingOrNull) {
   auto def = app::sync_command(
       "notification_action", app::params(app::opt_text("id"), app::opt_bool("enabled")),
       [](std::optional<std::string> id, std::optional<bool> enabled) {
-        return json::Value::array({id ? json::Value(*id) : json::Value(), enabled ? json::Value(*enabled) : json::Value()});
+        return json::Value::array({id ? json::Value(*id) : json::Value(),
+                                   enabled ? json::Value(*enabled) : json::Value()});
       });
   check_cases(def, {
-      {R"({})", "[null,null]"},
-      {R"({"id":null,"enabled":null})", "[null,null]"},
-      {R"({"id":"n-1","enabled":false})", R"(["n-1",false])"},
-      {R"({"enabled":"false"})",
-       "!invalid argument `enabled` of command `notification_action`: invalid type: string \"false\", expected a boolean"},
-  });
+                       {R"({})", "[null,null]"},
+                       {R"({"id":null,"enabled":null})", "[null,null]"},
+                       {R"({"id":"n-1","enabled":false})", R"(["n-1",false])"},
+                       {R"({"enabled":"false"})",
+                        "!invalid argument `enabled` of command `notification_action`: invalid "
+                        "type: string \"false\", expected a boolean"},
+                   });
 }
 
 TEST(ArgumentKinds, TheFirstFailingParameterWinsAndTheBodyNeverRuns) {
   int calls = 0;
-  auto def = app::sync_command("save_launch_options",
-                               app::params(app::text("gameId"), app::text("arguments"), app::text("version")),
-                               [&calls](const std::string&, const std::string&, const std::string&) { ++calls; });
+  auto def = app::sync_command(
+      "save_launch_options",
+      app::params(app::text("gameId"), app::text("arguments"), app::text("version")),
+      [&calls](const std::string&, const std::string&, const std::string&) { ++calls; });
   check_cases(def, {
-      {R"({"gameId":"a","arguments":1,"version":2})",
-       "!invalid argument `arguments` of command `save_launch_options`: invalid type: integer `1`, expected a string"},
-      {R"({"version":2})", "!invalid argument `gameId` of command `save_launch_options`: missing key"},
-      {R"([1,2,3])", "!invalid argument `gameId` of command `save_launch_options`: missing key"},
-  });
+                       {R"({"gameId":"a","arguments":1,"version":2})",
+                        "!invalid argument `arguments` of command `save_launch_options`: invalid "
+                        "type: integer `1`, expected a string"},
+                       {R"({"version":2})",
+                        "!invalid argument `gameId` of command `save_launch_options`: missing key"},
+                       {R"([1,2,3])",
+                        "!invalid argument `gameId` of command `save_launch_options`: missing key"},
+                   });
   EXPECT_EQ(calls, 0);
   auto raw = run(def, std::nullopt);
   ASSERT_FALSE(raw);
-  EXPECT_EQ(raw.error(), "invalid argument `gameId` of command `save_launch_options`: the arguments are not JSON");
+  EXPECT_EQ(
+      raw.error(),
+      "invalid argument `gameId` of command `save_launch_options`: the arguments are not JSON");
   EXPECT_EQ(calls, 0);
   ASSERT_TRUE(run(def, args(R"({"gameId":"a","arguments":"","version":"","extra":1})")));
   EXPECT_EQ(calls, 1);
@@ -169,10 +198,13 @@ struct json::Record<Pair> {
 namespace {
 
 TEST(Replies, BodyResultsAreWrittenAsCompactJson) {
-  auto failing = app::sync_command("f", app::params(), []() -> Status { return fail("Library busy."); });
+  auto failing =
+      app::sync_command("f", app::params(), []() -> Status { return fail("Library busy."); });
   auto ok = app::sync_command("f", app::params(), []() -> Status { return {}; });
   auto none = app::sync_command("f", app::params(), []() { return std::optional<std::string>(); });
-  auto record = app::sync_command("f", app::params(), []() -> Result<Pair> { return Pair{"a", 3}; });
+  auto record = app::sync_command("f", app::params(), []() -> Result<Pair> {
+    return Pair{"a", 3};
+  });
   auto written = app::sync_command("f", app::params(), []() { return app::JsonText{"{\"k\":1}"}; });
   auto bad_text = app::sync_command("f", app::params(), []() { return std::string("\xff"); });
   EXPECT_EQ(run(failing, args("{}")).error(), "Library busy.");
@@ -187,11 +219,12 @@ TEST(Replies, RecordArgumentsUseTheRecordReader) {
   auto def = app::sync_command("set_game_preferences", app::params(app::record<Pair>("value")),
                                [](Pair p) { return p.name; });
   check_cases(def, {
-      {R"({"value":{"name":"x"}})", R"("x")"},
-      {R"({"value":["y",1]})", R"("y")"},
-      {R"({"value":null})",
-       "!invalid argument `value` of command `set_game_preferences`: invalid type: null, expected struct Pair"},
-  });
+                       {R"({"value":{"name":"x"}})", R"("x")"},
+                       {R"({"value":["y",1]})", R"("y")"},
+                       {R"({"value":null})",
+                        "!invalid argument `value` of command `set_game_preferences`: invalid "
+                        "type: null, expected struct Pair"},
+                   });
 }
 
 // Registered once for the dispatcher tests below.
@@ -199,15 +232,17 @@ std::atomic<int> async_runs{0};
 const app::CommandRegistration echo_sync{app::sync_command(
     "dispatch_test_echo", app::params(app::text("word")), [](const std::string& w) { return w; })};
 const app::CommandRegistration echo_async{app::async_command(
-    "dispatch_test_async", app::params(app::text("word")), [](const std::string& w) -> Result<std::string> {
+    "dispatch_test_async", app::params(app::text("word")),
+    [](const std::string& w) -> Result<std::string> {
       ++async_runs;
       return app::run_blocking<std::string>([w] { return Result<std::string>(w + "!"); },
                                             "The test work was interrupted.");
     })};
-const app::CommandRegistration interrupted{app::async_command(
-    "dispatch_test_interrupted", app::params(), []() -> Result<std::string> {
-      return app::run_blocking<std::string>([]() -> Result<std::string> { throw std::runtime_error("x"); },
-                                            "The community connection was interrupted.");
+const app::CommandRegistration interrupted{
+    app::async_command("dispatch_test_interrupted", app::params(), []() -> Result<std::string> {
+      return app::run_blocking<std::string>(
+          []() -> Result<std::string> { throw std::runtime_error("x"); },
+          "The community connection was interrupted.");
     })};
 
 Result<std::string> call(std::string name, std::optional<json::Value> a) {
@@ -220,10 +255,12 @@ Result<std::string> call(std::string name, std::optional<json::Value> a) {
 
 TEST(Dispatcher, MatchesWholeNamesExactly) {
   EXPECT_EQ(*call("dispatch_test_echo", args(R"({"word":"hi"})")), R"("hi")");
-  for (std::string name : {"Dispatch_test_echo", "dispatch_test_echo ", "dispatch-test-echo", "dispatch_test"}) {
+  for (std::string name :
+       {"Dispatch_test_echo", "dispatch_test_echo ", "dispatch-test-echo", "dispatch_test"}) {
     SCOPED_TRACE(name);
     bool answered = false;
-    EXPECT_FALSE(app::dispatch_command(test_app(), {name, args("{}")}, [&](Result<std::string>) { answered = true; }));
+    EXPECT_FALSE(app::dispatch_command(test_app(), {name, args("{}")},
+                                       [&](Result<std::string>) { answered = true; }));
     EXPECT_FALSE(answered);
     EXPECT_EQ(call(name, args("{}")).error(), "Command " + name + " not found");
   }
@@ -235,10 +272,13 @@ TEST(Dispatcher, AsynchronousCommandsAnswerFromTheirTask) {
   EXPECT_EQ(call("dispatch_test_async", args("{}")).error(),
             "invalid argument `word` of command `dispatch_test_async`: missing key");
   EXPECT_EQ(async_runs.load(), before);
-  EXPECT_EQ(call("dispatch_test_interrupted", args("{}")).error(), "The community connection was interrupted.");
+  EXPECT_EQ(call("dispatch_test_interrupted", args("{}")).error(),
+            "The community connection was interrupted.");
   // Two at once both answer.
-  auto a = std::async(std::launch::async, [] { return call("dispatch_test_async", args(R"({"word":"a"})")); });
-  auto b = std::async(std::launch::async, [] { return call("dispatch_test_async", args(R"({"word":"b"})")); });
+  auto a = std::async(std::launch::async,
+                      [] { return call("dispatch_test_async", args(R"({"word":"a"})")); });
+  auto b = std::async(std::launch::async,
+                      [] { return call("dispatch_test_async", args(R"({"word":"b"})")); });
   EXPECT_EQ(*a.get(), R"("a!")");
   EXPECT_EQ(*b.get(), R"("b!")");
 }
@@ -253,13 +293,20 @@ TEST(PagePermissions, BuiltInCommandsNeedAGrant) {
                              [&](Result<std::string> r) { answer.set_value(std::move(r)); });
     return future.get();
   };
-  EXPECT_EQ(*page("plugin:window|title", "{}"), "\"Dorvo Testers \u00b7 Games, creators & good company.\"");
-  EXPECT_EQ(page("plugin:window|set_title", "{}").error(), "Command plugin:window|set_title not allowed by ACL");
-  EXPECT_EQ(page("plugin:dialog|open", "{}").error(), "Command plugin:dialog|open not allowed by ACL");
-  EXPECT_EQ(page("plugin:updater|check", "{}").error(), "Command plugin:updater|check not allowed by ACL");
-  EXPECT_EQ(page("plugin:window|title", "{}", {"other", true}).error(), "Command plugin:window|title not allowed by ACL");
-  EXPECT_EQ(page("plugin:window|title", "{}", {"main", false}).error(), "Command plugin:window|title not allowed by ACL");
-  EXPECT_EQ(page("plugin:opener|open_url", R"({"url":"mailto:a@b.c"})").error(), "Not allowed to open url mailto:a@b.c");
+  EXPECT_EQ(*page("plugin:window|title", "{}"),
+            "\"Dorvo Testers \u00b7 Games, creators & good company.\"");
+  EXPECT_EQ(page("plugin:window|set_title", "{}").error(),
+            "Command plugin:window|set_title not allowed by ACL");
+  EXPECT_EQ(page("plugin:dialog|open", "{}").error(),
+            "Command plugin:dialog|open not allowed by ACL");
+  EXPECT_EQ(page("plugin:updater|check", "{}").error(),
+            "Command plugin:updater|check not allowed by ACL");
+  EXPECT_EQ(page("plugin:window|title", "{}", {"other", true}).error(),
+            "Command plugin:window|title not allowed by ACL");
+  EXPECT_EQ(page("plugin:window|title", "{}", {"main", false}).error(),
+            "Command plugin:window|title not allowed by ACL");
+  EXPECT_EQ(page("plugin:opener|open_url", R"({"url":"mailto:a@b.c"})").error(),
+            "Not allowed to open url mailto:a@b.c");
   EXPECT_EQ(ctx.authority.grants.size(), 93u);
 }
 

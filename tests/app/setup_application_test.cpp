@@ -18,23 +18,28 @@ bool fail_updates = false;
 int exit_runs = 0;
 
 // Registered out of order on purpose: the steps run by their numbers.
-const app::StartupStepRegistration ticker{app::STEP_MAINTENANCE_TICKER_THREAD, [](app::StartupContext& ctx) -> Status {
-  order.push_back("ticker");
-  EXPECT_FALSE(ctx.app.states().get<app::CoreStore>(app::STORE_STATE)) << "store comes after the threads";
-  return {};
-}};
-const app::StartupStepRegistration updates{app::STEP_UPDATES_STATE, [](app::StartupContext& ctx) -> Status {
-  order.push_back("updates");
-  EXPECT_EQ(ctx.launcher_updates_folder, ctx.data_folder / "launcher-updates-v1");
-  EXPECT_EQ(ctx.version, "0.15.11");
-  if (fail_updates) return fail("Could not start the update checker.");
-  return {};
-}};
-const app::StartupStepRegistration checker{app::STEP_UPDATE_CHECKER_THREAD, [](app::StartupContext&) -> Status {
-  order.push_back("checker");
-  return {};
-}};
-const app::ExitStepRegistration pause{app::EXIT_PAUSE_DOWNLOADS, [](runtime::Core&) { ++exit_runs; }};
+const app::StartupStepRegistration ticker{
+    app::STEP_MAINTENANCE_TICKER_THREAD, [](app::StartupContext& ctx) -> Status {
+      order.push_back("ticker");
+      EXPECT_FALSE(ctx.app.states().get<app::CoreStore>(app::STORE_STATE))
+          << "store comes after the threads";
+      return {};
+    }};
+const app::StartupStepRegistration updates{
+    app::STEP_UPDATES_STATE, [](app::StartupContext& ctx) -> Status {
+      order.push_back("updates");
+      EXPECT_EQ(ctx.launcher_updates_folder, ctx.data_folder / "launcher-updates-v1");
+      EXPECT_EQ(ctx.version, "0.15.11");
+      if (fail_updates) return fail("Could not start the update checker.");
+      return {};
+    }};
+const app::StartupStepRegistration checker{app::STEP_UPDATE_CHECKER_THREAD,
+                                           [](app::StartupContext&) -> Status {
+                                             order.push_back("checker");
+                                             return {};
+                                           }};
+const app::ExitStepRegistration pause{app::EXIT_PAUSE_DOWNLOADS,
+                                      [](runtime::Core&) { ++exit_runs; }};
 
 TEST(SetupApplication, RunsTheStepsInOrderAndRegistersTheStoreLast) {
   test_support::ScratchFolder scratch;

@@ -23,7 +23,8 @@ TEST(SipHash, MatchesTheReferenceVectorsWithTwoAndFourRounds) {
 
 std::vector<assets::InputFile> fixture_files() {
   std::vector<assets::InputFile> files;
-  files.push_back({"/index.html", "<!doctype html><script type=module src=/assets/index-a.js></script>"});
+  files.push_back(
+      {"/index.html", "<!doctype html><script type=module src=/assets/index-a.js></script>"});
   files.push_back({"/robots.txt", "User-agent: *\nAllow: /\n"});
   files.push_back({"/icon.svg", "<svg>same</svg>"});
   files.push_back({"/brand/dorvo/mascot/tev-app-icon.svg", "<svg>same</svg>"});
@@ -31,7 +32,8 @@ std::vector<assets::InputFile> fixture_files() {
   files.push_back({"/assets/window-b.js", "console.log('b')"});
   files.push_back({"/assets/index-c.css", "body{}"});
   for (int i = 0; i < 290; ++i)
-    files.push_back({"/artwork/game-" + std::to_string(i) + "-320.webp", "RIFF" + std::to_string(i * 7919)});
+    files.push_back(
+        {"/artwork/game-" + std::to_string(i) + "-320.webp", "RIFF" + std::to_string(i * 7919)});
   return files;
 }
 
@@ -75,8 +77,9 @@ TEST(AssetTable, IdenticalFilesShareOneStreamAndScriptsAreHashedInOrder) {
 
 TEST(PageServing, FallbacksTypesAndThePolicy) {
   const auto built = assets::build_asset_table(fixture_files());
-  const std::string policy = "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; "
-                             "connect-src ipc: http://127.0.0.1:9";
+  const std::string policy =
+      "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; "
+      "connect-src ipc: http://127.0.0.1:9";
   struct Case {
     std::string_view request, served, type;
   };

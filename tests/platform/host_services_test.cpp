@@ -44,12 +44,14 @@ TEST(Opener, OnlyWebAddressesAndLocalFoldersAreOpened) {
   }
   ASSERT_EQ(spawner.requests.size(), 2u);
   EXPECT_EQ(spawner.requests[0].program, "/usr/bin/xdg-open");
-  EXPECT_EQ(spawner.requests[0].arguments, std::vector<std::string>{"https://community.marrowvista.games/people"});
+  EXPECT_EQ(spawner.requests[0].arguments,
+            std::vector<std::string>{"https://community.marrowvista.games/people"});
 
   ASSERT_TRUE(opener.open_folder(scratch / "games" / ".." / "games"));
   EXPECT_EQ(spawner.requests.back().arguments,
             std::vector<std::string>{std::filesystem::canonical(scratch / "games").string()});
-  for (const auto& bad : {scratch / "missing", std::filesystem::path("games"), scratch / "games" / "file"}) {
+  for (const auto& bad :
+       {scratch / "missing", std::filesystem::path("games"), scratch / "games" / "file"}) {
     SCOPED_TRACE(bad.string());
     EXPECT_EQ(opener.open_folder(bad).error(), "Only local folders can be opened.");
   }
@@ -62,12 +64,14 @@ TEST(Dialogs, ScriptedAnswersAreTakenInTurnThenDismissed) {
   test_support::write_file(file, R"(["/tmp/a.png", null, 7])");
   platform::ScriptedDialogs dialogs(file);
   platform::DialogOptions options{"Choose", {}, "", std::nullopt};
-  EXPECT_EQ(dialogs.show(platform::DialogKind::open_file, options), std::filesystem::path("/tmp/a.png"));
+  EXPECT_EQ(dialogs.show(platform::DialogKind::open_file, options),
+            std::filesystem::path("/tmp/a.png"));
   EXPECT_EQ(dialogs.show(platform::DialogKind::save_file, options), std::nullopt);
   EXPECT_EQ(dialogs.show(platform::DialogKind::open_file, options), std::nullopt);  // not a text
   // Answers added while running are seen by the next dialog.
   test_support::write_file(file, R"(["/tmp/a.png", null, 7, "/srv/games"])");
-  EXPECT_EQ(dialogs.show(platform::DialogKind::pick_folder, options), std::filesystem::path("/srv/games"));
+  EXPECT_EQ(dialogs.show(platform::DialogKind::pick_folder, options),
+            std::filesystem::path("/srv/games"));
   EXPECT_EQ(dialogs.show(platform::DialogKind::open_file, options), std::nullopt);  // used up
   platform::ScriptedDialogs missing(scratch / "none.json");
   EXPECT_EQ(missing.show(platform::DialogKind::open_file, options), std::nullopt);
@@ -86,7 +90,8 @@ TEST(SingleInstance, ASecondClaimOnTheSameFolderTellsTheFirst) {
   auto second = platform::claim_single_instance(scratch / "data");
   ASSERT_TRUE(second);
   EXPECT_FALSE(second->guard);
-  for (int i = 0; i < 500 && focused == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && focused == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(focused.load(), 1);
 }
 

@@ -15,8 +15,8 @@ namespace {
 class LoopbackHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    built_ = assets::build_asset_table({{"/index.html", "<!doctype html><title>t</title>"},
-                                        {"/assets/index-a.js", "export {}"}});
+    built_ = assets::build_asset_table(
+        {{"/index.html", "<!doctype html><title>t</title>"}, {"/assets/index-a.js", "export {}"}});
     announce_ = std::tmpfile();
     platform::LoopbackHost::Options options;
     options.assets = &built_.table;
@@ -29,7 +29,8 @@ class LoopbackHostTest : public ::testing::Test {
       app::handle_page_request(app_, {}, std::move(request), std::move(reply));
     };
     thread_ = std::thread([this, hooks] { (void)host_->run(hooks); });
-    for (int i = 0; i < 500 && announced().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && announced().empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_FALSE(announced().empty());
   }
   void TearDown() override {
@@ -67,9 +68,10 @@ TEST_F(LoopbackHostTest, ServesThePageWithThePolicyHeader) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(res->body, "<!doctype html><title>t</title>");
-  EXPECT_EQ(res->get_header_value("Content-Security-Policy"),
-            "default-src 'self'; connect-src ipc: http://127.0.0.1:" + std::to_string(host_->port()) +
-                "; script-src 'self' " + assets::sha256_source("export {}"));
+  EXPECT_EQ(
+      res->get_header_value("Content-Security-Policy"),
+      "default-src 'self'; connect-src ipc: http://127.0.0.1:" + std::to_string(host_->port()) +
+          "; script-src 'self' " + assets::sha256_source("export {}"));
   auto js = c.Get("/assets/index-a.js");
   ASSERT_TRUE(js);
   EXPECT_EQ(js->get_header_value("Content-Type"), "text/javascript");
@@ -101,7 +103,8 @@ TEST_F(LoopbackHostTest, RefusesWithoutTheTokenOrWithAForeignHostOrOrigin) {
       {"wrong token", {{"Authorization", "Bearer " + std::string(64, '0')}}},
       {"token without scheme", {{"Authorization", token}}},
       {"foreign origin", {{"Authorization", "Bearer " + token}, {"Origin", "http://evil.example"}}},
-      {"other port origin", {{"Authorization", "Bearer " + token}, {"Origin", "http://127.0.0.1:1"}}},
+      {"other port origin",
+       {{"Authorization", "Bearer " + token}, {"Origin", "http://127.0.0.1:1"}}},
       {"foreign host", {{"Authorization", "Bearer " + token}, {"Host", "evil.example:" + port}}},
       {"localhost name", {{"Authorization", "Bearer " + token}, {"Host", "localhost:" + port}}},
   };
@@ -118,8 +121,8 @@ TEST_F(LoopbackHostTest, RefusesWithoutTheTokenOrWithAForeignHostOrOrigin) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 403);
   auto own = cl.Post("/ipc/close_launcher_window",
-                     {{"Authorization", "Bearer " + token}, {"Origin", "http://127.0.0.1:" + port}}, "{}",
-                     "application/json");
+                     {{"Authorization", "Bearer " + token}, {"Origin", "http://127.0.0.1:" + port}},
+                     "{}", "application/json");
   ASSERT_TRUE(own);
   EXPECT_EQ(own->status, 400);
   EXPECT_EQ(requests_.load(), 1);

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
       << "#include <cstdint>\n#include \"assets/asset_table.hpp\"\n\n";
   const std::string asm_text =
       ".section .rodata\n.balign 16\n.global dorvo_page_blob\ndorvo_page_blob:\n.incbin \"" +
-      fs::absolute(out_bin).string() + "\"\n.global dorvo_page_blob_end\ndorvo_page_blob_end:\n.byte 0\n.previous\n";
+      fs::absolute(out_bin).string() +
+      "\"\n.global dorvo_page_blob_end\ndorvo_page_blob_end:\n.byte 0\n.previous\n";
   cpp << "__asm__(" << cpp_string(asm_text) << ");\n"
       << "extern \"C\" const std::uint8_t dorvo_page_blob[];\n"
       << "extern \"C\" const std::uint8_t dorvo_page_blob_end[];\n\n"
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
   const bool has_hashes = !built.script_hashes.empty();
   if (has_hashes) {
     cpp << "constexpr HashSource SCRIPT_HASHES[] = {\n";
-    for (const auto& h : built.script_hashes) cpp << "    {HashKind::script, " << cpp_string(h.text) << "},\n";
+    for (const auto& h : built.script_hashes)
+      cpp << "    {HashKind::script, " << cpp_string(h.text) << "},\n";
     cpp << "};\n";
   }
   const bool has_page = !built.page_entries.empty();
@@ -103,10 +105,11 @@ int main(int argc, char** argv) {
         << "constexpr PageHashEntry PAGE_ENTRIES[] = {{\"/index.html\", {}}};\n";
   }
   cpp << "}  // namespace\n\nconst AssetTable& embedded_assets() {\n"
-      << "  static const AssetTable table{DISPLACEMENTS, ENTRIES, 0x" << std::hex << built.key << std::dec
-      << "ULL, " << (has_hashes ? "SCRIPT_HASHES" : "{}") << ", "
+      << "  static const AssetTable table{DISPLACEMENTS, ENTRIES, 0x" << std::hex << built.key
+      << std::dec << "ULL, " << (has_hashes ? "SCRIPT_HASHES" : "{}") << ", "
       << (has_page ? "{PAGE_DISPLACEMENTS, PAGE_ENTRIES}" : "{}") << ",\n"
-      << "      {dorvo_page_blob, static_cast<std::size_t>(dorvo_page_blob_end - dorvo_page_blob)}};\n"
+      << "      {dorvo_page_blob, static_cast<std::size_t>(dorvo_page_blob_end - "
+         "dorvo_page_blob)}};\n"
       << "  return table;\n}\n\n}  // namespace assets\n";
 
   // Rewritten only on change, so an unchanged page recompiles nothing.

@@ -38,7 +38,9 @@ LoopbackHost::LoopbackHost(Options options)
 
 LoopbackHost::~LoopbackHost() = default;
 
-std::string LoopbackHost::origin() const { return "http://127.0.0.1:" + std::to_string(port()); }
+std::string LoopbackHost::origin() const {
+  return "http://127.0.0.1:" + std::to_string(port());
+}
 
 void LoopbackHost::stop() {
   stop_requested_ = true;
@@ -68,9 +70,11 @@ Status LoopbackHost::run(HostHooks hooks) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   auto& http = server_->http;
-  int port = options_.port == 0 ? http.bind_to_any_port("127.0.0.1")
-                                : (http.bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
-  if (port <= 0) return fail("Could not listen on 127.0.0.1 port " + std::to_string(options_.port) + ".");
+  int port = options_.port == 0
+                 ? http.bind_to_any_port("127.0.0.1")
+                 : (http.bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
+  if (port <= 0)
+    return fail("Could not listen on 127.0.0.1 port " + std::to_string(options_.port) + ".");
   port_ = static_cast<std::uint16_t>(port);
   const std::string own_origin = origin();
   const std::string own_host = "127.0.0.1:" + std::to_string(port);
@@ -81,64 +85,67 @@ Status LoopbackHost::run(HostHooks hooks) {
     if (auto ready = hooks.setup(); !ready) return ready;
   }
 
-  http.set_pre_routing_handler([own_host, own_origin](const httplib::Request& req,
-                                                      httplib::Response& res) {
-    if (req.get_header_value("Host") != own_host ||
-        (req.has_header("Origin") && req.get_header_value("Origin") != own_origin)) {
-      forbid(res);
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
+  http.set_pre_routing_handler(
+      [own_host, own_origin](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value("Host") != own_host ||
+            (req.has_header("Origin") && req.get_header_value("Origin") != own_origin)) {
+          forbid(res);
+          return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+      });
 
   const assets::AssetTable* table = options_.assets;
-  http.Get(R"(/.*)", [table, policy, own_origin](const httplib::Request& req, httplib::Response& res) {
-    if (!table) {
-      res.status = 500;
-      return;
-    }
-    auto page = assets::serve_page_asset(*table, req.path, policy);
-    if (!page) {
-      res.status = 500;
-      res.set_content(page.error(), "text/plain");
-      return;
-    }
-    if (page->content_security_policy)
-      res.set_header("Content-Security-Policy", *page->content_security_policy);
-    res.set_header("Access-Control-Allow-Origin", own_origin);
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_content(std::move(page->body), page->content_type);
-  });
+  http.Get(R"(/.*)",
+           [table, policy, own_origin](const httplib::Request& req, httplib::Response& res) {
+             if (!table) {
+               res.status = 500;
+               return;
+             }
+             auto page = assets::serve_page_asset(*table, req.path, policy);
+             if (!page) {
+               res.status = 500;
+               res.set_content(page.error(), "text/plain");
+               return;
+             }
+             if (page->content_security_policy)
+               res.set_header("Content-Security-Policy", *page->content_security_policy);
+             res.set_header("Access-Control-Allow-Origin", own_origin);
+             res.set_header("Cache-Control", "no-store");
+             res.set_header("X-Content-Type-Options", "nosniff");
+             res.set_content(std::move(page->body), page->content_type);
+           });
 
   auto page_request = hooks.page_request;
-  http.Post(R"(/ipc/(.+))", [bearer, page_request](const httplib::Request& req, httplib::Response& res) {
-    if (!same_secret(req.get_header_value("Authorization"), bearer)) return forbid(res);
-    PageRequest request;
-    request.command = httplib::detail::decode_url(req.matches[1].str(), false);
-    if (req.body.empty()) {
-      request.args = json::Value::object();
-    } else if (auto parsed = json::parse(req.body)) {
-      request.args = std::move(*parsed);
-    }
-    if (!page_request) {
-      res.status = 500;
-      return;
-    }
-    auto promise = std::make_shared<std::promise<Result<std::string>>>();
-    auto answer = promise->get_future();
-    page_request(std::move(request),
-                 [promise](Result<std::string> reply) { promise->set_value(std::move(reply)); });
-    auto reply = answer.get();
-    if (reply) {
-      res.status = 200;
-      res.set_content(std::move(*reply), "application/json");
-    } else {
-      res.status = 400;
-      auto text = json::write(json::Value(reply.error()), json::Form::compact);
-      res.set_content(text ? *text : "\"The reply could not be written.\"", "application/json");
-    }
-  });
+  http.Post(
+      R"(/ipc/(.+))", [bearer, page_request](const httplib::Request& req, httplib::Response& res) {
+        if (!same_secret(req.get_header_value("Authorization"), bearer)) return forbid(res);
+        PageRequest request;
+        request.command = httplib::detail::decode_url(req.matches[1].str(), false);
+        if (req.body.empty()) {
+          request.args = json::Value::object();
+        } else if (auto parsed = json::parse(req.body)) {
+          request.args = std::move(*parsed);
+        }
+        if (!page_request) {
+          res.status = 500;
+          return;
+        }
+        auto promise = std::make_shared<std::promise<Result<std::string>>>();
+        auto answer = promise->get_future();
+        page_request(std::move(request), [promise](Result<std::string> reply) {
+          promise->set_value(std::move(reply));
+        });
+        auto reply = answer.get();
+        if (reply) {
+          res.status = 200;
+          res.set_content(std::move(*reply), "application/json");
+        } else {
+          res.status = 400;
+          auto text = json::write(json::Value(reply.error()), json::Form::compact);
+          res.set_content(text ? *text : "\"The reply could not be written.\"", "application/json");
+        }
+      });
 
   std::thread listener([&http] { http.listen_after_bind(); });
   while (!http.is_running() && listener.joinable() && !stop_requested_)

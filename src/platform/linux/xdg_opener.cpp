@@ -33,7 +33,8 @@ Status XdgOpener::open_folder(const std::filesystem::path& folder) {
   std::error_code ec;
   if (!folder.is_absolute()) return fail("Only local folders can be opened.");
   const auto resolved = std::filesystem::canonical(folder, ec);
-  if (ec || !std::filesystem::is_directory(resolved, ec)) return fail("Only local folders can be opened.");
+  if (ec || !std::filesystem::is_directory(resolved, ec))
+    return fail("Only local folders can be opened.");
   return start(resolved.string());
 }
 

@@ -3,9 +3,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <condition_variable>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -134,7 +134,8 @@ class WebKitHost : public Host {
   Status create_window() {
     const auto& options = context_.main_window();
     WebKitWebContext* web_context = webkit_web_context_get_default();
-    webkit_web_context_register_uri_scheme(web_context, SCHEME, &WebKitHost::on_scheme_request, this, nullptr);
+    webkit_web_context_register_uri_scheme(web_context, SCHEME, &WebKitHost::on_scheme_request,
+                                           this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
     webkit_security_manager_register_uri_scheme_as_secure(security, SCHEME);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
@@ -142,9 +143,9 @@ class WebKitHost : public Host {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     const char* allow[] = {"dorvo://localhost/*", nullptr};
     auto add_script = [&](const char* source) {
-      WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                        allow, nullptr);
+      WebKitUserScript* script =
+          webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
       webkit_user_content_manager_add_script(content, script);
       webkit_user_script_unref(script);
     };
@@ -152,14 +153,16 @@ class WebKitHost : public Host {
     add_script(LINK_TAKEOVER_SCRIPT);
     g_signal_connect(content, "script-message-with-reply-received::dorvo",
                      G_CALLBACK(&WebKitHost::on_message), this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, "dorvo", nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "dorvo",
+                                                                           nullptr);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
                                          "user-content-manager", content, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    const GdkRGBA background{options.background_color.red / 255.0, options.background_color.green / 255.0,
+    const GdkRGBA background{options.background_color.red / 255.0,
+                             options.background_color.green / 255.0,
                              options.background_color.blue / 255.0, 1.0};
     webkit_web_view_set_background_color(view_, &background);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitHost::on_decide_policy), this);
@@ -190,7 +193,8 @@ class WebKitHost : public Host {
     const char* path = webkit_uri_scheme_request_get_path(request);
     auto page = assets::serve_page_asset(*self->context_.assets, path ? path : "/", self->policy_);
     if (!page) {
-      GError* error = g_error_new_literal(g_quark_from_static_string("dorvo"), 500, page.error().c_str());
+      GError* error =
+          g_error_new_literal(g_quark_from_static_string("dorvo"), 500, page.error().c_str());
       webkit_uri_scheme_request_finish_error(request, error);
       g_error_free(error);
       return;
@@ -198,13 +202,17 @@ class WebKitHost : public Host {
     auto* body = new std::string(std::move(page->body));
     GInputStream* stream = g_memory_input_stream_new_from_data(
         body->data(), static_cast<gssize>(body->size()), [](gpointer) {});
-    g_object_set_data_full(G_OBJECT(stream), "body", body, [](gpointer p) { delete static_cast<std::string*>(p); });
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body->size()));
+    g_object_set_data_full(G_OBJECT(stream), "body", body,
+                           [](gpointer p) { delete static_cast<std::string*>(p); });
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(body->size()));
     webkit_uri_scheme_response_set_content_type(response, page->content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     if (page->content_security_policy)
-      soup_message_headers_append(headers, "Content-Security-Policy", page->content_security_policy->c_str());
-    soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(APP_ORIGIN).c_str());
+      soup_message_headers_append(headers, "Content-Security-Policy",
+                                  page->content_security_policy->c_str());
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin",
+                                std::string(APP_ORIGIN).c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_response_set_status(response, 200, nullptr);
     webkit_uri_scheme_request_finish_with_response(request, response);
@@ -213,8 +221,8 @@ class WebKitHost : public Host {
   }
 
   // Only the app's own page may call; the reply is JSON text the page parses.
-  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                             gpointer data) {
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer data) {
     auto* self = static_cast<WebKitHost*>(data);
     const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
     JSCContext* js = jsc_value_get_context(value);
@@ -232,7 +240,8 @@ class WebKitHost : public Host {
     g_free(raw);
     PageRequest request;
     auto parsed = json::parse(message);
-    if (!parsed || !parsed->is_object() || !parsed->contains("command") || !(*parsed)["command"].is_string()) {
+    if (!parsed || !parsed->is_object() || !parsed->contains("command") ||
+        !(*parsed)["command"].is_string()) {
       answer(R"({"error":"The call could not be read."})");
       return TRUE;
     }
@@ -249,7 +258,8 @@ class WebKitHost : public Host {
         } else {
           json::Value wrapped = json::Value::object();
           wrapped["error"] = outcome.error();
-          text = json::write(wrapped, json::Form::compact).value_or(R"({"error":"The reply could not be written."})");
+          text = json::write(wrapped, json::Form::compact)
+                     .value_or(R"({"error":"The reply could not be written."})");
         }
         post_to_main([reply, js, text = std::move(text)] {
           JSCValue* result = jsc_value_new_string(js, text.c_str());
@@ -259,8 +269,10 @@ class WebKitHost : public Host {
           g_object_unref(js);
         });
       };
-      if (hooks) hooks(std::move(request), std::move(deliver));
-      else deliver(fail("The launcher is not ready."));
+      if (hooks)
+        hooks(std::move(request), std::move(deliver));
+      else
+        deliver(fail("The launcher is not ready."));
     });
     return TRUE;
   }
@@ -273,8 +285,8 @@ class WebKitHost : public Host {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
         type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
       return FALSE;
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const std::string target = uri ? uri : "";
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && target.starts_with(PAGE_PREFIX)) {
@@ -292,26 +304,30 @@ class WebKitHost : public Host {
   // picture goes to the file named by DORVO_DESKTOP_SNAPSHOT.
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_FINISHED) return;
-    g_timeout_add(2000, [](gpointer user) -> gboolean {
-      auto* host = static_cast<WebKitHost*>(user);
-      if (!host->view_) return G_SOURCE_REMOVE;
-      webkit_web_view_get_snapshot(
-          host->view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-          [](GObject* source, GAsyncResult* result, gpointer u) {
-            auto* self = static_cast<WebKitHost*>(u);
-            GError* error = nullptr;
-            cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (surface) {
-              const std::string partial = self->snapshot_path_ + ".part";
-              cairo_surface_write_to_png(surface, partial.c_str());
-              std::rename(partial.c_str(), self->snapshot_path_.c_str());
-              cairo_surface_destroy(surface);
-            }
-            if (error) g_error_free(error);
-          },
-          host);
-      return G_SOURCE_REMOVE;
-    }, data);
+    g_timeout_add(
+        2000,
+        [](gpointer user) -> gboolean {
+          auto* host = static_cast<WebKitHost*>(user);
+          if (!host->view_) return G_SOURCE_REMOVE;
+          webkit_web_view_get_snapshot(
+              host->view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+              [](GObject* source, GAsyncResult* result, gpointer u) {
+                auto* self = static_cast<WebKitHost*>(u);
+                GError* error = nullptr;
+                cairo_surface_t* surface =
+                    webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                if (surface) {
+                  const std::string partial = self->snapshot_path_ + ".part";
+                  cairo_surface_write_to_png(surface, partial.c_str());
+                  std::rename(partial.c_str(), self->snapshot_path_.c_str());
+                  cairo_surface_destroy(surface);
+                }
+                if (error) g_error_free(error);
+              },
+              host);
+          return G_SOURCE_REMOVE;
+        },
+        data);
   }
 
   // The page decides: a prevented close request leaves the window open.
@@ -322,7 +338,8 @@ class WebKitHost : public Host {
         [](GObject* source, GAsyncResult* result, gpointer user) {
           auto* host = static_cast<WebKitHost*>(user);
           GError* error = nullptr;
-          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          JSCValue* value =
+              webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
           const bool close = error != nullptr || !value || jsc_value_to_boolean(value);
           if (error) g_error_free(error);
           if (value) g_object_unref(value);
