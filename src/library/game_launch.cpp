@@ -15,16 +15,11 @@ namespace {
 // The code a stopped game's session records, as a forced end reports it.
 constexpr std::int32_t STOPPED_EXIT_CODE = 1;
 
-const Entry* find_entry(const LocalLibrary& library, std::string_view game_id) {
-  const auto found = library.entries.find(std::string(game_id));
-  return found == library.entries.end() ? nullptr : &found->second;
-}
-
 }  // namespace
 
 Status set_launch_arguments(LocalLibrary& library, std::string_view game_id,
                             std::string_view argument_text, std::string_view version_label) {
-  const Entry* stored = find_entry(library, game_id);
+  const Entry* stored = find_library_entry(library, game_id);
   if (!stored) return fail("Add this game first.");
   auto words = parse_launch_arguments(argument_text);
   if (!words) return std::unexpected(words.error());
@@ -40,7 +35,7 @@ Status set_launch_arguments(LocalLibrary& library, std::string_view game_id,
 
 Result<LaunchCommand> prepare_launch_command(const LocalLibrary& library,
                                              std::string_view game_id) {
-  const Entry* entry = find_entry(library, game_id);
+  const Entry* entry = find_library_entry(library, game_id);
   if (!entry) return fail("Add an executable for this game first.");
   auto inspected = inspect_executable(entry->executable);
   if (!inspected) return std::unexpected(inspected.error());
@@ -78,7 +73,7 @@ Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view g
   if (auto idle = downloads::ensure_game_idle(core, game_id); !idle) {
     return std::unexpected(idle.error());
   }
-  const Entry* entry = find_entry(core.library, game_id);
+  const Entry* entry = find_library_entry(core.library, game_id);
   const auto* support = catalogue::find_installer_support(game_id);
   if (entry && entry->managed && !entry->managed->current.data_prepared && support &&
       support->recipe && !support->recipe->setup.empty()) {

@@ -8,11 +8,6 @@
 namespace library {
 namespace {
 
-const Entry* find_entry(const LocalLibrary& library, std::string_view game_id) {
-  const auto found = library.entries.find(std::string(game_id));
-  return found == library.entries.end() ? nullptr : &found->second;
-}
-
 // ASCII case folding only: recorded paths come from archives, where case
 // differences are not meaningful on the system the packages target.
 bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -56,6 +51,11 @@ std::string relative_text(const std::filesystem::path& relative) {
 
 }  // namespace
 
+const Entry* find_library_entry(const LocalLibrary& library, std::string_view game_id) {
+  const auto found = library.entries.find(std::string(game_id));
+  return found == library.entries.end() ? nullptr : &found->second;
+}
+
 Status save_library_document(LocalLibrary& library, Entries entries) {
   LibraryDocument document;
   document.entries = entries;
@@ -85,7 +85,7 @@ Status remove_library_entry(LocalLibrary& library, std::string_view game_id) {
 Status record_managed_installation(LocalLibrary& library, std::string_view game_id,
                                    std::string_view title, const InstalledVersion& version,
                                    const platform::Clock& clock) {
-  const Entry* old = find_entry(library, game_id);
+  const Entry* old = find_library_entry(library, game_id);
   const std::optional<ManagedInstallation> old_managed =
       old ? old->managed : std::optional<ManagedInstallation>{};
   auto previous = previous_after_replacing(old_managed);
@@ -122,7 +122,7 @@ Status record_managed_installation(LocalLibrary& library, std::string_view game_
 }
 
 Status rollback_to_previous_version(LocalLibrary& library, std::string_view game_id) {
-  const Entry* stored = find_entry(library, game_id);
+  const Entry* stored = find_library_entry(library, game_id);
   if (!stored) return fail("This game is not installed.");
   if (!stored->managed) return fail("This copy is managed outside Dorvo.");
   if (stored->managed->previous.empty())
@@ -166,7 +166,7 @@ Status rollback_to_previous_version(LocalLibrary& library, std::string_view game
 
 Status set_working_directory(LocalLibrary& library, std::string_view game_id,
                              const std::optional<std::filesystem::path>& folder) {
-  const Entry* stored = find_entry(library, game_id);
+  const Entry* stored = find_library_entry(library, game_id);
   if (!stored) return fail("Add this game first.");
   Entry entry = *stored;
   if (folder) {

@@ -14,6 +14,9 @@
 
 namespace library {
 
+// The entry stored under the id, or null.
+const Entry* find_library_entry(const LocalLibrary& library, std::string_view game_id);
+
 // Writes version 1 with `entries`; on success they become the library's map.
 Status save_library_document(LocalLibrary& library, Entries entries);
 
