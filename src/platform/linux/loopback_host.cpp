@@ -86,9 +86,12 @@ Status LoopbackHost::run(HostHooks hooks) {
   }
 
   http.set_pre_routing_handler(
-      [own_host, own_origin](const httplib::Request& req, httplib::Response& res) {
+      [own_host, own_origin, bearer](const httplib::Request& req, httplib::Response& res) {
+        // Checked before the body is read, so a stranger's call ends here.
+        const bool command = req.path.starts_with("/ipc/");
         if (req.get_header_value("Host") != own_host ||
-            (req.has_header("Origin") && req.get_header_value("Origin") != own_origin)) {
+            (req.has_header("Origin") && req.get_header_value("Origin") != own_origin) ||
+            (command && !same_secret(req.get_header_value("Authorization"), bearer))) {
           forbid(res);
           return httplib::Server::HandlerResponse::Handled;
         }
