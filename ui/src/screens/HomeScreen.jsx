@@ -3,17 +3,16 @@ import { Button } from '../components/Button.jsx';
 import { GameArt } from '../components/GameArt.jsx';
 import { Icon } from '../components/Icon.jsx';
 import { useApp } from '../shell/context.js';
-import { CATALOGUE } from '../data/catalogue.js';
-import { GameShelfPreview } from './GameShelfPreview.jsx';
-
-const HERO_ID = 'zelda64';
-const pad = (n) => String(n).padStart(2, '0');
+import { GameCard } from '../components/GameCard.jsx';
+import { GameShelf } from '../components/GameShelf.jsx';
+import { HomeShelves } from './HomeShelves.jsx';
+import { heroGame, homeLists, pulseNumber as pad } from './screenLogic.js';
 
 export function HomeScreen() {
   const app = useApp();
-  const hero = app.games.find((game) => game.id === HERO_ID) || CATALOGUE[0];
+  const hero = heroGame(app.games);
   const wishlisted = app.games.filter((game) => app.p(game.id).wishlist).length;
-  const featured = app.games.filter((game) => !game.custom && game.hero && !app.p(game.id).hidden).slice(0, 3);
+  const { recent, pinned } = homeLists(app.games, app.state);
   return (
     <section className="home">
       <PageTitle
@@ -71,7 +70,7 @@ export function HomeScreen() {
           </span>
         </div>
       </div>
-      <GameShelfPreview title="Featured projects" eyebrow="HAND-PICKED FOR THE REPLAY" games={featured} />
+      <HomeShelves Card={GameCard} Shelf={GameShelf} recent={recent} pinned={pinned} />
       {app.state.entries.length === 0 ? (
         <div className="onboarding">
           <span className="step-number">01</span>

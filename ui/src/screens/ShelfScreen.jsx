@@ -1,8 +1,12 @@
 import { PageTitle } from '../components/PageTitle.jsx';
 import { EmptyState } from '../components/EmptyState.jsx';
 import { Button } from '../components/Button.jsx';
+import { Icon } from '../components/Icon.jsx';
+import { GameCard } from '../components/GameCard.jsx';
 import { useApp } from '../shell/context.js';
-import { GameShelfPreview } from './GameShelfPreview.jsx';
+import { ENGINE_GAME_IDS, SETUP_GAME_IDS } from '../data/catalogue.js';
+import { GameListRow } from './GameListRow.jsx';
+import { resultCount } from './screenLogic.js';
 
 const CHIPS = [
   ['all', 'All'],
@@ -10,6 +14,13 @@ const CHIPS = [
   ['managed', 'Managed install'],
   ['released', 'Released'],
   ['unplayed', 'Unplayed'],
+];
+
+const SORTS = [
+  ['title', 'Title / pinned'],
+  ['recent', 'Recently played'],
+  ['playtime', 'Playtime'],
+  ['added', 'Recently added'],
 ];
 
 function heading(tab, collection) {
@@ -22,17 +33,20 @@ function heading(tab, collection) {
 
 export function ShelfScreen() {
   const app = useApp();
+  const tab = app.collection ? 'collection' : app.tab;
   const collection = app.prefs.collections.find((c) => c.id === app.collection);
-  const [eyebrow, title, text] = heading(app.tab, collection);
+  const [eyebrow, title, text] = heading(tab, collection);
   const rows = app.filtered;
   const query = app.query.trim();
+  const view = app.settings?.view === 'list' ? 'list' : 'grid';
+  const sort = app.settings?.sort || 'title';
   let empty = ['A shelf waiting for its first game.', 'Open a project to add it to your wishlist, favourites or a collection.'];
-  if (app.query) empty = ['Nothing on this shelf matches.', 'Try another title, system or genre.'];
-  else if (app.tab === 'library') {
+  if (query) empty = ['Nothing on this shelf matches.', 'Try another title, system or genre.'];
+  else if (tab === 'library') {
     empty = ['Every library starts somewhere.', 'Choose a project in Discover, then add your existing executable or install a supported engine build.'];
   }
   return (
-    <section className="shelf">
+    <section className="shelf-screen">
       <PageTitle eyebrow={eyebrow} title={title}>{text}</PageTitle>
       <div className="library-toolbar">
         <div className="filter-chips" role="group" aria-label="Filter games">
@@ -51,14 +65,54 @@ export function ShelfScreen() {
             </button>
           ))}
         </div>
+        <div className="view-controls">
+          <label>
+            <span className="sr-only">Sort games</span>
+            <select value={sort} onChange={(event) => app.updateSettings({ sort: event.target.value })}>
+              {SORTS.map(([value, label]) => (
+                <option key={value} value={value}>
+                  {label}
+                </option>
+              ))}
+            </select>
+          </label>
+          {[['grid', 'grid view'], ['list', 'list view']].map(([value, label]) => (
+            <button
+              key={value}
+              type="button"
+              className="icon-button"
+              aria-label={label}
+              aria-pressed={view === value}
+              onClick={() => app.updateSettings({ view: value })}
+            >
+              <Icon name={value} />
+            </button>
+          ))}
+        </div>
       </div>
       <p className="result-count">
-        {rows.length} {rows.length === 1 ? 'project' : 'projects'}
-        {query ? ` matching “${app.query}”` : ''}
+        <span>{resultCount(rows.length, app.query)}</span>
+        {app.filter === 'managed' ? (
+          <span>
+            {ENGINE_GAME_IDS.length} engines · {SETUP_GAME_IDS.length} setup wizard
+          </span>
+        ) : null}
       </p>
-      {rows.length ? (
-        <GameShelfPreview games={rows} />
-      ) : (
+      {rows.length && view === 'grid' ? (
+        <div className="game-grid">
+          {rows.map((game) => (
+            <GameCard key={game.id} game={game} />
+          ))}
+        </div>
+      ) : null}
+      {rows.length && view === 'list' ? (
+        <div className="game-list">
+          {rows.map((game) => (
+            <GameListRow key={game.id} game={game} />
+          ))}
+        </div>
+      ) : null}
+      {!rows.length ? (
         <EmptyState
           title={empty[0]}
           action={
@@ -69,7 +123,7 @@ export function ShelfScreen() {
         >
           {empty[1]}
         </EmptyState>
-      )}
+      ) : null}
     </section>
   );
 }

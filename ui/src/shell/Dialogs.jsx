@@ -2,12 +2,12 @@ import { useState } from 'react';
 import { Dialog } from '../components/Dialog.jsx';
 import { Button } from '../components/Button.jsx';
 import { useApp } from './context.js';
+import { AddGameDialog } from '../components/AddGameDialog.jsx';
 
 const LATER_DIALOGS = {
   collection: ['New collection', 'Collections arrive with the shelf tools.'],
   'home-shelves': ['Customize home', 'The home shelves editor arrives with the home shelves.'],
   discovery: ['Discovery preferences', 'Discovery preferences arrive with the discovery queue.'],
-  add: ['Add a game', 'Choose an executable of a game you already have.'],
 };
 
 function ConfirmDialog({ record, close }) {
@@ -39,6 +39,7 @@ export function Dialogs() {
   if (!dialog) return null;
   const close = () => setDialog(null);
   if (dialog.kind === 'confirm') return <ConfirmDialog record={dialog} close={close} />;
+  if (dialog.kind === 'add') return <AddGameDialog />;
   const [title, text] = LATER_DIALOGS[dialog.kind] || ['Dorvo', ''];
   return (
     <Dialog title={title} onClose={close}>

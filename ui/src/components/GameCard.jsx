@@ -1,0 +1,81 @@
+import { GameArt } from './GameArt.jsx';
+import { Icon } from './Icon.jsx';
+import { useApp } from '../shell/context.js';
+import { factLine, pillText, primaryGameAction, quickPlayName } from '../screens/screenLogic.js';
+
+export function GameCard({ game, small = false }) {
+  const app = useApp();
+  const entry = app.entry(game.id);
+  const running = app.running(game.id);
+  const prefs = app.p(game.id);
+  const selecting = app.selectionMode && !small;
+  const pill = pillText(game, entry, running);
+  const classes = ['game-card', small ? 'shelf-card' : '', selecting ? 'selectable-card' : ''].filter(Boolean).join(' ');
+  const chosen = app.selectedIds.includes(game.id);
+  const action = primaryGameAction(game.id, entry);
+  const play = () => (action.action === 'details' ? app.openGame(game.id) : app.launch(game.id));
+  return (
+    <article className={classes}>
+      {selecting ? (
+        <label className="card-select">
+          <input
+            type="checkbox"
+            aria-label={`Select ${game.title}`}
+            checked={chosen}
+            onChange={(event) =>
+              app.setSelectedIds((ids) => (event.target.checked ? [...ids, game.id] : ids.filter((id) => id !== game.id)))}
+          />
+          Select
+        </label>
+      ) : null}
+      <button type="button" className="art-button" aria-label={`View ${game.title} · ${pill}`} onClick={() => app.openGame(game.id)}>
+        <GameArt game={game} covers={app.covers} />
+        <span className={running ? 'status-pill running' : 'status-pill'}>{pill}</span>
+      </button>
+      <div className="card-copy">
+        <div className="card-title">
+          <button type="button" className="card-name" onClick={() => app.openGame(game.id)}>
+            {game.title}
+          </button>
+          <button
+            type="button"
+            className={prefs.favorite ? 'icon-button favourite selected' : 'icon-button favourite'}
+            aria-pressed={prefs.favorite}
+            aria-label={prefs.favorite ? `Unfavourite ${game.title}` : `Favourite ${game.title}`}
+            onClick={() => app.updatePreference(game.id, { favorite: !prefs.favorite })}
+          >
+            <Icon name="star" />
+          </button>
+        </div>
+        <p className="card-kind">
+          {game.original} · {game.kind}
+        </p>
+        <div className="card-bottom">
+          <span className="card-fact">{factLine(game, entry, app.activity(game.id))}</span>
+          {entry ? (
+            <button
+              type="button"
+              className="quick-play"
+              aria-label={quickPlayName(game.title, action)}
+              disabled={!app.native || Boolean(app.busy) || Boolean(running)}
+              onClick={play}
+            >
+              <Icon name={running ? 'clock' : action.icon} />
+              <span>{running ? 'Running' : action.label}</span>
+            </button>
+          ) : (
+            <button
+              type="button"
+              className={prefs.wishlist ? 'icon-button wish selected' : 'icon-button wish'}
+              aria-pressed={prefs.wishlist}
+              aria-label={prefs.wishlist ? `Remove ${game.title} from wishlist` : `Add ${game.title} to wishlist`}
+              onClick={() => app.updatePreference(game.id, { wishlist: !prefs.wishlist })}
+            >
+              <Icon name="heart" />
+            </button>
+          )}
+        </div>
+      </div>
+    </article>
+  );
+}

@@ -1,0 +1,30 @@
+import { Icon } from './Icon.jsx';
+import { GameCard } from './GameCard.jsx';
+import { useApp } from '../shell/context.js';
+
+export function GameShelf({ title, items, subtitle, targetCollection }) {
+  const app = useApp();
+  if (!items.length) return null;
+  return (
+    <section className="shelf">
+      <div className="section-heading">
+        <div>
+          <span className="eyebrow">{subtitle}</span>
+          <h2>{title}</h2>
+        </div>
+        <button
+          type="button"
+          className="text-button"
+          onClick={() => (targetCollection ? app.nav('collection', targetCollection) : app.nav('library'))}
+        >
+          {targetCollection ? 'View collection' : 'View library'} <Icon name="arrow" />
+        </button>
+      </div>
+      <div className="game-grid shelf-grid">
+        {items.map((game) => (
+          <GameCard key={game.id} game={game} small />
+        ))}
+      </div>
+    </section>
+  );
+}

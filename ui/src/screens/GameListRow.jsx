@@ -1,0 +1,65 @@
+import { Button } from '../components/Button.jsx';
+import { GameArt } from '../components/GameArt.jsx';
+import { Icon } from '../components/Icon.jsx';
+import { useApp } from '../shell/context.js';
+import { formatPlaytime } from '../data/format.js';
+import { primaryGameAction, statusLabel } from './screenLogic.js';
+
+/** One row of the library's list view. */
+export function GameListRow({ game }) {
+  const app = useApp();
+  const entry = app.entry(game.id);
+  const running = app.running(game.id);
+  const prefs = app.p(game.id);
+  const action = primaryGameAction(game.id, entry);
+  const open = () => app.openGame(game.id);
+  return (
+    <article>
+      {app.selectionMode ? (
+        <input
+          type="checkbox"
+          className="list-select"
+          aria-label={`Select ${game.title}`}
+          checked={app.selectedIds.includes(game.id)}
+          onChange={(event) =>
+            app.setSelectedIds((ids) => (event.target.checked ? [...ids, game.id] : ids.filter((id) => id !== game.id)))}
+        />
+      ) : null}
+      <button type="button" className="list-art" aria-label={`View ${game.title}`} onClick={open}>
+        <GameArt game={game} covers={app.covers} />
+      </button>
+      <button type="button" className="list-title" onClick={open}>
+        <strong>{game.title}</strong>
+        <span>
+          {game.original} · {game.kind}
+        </span>
+      </button>
+      <span className="list-time">
+        {entry ? formatPlaytime(app.activity(game.id).totalSeconds || 0) : statusLabel(game.status)}
+      </span>
+      <button
+        type="button"
+        className={prefs.favorite ? 'icon-button selected' : 'icon-button'}
+        aria-pressed={prefs.favorite}
+        aria-label={prefs.favorite ? `Unfavourite ${game.title}` : `Favourite ${game.title}`}
+        onClick={() => app.updatePreference(game.id, { favorite: !prefs.favorite })}
+      >
+        <Icon name="star" />
+      </button>
+      {entry ? (
+        <Button
+          secondary
+          icon={action.icon}
+          disabled={!app.native || Boolean(app.busy) || Boolean(running)}
+          onClick={() => (action.action === 'details' ? open() : app.launch(game.id))}
+        >
+          {running ? 'Running' : action.label}
+        </Button>
+      ) : (
+        <button type="button" className="text-button" onClick={open}>
+          View project <Icon name="arrow" />
+        </button>
+      )}
+    </article>
+  );
+}

@@ -1,0 +1,99 @@
+import { Icon } from '../../components/Icon.jsx';
+import { useApp } from '../../shell/context.js';
+import { BacklogOptions } from '../../data/catalogue.js';
+import { formatPlaytime } from '../../data/format.js';
+import { formatDateTime } from '../screenLogic.js';
+import { TagsEditor } from './TagsEditor.jsx';
+
+const TOGGLES = [
+  { field: 'favorite', icon: 'star', on: 'Favourited', off: 'Add to favourites', check: true },
+  { field: 'wishlist', icon: 'heart', on: 'On your wishlist', off: 'Add to wishlist', check: true },
+  { field: 'pinned', icon: 'grid', on: 'Pinned to home', off: 'Pin to home' },
+  { field: 'ignored', icon: 'eye', on: 'Ignored in discovery', off: 'Ignore in discovery', check: true, catalogue: true },
+  { field: 'followed', icon: 'compass', on: 'Following project', off: 'Follow project updates', check: true, catalogue: true },
+];
+
+/** The detail view's side column: personal organisation of one game. */
+export function GameSidebar({ game }) {
+  const app = useApp();
+  const prefs = app.p(game.id);
+  const activity = app.activity(game.id);
+  const manual = app.prefs.collections.filter((c) => !c.rules);
+  const toggle = (field) => app.updatePreference(game.id, { [field]: !prefs[field] });
+  const session = activity.sessions?.[0];
+  return (
+    <aside className="game-sidebar">
+      <div className="organisation">
+        <span className="eyebrow">MAKE IT YOURS</span>
+        {TOGGLES.filter((t) => !(t.catalogue && game.custom)).map((t) => (
+          <button
+            key={t.field}
+            type="button"
+            aria-pressed={prefs[t.field]}
+            className={prefs[t.field] ? 'organise-toggle pressed' : 'organise-toggle'}
+            disabled={t.catalogue && Boolean(app.busy)}
+            onClick={() => toggle(t.field)}
+          >
+            <Icon name={t.icon} />
+            <span>{prefs[t.field] ? t.on : t.off}</span>
+            {t.check && prefs[t.field] ? <Icon name="check" /> : null}
+          </button>
+        ))}
+        <label className="backlog-select">
+          <span>Backlog status</span>
+          <select value={prefs.backlog} onChange={(event) => app.updatePreference(game.id, { backlog: event.target.value })}>
+            {BacklogOptions.map((option) => (
+              <option key={option.value} value={option.value}>
+                {option.label}
+              </option>
+            ))}
+          </select>
+        </label>
+        <TagsEditor key={game.id} game={game} />
+        <div className="collection-checks">
+          <span className="side-label">Collections</span>
+          {manual.length ? (
+            manual.map((collection) => (
+              <label key={collection.id}>
+                <input
+                  type="checkbox"
+                  checked={prefs.collections.includes(collection.id)}
+                  onChange={(event) =>
+                    app.updatePreference(game.id, {
+                      collections: event.target.checked
+                        ? [...prefs.collections, collection.id]
+                        : prefs.collections.filter((id) => id !== collection.id),
+                    })}
+                />
+                <span className={`collection-dot ${collection.color || 'mint'}`} />
+                <span>{collection.name}</span>
+              </label>
+            ))
+          ) : (
+            <button type="button" className="text-button" onClick={() => app.setDialog({ kind: 'collection' })}>
+              <Icon name="plus" /> Create a manual collection
+            </button>
+          )}
+        </div>
+        <div className="artwork-place" data-later="artwork">
+          <button type="button" className="organise-toggle" disabled>
+            <Icon name="folder" />
+            <span>Choose local artwork</span>
+          </button>
+        </div>
+        <button type="button" aria-pressed={prefs.hidden} className="organise-toggle" onClick={() => toggle('hidden')}>
+          <Icon name="eye" />
+          <span>{prefs.hidden ? 'Unhide game' : 'Hide from shelves'}</span>
+        </button>
+      </div>
+      {session ? (
+        <div className="session-summary">
+          <span className="eyebrow">LAST SESSION</span>
+          <strong>{formatPlaytime(session.seconds || 0)}</strong>
+          <span>{formatDateTime(session.startedAt)}</span>
+          <small>Tracks the selected process while the launcher is open. Child launchers and gameplay cannot be distinguished.</small>
+        </div>
+      ) : null}
+    </aside>
+  );
+}
