@@ -83,9 +83,10 @@ export function App({ initialView } = {}) {
   const importGame = useCallback(async (gameId, title) => {
     const entry = await mutate('import_executable', { gameId: gameId || null, title: title || null });
     if (entry && typeof entry === 'object') {
-      setNotice(`${entry.title} added to your local library.`);
       setDialog(null);
+      // Opening the game clears the banners, so the notice comes after it.
       if (!gameId) openGame(entry.gameId);
+      setNotice(`${entry.title} added to your local library.`);
     }
     return entry;
   }, [mutate, setNotice, openGame]);
