@@ -37,10 +37,22 @@ async function open(viewport = { width: 1280, height: 840 }) {
   page.on("pageerror", (e) => errors.push(e));
   await page.goto(launcher.url);
   await page.locator("main h1").first().waitFor();
+  await loaded(page);
   return { context, page, errors };
 }
 
-const go = (page, query) => page.goto(`${launcher.origin}/${query}`);
+// The first state read has arrived: the sidebar counts the core's library entries.
+async function loaded(page) {
+  const count = String((await snapshot()).entries.length);
+  const badge = page.locator(".main-nav button", { hasText: "My library" }).locator("b");
+  await waitFor(async () => (await badge.textContent()) === count, "the first state read");
+}
+
+async function go(page, query) {
+  await page.goto(`${launcher.origin}/${query}`);
+  await page.locator("main h1").first().waitFor();
+  await loaded(page);
+}
 const notice = (page) => page.locator('.feedback[role="status"] span');
 const alert = (page) => page.locator('main > .feedback[role="alert"] span');
 const snapshot = () => launcher.call("snapshot", { includeReleases: false });
@@ -164,8 +176,15 @@ test("the game launches and shows as running; the shelf view and sort are saved"
 test("settings save the switches and hand backups to the core", async () => {
   const { context, page, errors } = await open();
   await go(page, "?screen=settings");
+  // Online is the stored `offline` inverted; only switching it off is tried (no release check runs).
   const online = page.getByRole("switch", { name: /Enable online features/ });
-  assert.equal(await online.isChecked(), false);
+  const { offline } = (await snapshot()).preferences.settings;
+  assert.equal(await online.isChecked(), !offline);
+  if (!offline) {
+    await online.click();
+    await waitFor(async () => (await snapshot()).preferences.settings.offline === true, "offline stored");
+    await page.locator(".local-status", { hasText: "Offline · local library" }).waitFor();
+  }
   await page.getByRole("switch", { name: /Pause downloads while playing/ }).click();
   await waitFor(async () => (await snapshot()).preferences.settings.pauseDownloadsWhilePlaying === false, "the switch");
   await page.getByLabel("Card density").selectOption("compact");
