@@ -54,7 +54,7 @@ export function GameDetail({ game, startTab = 'overview' }) {
   const needsData = entry?.managed && support.recipe?.setup;
 
   return (
-    <section className="game-detail">
+    <section className="game-detail game-page">
       <button type="button" className="text-button back-link" onClick={app.backToShelf}>
         <Icon name="back" /> Back to {backPlace(app.tab, app.collection, app.prefs.collections)}
       </button>

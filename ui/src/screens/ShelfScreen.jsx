@@ -31,6 +31,31 @@ function heading(tab, collection) {
   return ['ORIGINAL POSSIBILITIES', <>Find your <em>next replay.</em></>, 'Community projects bringing familiar worlds to native PC.'];
 }
 
+function CollectionActions({ id }) {
+  const app = useApp();
+  const remove = () =>
+    app.confirm(
+      'Delete this collection?',
+      'Games, notes and play history will be kept.',
+      async () => {
+        await app.mutate('delete_collection', { id });
+        // The library opens whatever the outcome; a failure stays in the error banner.
+        app.nav('library');
+      },
+      'Delete collection',
+    );
+  return (
+    <div className="button-row">
+      <Button secondary onClick={() => app.setDialog({ kind: 'collection', id })}>
+        Edit collection
+      </Button>
+      <button type="button" className="text-button" onClick={remove}>
+        Delete collection
+      </button>
+    </div>
+  );
+}
+
 export function ShelfScreen() {
   const app = useApp();
   const tab = app.collection ? 'collection' : app.tab;
@@ -47,7 +72,9 @@ export function ShelfScreen() {
   }
   return (
     <section className="shelf-screen">
-      <PageTitle eyebrow={eyebrow} title={title}>{text}</PageTitle>
+      <PageTitle eyebrow={eyebrow} title={title} action={tab === 'collection' ? <CollectionActions id={app.collection} /> : null}>
+        {text}
+      </PageTitle>
       <div className="library-toolbar">
         <div className="filter-chips" role="group" aria-label="Filter games">
           {CHIPS.map(([value, label]) => (
