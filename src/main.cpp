@@ -3,9 +3,13 @@
 #include <cstdlib>
 
 #include "app/run_application.hpp"
+#include "platform/http.hpp"
 #include "platform/linux/gtk/desktop_host.hpp"
 
 int main(int argc, char** argv) {
+  // Tests of the real binary map the production hosts to loopback fakes from
+  // the environment; without those variables every host goes by its own name.
+  platform::http::set_routing(platform::http::routing_from_environment());
   return app::launcher_main(argc, argv, [](const config::ApplicationContext& context) {
     return platform::gtk::make_desktop_host(context);
   });
