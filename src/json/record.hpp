@@ -18,6 +18,10 @@
 //
 //   json::to_value(x), json::write_text(x, json::Form::pretty),
 //   json::from_value<T>(value), json::read_text<T>(text)
+//
+// write_text streams: each codec's write() puts its text straight into the
+// output, byte for byte what json::write(json::to_value(x)) gives, without
+// building the value tree in between.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +35,7 @@
 #include <vector>
 
 #include "json/reader.hpp"
+#include "json/text_writer.hpp"
 #include "json/value.hpp"
 #include "json/writer.hpp"
 #include "runtime/result.hpp"
@@ -77,10 +82,27 @@ std::unexpected<ReadError> invalid_length(std::size_t n, std::string_view expect
 // Codec<T> gives, for a member type T:
 //   static Value to_value(const T&);
 //   static Read<T> read(const Value&, Path&);
+//   static void write(TextWriter&, const T&);   // optional
 // Specialise it for a type of your own (an enum written as a text, say).
+// write() must produce the text json::write gives for to_value(); a codec
+// without one is written through its to_value().
 
 template <class T, class = void>
 struct Codec;
+
+template <class T>
+concept StreamingCodec = requires(TextWriter& w, const T& x) {
+  Codec<T>::write(w, x);
+};
+
+// Writes `x` with its codec's write(), or through its value when it has none.
+template <class T>
+void write_member(TextWriter& w, const T& x) {
+  if constexpr (StreamingCodec<T>)
+    Codec<T>::write(w, x);
+  else
+    w.value(Codec<T>::to_value(x));
+}
 
 template <class T>
 struct Record;  // specialised per record type: name, fields
@@ -94,19 +116,33 @@ concept IsRecord = requires {
 // Unsigned and signed integers, with their range and the reader's type name.
 template <class T>
 constexpr std::string_view integer_name() {
-  if constexpr (std::is_same_v<T, std::uint64_t>) return "u64";
-  else if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
-  else if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
-  else if constexpr (std::is_same_v<T, std::uint8_t>) return "u8";
-  else if constexpr (std::is_same_v<T, std::int64_t>) return "i64";
-  else if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
-  else if constexpr (std::is_same_v<T, std::int16_t>) return "i16";
-  else return "i8";
+  if constexpr (std::is_same_v<T, std::uint64_t>)
+    return "u64";
+  else if constexpr (std::is_same_v<T, std::uint32_t>)
+    return "u32";
+  else if constexpr (std::is_same_v<T, std::uint16_t>)
+    return "u16";
+  else if constexpr (std::is_same_v<T, std::uint8_t>)
+    return "u8";
+  else if constexpr (std::is_same_v<T, std::int64_t>)
+    return "i64";
+  else if constexpr (std::is_same_v<T, std::int32_t>)
+    return "i32";
+  else if constexpr (std::is_same_v<T, std::int16_t>)
+    return "i16";
+  else
+    return "i8";
 }
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static Value to_value(const T& v) { return Value(v); }
+  static void write(TextWriter& w, const T& v) {
+    if constexpr (std::is_signed_v<T>)
+      w.integer(static_cast<std::int64_t>(v));
+    else
+      w.integer(static_cast<std::uint64_t>(v));
+  }
   static Read<T> read(const Value& v, Path& path) {
     constexpr auto name = integer_name<T>();
     if (v.is_number_unsigned()) {
@@ -136,6 +172,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 template <>
 struct Codec<bool> {
   static Value to_value(const bool& v) { return Value(v); }
+  static void write(TextWriter& w, const bool& v) { w.boolean(v); }
   static Read<bool> read(const Value& v, Path& path) {
     if (!v.is_boolean()) return invalid_type(v, "a boolean", path);
     return v.get<bool>();
@@ -145,6 +182,7 @@ struct Codec<bool> {
 template <>
 struct Codec<double> {
   static Value to_value(const double& v) { return Value(v); }
+  static void write(TextWriter& w, const double& v) { w.number(v); }
   static Read<double> read(const Value& v, Path& path) {
     if (!v.is_number()) return invalid_type(v, "f64", path);
     return v.get<double>();
@@ -154,6 +192,7 @@ struct Codec<double> {
 template <>
 struct Codec<std::string> {
   static Value to_value(const std::string& v) { return Value(v); }
+  static void write(TextWriter& w, const std::string& v) { w.string(v); }
   static Read<std::string> read(const Value& v, Path& path) {
     if (!v.is_string()) return invalid_type(v, "a string", path);
     return v.get_ref<const std::string&>();
@@ -163,6 +202,7 @@ struct Codec<std::string> {
 template <>
 struct Codec<std::filesystem::path> {
   static Value to_value(const std::filesystem::path& v) { return Value(v.native()); }
+  static void write(TextWriter& w, const std::filesystem::path& v) { w.string(v.native()); }
   static Read<std::filesystem::path> read(const Value& v, Path& path) {
     if (!v.is_string()) return invalid_type(v, "path string", path);
     return std::filesystem::path(v.get_ref<const std::string&>());
@@ -172,6 +212,7 @@ struct Codec<std::filesystem::path> {
 template <>
 struct Codec<Value> {
   static Value to_value(const Value& v) { return v; }
+  static void write(TextWriter& w, const Value& v) { w.value(v); }
   static Read<Value> read(const Value& v, Path&) { return v; }
 };
 
@@ -179,6 +220,12 @@ template <class T>
 struct Codec<std::optional<T>> {
   static Value to_value(const std::optional<T>& v) {
     return v ? Codec<T>::to_value(*v) : Value(nullptr);
+  }
+  static void write(TextWriter& w, const std::optional<T>& v) {
+    if (v)
+      write_member(w, *v);
+    else
+      w.null();
   }
   static Read<std::optional<T>> read(const Value& v, Path& path) {
     if (v.is_null()) return std::optional<T>{};
@@ -196,6 +243,11 @@ struct Codec<std::vector<T>> {
     arr.reserve(v.size());
     for (const auto& x : v) arr.push_back(Codec<T>::to_value(x));
     return out;
+  }
+  static void write(TextWriter& w, const std::vector<T>& v) {
+    w.begin_array();
+    for (const auto& x : v) write_member(w, x);
+    w.end_array();
   }
   static Read<std::vector<T>> read(const Value& v, Path& path) {
     if (!v.is_array()) return invalid_type(v, "a sequence", path);
@@ -221,6 +273,14 @@ struct Codec<std::map<std::string, T>> {
     Value out = Value::object();
     for (const auto& [k, x] : m) append_member(out, k, Codec<T>::to_value(x));
     return out;
+  }
+  static void write(TextWriter& w, const std::map<std::string, T>& m) {
+    w.begin_object();
+    for (const auto& [k, x] : m) {
+      w.key(k);
+      write_member(w, x);
+    }
+    w.end_object();
   }
   static Read<std::map<std::string, T>> read(const Value& v, Path& path) {
     if (!v.is_object()) return invalid_type(v, "a map", path);
@@ -248,7 +308,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::names;
+};
 
 template <NamedEnum E>
 constexpr std::string_view enum_name(E e) {
@@ -271,6 +333,7 @@ std::unexpected<ReadError> unknown_variant(std::string_view found,
 template <NamedEnum E>
 struct Codec<E> {
   static Value to_value(const E& e) { return Value(std::string(enum_name(e))); }
+  static void write(TextWriter& w, const E& e) { w.string(enum_name(e)); }
   static Read<E> read(const Value& v, Path& path) {
     if (!v.is_string()) return invalid_type(v, "variant identifier", path);
     const auto& s = v.get_ref<const std::string&>();
@@ -284,7 +347,7 @@ struct Codec<E> {
 template <class R, class M>
 struct Field {
   std::string_view key;
-  M R::* member;
+  M R::*member;
   bool has_default;
   using Member = M;
 };
@@ -296,13 +359,13 @@ struct is_optional<std::optional<T>> : std::true_type {};
 
 // A field that must be present (a std::optional member is always defaulted).
 template <class R, class M>
-constexpr Field<R, M> required(std::string_view key, M R::* member) {
+constexpr Field<R, M> required(std::string_view key, M R::*member) {
   return {key, member, is_optional<M>::value};
 }
 
 // A field that takes its default value when its key is absent.
 template <class R, class M>
-constexpr Field<R, M> defaulted(std::string_view key, M R::* member) {
+constexpr Field<R, M> defaulted(std::string_view key, M R::*member) {
   return {key, member, true};
 }
 
@@ -339,13 +402,20 @@ struct Codec<R> {
     out.get_ref<Object&>().reserve(field_count<R>());
     std::apply(
         [&](const auto&... f) {
-          (append_member(out, f.key,
-                         Codec<typename std::remove_cvref_t<decltype(f)>::Member>::to_value(
-                             r.*(f.member))),
+          (append_member(
+               out, f.key,
+               Codec<typename std::remove_cvref_t<decltype(f)>::Member>::to_value(r.*(f.member))),
            ...);
         },
         Record<R>::fields);
     return out;
+  }
+
+  static void write(TextWriter& w, const R& r) {
+    w.begin_object();
+    std::apply([&](const auto&... f) { ((w.key(f.key), write_member(w, r.*(f.member))), ...); },
+               Record<R>::fields);
+    w.end_object();
   }
 
   static Read<R> read(const Value& v, Path& path) {
@@ -368,8 +438,10 @@ struct Codec<R> {
                 if (i++ != index) return;
                 using M = typename std::remove_cvref_t<decltype(f)>::Member;
                 auto got = Codec<M>::read(v, path);
-                if (got) r.*(f.member) = std::move(*got);
-                else error = std::move(got.error());
+                if (got)
+                  r.*(f.member) = std::move(*got);
+                else
+                  error = std::move(got.error());
               }(),
               ...);
         },
@@ -379,7 +451,7 @@ struct Codec<R> {
 
   static std::size_t field_index(std::string_view key) {
     std::size_t found = N, i = 0;
-    std::apply([&](const auto&... f) { ((found == N && f.key == key ? found = i : 0, ++i), ...); },
+    std::apply([&](const auto&... f) { ((found == N&& f.key == key ? found = i : 0, ++i), ...); },
                Record<R>::fields);
     return found;
   }
@@ -443,9 +515,19 @@ Value to_value(const T& x) {
   return Codec<T>::to_value(x);
 }
 
+// Appends the text of `x` to `out`; on failure `out` may hold a partial text.
+template <class T>
+Status append_text(std::string& out, const T& x, Form form) {
+  TextWriter w(out, form);
+  write_member(w, x);
+  return w.status();
+}
+
 template <class T>
 Result<std::string> write_text(const T& x, Form form) {
-  return write(to_value(x), form);
+  std::string out;
+  if (auto ok = append_text(out, x, form); !ok) return fail(std::move(ok.error()));
+  return out;
 }
 
 // Reads an already parsed value (command arguments): errors carry no position.

@@ -1,0 +1,82 @@
+#pragma once
+// The canonical writer's text, produced piece by piece: a record writes its
+// members straight into the text instead of building a json::Value first.
+// Large documents (the state document, saved files) spend most of their
+// encoding time building and freeing that tree otherwise.
+//
+// The layout rules are json::write's (see writer.hpp): the writer places the
+// commas, the pretty line breaks and indentation, and writes an empty object
+// or array as {} or []. A caller only says what comes next:
+//
+//   w.begin_object();
+//   w.key("id"); w.string(id);
+//   w.key("tags"); w.begin_array(); for (auto& t : tags) w.string(t); w.end_array();
+//   w.end_object();
+//
+// A text (key or string) that is not valid UTF-8 marks the writer failed;
+// the text written so far is then meaningless and is thrown away by
+// json::write_text, which reports "path contains invalid UTF-8 characters".
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/value.hpp"
+#include "json/writer.hpp"
+#include "runtime/result.hpp"
+
+namespace json {
+
+class TextWriter {
+ public:
+  // Appends to `out`.
+  TextWriter(std::string& out, Form form) : out_(out), pretty_(form == Form::pretty) {}
+
+  void begin_object() { open('{'); }
+  void end_object() { close('}'); }
+  void begin_array() { open('['); }
+  void end_array() { close(']'); }
+
+  // The key of the next object member; the member's value follows.
+  void key(std::string_view k);
+
+  void string(std::string_view s);
+  void boolean(bool b) {
+    before_value();
+    out_ += b ? "true" : "false";
+  }
+  void null() {
+    before_value();
+    out_ += "null";
+  }
+  void integer(std::int64_t n);
+  void integer(std::uint64_t n);
+  // Non-finite values are written as null: JSON has no form for them.
+  void number(double d);
+
+  // A whole value, members in the order it holds them.
+  void value(const Value& v);
+
+  // False once a text was not valid UTF-8.
+  bool ok() const { return ok_; }
+  // Fails with "path contains invalid UTF-8 characters" when not ok().
+  Status status() const;
+
+ private:
+  std::string& out_;
+  bool pretty_;
+  bool ok_ = true;
+  bool after_key_ = false;
+  // One entry per open container: whether it has a member or element yet.
+  std::vector<bool> filled_;
+
+  void before_value();
+  void open(char bracket);
+  void close(char bracket);
+  void newline(std::size_t depth);
+};
+
+// Appends json::format_float's text of `value`.
+void append_float(std::string& out, double value);
+
+}  // namespace json
