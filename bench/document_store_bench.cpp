@@ -110,6 +110,15 @@ void BM_EncodeOnly(benchmark::State& state) {
   }
 }
 
+// The same text through the value tree (json::write of json::to_value), the
+// form every save took before records wrote their text directly.
+void BM_EncodeThroughTree(benchmark::State& state) {
+  for (auto _ : state) {
+    auto text = json::write(json::to_value(big_document()), json::Form::pretty);
+    benchmark::DoNotOptimize(text);
+  }
+}
+
 void BM_DecodeOnly(benchmark::State& state) {
   const std::string text = *json::write_text(big_document(), json::Form::pretty);
   for (auto _ : state) {
@@ -121,6 +130,7 @@ void BM_DecodeOnly(benchmark::State& state) {
 BENCHMARK(BM_StoreSaveThenLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CpAndSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EncodeThroughTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -209,6 +209,37 @@ void BM_SnapshotWithReleases(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotWithReleases)->Unit(benchmark::kMillisecond);
 
+// The same call with the copies written through the value tree
+// (json::write of json::to_value), as snapshot did before records wrote
+// their text directly.
+void snapshot_through_tree(benchmark::State& state, bool include_releases) {
+  auto& core = full_core();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    app::StateDocument copy;
+    {
+      auto guard = core.store->lock();
+      (void)library::refresh_notifications(**guard, 1'750'000'000'000);
+      copy = app::copy_state_document(**guard, include_releases, std::chrono::steady_clock::now());
+    }
+    auto text = json::write(json::to_value(copy), json::Form::compact);
+    if (!text) state.SkipWithError(text.error().c_str());
+    bytes = text->size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["reply_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_SnapshotThroughTreeWithoutReleases(benchmark::State& state) {
+  snapshot_through_tree(state, false);
+}
+BENCHMARK(BM_SnapshotThroughTreeWithoutReleases)->Unit(benchmark::kMillisecond);
+
+void BM_SnapshotThroughTreeWithReleases(benchmark::State& state) {
+  snapshot_through_tree(state, true);
+}
+BENCHMARK(BM_SnapshotThroughTreeWithReleases)->Unit(benchmark::kMillisecond);
+
 // The time the Core lock is held per call: refresh and copies only.
 void BM_SnapshotTimeUnderLock(benchmark::State& state) {
   auto& core = full_core();
