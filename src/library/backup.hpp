@@ -2,11 +2,18 @@
 // The backup file: every library entry and the whole preferences document,
 // written pretty to a file the user chooses. All three keys are required.
 #include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "downloads/download_queue_document.hpp"
 #include "json/record.hpp"
+#include "library/executable_inspection.hpp"
 #include "library/library_document.hpp"
 #include "preferences/preferences_document.hpp"
 #include "runtime/result.hpp"
@@ -38,3 +45,63 @@ struct json::Record<library::Backup> {
                                                  json::required("entries", &B::entries),
                                                  json::required("preferences", &B::preferences));
 };
+
+namespace runtime {
+struct Core;
+}
+
+namespace library {
+
+inline constexpr std::size_t MAX_BACKUP_ENTRY_ARGUMENTS = 32;
+inline constexpr std::size_t MAX_BACKUP_ARGUMENT_BYTES = 1'024;
+inline constexpr std::string_view BACKUP_IMPORT_CANCELLED = "Backup import cancelled.";
+inline constexpr std::string_view BACKUP_BLOCKED =
+    "Close tracked games and pause downloads before merging a backup.";
+
+// The library in game-id order with every `managed` cleared and the
+// preferences with every `cover` cleared. The caller holds the Core lock.
+Backup make_backup(const runtime::Core& core);
+
+// One argument longer than 1,024 bytes or holding a NUL byte.
+bool any_invalid_argument(const std::vector<std::string>& arguments);
+
+// An exact id, or a name equal when ASCII letters are compared without case.
+bool find_collection_by_name(const std::vector<preferences::Collection>& collections,
+                             std::string_view id, std::string_view name);
+
+// A job in a status other than "failed", "paused", "cancelled", "complete".
+bool has_active_download(const std::vector<downloads::Job>& jobs);
+
+// The store's read with the 16 MiB limit, the version and entry limits, and
+// the preferences check: the backup as the import may use it.
+Result<Backup> read_backup(const std::filesystem::path& path, std::uint64_t now);
+
+// What the import learnt about one entry's executable outside the Core lock,
+// with the file's identity before and after so the merge can tell whether it
+// changed since.
+struct ExecutableCheck {
+  std::filesystem::path executable;  // as the entry names it
+  Result<InspectedExecutable> inspected = fail("");
+  std::optional<std::string> stamp;  // none: the file changed while it was read
+};
+
+// Inspects (and hashes) the executables of the entries the merge may take:
+// those not in `existing` ids whose shape passes. Runs without the lock.
+std::map<std::string, ExecutableCheck> check_backup_executables(
+    const Backup& backup, const std::set<std::string>& existing);
+
+struct MergeCounts {
+  std::uint32_t merged = 0;
+  std::uint32_t skipped = 0;
+};
+
+// The merge under the Core lock: the busy check, each entry in file order,
+// then the preferences. An executable whose file changed since `checks` was
+// made is inspected again here.
+Result<MergeCounts> merge_backup(runtime::Core& core, const Backup& backup,
+                                 const std::map<std::string, ExecutableCheck>& checks,
+                                 std::uint64_t now);
+
+std::string backup_summary(const MergeCounts& counts);
+
+}  // namespace library
