@@ -191,22 +191,27 @@ test("settings save the switches and hand backups to the core", async () => {
   await waitFor(async () => (await snapshot()).preferences.settings.density === "compact", "the density");
   assert.equal(await page.locator(".storage-meter strong").textContent(), "0 B");
 
-  // Export and merge: whatever the core answers reaches the banners.
+  // Export to a scripted file, merge it back; a dismissed open dialog shows the core's sentence.
+  const backup = path.join(root, "library-backup.json");
+  await launcher.setDialogAnswers([backup, backup]);
   await page.getByRole("button", { name: "Export library" }).click();
-  const outcome = await waitFor(async () => (await alert(page).count()) ? alert(page).textContent()
-    : (await notice(page).count()) ? notice(page).textContent() : "", "the export outcome");
-  const exportKnown = outcome !== "Command export_backup not found";
-  if (exportKnown) assert.equal(outcome, "Library backup exported. Keep it private: it contains local file paths and notes.");
+  await waitFor(async () => (await notice(page).count()) > 0, "the export notice");
+  assert.equal(await notice(page).textContent(),
+    "Library backup exported. Keep it private: it contains local file paths and notes.");
   await page.getByRole("button", { name: "Merge backup" }).click();
   const confirm = page.getByRole("dialog", { name: "Merge a library backup?" });
   await confirm.waitFor();
   await page.keyboard.press("Escape");
-  assert.equal(await confirm.count(), 0);
+  await confirm.waitFor({ state: "detached" });
   await page.getByRole("button", { name: "Merge backup" }).click();
   await confirm.getByRole("button", { name: "Choose backup" }).click();
-  const merged = await waitFor(async () => (await alert(page).count()) ? alert(page).textContent()
-    : (await notice(page).count()) ? notice(page).textContent() : "", "the merge outcome");
-  if (!exportKnown) assert.equal(merged, "Command import_backup not found");
+  const merged = "Merged 0 verified executable shortcuts; skipped 1 existing or unavailable copies. "
+    + "Existing settings and notes were kept. Custom artwork is not included in backups.";
+  await waitFor(async () => (await notice(page).count()) && (await notice(page).textContent()) === merged, "the merge summary");
+  await page.getByRole("button", { name: "Merge backup" }).click();
+  await confirm.getByRole("button", { name: "Choose backup" }).click();
+  await waitFor(async () => (await notice(page).count()) && (await notice(page).textContent()) === "Backup import cancelled.",
+    "the cancelled merge");
 
   // Ctrl+K reaches the search from anywhere.
   await page.keyboard.press("Control+k");
