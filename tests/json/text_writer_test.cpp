@@ -129,7 +129,7 @@ const Case CASES[] = {
     {"infinity", [](Everything& e) { e.ratio = -std::numeric_limits<double>::infinity(); }},
     {"escapes",
      [](Everything& e) {
-       e.text = std::string("q\" b\\ \b\f\n\r\t \x01\x1f\x7f / end\0nul", 30);
+       e.text = std::string("q\" b\\ \b\f\n\r\t \x01\x1f\x7f / end\0nul", 25);
        e.on = true;
      }},
     {"non-ASCII text and path",
