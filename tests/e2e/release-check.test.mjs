@@ -130,8 +130,6 @@ test("a game's release check asks GitHub once and brings the new release to the 
       () => page.evaluate(() => Boolean(sessionStorage.getItem("dorvo.loopback-token.v1"))),
       "the page to keep its launcher token",
     );
-    // The page has no release control on the game's page yet, so the check
-    // goes through the same call the page's bridge makes.
     const invoke = (command, args) =>
       page.evaluate(
         async ([command, args]) => {
@@ -146,9 +144,20 @@ test("a game's release check asks GitHub once and brings the new release to the 
         [command, args],
       );
 
-    const checked = await invoke("check_release", { gameId: "zelda64" });
-    assert.equal(checked.status, 200, JSON.stringify(checked.body));
-    const release = checked.body;
+    // The user opens the game's page and asks GitHub for its newest release.
+    const search = new URL(launcher.url).search;
+    await page.goto(`${launcher.origin}/${search}${search ? "&" : "?"}game=zelda64`);
+    const section = page.locator(".release-section");
+    await section.getByRole("button", { name: "Check latest" }).click();
+    await waitFor(async () => (await section.locator(".release-line strong").textContent()) === TAG,
+      "the page to show the new release");
+    await waitFor(async () => (await page.getByText(`Release checked: ${TAG}.`).count()) > 0,
+      "the release notice");
+    assert.equal(await section.locator(".release-package strong").textContent(), ASSET);
+
+    // The core stored what the check accepted.
+    const state = await invoke("snapshot", { includeReleases: true });
+    const release = state.body.releases.zelda64;
     assert.deepEqual(
       [release.gameId, release.releaseId, release.tag, release.name, release.url],
       ["zelda64", 424242, TAG, NAME, `https://github.com/${REPOSITORY}/releases/tag/${TAG}`],
@@ -157,11 +166,6 @@ test("a game's release check asks GitHub once and brings the new release to the 
       release.assets.map((a) => [a.id, a.name, a.size, a.sha256, a.managed, a.integritySource]),
       [[777, ASSET, 12345678, DIGEST, true, "github"]],
     );
-
-    // What the page reads back with its next full snapshot.
-    const state = await invoke("snapshot", { includeReleases: true });
-    assert.equal(state.status, 200);
-    assert.deepEqual([state.body.releases.zelda64.tag, state.body.releases.zelda64.name], [TAG, NAME]);
 
     assert.equal(received.length, 1, JSON.stringify(received.map((r) => r.url)));
     const [request] = received;

@@ -7,6 +7,7 @@ import { useApp } from '../shell/context.js';
 import { CATALOGUE_IDS, supportFor } from '../data/catalogue.js';
 import { formatPlaytime } from '../data/format.js';
 import { GameSidebar } from './detail/GameSidebar.jsx';
+import { ReleaseSection } from './detail/ReleaseSection.jsx';
 import {
   DETAIL_TABS, NOTES_LIMIT, backPlace, formatDate, primaryDetailAction, tabAfterKey,
 } from './screenLogic.js';
@@ -159,7 +160,7 @@ export function GameDetail({ game, startTab = 'overview' }) {
                     </div>
                   </div>
                 </div>
-                {game.source ? <div className="release-section" data-later="release" /> : null}
+                {game.source ? <ReleaseSection game={game} /> : null}
               </>
             ) : null}
             {tab === 'notes' ? (

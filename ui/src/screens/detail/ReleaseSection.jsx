@@ -1,0 +1,83 @@
+import { Button } from '../../components/Button.jsx';
+import { Icon } from '../../components/Icon.jsx';
+import { useApp } from '../../shell/context.js';
+import { formatBytes } from '../../data/format.js';
+import { assetDownloadBytes } from '../../data/updates.js';
+import { formatDateTime } from '../screenLogic.js';
+
+function publishedDate(text) {
+  if (!text) return '';
+  const at = new Date(text);
+  return Number.isNaN(at.getTime())
+    ? ''
+    : at.toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric' });
+}
+
+/** The newest release of a catalogue project: what the cache holds, and a check against GitHub. */
+export function ReleaseSection({ game }) {
+  const app = useApp();
+  const release = app.state.releases?.[game.id];
+  const online = !app.settings?.offline;
+  const checking = app.busy === 'check_release';
+  const managed = release?.assets?.find((asset) => asset.managed);
+
+  return (
+    <section className="release-section" aria-labelledby="release-heading">
+      <div className="release-head">
+        <div>
+          <p className="eyebrow">STRAIGHT FROM THE DEVELOPER</p>
+          <h2 id="release-heading">Releases &amp; updates</h2>
+        </div>
+        <Button secondary icon="download" disabled={!app.native || Boolean(app.busy) || !online}
+          onClick={() => app.checkRelease(game.id)}>
+          {checking ? 'Checking…' : 'Check latest'}
+        </Button>
+      </div>
+      {!online ? (
+        <p className="release-offline">
+          Online features are off.{' '}
+          <button type="button" className="text-button" onClick={() => app.nav('settings')}>
+            Enable GitHub checks in Settings
+          </button>
+          .
+        </p>
+      ) : null}
+      {release ? (
+        <>
+          <p className="release-line">
+            <strong>{release.tag}</strong>
+            {release.prerelease ? ' · Experimental build' : ''}
+            {publishedDate(release.publishedAt) ? ` · ${publishedDate(release.publishedAt)}` : ''}
+            {release.checkedAt ? ` · Checked ${formatDateTime(release.checkedAt)}` : ''}
+          </p>
+          {managed ? (
+            <div className="release-package">
+              <p>
+                <Icon name="shield" />{' '}
+                {managed.integritySource === 'reviewed-pinned'
+                  ? 'Reviewed SHA-256 pin · verified before install'
+                  : 'GitHub SHA-256 · verified before install'}
+              </p>
+              <p><strong>{managed.name}</strong></p>
+              {managed.dependency ? <p>Includes reviewed runtime: {managed.dependency.name}</p> : null}
+              <p>{formatBytes(assetDownloadBytes(managed))} · Windows x64 · Original data required</p>
+            </div>
+          ) : (
+            <p>
+              No reviewed managed-install package for this release. Use the developer’s setup instructions and add an
+              existing executable.
+            </p>
+          )}
+          <details className="release-notes">
+            <summary>Release notes · {release.tag}</summary>
+            {release.body ? <pre>{release.body}</pre> : <p>The developer did not provide release notes.</p>}
+          </details>
+        </>
+      ) : (
+        <p className="release-empty">
+          <Icon name="download" /> No cached release information yet. Check when you are ready to contact GitHub.
+        </p>
+      )}
+    </section>
+  );
+}
