@@ -115,10 +115,21 @@ TEST(LoadCoreDocuments, MissingFolderIsCreatedAndEveryPartStartsEmpty) {
   const auto files = start.folder.picture();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files.begin()->first, "notifications-v1.json");
-  EXPECT_EQ(start.folder.read("notifications-v1.json"),
-            "{\n  \"version\": 1,\n  \"initialized\": true,\n  \"seen\": [],\n  \"items\": [],\n"
-            "  \"enabled\": {\n    \"achievements\": true,\n    \"downloads\": true,\n"
-            "    \"updates\": true\n  }\n}");
+  // Initialising marks what exists now (the seeded releases) as seen without
+  // listing it, so a fresh start shows no notice.
+  const auto written = json::parse(start.folder.read("notifications-v1.json"));
+  ASSERT_TRUE(written);
+  EXPECT_EQ((*written)["initialized"], true);
+  EXPECT_TRUE((*written)["items"].empty());
+  EXPECT_EQ(json::write((*written)["enabled"], json::Form::compact).value(),
+            R"({"achievements":true,"downloads":true,"updates":true})");
+}
+
+// The picture of a data folder without the notification history, which the
+// first refresh brings up to date with notices for what it finds.
+std::map<std::string, std::string> without_history(std::map<std::string, std::string> picture) {
+  picture.erase("notifications-v1.json");
+  return picture;
 }
 
 TEST(LoadCoreDocuments, FullFolderLoadsEveryDocumentAndWritesNothing) {
@@ -127,9 +138,11 @@ TEST(LoadCoreDocuments, FullFolderLoadsEveryDocumentAndWritesNothing) {
   const auto before = start.folder.picture();
   auto core = start.load();
   ASSERT_TRUE(core) << core.error();
-  EXPECT_EQ(start.folder.picture(), before);
+  EXPECT_EQ(without_history(start.folder.picture()), without_history(before));
 
-  EXPECT_EQ(core->notifications.history.items.size(), 1u);
+  // The stored notice stays; the failed download adds its own.
+  ASSERT_EQ(core->notifications.history.items.size(), 2u);
+  EXPECT_EQ(core->notifications.history.items.back().title, "OpenMW installed");
   EXPECT_FALSE(core->notifications.history.enabled.at("updates"));
   ASSERT_EQ(core->automatic_progress.journal.unlocked.at("openmw").size(), 1u);
   EXPECT_EQ(core->library.entries.at("custom-1").title, "My game");
@@ -248,7 +261,7 @@ TEST(LoadCoreDocuments, DamagedReleaseCacheStartsFromTheSeedWithoutWarning) {
     EXPECT_FALSE(core->releases.releases.contains("zz-test-game"));
     EXPECT_EQ(core->warning, "");
     EXPECT_FALSE(core->notifications.warning);
-    EXPECT_EQ(start.folder.picture(), before);
+    EXPECT_EQ(without_history(start.folder.picture()), without_history(before));
   }
 }
 
