@@ -8,7 +8,8 @@
 
 #include "catalogue/catalogue.hpp"
 #include "library/notifications_loading.hpp"
-#include "releases/release_validation.hpp"
+#include "releases/release_info.hpp"
+#include "runtime/unicode_text.hpp"
 #include "runtime/core.hpp"
 #include "runtime/sha256.hpp"
 
@@ -44,8 +45,8 @@ NoticeCandidate candidate(std::string_view key, std::string_view category, std::
   c.notice.id = runtime::sha256_hex(key);
   c.notice.category = std::string(category);
   c.notice.game_id = std::move(game_id);
-  c.notice.title = releases::first_chars(without_controls(title), NOTICE_TITLE_LIMIT);
-  c.notice.message = releases::first_chars(without_controls(message), NOTICE_MESSAGE_LIMIT);
+  c.notice.title = runtime::first_chars(without_controls(title), NOTICE_TITLE_LIMIT);
+  c.notice.message = runtime::first_chars(without_controls(message), NOTICE_MESSAGE_LIMIT);
   c.notice.created_at = created_at;
   c.notice.read_at = 0;
   c.show = show;

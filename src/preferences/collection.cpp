@@ -1,14 +1,12 @@
 #include "preferences/collection.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <set>
 
 #include "app/command_helpers.hpp"
 #include "preferences/game_preferences.hpp"
 #include "runtime/game_id.hpp"
+#include "runtime/unicode_text.hpp"
 
 namespace preferences {
 namespace {
@@ -38,17 +36,8 @@ std::string new_collection_id(const std::vector<Collection>& existing, std::uint
   }
 }
 
-std::string unicode_lower(std::string_view text) {
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-  u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
-}
-
 bool names_clash(std::string_view a, std::string_view b) {
-  return unicode_lower(a) == unicode_lower(b);
+  return runtime::unicode_lower(a) == runtime::unicode_lower(b);
 }
 
 bool names_clash_ascii(std::string_view a, std::string_view b) {
@@ -80,7 +69,7 @@ Status validate_collections(const std::vector<Collection>& collections) {
     if (!trimmed) return fail(std::move(trimmed.error()));
     if (trimmed->empty()) return fail(invalid_collection);
     // The stored name, lower-cased without trimming.
-    if (!lowered_names.insert(unicode_lower(c.name)).second) return fail(invalid_collection);
+    if (!lowered_names.insert(runtime::unicode_lower(c.name)).second) return fail(invalid_collection);
     if (!is_collection_colour(c.color)) return fail(invalid_collection);
   }
   return {};

@@ -51,10 +51,6 @@ bool is_collection_colour(std::string_view text);
 // collection already has that id.
 std::string new_collection_id(const std::vector<Collection>& existing, std::uint64_t now_ms);
 
-// Full Unicode lower-casing (not locale-tailored); invalid UTF-8 sequences
-// come out as U+FFFD.
-std::string unicode_lower(std::string_view text);
-
 // Names equal once both are lower-cased by full Unicode rules.
 bool names_clash(std::string_view a, std::string_view b);
 

@@ -4,12 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "releases/github_hosts.hpp"
 #include "runtime/result.hpp"
 
 namespace releases {
 
-// GitHub's web site: repository pages, release pages and asset downloads.
-inline constexpr std::string_view GITHUB_WEB_ORIGIN = "https://github.com";
 
 inline constexpr std::string_view UNSUPPORTED_GITHUB_REPOSITORY =
     "This project does not have a supported GitHub repository.";

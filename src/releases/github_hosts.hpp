@@ -13,5 +13,7 @@ inline constexpr std::string_view GITHUB_ASSET_HOST = "objects.githubusercontent
 inline constexpr std::string_view GITHUB_RELEASE_ASSET_HOST = "release-assets.githubusercontent.com";
 
 inline constexpr std::string_view GITHUB_API_ORIGIN = "https://api.github.com";
+// Repository pages, release pages and asset downloads.
+inline constexpr std::string_view GITHUB_WEB_ORIGIN = "https://github.com";
 
 }  // namespace releases

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/url.hpp"
-#include "preferences/collection.hpp"
 #include "releases/github_hosts.hpp"
+#include "runtime/unicode_text.hpp"
 
 namespace releases {
 namespace {
@@ -23,17 +23,6 @@ bool is_hex(std::string_view s) {
 }
 
 }  // namespace
-
-std::string first_chars(std::string_view text, std::size_t limit) {
-  std::size_t count = 0, i = 0;
-  while (i < text.size() && count < limit) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    i = std::min(text.size(), i + len);
-    ++count;
-  }
-  return std::string(text.substr(0, i));
-}
 
 bool asset_matches_recipe(const catalogue::Recipe& recipe, std::string_view name) {
   const std::string lower = ascii_lower(name);
@@ -57,7 +46,7 @@ bool is_release_download_url(std::string_view text, std::string_view repository)
 }
 
 std::optional<ReleaseAsset> select_release_asset(const AssetSelection& s, GitHubAsset asset) {
-  const std::string lower = preferences::unicode_lower(asset.name);
+  const std::string lower = runtime::unicode_lower(asset.name);
   if (asset.name.size() > MAX_ASSET_NAME_BYTES) return std::nullopt;
   if (asset.size < MIN_MANAGED_ASSET_BYTES || asset.size > MAX_MANAGED_ASSET_BYTES) return std::nullopt;
   if (!is_release_download_url(asset.browser_download_url, s.repository)) return std::nullopt;
@@ -117,8 +106,8 @@ Result<ReleaseInfo> validate_github_release(std::string_view game_id, GitHubRele
     if (auto a = select_release_asset(selection, std::move(asset))) info.assets.push_back(std::move(*a));
   }
   info.tag = std::move(release.tag_name);
-  info.name = first_chars(release.name.value_or(""), MAX_RELEASE_NAME_CHARS);
-  info.body = first_chars(release.body.value_or(""), MAX_RELEASE_BODY_CHARS);
+  info.name = runtime::first_chars(release.name.value_or(""), MAX_RELEASE_NAME_CHARS);
+  info.body = runtime::first_chars(release.body.value_or(""), MAX_RELEASE_BODY_CHARS);
   info.url = std::move(release.html_url);
   info.published_at = release.published_at.value_or("");
   info.checked_at = now_millis;

@@ -54,7 +54,4 @@ bool is_release_download_url(std::string_view url, std::string_view repository);
 // entry's current installed version.
 bool release_has_update(const library::Entry& entry, const ReleaseInfo& release);
 
-// The first `limit` Unicode scalar values of a UTF-8 text, never splitting one.
-std::string first_chars(std::string_view text, std::size_t limit);
-
 }  // namespace releases

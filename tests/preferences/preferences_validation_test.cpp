@@ -85,7 +85,7 @@ TEST(ValidatePreferencesDocument, EachStepGivesItsText) {
        "Invalid game preference."},
       {"session ending before it started",
        [](auto& d) {
-         d.activity["openmw"].sessions = {{.started_at = 10, .ended_at = 5, .seconds = 1}};
+         d.activity["openmw"].sessions = {{.started_at = 10, .ended_at = 5, .seconds = 1, .exit_code = std::nullopt}};
        },
        "Invalid play history."},
   };

@@ -4,6 +4,7 @@
 
 #include "catalogue/installer_registry.hpp"
 #include "releases/release_client.hpp"
+#include "runtime/unicode_text.hpp"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST(ValidateGitHubRelease, ChecksTheRepositoryAndCutsTexts) {
   ASSERT_EQ(info->assets.size(), 30u);
   EXPECT_EQ(info->assets.back().name, "x-windows-29.zip");
 
-  EXPECT_EQ(releases::first_chars("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9");
+  EXPECT_EQ(runtime::first_chars("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9");
 
   auto draft = r;
   draft.draft = true;
