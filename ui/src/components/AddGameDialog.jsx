@@ -1,19 +1,20 @@
 import { useState } from 'react';
 import { Dialog } from './Dialog.jsx';
 import { Button } from './Button.jsx';
-import { useApp } from '../shell/context.js';
+import { useActions, useView } from '../shell/context.js';
 
 export function AddGameDialog() {
-  const app = useApp();
+  const app = useView();
+  const actions = useActions();
   const [title, setTitle] = useState('');
   return (
-    <Dialog title="Add a game of your own" onClose={() => app.setDialog(null)}>
+    <Dialog title="Add a game of your own" onClose={() => actions.setDialog(null)}>
       <p>Choose an existing Windows executable. Its files stay in their current folder.</p>
       <form
         className="add-game-form"
         onSubmit={(event) => {
           event.preventDefault();
-          app.importGame(null, title);
+          actions.importGame(null, title);
         }}
       >
         <label>

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { Icon } from './Icon.jsx';
-import { useApp } from '../shell/context.js';
+import { useView } from '../shell/context.js';
 
 const FOCUS_FIRST = 'input:not([type="checkbox"])';
 
@@ -8,8 +8,7 @@ export function Dialog({ title, children, onClose, footer }) {
   const ref = useRef(null);
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
-  const app = useApp();
-  const error = app?.error || '';
+  const error = useView()?.error || '';
 
   useEffect(() => {
     const dialog = ref.current;

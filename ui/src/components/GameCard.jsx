@@ -1,19 +1,20 @@
 import { GameArt } from './GameArt.jsx';
 import { Icon } from './Icon.jsx';
-import { useApp } from '../shell/context.js';
+import { useActions, useView } from '../shell/context.js';
 import { factLine, pillText, primaryGameAction, quickPlayName } from '../screens/screenLogic.js';
 
 export function GameCard({ game, small = false }) {
-  const app = useApp();
+  const app = useView();
+  const actions = useActions();
   const entry = app.entry(game.id);
   const running = app.running(game.id);
-  const prefs = app.p(game.id);
+  const prefs = app.gamePrefs(game.id);
   const selecting = app.selectionMode && !small;
   const pill = pillText(game, entry, running);
   const classes = ['game-card', small ? 'shelf-card' : '', selecting ? 'selectable-card' : ''].filter(Boolean).join(' ');
   const chosen = app.selectedIds.includes(game.id);
   const action = primaryGameAction(game.id, entry);
-  const play = () => (action.action === 'details' ? app.openGame(game.id) : app.launch(game.id));
+  const play = () => (action.action === 'details' ? actions.openGame(game.id) : actions.launch(game.id));
   return (
     <article className={classes}>
       {selecting ? (
@@ -23,18 +24,18 @@ export function GameCard({ game, small = false }) {
             aria-label={`Select ${game.title}`}
             checked={chosen}
             onChange={(event) =>
-              app.setSelectedIds((ids) => (event.target.checked ? [...ids, game.id] : ids.filter((id) => id !== game.id)))}
+              actions.setSelectedIds((ids) => (event.target.checked ? [...ids, game.id] : ids.filter((id) => id !== game.id)))}
           />
           Select
         </label>
       ) : null}
-      <button type="button" className="art-button" aria-label={`View ${game.title} · ${pill}`} onClick={() => app.openGame(game.id)}>
+      <button type="button" className="art-button" aria-label={`View ${game.title} · ${pill}`} onClick={() => actions.openGame(game.id)}>
         <GameArt game={game} covers={app.covers} />
         <span className={running ? 'status-pill running' : 'status-pill'}>{pill}</span>
       </button>
       <div className="card-copy">
         <div className="card-title">
-          <button type="button" className="card-name" onClick={() => app.openGame(game.id)}>
+          <button type="button" className="card-name" onClick={() => actions.openGame(game.id)}>
             {game.title}
           </button>
           <button
@@ -42,7 +43,7 @@ export function GameCard({ game, small = false }) {
             className={prefs.favorite ? 'icon-button favourite selected' : 'icon-button favourite'}
             aria-pressed={prefs.favorite}
             aria-label={prefs.favorite ? `Unfavourite ${game.title}` : `Favourite ${game.title}`}
-            onClick={() => app.updatePreference(game.id, { favorite: !prefs.favorite })}
+            onClick={() => actions.updatePreference(game.id, { favorite: !prefs.favorite })}
           >
             <Icon name="star" />
           </button>
@@ -69,7 +70,7 @@ export function GameCard({ game, small = false }) {
               className={prefs.wishlist ? 'icon-button wish selected' : 'icon-button wish'}
               aria-pressed={prefs.wishlist}
               aria-label={prefs.wishlist ? `Remove ${game.title} from wishlist` : `Add ${game.title} to wishlist`}
-              onClick={() => app.updatePreference(game.id, { wishlist: !prefs.wishlist })}
+              onClick={() => actions.updatePreference(game.id, { wishlist: !prefs.wishlist })}
             >
               <Icon name="heart" />
             </button>

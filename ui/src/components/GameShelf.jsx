@@ -1,9 +1,9 @@
 import { Icon } from './Icon.jsx';
 import { GameCard } from './GameCard.jsx';
-import { useApp } from '../shell/context.js';
+import { useActions } from '../shell/context.js';
 
 export function GameShelf({ title, items, subtitle, targetCollection }) {
-  const app = useApp();
+  const actions = useActions();
   if (!items.length) return null;
   return (
     <section className="shelf">
@@ -15,7 +15,7 @@ export function GameShelf({ title, items, subtitle, targetCollection }) {
         <button
           type="button"
           className="text-button"
-          onClick={() => (targetCollection ? app.nav('collection', targetCollection) : app.nav('library'))}
+          onClick={() => (targetCollection ? actions.nav('collection', targetCollection) : actions.nav('library'))}
         >
           {targetCollection ? 'View collection' : 'View library'} <Icon name="arrow" />
         </button>

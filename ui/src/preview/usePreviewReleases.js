@@ -2,11 +2,11 @@
 import { useEffect } from 'react';
 import { native } from '../host/bridge.js';
 
-export function usePreviewReleases(tab, shell) {
+export function usePreviewReleases(screen, shell) {
   const { state, setState, setError } = shell;
   const empty = Object.keys(state.releases || {}).length === 0;
   useEffect(() => {
-    if (native || tab !== 'news' || !empty) return undefined;
+    if (native || screen !== 'news' || !empty) return undefined;
     let current = true;
     import('../generated/releases.js')
       .then((module) => {
@@ -16,5 +16,5 @@ export function usePreviewReleases(tab, shell) {
     return () => {
       current = false;
     };
-  }, [tab, empty, setState, setError]);
+  }, [screen, empty, setState, setError]);
 }

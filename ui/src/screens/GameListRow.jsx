@@ -1,18 +1,19 @@
 import { Button } from '../components/Button.jsx';
 import { GameArt } from '../components/GameArt.jsx';
 import { Icon } from '../components/Icon.jsx';
-import { useApp } from '../shell/context.js';
+import { useActions, useView } from '../shell/context.js';
 import { formatPlaytime } from '../data/format.js';
 import { primaryGameAction, statusLabel } from './screenLogic.js';
 
 /** One row of the library's list view. */
 export function GameListRow({ game }) {
-  const app = useApp();
+  const app = useView();
+  const actions = useActions();
   const entry = app.entry(game.id);
   const running = app.running(game.id);
-  const prefs = app.p(game.id);
+  const prefs = app.gamePrefs(game.id);
   const action = primaryGameAction(game.id, entry);
-  const open = () => app.openGame(game.id);
+  const open = () => actions.openGame(game.id);
   return (
     <article>
       {app.selectionMode ? (
@@ -22,7 +23,7 @@ export function GameListRow({ game }) {
           aria-label={`Select ${game.title}`}
           checked={app.selectedIds.includes(game.id)}
           onChange={(event) =>
-            app.setSelectedIds((ids) => (event.target.checked ? [...ids, game.id] : ids.filter((id) => id !== game.id)))}
+            actions.setSelectedIds((ids) => (event.target.checked ? [...ids, game.id] : ids.filter((id) => id !== game.id)))}
         />
       ) : null}
       <button type="button" className="list-art" aria-label={`View ${game.title}`} onClick={open}>
@@ -42,7 +43,7 @@ export function GameListRow({ game }) {
         className={prefs.favorite ? 'icon-button selected' : 'icon-button'}
         aria-pressed={prefs.favorite}
         aria-label={prefs.favorite ? `Unfavourite ${game.title}` : `Favourite ${game.title}`}
-        onClick={() => app.updatePreference(game.id, { favorite: !prefs.favorite })}
+        onClick={() => actions.updatePreference(game.id, { favorite: !prefs.favorite })}
       >
         <Icon name="star" />
       </button>
@@ -51,7 +52,7 @@ export function GameListRow({ game }) {
           secondary
           icon={action.icon}
           disabled={!app.native || Boolean(app.busy) || Boolean(running)}
-          onClick={() => (action.action === 'details' ? open() : app.launch(game.id))}
+          onClick={() => (action.action === 'details' ? open() : actions.launch(game.id))}
         >
           {running ? 'Running' : action.label}
         </Button>

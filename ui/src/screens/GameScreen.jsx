@@ -1,9 +1,9 @@
-import { useApp } from '../shell/context.js';
+import { useView } from '../shell/context.js';
 import { GameDetail } from './GameDetail.jsx';
 
 /** The open game page: the detail view of the selected game. */
 export function GameScreen({ gameId, panel }) {
-  const app = useApp();
+  const app = useView();
   const game = app.games.find((row) => row.id === gameId);
   return game ? <GameDetail game={game} startTab={panel} /> : null;
 }

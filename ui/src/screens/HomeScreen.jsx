@@ -2,16 +2,17 @@ import { PageTitle } from '../components/PageTitle.jsx';
 import { Button } from '../components/Button.jsx';
 import { GameArt } from '../components/GameArt.jsx';
 import { Icon } from '../components/Icon.jsx';
-import { useApp } from '../shell/context.js';
+import { useActions, useView } from '../shell/context.js';
 import { GameCard } from '../components/GameCard.jsx';
 import { GameShelf } from '../components/GameShelf.jsx';
 import { HomeShelves } from './HomeShelves.jsx';
 import { heroGame, homeLists, pulseNumber as pad } from './screenLogic.js';
 
 export function HomeScreen() {
-  const app = useApp();
+  const app = useView();
+  const actions = useActions();
   const hero = heroGame(app.games);
-  const wishlisted = app.games.filter((game) => app.p(game.id).wishlist).length;
+  const wishlisted = app.games.filter((game) => app.gamePrefs(game.id).wishlist).length;
   const { recent, pinned } = homeLists(app.games, app.state);
   return (
     <section className="home">
@@ -19,14 +20,14 @@ export function HomeScreen() {
         eyebrow="YOUR NEXT CHAPTER"
         title={<>Welcome to your <em>replay era.</em></>}
         action={
-          <Button secondary icon="settings" onClick={() => app.setDialog({ kind: 'home-shelves' })}>
+          <Button secondary icon="settings" onClick={() => actions.setDialog({ kind: 'home-shelves' })}>
             Customize home
           </Button>
         }
       >
         A home for the classics you love, and the projects bringing them forward.
       </PageTitle>
-      {hero && !app.p(hero.id).ignored ? (
+      {hero && !app.gamePrefs(hero.id).ignored ? (
         <section className="home-hero">
           <GameArt game={hero} covers={app.covers} hero />
           <div className="hero-shade" />
@@ -42,7 +43,7 @@ export function HomeScreen() {
               <br />
               Rediscover Zelda 64: Recompiled.
             </p>
-            <Button icon="arrow" onClick={() => app.openGame(hero.id)}>
+            <Button icon="arrow" onClick={() => actions.openGame(hero.id)}>
               Explore the project
             </Button>
           </div>
@@ -50,15 +51,15 @@ export function HomeScreen() {
         </section>
       ) : null}
       <div className="library-pulse">
-        <button type="button" onClick={() => app.nav('library')}>
+        <button type="button" onClick={() => actions.nav('library')}>
           <strong>{pad(app.state.entries.length)}</strong>
           <span>games in your library <Icon name="arrow" /></span>
         </button>
-        <button type="button" onClick={() => app.nav('wishlist')}>
+        <button type="button" onClick={() => actions.nav('wishlist')}>
           <strong>{pad(wishlisted)}</strong>
           <span>on your wishlist <Icon name="arrow" /></span>
         </button>
-        <button type="button" onClick={() => app.nav('downloads')}>
+        <button type="button" onClick={() => actions.nav('downloads')}>
           <strong>{pad(app.updates.length)}</strong>
           <span>cached updates available <Icon name="arrow" /></span>
         </button>
@@ -81,7 +82,7 @@ export function HomeScreen() {
               supported engine build.
             </p>
           </div>
-          <Button secondary icon="arrow" onClick={() => app.nav('discover')}>
+          <Button secondary icon="arrow" onClick={() => actions.nav('discover')}>
             Find a project
           </Button>
         </div>

@@ -1,20 +1,21 @@
 import { Icon } from '../components/Icon.jsx';
 import { Button } from '../components/Button.jsx';
 import { EmptyState } from '../components/EmptyState.jsx';
-import { useApp } from '../shell/context.js';
+import { useActions, useView } from '../shell/context.js';
 import { filterGames } from '../data/games.js';
 import { DEFAULT_HOME_SHELVES, FEATURED_IDS } from './screenLogic.js';
 
 /** The user's chosen home shelves, in their order; an empty shelf stays out of sight. */
 export function HomeShelves({ Card, Shelf, recent, pinned }) {
-  const app = useApp();
+  const app = useView();
+  const actions = useActions();
   const chosen = app.settings?.homeShelves || DEFAULT_HOME_SHELVES;
   if (!chosen.length) {
     return (
       <EmptyState
         title="Make room for your kind of home."
         action={
-          <Button secondary icon="grid" onClick={() => app.setDialog({ kind: 'home-shelves' })}>
+          <Button secondary icon="grid" onClick={() => actions.setDialog({ kind: 'home-shelves' })}>
             Choose home shelves
           </Button>
         }
@@ -27,7 +28,10 @@ export function HomeShelves({ Card, Shelf, recent, pinned }) {
     if (id === 'recent') return <Shelf key={id} title="Pick up where you left off." subtitle="CONTINUE PLAYING" items={recent} />;
     if (id === 'pinned') return <Shelf key={id} title="Your front row." subtitle="PINNED TO HOME" items={pinned} />;
     if (id === 'featured') {
-      const featured = app.games.filter((g) => FEATURED_IDS.includes(g.id) && !app.p(g.id).hidden && !app.p(g.id).ignored);
+      const featured = app.games.filter((g) => {
+        const prefs = app.gamePrefs(g.id);
+        return FEATURED_IDS.includes(g.id) && !prefs.hidden && !prefs.ignored;
+      });
       if (!featured.length) return null;
       return (
         <section key={id} className="shelf">
@@ -36,7 +40,7 @@ export function HomeShelves({ Card, Shelf, recent, pinned }) {
               <span className="eyebrow">A LITTLE LESS SETUP</span>
               <h2>From download to desktop.</h2>
             </div>
-            <button type="button" className="text-button" onClick={() => app.nav('discover')}>
+            <button type="button" className="text-button" onClick={() => actions.nav('discover')}>
               Explore projects <Icon name="arrow" />
             </button>
           </div>

@@ -1,11 +1,11 @@
 import { PageTitle } from '../components/PageTitle.jsx';
 import { EmptyState } from '../components/EmptyState.jsx';
 import { Button } from '../components/Button.jsx';
-import { useApp } from '../shell/context.js';
+import { useActions } from '../shell/context.js';
 
 /** The heading of a screen with a short resting body until the screen itself arrives. */
 export function ScreenPlaceholder({ eyebrow, title, text, emptyTitle, emptyText, children }) {
-  const { nav } = useApp();
+  const { nav } = useActions();
   return (
     <section className="screen-placeholder">
       <PageTitle eyebrow={eyebrow} title={title}>{text}</PageTitle>

@@ -2,7 +2,7 @@ import { PageTitle } from '../components/PageTitle.jsx';
 import { Button } from '../components/Button.jsx';
 import { Icon } from '../components/Icon.jsx';
 import { MascotControls } from '../components/MascotControls.jsx';
-import { useApp } from '../shell/context.js';
+import { useActions, useView } from '../shell/context.js';
 import { formatBytes } from '../data/format.js';
 import { PAGE_VERSION, WEB_SERVICE_ORIGIN } from '../shell/config.js';
 import { recordedBytes } from './screenLogic.js';
@@ -29,28 +29,29 @@ const SWITCHES = [
 ];
 
 export function SettingsScreen() {
-  const app = useApp();
+  const app = useView();
+  const actions = useActions();
   const settings = app.settings || {};
   const idle = app.native && !app.busy;
   const exportBackup = async () => {
-    if ((await app.mutate('export_backup')) === true) {
-      app.setNotice('Library backup exported. Keep it private: it contains local file paths and notes.');
+    if ((await actions.mutate('export_backup')) === true) {
+      actions.setNotice('Library backup exported. Keep it private: it contains local file paths and notes.');
     }
   };
   const mergeBackup = () =>
-    app.confirm(
+    actions.confirm(
       'Merge a library backup?',
       'Existing entries, notes and settings will be kept. Imported executable paths are accepted only when their SHA-256 fingerprint matches. Managed ownership is never restored from a backup.',
       async () => {
-        const sentence = await app.mutate('import_backup');
-        if (typeof sentence === 'string') app.setNotice(sentence);
+        const sentence = await actions.mutate('import_backup');
+        if (typeof sentence === 'string') actions.setNotice(sentence);
       },
       'Choose backup',
     );
   const openPrivacy = (event) => {
     if (!app.native) return;
     event.preventDefault();
-    app.mutate('open_privacy');
+    actions.mutate('open_privacy');
   };
   return (
     <section className="settings">
@@ -69,7 +70,7 @@ export function SettingsScreen() {
               type="checkbox"
               role="switch"
               checked={row.shows(settings)}
-              onChange={(event) => app.updateSettings(row.patch(event.target.checked))}
+              onChange={(event) => actions.updateSettings(row.patch(event.target.checked))}
             />
           </label>
         ))}
@@ -83,7 +84,7 @@ export function SettingsScreen() {
         </div>
         <label className="setting-line">
           <span>Card density</span>
-          <select value={settings.density || 'comfortable'} onChange={(event) => app.updateSettings({ density: event.target.value })}>
+          <select value={settings.density || 'comfortable'} onChange={(event) => actions.updateSettings({ density: event.target.value })}>
             <option value="comfortable">Comfortable</option>
             <option value="compact">Compact</option>
           </select>
@@ -92,10 +93,10 @@ export function SettingsScreen() {
           <h3>Hidden games</h3>
           <p>Keep a quieter library without losing notes or history.</p>
           <div className="button-row">
-            <button type="button" className="text-button" onClick={() => app.nav('hidden')}>
+            <button type="button" className="text-button" onClick={() => actions.nav('hidden')}>
               View hidden games <Icon name="arrow" />
             </button>
-            <button type="button" className="text-button" onClick={() => app.nav('ignored')}>
+            <button type="button" className="text-button" onClick={() => actions.nav('ignored')}>
               Manage ignored projects <Icon name="arrow" />
             </button>
           </div>
@@ -109,7 +110,7 @@ export function SettingsScreen() {
             <strong>{formatBytes(recordedBytes(app.state.entries))}</strong>
             <span>recorded managed engine files · current versions</span>
           </div>
-          <Button secondary icon="folder" disabled={!idle} onClick={() => app.mutate('open_folder', { gameId: null })}>
+          <Button secondary icon="folder" disabled={!idle} onClick={() => actions.mutate('open_folder', { gameId: null })}>
             Open app storage
           </Button>
         </div>

@@ -3,7 +3,7 @@ import { EmptyState } from '../components/EmptyState.jsx';
 import { Button } from '../components/Button.jsx';
 import { Icon } from '../components/Icon.jsx';
 import { GameCard } from '../components/GameCard.jsx';
-import { useApp } from '../shell/context.js';
+import { useActions, useView } from '../shell/context.js';
 import { ENGINE_GAME_IDS, SETUP_GAME_IDS } from '../data/catalogue.js';
 import { GameListRow } from './GameListRow.jsx';
 import { resultCount } from './screenLogic.js';
@@ -23,30 +23,30 @@ const SORTS = [
   ['added', 'Recently added'],
 ];
 
-function heading(tab, collection) {
-  if (tab === 'collection') return ['YOUR CURATED SHELF', collection?.name || 'Collection', 'A little curation goes a long way.'];
-  if (tab === 'library') return ['YOUR GAMES, YOUR WAY', <>Your <em>library.</em></>, 'Imported copies and managed installs, together on one shelf.'];
-  if (tab === 'favorites') return ['ORIGINAL POSSIBILITIES', <>The <em>all-time shelf.</em></>, 'Community projects bringing familiar worlds to native PC.'];
-  if (tab === 'hidden') return ['ORIGINAL POSSIBILITIES', <>Behind <em>the scenes.</em></>, 'Hidden from your main shelves. Open a game to bring it back.'];
+function heading(shelf, collection) {
+  if (shelf === 'collection') return ['YOUR CURATED SHELF', collection?.name || 'Collection', 'A little curation goes a long way.'];
+  if (shelf === 'library') return ['YOUR GAMES, YOUR WAY', <>Your <em>library.</em></>, 'Imported copies and managed installs, together on one shelf.'];
+  if (shelf === 'favorites') return ['ORIGINAL POSSIBILITIES', <>The <em>all-time shelf.</em></>, 'Community projects bringing familiar worlds to native PC.'];
+  if (shelf === 'hidden') return ['ORIGINAL POSSIBILITIES', <>Behind <em>the scenes.</em></>, 'Hidden from your main shelves. Open a game to bring it back.'];
   return ['ORIGINAL POSSIBILITIES', <>Find your <em>next replay.</em></>, 'Community projects bringing familiar worlds to native PC.'];
 }
 
 function CollectionActions({ id }) {
-  const app = useApp();
+  const actions = useActions();
   const remove = () =>
-    app.confirm(
+    actions.confirm(
       'Delete this collection?',
       'Games, notes and play history will be kept.',
       async () => {
-        await app.mutate('delete_collection', { id });
+        await actions.mutate('delete_collection', { id });
         // The library opens whatever the outcome; a failure stays in the error banner.
-        app.nav('library');
+        actions.nav('library');
       },
       'Delete collection',
     );
   return (
     <div className="button-row">
-      <Button secondary onClick={() => app.setDialog({ kind: 'collection', id })}>
+      <Button secondary onClick={() => actions.setDialog({ kind: 'collection', id })}>
         Edit collection
       </Button>
       <button type="button" className="text-button" onClick={remove}>
@@ -57,22 +57,23 @@ function CollectionActions({ id }) {
 }
 
 export function ShelfScreen() {
-  const app = useApp();
-  const tab = app.collection ? 'collection' : app.tab;
+  const app = useView();
+  const actions = useActions();
+  const shelf = app.collection ? 'collection' : app.screen;
   const collection = app.prefs.collections.find((c) => c.id === app.collection);
-  const [eyebrow, title, text] = heading(tab, collection);
+  const [eyebrow, title, text] = heading(shelf, collection);
   const rows = app.filtered;
   const query = app.query.trim();
   const view = app.settings?.view === 'list' ? 'list' : 'grid';
   const sort = app.settings?.sort || 'title';
   let empty = ['A shelf waiting for its first game.', 'Open a project to add it to your wishlist, favourites or a collection.'];
   if (query) empty = ['Nothing on this shelf matches.', 'Try another title, system or genre.'];
-  else if (tab === 'library') {
+  else if (shelf === 'library') {
     empty = ['Every library starts somewhere.', 'Choose a project in Discover, then add your existing executable or install a supported engine build.'];
   }
   return (
     <section className="shelf-screen">
-      <PageTitle eyebrow={eyebrow} title={title} action={tab === 'collection' ? <CollectionActions id={app.collection} /> : null}>
+      <PageTitle eyebrow={eyebrow} title={title} action={shelf === 'collection' ? <CollectionActions id={app.collection} /> : null}>
         {text}
       </PageTitle>
       <div className="library-toolbar">
@@ -84,8 +85,8 @@ export function ShelfScreen() {
               className={app.filter === value ? 'active' : undefined}
               aria-pressed={app.filter === value}
               onClick={() => {
-                app.setFilter(value);
-                app.setSelectedIds([]);
+                actions.setFilter(value);
+                actions.setSelectedIds([]);
               }}
             >
               {label}
@@ -95,7 +96,7 @@ export function ShelfScreen() {
         <div className="view-controls">
           <label>
             <span className="sr-only">Sort games</span>
-            <select value={sort} onChange={(event) => app.updateSettings({ sort: event.target.value })}>
+            <select value={sort} onChange={(event) => actions.updateSettings({ sort: event.target.value })}>
               {SORTS.map(([value, label]) => (
                 <option key={value} value={value}>
                   {label}
@@ -110,7 +111,7 @@ export function ShelfScreen() {
               className="icon-button"
               aria-label={label}
               aria-pressed={view === value}
-              onClick={() => app.updateSettings({ view: value })}
+              onClick={() => actions.updateSettings({ view: value })}
             >
               <Icon name={value} />
             </button>
@@ -143,7 +144,7 @@ export function ShelfScreen() {
         <EmptyState
           title={empty[0]}
           action={
-            <Button secondary icon="arrow" onClick={() => app.nav('discover')}>
+            <Button secondary icon="arrow" onClick={() => actions.nav('discover')}>
               Explore the catalogue
             </Button>
           }

@@ -59,9 +59,9 @@ export function resultCount(count, query) {
 const PLACE_NAMES = { library: 'library', favorites: 'favourites', news: 'What’s new', history: 'activity' };
 
 /** The words after "Back to" on a game page. */
-export function backPlace(tab, collectionId, collections) {
+export function backPlace(screen, collectionId, collections) {
   if (collectionId) return (collections || []).find((c) => c.id === collectionId)?.name || 'collection';
-  return PLACE_NAMES[tab] || tab;
+  return PLACE_NAMES[screen] || screen;
 }
 
 /**

@@ -1,5 +1,5 @@
 import { Icon } from '../components/Icon.jsx';
-import { useApp } from './context.js';
+import { useActions, useView } from './context.js';
 
 export function PreviewBanner() {
   return (
@@ -11,7 +11,8 @@ export function PreviewBanner() {
 }
 
 export function Banners() {
-  const { error, setError, notice, setNotice, state } = useApp();
+  const { error, notice, state } = useView();
+  const { setError, setNotice } = useActions();
   return (
     <>
       {error ? (

@@ -1,4 +1,4 @@
-import { useApp } from './context.js';
+import { useActions, useView } from './context.js';
 
 const SECTIONS = [
   ['forums', 'Discussions'],
@@ -10,15 +10,16 @@ const SECTIONS = [
 ];
 
 export function CommunityBar() {
-  const { tab, nav } = useApp();
+  const { screen: current } = useView();
+  const { nav } = useActions();
   return (
     <nav className="community-sections" aria-label="Community sections">
       {SECTIONS.map(([screen, label]) => (
         <button
           key={screen}
           type="button"
-          className={tab === screen ? 'active' : undefined}
-          aria-current={tab === screen ? 'page' : undefined}
+          className={current === screen ? 'active' : undefined}
+          aria-current={current === screen ? 'page' : undefined}
           onClick={() => nav(screen)}
         >
           {label}

@@ -1,10 +1,10 @@
 import { useEffect, useState } from 'react';
 import { COMMUNITY_MODULES, loadCommunityScreen } from './communityModules.js';
-import { useApp } from './context.js';
+import { useActions } from './context.js';
 import { failureText } from '../host/bridge.js';
 
 export function CommunityScreen({ screen, ...props }) {
-  const { setError } = useApp();
+  const { setError } = useActions();
   const [Page, setPage] = useState(null);
   useEffect(() => {
     let live = true;

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { Dialog } from '../components/Dialog.jsx';
 import { Button } from '../components/Button.jsx';
-import { useApp } from './context.js';
+import { useActions, useView } from './context.js';
 import { AddGameDialog } from '../components/AddGameDialog.jsx';
 
 const LATER_DIALOGS = {
@@ -35,7 +35,8 @@ function ConfirmDialog({ record, close }) {
 }
 
 export function Dialogs() {
-  const { dialog, setDialog } = useApp();
+  const { dialog } = useView();
+  const { setDialog } = useActions();
   if (!dialog) return null;
   const close = () => setDialog(null);
   if (dialog.kind === 'confirm') return <ConfirmDialog record={dialog} close={close} />;

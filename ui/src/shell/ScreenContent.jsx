@@ -1,4 +1,4 @@
-import { useApp } from './context.js';
+import { useActions, useView } from './context.js';
 import { CommunityScreen } from './CommunityScreen.jsx';
 import { HomeScreen } from '../screens/HomeScreen.jsx';
 import { ShelfScreen } from '../screens/ShelfScreen.jsx';
@@ -27,14 +27,15 @@ const SCREEN_COMPONENTS = {
 };
 
 export function ScreenContent({ showGame }) {
-  const app = useApp();
-  const { tab, selected, panel } = app;
+  const app = useView();
+  const { nav, openGame, setChartSelection } = useActions();
+  const { screen, selected, panel } = app;
   if (showGame) return <GameScreen key={`${selected}:${panel}`} gameId={selected} panel={panel} />;
-  const addFriend = (handle) => app.nav('friends', '', handle);
-  const message = (handle) => app.nav('messages', '', handle);
-  const openForum = (project) => app.nav('forums', '', project);
-  const openPeople = () => app.nav('people');
-  switch (tab) {
+  const addFriend = (handle) => nav('friends', '', handle);
+  const message = (handle) => nav('messages', '', handle);
+  const openForum = (project) => nav('forums', '', project);
+  const openPeople = () => nav('people');
+  switch (screen) {
     case 'people':
       return <CommunityScreen screen="people" onAddFriend={addFriend} onMessage={message} />;
     case 'forums':
@@ -44,19 +45,19 @@ export function ScreenContent({ showGame }) {
         <CommunityScreen
           screen="charts"
           selection={app.chartSelection}
-          onSelectionChange={app.setChartSelection}
-          onBrowse={() => app.nav('discover')}
-          onOpenGame={app.openGame}
+          onSelectionChange={setChartSelection}
+          onBrowse={() => nav('discover')}
+          onOpenGame={openGame}
           onOpenForum={openForum}
         />
       );
     case 'curators':
       return (
-        <CommunityScreen screen="curators" onOpenPeople={openPeople} onOpenCreators={() => app.nav('creators')}
-          onOpenGame={app.openGame} onOpenForum={openForum} />
+        <CommunityScreen screen="curators" onOpenPeople={openPeople} onOpenCreators={() => nav('creators')}
+          onOpenGame={openGame} onOpenForum={openForum} />
       );
     case 'creators':
-      return <CommunityScreen screen="creators" onOpenPeople={openPeople} onOpenGame={app.openGame} onOpenForum={openForum} />;
+      return <CommunityScreen screen="creators" onOpenPeople={openPeople} onOpenGame={openGame} onOpenForum={openForum} />;
     case 'messages':
       return <CommunityScreen key={`messages:${app.messageHandle}`} screen="messages" handle={app.messageHandle} onOpenPeople={openPeople} />;
     case 'friends':
@@ -65,7 +66,7 @@ export function ScreenContent({ showGame }) {
           onOpenPeople={openPeople} />
       );
     default: {
-      const Screen = SCREEN_COMPONENTS[tab] || ShelfScreen;
+      const Screen = SCREEN_COMPONENTS[screen] || ShelfScreen;
       return <Screen />;
     }
   }

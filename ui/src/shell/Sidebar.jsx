@@ -1,6 +1,6 @@
 import { Icon } from '../components/Icon.jsx';
 import { BrandMark } from '../components/BrandMark.jsx';
-import { useApp } from './context.js';
+import { useActions, useView } from './context.js';
 import { COMMUNITY_SCREENS } from './navigation.js';
 import { PAGE_VERSION } from './config.js';
 
@@ -20,7 +20,7 @@ const MAIN_NAV = [
 function badgeFor(kind, app) {
   if (kind === 'library') return <b>{app.state.entries.length}</b>;
   if (kind === 'wishlist') {
-    const count = app.games.filter((game) => app.p(game.id).wishlist).length;
+    const count = app.games.filter((game) => app.gamePrefs(game.id).wishlist).length;
     return <b>{count > 0 ? count : ''}</b>;
   }
   if (kind === 'downloads' && app.activeDownloads.length > 0) return <b>{app.activeDownloads.length}</b>;
@@ -42,9 +42,10 @@ function NavItem({ active, gameOpen, onClick, children }) {
 }
 
 export function Sidebar({ animationKey, updateStatus }) {
-  const app = useApp();
-  const { tab, selected, collection, nav, native, settings } = app;
-  const isActive = (screen) => tab === screen || (screen === 'forums' && COMMUNITY_SCREENS.includes(tab));
+  const app = useView();
+  const { nav, setDialog } = useActions();
+  const { screen: current, selected, collection, native, settings } = app;
+  const isActive = (screen) => current === screen || (screen === 'forums' && COMMUNITY_SCREENS.includes(current));
   const edition = updateStatus?.channel === 'testers' ? 'Dorvo Testers' : 'Dorvo';
   const version = updateStatus?.currentVersion || PAGE_VERSION;
 
@@ -77,18 +78,18 @@ export function Sidebar({ animationKey, updateStatus }) {
           type="button"
           className="icon-button"
           aria-label="Create collection"
-          onClick={() => app.setDialog({ kind: 'collection' })}
+          onClick={() => setDialog({ kind: 'collection' })}
         >
           <Icon name="plus" />
         </button>
       </div>
       <nav className="collection-nav" aria-label="Library shelves">
-        <NavItem active={tab === 'favorites'} gameOpen={Boolean(selected)} onClick={() => nav('favorites')}>
+        <NavItem active={current === 'favorites'} gameOpen={Boolean(selected)} onClick={() => nav('favorites')}>
           <Icon name="star" />
           <span>Favourites</span>
         </NavItem>
         {app.prefs.collections.map((item) => {
-          const active = tab === 'collection' && collection === item.id;
+          const active = current === 'collection' && collection === item.id;
           return (
             <NavItem key={item.id} active={active} gameOpen={Boolean(selected)} onClick={() => nav('collection', item.id)}>
               {item.rules ? <Icon name="compass" /> : <i className={['dot', item.color].filter(Boolean).join(' ')} />}
@@ -99,7 +100,7 @@ export function Sidebar({ animationKey, updateStatus }) {
         })}
       </nav>
       <div className="sidebar-bottom">
-        <NavItem active={tab === 'settings'} gameOpen={Boolean(selected)} onClick={() => nav('settings')}>
+        <NavItem active={current === 'settings'} gameOpen={Boolean(selected)} onClick={() => nav('settings')}>
           <Icon name="settings" />
           <span>Settings &amp; storage</span>
         </NavItem>

@@ -1,9 +1,10 @@
 import { Icon } from '../components/Icon.jsx';
-import { useApp } from './context.js';
+import { useActions, useView } from './context.js';
 import { unreadNoticeCount } from './state.js';
 
 export function Topbar({ searchRef, onSearch }) {
-  const app = useApp();
+  const app = useView();
+  const { nav, setDialog } = useActions();
   const unread = unreadNoticeCount(app.state);
   return (
     <header className="topbar">
@@ -23,7 +24,7 @@ export function Topbar({ searchRef, onSearch }) {
         type="button"
         className={unread > 0 ? 'notification-bell has-unread' : 'notification-bell'}
         aria-label={`Notifications, ${unread} unread`}
-        onClick={() => app.nav('notifications')}
+        onClick={() => nav('notifications')}
       >
         <Icon name="bell" />
         {unread > 0 ? <b>{unread}</b> : null}
@@ -32,7 +33,7 @@ export function Topbar({ searchRef, onSearch }) {
         type="button"
         className="add-game"
         disabled={!app.native}
-        onClick={() => app.setDialog({ kind: 'add' })}
+        onClick={() => setDialog({ kind: 'add' })}
       >
         <Icon name="plus" />
         <span>Add a game</span>

@@ -6,7 +6,7 @@ vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 const { applySnapshot, createEmptyState, unreadNoticeCount, isActiveJob, DEFAULT_SETTINGS } = await import('./state.js');
 const { createLeaveGuardSlot } = await import('./leaveGuard.js');
 const { rewriteSiteLink } = await import('./links.js');
-const { readInitialView, SCREENS } = await import('./navigation.js');
+const { readInitialView, SCREENS, viewFromStart, viewReducer } = await import('./navigation.js');
 const { loadLazyModule } = await import('./lazy.js');
 
 describe('state record', () => {
@@ -129,6 +129,61 @@ describe('first view from the address', () => {
   it('knows the 21 screens', () => {
     expect(SCREENS).toHaveLength(21);
     expect(new Set(SCREENS).size).toBe(21);
+  });
+});
+
+describe('view reducer', () => {
+  const shelf = viewFromStart({ screen: 'library', game: 'zelda64', panel: 'notes', query: 'zel', filter: 'managed',
+    selecting: true, selectedIds: ['a'], collection: 'c1', forumProject: 'openmw', friendHandle: 'ada',
+    messageHandle: 'ada' });
+
+  it('starts from the first view with its defaults', () => {
+    expect(viewFromStart({ screen: 'settings' })).toEqual({
+      screen: 'settings', selected: '', panel: 'overview', query: '', filter: 'all', selectionMode: false,
+      selectedIds: [], collection: '', forumProject: '', friendHandle: '', messageHandle: '',
+    });
+    expect(shelf).toMatchObject({ selected: 'zelda64', selectionMode: true, panel: 'notes' });
+  });
+
+  it.each([
+    ['library', 'forumProject', 'openmw'],
+    ['forums', 'forumProject', 'rocket'],
+    ['friends', 'friendHandle', 'rocket'],
+    ['messages', 'messageHandle', 'rocket'],
+  ])('navigating to %s resets the shelf state and hands %s over', (screen, key, handle) => {
+    const next = viewReducer(shelf, { type: 'navigated', screen, collection: '', handle: 'rocket' });
+    expect(next).toMatchObject({ screen, collection: '', selected: '', query: '', filter: 'all', selectionMode: false,
+      selectedIds: [], panel: 'notes', [key]: handle });
+    const others = ['forumProject', 'friendHandle', 'messageHandle'].filter((name) => name !== key);
+    for (const name of others) expect(next[name]).toBe(shelf[name]);
+  });
+
+  it('opens a collection, and a game page on a panel, and closes it', () => {
+    expect(viewReducer(shelf, { type: 'navigated', screen: 'collection', collection: 'c2' }).collection).toBe('c2');
+    const opened = viewReducer(viewFromStart({}), { type: 'game-opened', gameId: 'zelda64', panel: 'manage' });
+    expect(opened).toMatchObject({ selected: 'zelda64', panel: 'manage', screen: 'home' });
+    expect(viewReducer(opened, { type: 'game-closed' })).toMatchObject({ selected: '', panel: 'manage' });
+    const closed = viewFromStart({});
+    expect(viewReducer(closed, { type: 'game-closed' })).toBe(closed);
+  });
+
+  it.each([
+    ['home', 'discover'], ['charts', 'discover'], ['notifications', 'discover'],
+    ['friends', 'friends'], ['library', 'library'], ['wishlist', 'wishlist'],
+  ])('a search on %s shows %s, empties the selection and closes the game page', (screen, shown) => {
+    const next = viewReducer({ ...shelf, screen }, { type: 'searched', query: 'mario' });
+    expect(next).toMatchObject({ screen: shown, query: 'mario', selectedIds: [], selected: '', filter: 'managed',
+      collection: 'c1' });
+  });
+
+  it('sets one field as given or from its current value, and refuses unknown fields and actions', () => {
+    const chosen = viewReducer(shelf, { type: 'changed', key: 'selectedIds', value: (ids) => [...ids, 'b'] });
+    expect(chosen.selectedIds).toEqual(['a', 'b']);
+    expect(viewReducer(shelf, { type: 'changed', key: 'filter', value: 'released' })).toMatchObject({
+      filter: 'released', selectedIds: ['a'], screen: 'library' });
+    expect(viewReducer(shelf, { type: 'changed', key: 'filter', value: 'managed' })).toBe(shelf);
+    expect(() => viewReducer(shelf, { type: 'changed', key: 'dialog', value: null })).toThrow('Unknown view field: dialog');
+    expect(() => viewReducer(shelf, { type: 'jumped' })).toThrow('Unknown view action: jumped');
   });
 });
 

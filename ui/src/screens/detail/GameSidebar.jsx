@@ -1,5 +1,5 @@
 import { Icon } from '../../components/Icon.jsx';
-import { useApp } from '../../shell/context.js';
+import { useActions, useView } from '../../shell/context.js';
 import { BacklogOptions } from '../../data/catalogue.js';
 import { formatPlaytime } from '../../data/format.js';
 import { formatDateTime } from '../screenLogic.js';
@@ -15,11 +15,12 @@ const TOGGLES = [
 
 /** The detail view's side column: personal organisation of one game. */
 export function GameSidebar({ game }) {
-  const app = useApp();
-  const prefs = app.p(game.id);
+  const app = useView();
+  const actions = useActions();
+  const prefs = app.gamePrefs(game.id);
   const activity = app.activity(game.id);
   const manual = app.prefs.collections.filter((c) => !c.rules);
-  const toggle = (field) => app.updatePreference(game.id, { [field]: !prefs[field] });
+  const toggle = (field) => actions.updatePreference(game.id, { [field]: !prefs[field] });
   const session = activity.sessions?.[0];
   return (
     <aside className="game-sidebar">
@@ -41,7 +42,7 @@ export function GameSidebar({ game }) {
         ))}
         <label className="backlog-select">
           <span>Backlog status</span>
-          <select value={prefs.backlog} onChange={(event) => app.updatePreference(game.id, { backlog: event.target.value })}>
+          <select value={prefs.backlog} onChange={(event) => actions.updatePreference(game.id, { backlog: event.target.value })}>
             {BacklogOptions.map((option) => (
               <option key={option.value} value={option.value}>
                 {option.label}
@@ -59,7 +60,7 @@ export function GameSidebar({ game }) {
                   type="checkbox"
                   checked={prefs.collections.includes(collection.id)}
                   onChange={(event) =>
-                    app.updatePreference(game.id, {
+                    actions.updatePreference(game.id, {
                       collections: event.target.checked
                         ? [...prefs.collections, collection.id]
                         : prefs.collections.filter((id) => id !== collection.id),
@@ -70,7 +71,7 @@ export function GameSidebar({ game }) {
               </label>
             ))
           ) : (
-            <button type="button" className="text-button" onClick={() => app.setDialog({ kind: 'collection' })}>
+            <button type="button" className="text-button" onClick={() => actions.setDialog({ kind: 'collection' })}>
               <Icon name="plus" /> Create a manual collection
             </button>
           )}

@@ -1,6 +1,6 @@
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
-import { useApp } from '../../shell/context.js';
+import { useActions, useView } from '../../shell/context.js';
 import { formatBytes } from '../../data/format.js';
 import { assetDownloadBytes } from '../../data/updates.js';
 import { formatDateTime } from '../screenLogic.js';
@@ -15,7 +15,8 @@ function publishedDate(text) {
 
 /** The newest release of a catalogue project: what the cache holds, and a check against GitHub. */
 export function ReleaseSection({ game }) {
-  const app = useApp();
+  const app = useView();
+  const actions = useActions();
   const release = app.state.releases?.[game.id];
   const online = !app.settings?.offline;
   const checking = app.busy === 'check_release';
@@ -29,14 +30,14 @@ export function ReleaseSection({ game }) {
           <h2 id="release-heading">Releases &amp; updates</h2>
         </div>
         <Button secondary icon="download" disabled={!app.native || Boolean(app.busy) || !online}
-          onClick={() => app.checkRelease(game.id)}>
+          onClick={() => actions.checkRelease(game.id)}>
           {checking ? 'Checking…' : 'Check latest'}
         </Button>
       </div>
       {!online ? (
         <p className="release-offline">
           Online features are off.{' '}
-          <button type="button" className="text-button" onClick={() => app.nav('settings')}>
+          <button type="button" className="text-button" onClick={() => actions.nav('settings')}>
             Enable GitHub checks in Settings
           </button>
           .

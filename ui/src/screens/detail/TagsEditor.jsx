@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { Icon } from '../../components/Icon.jsx';
-import { useApp } from '../../shell/context.js';
+import { useActions, useView } from '../../shell/context.js';
 import { parseTagList } from '../../data/tags.js';
 
 const MAX_TAGS = 12;
@@ -8,8 +8,9 @@ const MAX_TAG_LENGTH = 24;
 
 /** Personal tags of one game: typed as a comma list, saved as a list. */
 export function TagsEditor({ game }) {
-  const app = useApp();
-  const saved = app.p(game.id).tags.join(', ');
+  const app = useView();
+  const actions = useActions();
+  const saved = app.gamePrefs(game.id).tags.join(', ');
   const [text, setText] = useState(saved);
   const [alert, setAlert] = useState('');
   useEffect(() => setText(saved), [saved]);
@@ -25,7 +26,7 @@ export function TagsEditor({ game }) {
       return;
     }
     setAlert('');
-    if (await app.updatePreference(game.id, { tags: parsed })) app.setNotice('Tags saved on this computer.');
+    if (await actions.updatePreference(game.id, { tags: parsed })) actions.setNotice('Tags saved on this computer.');
   };
   return (
     <form className="tags-editor" onSubmit={save}>

@@ -1,0 +1,44 @@
+import { useState } from 'react';
+import { Button } from '../../components/Button.jsx';
+import { useActions, useView } from '../../shell/context.js';
+import { NOTES_LIMIT } from '../screenLogic.js';
+
+/**
+ * The game's own field notes. The panel owns the draft: it starts as the saved notes and does not
+ * follow later changes of them. It stays mounted while another tab shows (rendering nothing), so
+ * the draft lives as long as the game page.
+ */
+export function NotesPanel({ game, active }) {
+  const app = useView();
+  const { updatePreference, setNotice } = useActions();
+  const saved = app.gamePrefs(game.id).notes;
+  const [notes, setNotes] = useState(saved);
+  if (!active) return null;
+  const save = async () => {
+    if (await updatePreference(game.id, { notes })) setNotice('Local notes saved.');
+  };
+  return (
+    <>
+      <h2>Your own field notes.</h2>
+      <p>Keep setup tips, mod lists and places to return to. Saved on this computer.</p>
+      <label htmlFor="game-notes" className="sr-only">
+        Notes for {game.title}
+      </label>
+      <textarea
+        id="game-notes"
+        className="notes-field"
+        maxLength={NOTES_LIMIT}
+        rows={10}
+        placeholder="Next time I play…"
+        value={notes}
+        onChange={(event) => setNotes(event.target.value)}
+      />
+      <div className="notes-foot">
+        <span>{notes.length.toLocaleString('en-GB')} / {NOTES_LIMIT.toLocaleString('en-GB')}</span>
+        <Button icon="check" disabled={Boolean(app.busy) || notes === saved} onClick={save}>
+          Save notes
+        </Button>
+      </div>
+    </>
+  );
+}

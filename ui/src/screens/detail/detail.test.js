@@ -1,0 +1,132 @@
+// @vitest-environment happy-dom
+// The game page's panels inside the shell, with a host bridge that answers every command at once.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, createElement } from 'react';
+import { mountInShell } from '../../shell/mountInShell.js';
+import { useActions, useView } from '../../shell/context.js';
+import { createEmptyState } from '../../shell/state.js';
+import { GameDetail } from '../GameDetail.jsx';
+
+vi.mock('../../generated/catalogue.js', () => ({
+  CATALOGUE: [{ id: 'zelda64', title: 'Zelda', original: 'Nintendo 64', kind: 'Recompilation', description: 'Termina.' }],
+}));
+vi.mock('../../generated/registry.js', () => ({
+  INSTALLER_REGISTRY: { zelda64: { mode: 'setup', notes: 'Bring your own data.', recipe: { setup: 'build' } } },
+}));
+
+// `held` names a command whose reply waits until the test calls `host.release()`.
+const host = vi.hoisted(() => ({ calls: [], state: null, held: '', release: null }));
+vi.mock('../../host/bridge.js', () => ({
+  native: true,
+  desktopHost: false,
+  failureText: String,
+  invoke: async (command, args) => {
+    host.calls.push({ command, args });
+    if (command === 'snapshot') return host.state;
+    if (command === host.held) await new Promise((resolve) => { host.release = resolve; });
+    return command === 'local_covers' ? {} : null;
+  },
+}));
+
+let unmount;
+let shell;
+
+function Page() {
+  shell = { view: useView(), actions: useActions() };
+  // As in the frame, the game page waits for the start-up read.
+  if (!shell.view.loaded) return null;
+  return createElement(GameDetail, { game: shell.view.games.find((row) => row.id === 'zelda64') });
+}
+
+function stateWith(changes = {}) {
+  const state = createEmptyState();
+  state.entries = [{ gameId: 'zelda64', title: 'Zelda', managed: true, dataPrepared: true, executable: 'z.exe' }];
+  state.preferences.games.zelda64 = { notes: 'Saved line.' };
+  return { ...state, ...changes };
+}
+
+async function mount() {
+  unmount = await mountInShell(Page);
+}
+
+const button = (label) => [...document.querySelectorAll('button')].find((node) => node.textContent.trim() === label);
+
+async function click(node) {
+  await act(async () => node.click());
+}
+
+async function type(field, text) {
+  const setValue = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(field), 'value').set;
+  await act(async () => {
+    setValue.call(field, text);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+
+beforeEach(() => {
+  host.calls = [];
+  host.state = stateWith();
+});
+
+afterEach(async () => {
+  await unmount();
+});
+
+describe('notes panel', () => {
+  it('keeps its draft while another tab shows, and saves it', async () => {
+    await mount();
+    await click(button('My notes'));
+    const field = document.querySelector('#game-notes');
+    expect(field.value).toBe('Saved line.');
+    expect(button('Save notes').disabled).toBe(true);
+    await type(field, 'Bring the lantern.');
+    expect(document.querySelector('.notes-foot span').textContent).toBe('18 / 4,000');
+
+    await click(button('Overview'));
+    expect(document.querySelector('#game-notes')).toBeNull();
+    await click(button('My notes'));
+    expect(document.querySelector('#game-notes').value).toBe('Bring the lantern.');
+
+    host.state = stateWith({ preferences: { ...host.state.preferences, games: { zelda64: { notes: 'Bring the lantern.' } } } });
+    await click(button('Save notes'));
+    const saved = host.calls.find((call) => call.command === 'set_game_preferences');
+    expect(saved.args.value.notes).toBe('Bring the lantern.');
+    expect(shell.view.notice).toBe('Local notes saved.');
+    expect(button('Save notes').disabled).toBe(true);
+  });
+});
+
+describe('prepare button', () => {
+  const preparing = { preparations: [{ gameId: 'zelda64', status: 'preparing', message: 'Unpacking…', seconds: 3 }] };
+  it.each([
+    ['nothing holds it back', false, {}],
+    ['the data is being prepared', true, preparing],
+    ['the game runs', true, { running: [{ gameId: 'zelda64', seconds: 5 }] }],
+    ['a download of the game is active', true, { downloads: [{ gameId: 'zelda64', status: 'downloading' }] }],
+    ['a finished download', false, { downloads: [{ gameId: 'zelda64', status: 'complete' }] }],
+  ])('when %s: disabled %s', async (_, disabled, changes) => {
+    host.state = stateWith(changes);
+    await mount();
+    expect(button('Rebuild original data').disabled).toBe(disabled);
+  });
+
+  it('is disabled while a command runs, and starts the preparation', async () => {
+    await mount();
+    await click(button('Rebuild original data'));
+    expect(host.calls.filter((call) => call.command === 'prepare_original_data')).toEqual([
+      { command: 'prepare_original_data', args: { gameId: 'zelda64' } },
+    ]);
+    host.held = 'open_folder';
+    let finish;
+    await act(async () => {
+      finish = shell.actions.mutate('open_folder', { gameId: null });
+    });
+    expect(shell.view.busy).toBe('open_folder');
+    expect(button('Rebuild original data').disabled).toBe(true);
+    await act(async () => {
+      host.release();
+      await finish;
+    });
+    expect(button('Rebuild original data').disabled).toBe(false);
+  });
+});

@@ -1,0 +1,85 @@
+// The root's machinery without its layout: the state record and its poll, the command runner
+// with its banners, the shared commands, the leave guard, the window's close request, links and
+// navigation. It publishes two contexts: the view, renewed with each state read, and the
+// actions, which stay the same for the life of the page.
+import { useCallback, useMemo, useState } from 'react';
+import { AppContext, ActionsContext } from './context.js';
+import { native } from '../host/bridge.js';
+import { usePolledState } from './usePolledState.js';
+import { useCommandRunner } from './useCommandRunner.js';
+import { useSharedCommands } from './useSharedCommands.js';
+import { useCloseGuard } from './useCloseGuard.js';
+import { useSiteLinks } from './useSiteLinks.js';
+import { useNavigation } from './useNavigation.js';
+import { useUpdateStatus } from './useUpdateStatus.js';
+import { createLeaveGuardSlot } from './leaveGuard.js';
+import { isActiveJob } from './state.js';
+import { CATALOGUE } from '../data/catalogue.js';
+import { filterGames, gamePreferences, withLocalGames } from '../data/games.js';
+import { hasManagedUpdate } from '../data/updates.js';
+import { usePreviewReleases } from '../preview/usePreviewReleases.js';
+
+export function ShellProvider({ initialView, children }) {
+  const [error, setError] = useState('');
+  const [notice, setNotice] = useState('');
+  const [guards] = useState(createLeaveGuardSlot);
+  const polled = usePolledState(setError);
+  const { state, covers, loaded, setState, setCovers, readState, refresh } = polled;
+  const { busy, mutate } = useCommandRunner(refresh, setError, setNotice);
+  const commands = useSharedCommands({ readState, setState, mutate, setNotice });
+  useCloseGuard(guards, setError);
+  useSiteLinks();
+  const registerLeaveGuard = useCallback((guard) => guards.register(guard), [guards]);
+  const runGuarded = useCallback((action) => guards.run(action), [guards]);
+  const navigation = useNavigation({ initialView, runGuarded, setError, setNotice });
+  const { view: place, dialog, chartSelection } = navigation;
+  const { openGame, setDialog } = navigation.actions;
+  const updateStatus = useUpdateStatus();
+  usePreviewReleases(place.screen, { state, setState, setError });
+
+  const importGame = useCallback(async (gameId, title) => {
+    const entry = await mutate('import_executable', { gameId: gameId || null, title: title || null });
+    if (entry && typeof entry === 'object') {
+      setDialog(null);
+      // Opening the game clears the banners, so the notice comes after it.
+      if (!gameId) openGame(entry.gameId);
+      setNotice(`${entry.title} added to your local library.`);
+    }
+    return entry;
+  }, [mutate, setDialog, openGame, setNotice]);
+
+  const actions = useMemo(() => ({
+    ...commands, ...navigation.actions, importGame, mutate, refresh, registerLeaveGuard, runGuarded,
+    setState, setCovers, setError, setNotice,
+  }), [commands, navigation.actions, importGame, mutate, refresh, registerLeaveGuard, runGuarded, setState, setCovers,
+    setError, setNotice]);
+
+  const games = useMemo(() => withLocalGames(CATALOGUE, state), [state]);
+  const { screen, query, filter, collection } = place;
+  const filtered = useMemo(
+    () => filterGames(games, state, { tab: collection ? 'collection' : screen, query, filter, collection }),
+    [games, state, screen, query, filter, collection],
+  );
+  const view = useMemo(() => {
+    const prefs = state.preferences;
+    const entries = state.entries || [];
+    const updates = entries
+      .map((entry) => ({ entry, release: state.releases?.[entry.gameId] }))
+      .filter(({ entry, release }) => hasManagedUpdate(entry, release));
+    return {
+      native, state, covers, loaded, busy, error, notice, updateStatus, ...place, dialog, chartSelection,
+      games, filtered, prefs, settings: prefs.settings, updates,
+      activeDownloads: (state.downloads || []).filter(isActiveJob),
+      entry: (id) => entries.find((e) => e.gameId === id),
+      running: (id) => (state.running || []).find((r) => r.gameId === id),
+      activity: (id) => prefs.activity?.[id] || {},
+      gamePrefs: (id) => gamePreferences(state, id),
+    };
+  }, [state, covers, loaded, busy, error, notice, updateStatus, place, dialog, chartSelection, games, filtered]);
+
+  return (
+    <ActionsContext.Provider value={actions}>
+      <AppContext.Provider value={view}>{children}</AppContext.Provider>
+    </ActionsContext.Provider>
+  );
+}

@@ -1,0 +1,20 @@
+// For the Vitest files that render page components (in a happy-dom document): mounts them inside
+// the shell's machinery, with React's act environment on, and unmounts them again.
+import { act, createElement } from 'react';
+import { createRoot } from 'react-dom/client';
+import { ShellProvider } from './ShellProvider.jsx';
+
+globalThis.IS_REACT_ACT_ENVIRONMENT = true;
+
+export async function mountInShell(...components) {
+  const container = document.createElement('div');
+  document.body.append(container);
+  const root = createRoot(container);
+  await act(async () => {
+    root.render(createElement(ShellProvider, null, ...components.map((component) => createElement(component))));
+  });
+  return async () => {
+    await act(async () => root.unmount());
+    container.remove();
+  };
+}

@@ -1,0 +1,112 @@
+// @vitest-environment happy-dom
+// The shell's machinery under a fake host bridge whose replies the test releases by hand.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act } from 'react';
+import { mountInShell } from './mountInShell.js';
+import { useActions, useView } from './context.js';
+import { createEmptyState } from './state.js';
+import { POLL_INTERVAL_MS } from './config.js';
+
+vi.mock('../generated/catalogue.js', () => ({ CATALOGUE: [{ id: 'zelda64', title: 'Zelda' }] }));
+vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
+
+// Each call waits until the test answers it; the test can answer `snapshot` at once instead.
+const host = vi.hoisted(() => ({ calls: [], autoSnapshot: false, revision: 0 }));
+vi.mock('../host/bridge.js', () => ({
+  native: true,
+  desktopHost: false,
+  failureText: (failure) => (typeof failure === 'string' ? failure : String(failure)),
+  invoke: (command, args) => {
+    if (command === 'snapshot' && host.autoSnapshot) {
+      host.revision += 1;
+      return Promise.resolve({ ...host.emptyState, running: [{ gameId: 'zelda64', seconds: host.revision }] });
+    }
+    return new Promise((resolve, reject) => host.calls.push({ command, args, resolve, reject }));
+  },
+}));
+
+let unmount;
+let seen;
+
+function ActionsReader() {
+  seen.actions.push(useActions());
+  return null;
+}
+
+function ViewReader() {
+  seen.views.push(useView());
+  return null;
+}
+
+async function mount() {
+  unmount = await mountInShell(ActionsReader, ViewReader);
+}
+
+// Lets the timers run for `ms` and every reply that is ready arrive.
+async function wait(ms) {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+}
+
+async function answer(call, reply) {
+  await act(async () => {
+    call.resolve(reply);
+    await vi.advanceTimersByTimeAsync(0);
+  });
+}
+
+// Starts an action inside the page and hands back its promise without waiting for it.
+async function start(action) {
+  const result = {};
+  await act(async () => {
+    result.done = action();
+  });
+  return result;
+}
+
+const snapshots = () => host.calls.filter((call) => call.command === 'snapshot');
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  host.calls = [];
+  host.autoSnapshot = false;
+  host.emptyState = createEmptyState();
+  seen = { actions: [], views: [] };
+});
+
+afterEach(async () => {
+  await unmount();
+  vi.useRealTimers();
+});
+
+describe('the two contexts', () => {
+  it('a component that reads only the actions does not render again when a poll brings a new state', async () => {
+    host.autoSnapshot = true;
+    await mount();
+    await wait(0);
+    const rendersAfterStart = seen.views.length;
+    for (const tick of [1, 2, 3]) await wait(POLL_INTERVAL_MS);
+    expect(seen.views.length).toBeGreaterThanOrEqual(rendersAfterStart + 3);
+    expect(seen.views.at(-1).running('zelda64').seconds).toBe(host.revision);
+    expect(seen.actions).toHaveLength(1);
+  });
+
+  it('keeps the same actions while navigation, banners and busy change the view', async () => {
+    host.autoSnapshot = true;
+    await mount();
+    const actions = seen.actions[0];
+    await act(async () => {
+      actions.nav('forums', '', 'openmw');
+      actions.setNotice('Saved.');
+      actions.setDialog({ kind: 'add' });
+    });
+    const result = await start(() => actions.mutate('open_folder', { gameId: null }));
+    expect(seen.views.at(-1)).toMatchObject({ busy: 'open_folder', screen: 'forums', forumProject: 'openmw',
+      notice: '', dialog: { kind: 'add' } });
+    await answer(host.calls.find((call) => call.command === 'open_folder'), null);
+    await act(async () => expect(await result.done).toBe(true));
+    expect(seen.views.at(-1).busy).toBe('');
+    expect(new Set(seen.actions).size).toBe(1);
+  });
+});

@@ -1,0 +1,32 @@
+// The command runner: one command at a time through the host's bridge, then a full state read.
+// `busy` names the command it waits for; failures reach the error banner verbatim.
+import { useCallback, useState } from 'react';
+import { failureText, invoke, native } from '../host/bridge.js';
+import { PREVIEW_REFUSAL } from './config.js';
+
+// Replies that the callers read as they came (a null reply means cancelled).
+const RAW_REPLY_COMMANDS = new Set(['import_executable', 'prepare_original_data']);
+
+export function useCommandRunner(refresh, setError, setNotice) {
+  const [busy, setBusy] = useState('');
+
+  const mutate = useCallback(async (command, args = {}) => {
+    setError('');
+    setNotice('');
+    setBusy(command);
+    try {
+      if (!native) throw new Error(PREVIEW_REFUSAL);
+      const reply = await invoke(command, args);
+      await refresh(true);
+      if (RAW_REPLY_COMMANDS.has(command)) return reply;
+      return reply ?? true;
+    } catch (failure) {
+      setError(failureText(failure));
+      return null;
+    } finally {
+      setBusy('');
+    }
+  }, [refresh, setError, setNotice]);
+
+  return { busy, mutate };
+}

@@ -1,0 +1,75 @@
+// The page-side copy of the core's state document: the start-up read with the covers, the poll,
+// and the release check at start. Every read of the state goes through `refresh`.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { failureText, invoke, native } from '../host/bridge.js';
+import { applySnapshot, createEmptyState } from './state.js';
+import { POLL_INTERVAL_MS } from './config.js';
+import { loadPreviewState } from '../preview/preview.js';
+import { previewStorage } from './previewStorage.js';
+
+function initialState() {
+  const empty = createEmptyState();
+  return native ? empty : loadPreviewState(empty, previewStorage());
+}
+
+export function usePolledState(setError) {
+  const [state, setStateRaw] = useState(initialState);
+  const [covers, setCovers] = useState({});
+  const [loaded, setLoaded] = useState(false);
+  const stateRef = useRef(state);
+
+  const setState = useCallback((update) => {
+    setStateRaw((previous) => {
+      const next = typeof update === 'function' ? update(previous) : update;
+      stateRef.current = next;
+      return next;
+    });
+  }, []);
+
+  // The record as it is now, for edits computed from it between renders.
+  const readState = useCallback(() => stateRef.current, []);
+
+  const refresh = useCallback(async (includeReleases = true) => {
+    if (!native) return;
+    const reply = await invoke('snapshot', { includeReleases });
+    setState((previous) => applySnapshot(previous, reply));
+  }, [setState]);
+
+  // Start-up: the first full read, then the covers; the poll reads without releases meanwhile.
+  useEffect(() => {
+    if (!native) {
+      setLoaded(true);
+      return undefined;
+    }
+    let live = true;
+    refresh(true)
+      .then(() => invoke('local_covers'))
+      .then((reply) => {
+        if (live && reply && typeof reply === 'object') setCovers(reply);
+      })
+      .catch((failure) => live && setError(failureText(failure)))
+      .finally(() => live && setLoaded(true));
+    const timer = setInterval(() => {
+      refresh(false).catch((failure) => live && setError(failureText(failure)));
+    }, POLL_INTERVAL_MS);
+    return () => {
+      live = false;
+      clearInterval(timer);
+    };
+  }, [refresh, setError]);
+
+  // Release check once loaded in online mode, and again when either switch changes.
+  const { checkUpdatesOnStart, offline } = state.preferences?.settings || {};
+  useEffect(() => {
+    if (!native || !loaded || offline || !checkUpdatesOnStart) return undefined;
+    let current = true;
+    invoke('check_all_updates')
+      .then(() => (current ? refresh(true) : undefined))
+      .catch((failure) => current && setError(failureText(failure)));
+    return () => {
+      current = false;
+    };
+  }, [loaded, checkUpdatesOnStart, offline, refresh, setError]);
+
+  return { state, covers, loaded, setState, setCovers, readState, refresh };
+}
