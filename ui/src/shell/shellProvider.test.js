@@ -110,3 +110,54 @@ describe('the two contexts', () => {
     expect(new Set(seen.actions).size).toBe(1);
   });
 });
+
+describe('the poll', () => {
+  it('skips its ticks while a snapshot is unanswered and keeps its interval', async () => {
+    await mount();
+    expect(snapshots().map((call) => call.args)).toEqual([{ includeReleases: true }]);
+    await wait(POLL_INTERVAL_MS * 2);
+    expect(snapshots()).toHaveLength(1);
+
+    await answer(snapshots()[0], createEmptyState());
+    await answer(host.calls.find((call) => call.command === 'local_covers'), {});
+    await wait(POLL_INTERVAL_MS);
+    expect(snapshots().map((call) => call.args)).toEqual([{ includeReleases: true }, { includeReleases: false }]);
+
+    // The core answers late: three ticks pass without a second read.
+    await wait(POLL_INTERVAL_MS * 3);
+    expect(snapshots()).toHaveLength(2);
+    await answer(snapshots()[1], createEmptyState());
+    await wait(POLL_INTERVAL_MS - 1);
+    expect(snapshots()).toHaveLength(2);
+    await wait(1);
+    expect(snapshots()).toHaveLength(3);
+  });
+
+  it('polls again after a read that failed, and shows the failure', async () => {
+    await mount();
+    await answer(snapshots()[0], createEmptyState());
+    await wait(POLL_INTERVAL_MS);
+    await act(async () => {
+      snapshots()[1].reject('Library busy.');
+      await vi.advanceTimersByTimeAsync(0);
+    });
+    expect(seen.views.at(-1).error).toBe('Library busy.');
+    await wait(POLL_INTERVAL_MS);
+    expect(snapshots()).toHaveLength(3);
+  });
+
+  it('skips a tick while the read after a command is unanswered', async () => {
+    await mount();
+    await answer(snapshots()[0], createEmptyState());
+    const actions = seen.actions[0];
+    const result = await start(() => actions.mutate('open_folder', { gameId: null }));
+    await answer(host.calls.find((call) => call.command === 'open_folder'), null);
+    expect(snapshots().at(-1).args).toEqual({ includeReleases: true });
+    await wait(POLL_INTERVAL_MS * 2);
+    expect(snapshots()).toHaveLength(2);
+    await answer(snapshots()[1], createEmptyState());
+    await act(async () => expect(await result.done).toBe(true));
+    await wait(POLL_INTERVAL_MS);
+    expect(snapshots()).toHaveLength(3);
+  });
+});

@@ -17,6 +17,8 @@ export function usePolledState(setError) {
   const [covers, setCovers] = useState({});
   const [loaded, setLoaded] = useState(false);
   const stateRef = useRef(state);
+  // `snapshot` calls still waiting for their reply.
+  const pendingReads = useRef(0);
 
   const setState = useCallback((update) => {
     setStateRaw((previous) => {
@@ -31,8 +33,13 @@ export function usePolledState(setError) {
 
   const refresh = useCallback(async (includeReleases = true) => {
     if (!native) return;
-    const reply = await invoke('snapshot', { includeReleases });
-    setState((previous) => applySnapshot(previous, reply));
+    pendingReads.current += 1;
+    try {
+      const reply = await invoke('snapshot', { includeReleases });
+      setState((previous) => applySnapshot(previous, reply));
+    } finally {
+      pendingReads.current -= 1;
+    }
   }, [setState]);
 
   // Start-up: the first full read, then the covers; the poll reads without releases meanwhile.
@@ -50,6 +57,8 @@ export function usePolledState(setError) {
       .catch((failure) => live && setError(failureText(failure)))
       .finally(() => live && setLoaded(true));
     const timer = setInterval(() => {
+      // A slow core must not gather reads: while one is unanswered the tick is skipped.
+      if (pendingReads.current > 0) return;
       refresh(false).catch((failure) => live && setError(failureText(failure)));
     }, POLL_INTERVAL_MS);
     return () => {
