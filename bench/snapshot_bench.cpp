@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/snapshot.hpp"
+#include "core/load_core_documents.hpp"
 #include "downloads/download_queue_document.hpp"
 #include "library/library_document.hpp"
 #include "library/notification_history.hpp"
@@ -20,7 +21,6 @@
 #include "preferences/preferences_document.hpp"
 #include "releases/release_cache.hpp"
 #include "runtime/document_store.hpp"
-#include "runtime/load_core_documents.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/page_request.hpp"
 
-#include "app/command_args.hpp"
-#include "app/dispatch_command.hpp"
+#include "commands/command_args.hpp"
+#include "commands/dispatch_command.hpp"
 #include "config/page_permissions.hpp"
 #include "json/writer.hpp"
 
@@ -15,7 +15,7 @@ Result<std::string> text_reply(std::string_view text) {
 
 // The few built-in commands this host carries out; the others that the
 // permission table grants are answered as unknown.
-Result<std::string> run_builtin(Application& app, const platform::PageRequest& request) {
+Result<std::string> run_builtin(commands::Application& app, const platform::PageRequest& request) {
   const auto* ctx = app.context();
   const std::string& name = request.command;
   if (ctx) {
@@ -31,7 +31,7 @@ Result<std::string> run_builtin(Application& app, const platform::PageRequest& r
       auto it = request.args->find("url");
       if (it != request.args->end() && it->is_string()) url = &*it;
     }
-    if (!url) return fail(invalid_argument_text("url", name, "missing key"));
+    if (!url) return fail(commands::invalid_argument_text("url", name, "missing key"));
     const auto text = url->get<std::string>();
     if (ctx) {
       if (auto allowed = config::check_open_url(ctx->authority, text); !allowed)
@@ -41,13 +41,13 @@ Result<std::string> run_builtin(Application& app, const platform::PageRequest& r
     if (auto opened = app.opener()->open_url(text); !opened) return fail(opened.error());
     return std::string("null");
   }
-  return fail(command_not_found_text(name));
+  return fail(commands::command_not_found_text(name));
 }
 
 }  // namespace
 
-void handle_page_request(Application& app, const PageCaller& caller, platform::PageRequest request,
-                         platform::PageReply reply) {
+void handle_page_request(commands::Application& app, const PageCaller& caller,
+                         platform::PageRequest request, platform::PageReply reply) {
   if (config::is_builtin_command(request.command)) {
     const auto* ctx = app.context();
     config::PageAuthority fallback;
@@ -59,9 +59,10 @@ void handle_page_request(Application& app, const PageCaller& caller, platform::P
   }
   const std::string name = request.command;
   auto shared_reply = std::make_shared<platform::PageReply>(std::move(reply));
-  if (!dispatch_command(app, std::move(request),
-                        [shared_reply](Result<std::string> r) { (*shared_reply)(std::move(r)); }))
-    (*shared_reply)(fail(command_not_found_text(name)));
+  if (!commands::dispatch_command(app, std::move(request), [shared_reply](Result<std::string> r) {
+        (*shared_reply)(std::move(r));
+      }))
+    (*shared_reply)(fail(commands::command_not_found_text(name)));
 }
 
 }  // namespace app

@@ -3,7 +3,7 @@
 // built-in commands ("plugin:…") pass the page permission table, the
 // program's own commands go to the dispatcher, and an unknown name is
 // answered with "Command <name> not found".
-#include "app/application.hpp"
+#include "commands/application.hpp"
 #include "platform/host.hpp"
 
 namespace app {
@@ -13,7 +13,7 @@ struct PageCaller {
   bool local_origin = true;  // the page came from the embedded assets
 };
 
-void handle_page_request(Application& app, const PageCaller& caller, platform::PageRequest request,
-                         platform::PageReply reply);
+void handle_page_request(commands::Application& app, const PageCaller& caller,
+                         platform::PageRequest request, platform::PageReply reply);
 
 }  // namespace app

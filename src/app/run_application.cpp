@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/application.hpp"
 #include "app/page_request.hpp"
 #include "app/setup_application.hpp"
 #include "app/window_hooks.hpp"
 #include "assets/asset_table.hpp"
+#include "commands/application.hpp"
 #include "platform/linux/headless_dialogs.hpp"
 #include "platform/linux/loopback_host.hpp"
 #include "platform/linux/xdg_opener.hpp"
@@ -75,7 +75,7 @@ int run_application(const LaunchOptions& options, const DesktopHostFactory& desk
   if (!dialogs) dialogs = std::make_unique<platform::DismissingDialogs>();
   platform::XdgOpener opener;
 
-  Application app({host.get(), &opener, dialogs.get(), &context});
+  commands::Application app({host.get(), &opener, dialogs.get(), &context});
 
   platform::HostHooks hooks;
   hooks.setup = [&app, folder = *data_folder] { return setup_application(app, folder); };

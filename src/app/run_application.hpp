@@ -9,8 +9,8 @@
 #include <string>
 
 #include "config/application_config.hpp"
-#include "platform/dialogs.hpp"
-#include "platform/host.hpp"
+#include "platform/desktop_host.hpp"
+#include "runtime/result.hpp"
 
 namespace app {
 
@@ -22,14 +22,8 @@ struct LaunchOptions {
 // "--serve [--port N]"; anything else is refused with a usage text.
 Result<LaunchOptions> parse_launch_options(int argc, char** argv);
 
-// What the desktop part of the program provides; absent when it is not
-// linked or there is no display.
-struct DesktopHost {
-  std::unique_ptr<platform::Host> host;
-  std::unique_ptr<platform::Dialogs> dialogs;
-};
-using DesktopHostFactory =
-    std::function<std::optional<DesktopHost>(const config::ApplicationContext&)>;
+using platform::DesktopHost;
+using platform::DesktopHostFactory;
 
 // Returns the process's exit code.
 int run_application(const LaunchOptions& options, const DesktopHostFactory& desktop);

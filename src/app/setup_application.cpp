@@ -1,29 +1,29 @@
 #include "app/setup_application.hpp"
 
-#include "app/core_state.hpp"
-#include "app/startup_steps.hpp"
+#include "commands/core_state.hpp"
+#include "commands/startup_steps.hpp"
 #include "config/application_config.hpp"
-#include "runtime/load_core_documents.hpp"
+#include "core/load_core_documents.hpp"
 
 namespace app {
 
-Status setup_application(Application& app, const std::filesystem::path& data_folder) {
+Status setup_application(commands::Application& app, const std::filesystem::path& data_folder) {
   // Loads every document and, on a first start, saves the preferences with
   // offline mode off; any failure here ends start-up with its text.
   auto core = runtime::open_core(data_folder);
   if (!core) return fail(std::move(core.error()));
-  SharedCore store = runtime::make_shared_store(std::move(*core));
+  commands::SharedCore store = runtime::make_shared_store(std::move(*core));
 
-  StartupContext ctx{app, store, {}, {}, std::string(config::APPLICATION_VERSION)};
+  commands::StartupContext ctx{app, store, {}, {}, std::string(config::APPLICATION_VERSION)};
   {
     auto guard = store->lock();
     if (!guard) return fail(std::move(guard.error()));
     ctx.data_folder = (*guard)->data_folder;
   }
   ctx.launcher_updates_folder = ctx.data_folder / "launcher-updates-v1";
-  if (auto steps = run_startup_steps(ctx); !steps) return steps;
+  if (auto steps = commands::run_startup_steps(ctx); !steps) return steps;
 
-  app.states().put(STORE_STATE, store);
+  app.states().put(commands::STORE_STATE, store);
   return {};
 }
 

@@ -4,11 +4,11 @@
 // threads) and registers the Core as the managed state `store`.
 #include <filesystem>
 
-#include "app/application.hpp"
+#include "commands/application.hpp"
 #include "runtime/result.hpp"
 
 namespace app {
 
-Status setup_application(Application& app, const std::filesystem::path& data_folder);
+Status setup_application(commands::Application& app, const std::filesystem::path& data_folder);
 
 }  // namespace app

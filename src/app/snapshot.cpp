@@ -1,9 +1,9 @@
 #include "app/snapshot.hpp"
 
-#include "app/command_helpers.hpp"
 #include "downloads/preparation_status.hpp"
 #include "library/notifications_loading.hpp"
 #include "library/running_games.hpp"
+#include "runtime/unix_millis.hpp"
 
 namespace app {
 
@@ -33,7 +33,7 @@ Result<std::string> snapshot(runtime::Store<runtime::Core>& store,
   {
     auto core = store.lock();
     if (!core) return fail(std::move(core.error()));
-    (void)library::refresh_notifications(**core, now_unix_millis(clock));
+    (void)library::refresh_notifications(**core, runtime::now_unix_millis(clock));
     state = copy_state_document(**core, include_releases.value_or(true), clock.monotonic_now());
   }
   // Outside the lock: a large reply never holds up commands or the

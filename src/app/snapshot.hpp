@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/reply_records.hpp"
+#include "core/core.hpp"
+#include "core/reply_records.hpp"
 #include "downloads/download_queue_document.hpp"
 #include "json/record.hpp"
 #include "library/entry_view.hpp"
@@ -16,7 +17,6 @@
 #include "preferences/preferences_document.hpp"
 #include "progress/automatic_progress_state.hpp"
 #include "releases/release_info.hpp"
-#include "runtime/core.hpp"
 #include "runtime/store.hpp"
 
 namespace app {
@@ -28,13 +28,13 @@ struct StateDocument {
   progress::AutomaticProgressView automatic_progress;
   std::vector<library::LibraryEntryView> entries;  // ascending game id
   preferences::PreferencesDocument preferences;
-  std::vector<RunningGame> running;       // ascending game id
-  std::vector<downloads::Job> downloads;  // service order
+  std::vector<runtime::RunningGame> running;  // ascending game id
+  std::vector<downloads::Job> downloads;      // service order
   // None when the caller asked without releases.
   std::optional<std::map<std::string, releases::ReleaseInfo>> releases;
   std::string warning;  // "" when there is none
   std::filesystem::path storage;
-  std::vector<PreparationStatusItem> preparations;  // finished, then running
+  std::vector<runtime::PreparationStatusItem> preparations;  // finished, then running
 };
 
 // The copies, taken under the Core lock the caller holds. `releases` is

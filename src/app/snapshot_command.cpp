@@ -1,18 +1,19 @@
 // The command `snapshot`: the state document for the page.
-#include "app/command_registry.hpp"
-#include "app/core_state.hpp"
 #include "app/snapshot.hpp"
+#include "commands/command_registry.hpp"
+#include "commands/core_state.hpp"
 
 namespace {
 
-Result<app::JsonText> snapshot_command(const app::SharedCore& store,
-                                       std::optional<bool> include_releases) {
+Result<commands::JsonText> snapshot_command(const commands::SharedCore& store,
+                                            std::optional<bool> include_releases) {
   auto text = app::snapshot(*store, include_releases);
   if (!text) return fail(std::move(text.error()));
-  return app::JsonText{std::move(*text)};
+  return commands::JsonText{std::move(*text)};
 }
 
-const app::CommandRegistration registered{app::sync_command(
-    "snapshot", app::params(app::store, app::opt_bool("includeReleases")), &snapshot_command)};
+const commands::CommandRegistration registered{commands::sync_command(
+    "snapshot", commands::params(commands::store, commands::opt_bool("includeReleases")),
+    &snapshot_command)};
 
 }  // namespace

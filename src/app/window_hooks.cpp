@@ -1,27 +1,27 @@
 #include "app/window_hooks.hpp"
 
-#include "app/command_registry.hpp"
-#include "app/core_state.hpp"
-#include "app/startup_steps.hpp"
-#include "runtime/core.hpp"
+#include "commands/command_registry.hpp"
+#include "commands/core_state.hpp"
+#include "commands/startup_steps.hpp"
+#include "core/core.hpp"
 
 namespace app {
 
-void on_window_destroyed(Application& app) {
-  auto store = app.states().get<CoreStore>(STORE_STATE);
+void on_window_destroyed(commands::Application& app) {
+  auto store = app.states().get<commands::CoreStore>(commands::STORE_STATE);
   if (!store) return;
   auto guard = store->lock();
   if (!guard) return;
-  run_exit_steps(**guard);
+  commands::run_exit_steps(**guard);
 }
 
-void focus_existing_window(Application& app) {
+void focus_existing_window(commands::Application& app) {
   auto* host = app.host();
   if (!host || !host->has_main_window()) return;
   host->focus_main_window();
 }
 
-Status close_launcher_window(Application& app) {
+Status close_launcher_window(commands::Application& app) {
   auto* host = app.host();
   if (!host || !host->has_main_window()) return fail("Launcher window unavailable.");
   if (auto destroyed = host->destroy_main_window(); !destroyed)
@@ -31,9 +31,9 @@ Status close_launcher_window(Application& app) {
 
 namespace {
 
-const CommandRegistration close_window{
-    sync_command("close_launcher_window", params(application),
-                 [](Application& app) { return close_launcher_window(app); })};
+const commands::CommandRegistration close_window{
+    commands::sync_command("close_launcher_window", commands::params(commands::application),
+                           [](commands::Application& app) { return close_launcher_window(app); })};
 
 }  // namespace
 }  // namespace app

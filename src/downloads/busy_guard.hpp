@@ -4,7 +4,7 @@
 // caller holds the Core lock; the guard only reads.
 #include <string_view>
 
-#include "runtime/core.hpp"
+#include "core/core.hpp"
 #include "runtime/result.hpp"
 
 namespace downloads {

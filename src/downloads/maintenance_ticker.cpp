@@ -2,17 +2,17 @@
 
 #include <thread>
 
-#include "app/command_helpers.hpp"
-#include "app/startup_steps.hpp"
+#include "commands/startup_steps.hpp"
 #include "library/notifications_loading.hpp"
 #include "library/play_tracking.hpp"
 #include "platform/play_clock.hpp"
+#include "runtime/unix_millis.hpp"
 
 namespace downloads {
 
 void run_maintenance_pass(runtime::Core& core, const platform::Clock& clock) {
   library::account_tracked_games(core, clock);
-  (void)library::refresh_notifications(core, app::now_unix_millis(clock));
+  (void)library::refresh_notifications(core, runtime::now_unix_millis(clock));
 }
 
 void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak) {
@@ -30,18 +30,18 @@ void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak) {
 
 namespace {
 
-const app::StartupStepRegistration ticker{
-    app::STEP_MAINTENANCE_TICKER_THREAD, [](app::StartupContext& ctx) -> Status {
+const commands::StartupStepRegistration ticker{
+    commands::STEP_MAINTENANCE_TICKER_THREAD, [](commands::StartupContext& ctx) -> Status {
       std::thread(run_maintenance_ticker, runtime::WeakStore<runtime::Core>(ctx.store)).detach();
       return {};
     }};
 
-const app::ExitStepRegistration last_pass{
-    app::EXIT_POLL_PREPARATIONS,
+const commands::ExitStepRegistration last_pass{
+    commands::EXIT_POLL_PREPARATIONS,
     [](runtime::Core& core) { library::account_tracked_games(core, platform::play_clock()); }};
 
-const app::ExitStepRegistration close_games{
-    app::EXIT_STOP_PREPARATIONS,
+const commands::ExitStepRegistration close_games{
+    commands::EXIT_STOP_PREPARATIONS,
     [](runtime::Core& core) { library::close_tracked_games(core, platform::play_clock()); }};
 
 }  // namespace

@@ -5,8 +5,8 @@
 // the closing of the tracked games' sessions (the games keep running).
 #include <chrono>
 
+#include "core/core.hpp"
 #include "platform/clock.hpp"
-#include "runtime/core.hpp"
 #include "runtime/store.hpp"
 
 namespace downloads {

@@ -2,11 +2,11 @@
 
 namespace downloads {
 
-std::vector<app::PreparationStatusItem> describe_preparations(
-    const std::map<std::string, app::PreparationStatusItem>& finished,
+std::vector<runtime::PreparationStatusItem> describe_preparations(
+    const std::map<std::string, runtime::PreparationStatusItem>& finished,
     const std::map<std::string, PreparationJob>& running,
     std::chrono::steady_clock::time_point now) {
-  std::vector<app::PreparationStatusItem> items;
+  std::vector<runtime::PreparationStatusItem> items;
   items.reserve(finished.size() + running.size());
   for (const auto& [game_id, item] : finished) items.push_back(item);
   for (const auto& [game_id, job] : running) {
@@ -15,7 +15,7 @@ std::vector<app::PreparationStatusItem> describe_preparations(
     items.push_back({game_id, "preparing",
                      static_cast<std::uint64_t>(
                          std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()),
-                     std::string(app::PREPARATION_RUNNING_MESSAGE)});
+                     std::string(runtime::PREPARATION_RUNNING_MESSAGE)});
   }
   return items;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/reply_records.hpp"
+#include "core/reply_records.hpp"
 #include "downloads/preparation_job.hpp"
 
 namespace downloads {
@@ -13,8 +13,8 @@ namespace downloads {
 // The finished items in ascending game id, then one "preparing" item per
 // running preparation in ascending game id, with the whole seconds since it
 // started.
-std::vector<app::PreparationStatusItem> describe_preparations(
-    const std::map<std::string, app::PreparationStatusItem>& finished,
+std::vector<runtime::PreparationStatusItem> describe_preparations(
+    const std::map<std::string, runtime::PreparationStatusItem>& finished,
     const std::map<std::string, PreparationJob>& running,
     std::chrono::steady_clock::time_point now);
 

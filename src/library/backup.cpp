@@ -5,20 +5,22 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/command_helpers.hpp"
 #include "catalogue/catalogue.hpp"
+#include "core/core.hpp"
 #include "library/executable_import.hpp"
 #include "library/library_entries.hpp"
 #include "preferences/preferences_saving.hpp"
 #include "preferences/preferences_validation.hpp"
-#include "runtime/core.hpp"
 #include "runtime/document_store.hpp"
 #include "runtime/game_id.hpp"
+#include "runtime/user_text.hpp"
 
 namespace library {
 namespace {
 
-std::unexpected<std::string> invalid_entry() { return fail("Invalid backup entry."); }
+std::unexpected<std::string> invalid_entry() {
+  return fail("Invalid backup entry.");
+}
 
 // The file's identity: device, inode, size and change times. Equal stamps
 // taken around a hash and again under the lock mean the hash still holds.
@@ -37,7 +39,7 @@ Status check_entry_shape(const Entry& entry) {
   if (!runtime::is_well_formed_game_id(entry.game_id)) return invalid_entry();
   if (entry.arguments.size() > MAX_BACKUP_ENTRY_ARGUMENTS || any_invalid_argument(entry.arguments))
     return invalid_entry();
-  auto title = app::validate_user_text(entry.title, MAX_GAME_TITLE_CHARS);
+  auto title = runtime::validate_user_text(entry.title, MAX_GAME_TITLE_CHARS);
   if (!title) return std::unexpected(title.error());
   if (title->empty()) return invalid_entry();
   return {};

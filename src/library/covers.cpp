@@ -8,11 +8,11 @@
 #include <iterator>
 #include <system_error>
 
-#include "app/ensure_known_game.hpp"
+#include "core/core.hpp"
+#include "core/ensure_known_game.hpp"
 #include "library/cover_image.hpp"
 #include "library/executable_inspection.hpp"
 #include "preferences/game_preference_edits.hpp"
-#include "runtime/core.hpp"
 #include "runtime/sha256.hpp"
 
 namespace library {
@@ -72,7 +72,7 @@ std::string cover_file_name(std::string_view png) {
 
 Status store_cover(runtime::Core& core, std::string_view game_id, std::string_view png,
                    std::uint64_t now) {
-  if (auto known = app::ensure_known_game(core, game_id); !known) return known;
+  if (auto known = runtime::ensure_known_game(core, game_id); !known) return known;
   const auto folder = core.data_folder / COVERS_FOLDER;
   std::error_code error;
   std::filesystem::create_directories(folder, error);

@@ -1,9 +1,9 @@
 #include "library/executable_import.hpp"
 
-#include "app/command_helpers.hpp"
 #include "library/executable_inspection.hpp"
 #include "library/library_entries.hpp"
 #include "runtime/game_id.hpp"
+#include "runtime/user_text.hpp"
 
 namespace library {
 
@@ -23,7 +23,7 @@ Result<Entry> import_local_executable(LocalLibrary& library, std::string_view ga
                                       std::uint64_t now_ms,
                                       const std::optional<std::filesystem::path>& own_executable) {
   if (!runtime::is_well_formed_game_id(game_id)) return fail("Unknown game identifier.");
-  auto checked_title = app::validate_user_text(title, MAX_GAME_TITLE_CHARS);
+  auto checked_title = runtime::validate_user_text(title, MAX_GAME_TITLE_CHARS);
   if (!checked_title) return std::unexpected(checked_title.error());
   if (checked_title->empty()) return fail("Give this game a title.");
   auto inspected = inspect_executable(path);

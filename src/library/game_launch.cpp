@@ -1,6 +1,5 @@
 #include "library/game_launch.hpp"
 
-#include "app/command_helpers.hpp"
 #include "catalogue/installer_registry.hpp"
 #include "downloads/busy_guard.hpp"
 #include "library/launch_arguments.hpp"
@@ -8,6 +7,8 @@
 #include "library/play_tracking.hpp"
 #include "library/tracked_children.hpp"
 #include "platform/play_clock.hpp"
+#include "runtime/unix_millis.hpp"
+#include "runtime/user_text.hpp"
 
 namespace library {
 namespace {
@@ -23,7 +24,7 @@ Status set_launch_arguments(LocalLibrary& library, std::string_view game_id,
   if (!stored) return fail("Add this game first.");
   auto words = parse_launch_arguments(argument_text);
   if (!words) return std::unexpected(words.error());
-  auto label = app::validate_user_text(version_label, MAX_VERSION_LABEL_CHARS);
+  auto label = runtime::validate_user_text(version_label, MAX_VERSION_LABEL_CHARS);
   if (!label) return std::unexpected(label.error());
   Entry entry = *stored;
   entry.arguments = std::move(*words);
@@ -90,11 +91,11 @@ Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view g
 
   const platform::Clock& clock = services.clock ? *services.clock : platform::play_clock();
   const std::uint32_t pid = (*child)->pid();
-  const std::uint64_t started_at = app::now_unix_millis(clock);
+  const std::uint64_t started_at = runtime::now_unix_millis(clock);
   const bool counts = !(entry->managed && support && support->mode == "setup");
   if (counts) {
-    if (auto recorded =
-            record_game_launch(core.preferences, game_id, started_at, app::now_unix_millis(clock));
+    if (auto recorded = record_game_launch(core.preferences, game_id, started_at,
+                                           runtime::now_unix_millis(clock));
         !recorded) {
       // The launch could not be counted: take the start back rather than
       // track a game whose statistics are already wrong.

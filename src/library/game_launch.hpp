@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/core.hpp"
 #include "library/executable_inspection.hpp"
 #include "library/local_library.hpp"
 #include "platform/clock.hpp"
 #include "platform/process.hpp"
-#include "runtime/core.hpp"
 #include "runtime/result.hpp"
 
 namespace library {

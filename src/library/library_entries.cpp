@@ -1,9 +1,9 @@
 #include "library/library_entries.hpp"
 
-#include "app/command_helpers.hpp"
 #include "catalogue/installer_registry.hpp"
 #include "library/executable_inspection.hpp"
 #include "runtime/document_store.hpp"
+#include "runtime/unix_millis.hpp"
 
 namespace library {
 namespace {
@@ -105,7 +105,7 @@ Status record_managed_installation(LocalLibrary& library, std::string_view game_
   entry.title = std::string(title);
   entry.executable = inspected->path;
   entry.sha256 = inspected->sha256;
-  entry.added_at = old ? old->added_at : app::now_unix_millis(clock);
+  entry.added_at = old ? old->added_at : runtime::now_unix_millis(clock);
   if (old && (old->managed || !old->arguments.empty())) {
     entry.arguments = old->arguments;
   } else if (const auto* support = catalogue::find_installer_support(game_id);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/command_helpers.hpp"
 #include "library/notifications_loading.hpp"
+#include "runtime/unix_millis.hpp"
 
 namespace library {
 
@@ -20,13 +20,13 @@ Status apply_notification_action(NotificationState& state, std::string_view acti
   if (action == "read" || action == "unread") {
     auto item = find_item();
     if (item == items.end()) return gone();
-    item->read_at = action == "read" ? app::now_unix_millis(clock) : 0;
+    item->read_at = action == "read" ? runtime::now_unix_millis(clock) : 0;
   } else if (action == "dismiss") {
     if (find_item() == items.end()) return gone();
     std::erase_if(items, [&](const Notice& n) { return n.id == id; });
   } else if (action == "read-all") {
     for (auto& n : items)
-      if (n.read_at == 0) n.read_at = app::now_unix_millis(clock);
+      if (n.read_at == 0) n.read_at = runtime::now_unix_millis(clock);
   } else if (action == "category") {
     if (!is_notification_category(id)) return fail("Choose a notification category.");
     if (!enabled) return fail("Choose whether to enable the category.");
@@ -34,7 +34,7 @@ Status apply_notification_action(NotificationState& state, std::string_view acti
   } else {
     return fail("Unknown notification action.");
   }
-  return save_notification_history(state, std::move(next), app::now_unix_millis(clock));
+  return save_notification_history(state, std::move(next), runtime::now_unix_millis(clock));
 }
 
 }  // namespace library

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "catalogue/catalogue.hpp"
+#include "core/core.hpp"
 #include "library/notifications_loading.hpp"
 #include "releases/release_info.hpp"
-#include "runtime/unicode_text.hpp"
-#include "runtime/core.hpp"
 #include "runtime/sha256.hpp"
+#include "runtime/unicode_text.hpp"
 
 namespace library {
 namespace {
@@ -65,8 +65,8 @@ void add_download_notices(const runtime::Core& core, std::uint64_t now,
                        " was installed and verified. Original game data may still need "
                        "preparation."
                  : job.error;
-    out.push_back(candidate(key, "downloads", job.game_id, std::move(title), std::move(message),
-                            now, true));
+    out.push_back(
+        candidate(key, "downloads", job.game_id, std::move(title), std::move(message), now, true));
   }
 }
 
@@ -102,8 +102,7 @@ void add_release_notices(const runtime::Core& core, std::vector<NoticeCandidate>
     std::string message = release.tag + " \u00b7 " + release.name +
                           ". Open the project to read the developer's release notes.";
     out.push_back(candidate(key, "updates", game_id, "Release checked: " + project_title,
-                            std::move(message), release.checked_at,
-                            interested_in(core, game_id)));
+                            std::move(message), release.checked_at, interested_in(core, game_id)));
   }
 }
 
@@ -127,9 +126,9 @@ void add_achievement_notices(const runtime::Core& core, const json::Value& regis
       std::string key = "achievement:" + game_id + ":" + achievement_id;
       const auto named = text_member(*achievement, "title");
       std::string title = named ? "Achievement unlocked: " + *named : "Game progress";
-      std::string message = text_member(*series, "title").value_or(game_id) + " \u00b7 " +
-                            text_member(*achievement, "description")
-                                .value_or("Saved game progress detected.");
+      std::string message =
+          text_member(*series, "title").value_or(game_id) + " \u00b7 " +
+          text_member(*achievement, "description").value_or("Saved game progress detected.");
       out.push_back(candidate(key, "achievements", game_id, std::move(title), std::move(message),
                               unlock.detected_at, true));
     }

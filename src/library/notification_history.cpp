@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include "app/command_helpers.hpp"
 #include "runtime/clock_tolerance.hpp"
 #include "runtime/game_id.hpp"
 #include "runtime/hex_digest.hpp"
+#include "runtime/user_text.hpp"
 
 namespace library {
 namespace {
@@ -14,8 +14,8 @@ namespace {
 bool valid_notice(const Notice& n, std::uint64_t now) {
   return runtime::is_sha256_hex(n.id) && is_notification_category(n.category) &&
          runtime::is_well_formed_game_id(n.game_id) &&
-         app::validate_user_text(n.title, NOTICE_TITLE_LIMIT).has_value() &&
-         app::validate_user_text(n.message, NOTICE_MESSAGE_LIMIT).has_value() &&
+         runtime::validate_user_text(n.title, NOTICE_TITLE_LIMIT).has_value() &&
+         runtime::validate_user_text(n.message, NOTICE_MESSAGE_LIMIT).has_value() &&
          runtime::within_clock_tolerance(n.created_at, now) &&
          runtime::within_clock_tolerance(n.read_at, now);
 }

@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "runtime/core.hpp"
+#include "core/core.hpp"
 #include "runtime/document_presence.hpp"
 #include "runtime/document_store.hpp"
 

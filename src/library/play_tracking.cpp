@@ -3,9 +3,9 @@
 #include <chrono>
 #include <vector>
 
-#include "app/command_helpers.hpp"
 #include "library/tracked_children.hpp"
 #include "preferences/preferences_saving.hpp"
+#include "runtime/unix_millis.hpp"
 
 namespace library {
 namespace {
@@ -82,7 +82,7 @@ void account_tracked_games(runtime::Core& core, const platform::Clock& clock) {
     if (auto* child = tracked_child(record.pid)) {
       if (auto state = child->poll_exit(); state) exit_code = *state;
     }
-    const std::uint64_t now = app::now_unix_millis(clock);
+    const std::uint64_t now = runtime::now_unix_millis(clock);
     if (!exit_code) {
       if (record.counts_play_time && delta >= PLAY_TIME_STEP_SECS) {
         credit(core, game_id, record, delta, elapsed, now);
@@ -108,7 +108,7 @@ void close_tracked_games(runtime::Core& core, const platform::Clock& clock) {
       const std::uint64_t elapsed = whole_seconds_since(record, clock);
       const std::uint64_t delta =
           elapsed > record.booked_seconds ? elapsed - record.booked_seconds : 0;
-      const std::uint64_t now = app::now_unix_millis(clock);
+      const std::uint64_t now = runtime::now_unix_millis(clock);
       credit(core, game_id, record, delta, elapsed, now);
       warn(core, record_play_session(core.preferences, game_id,
                                      {record.started_at, now, elapsed, std::nullopt}, now));

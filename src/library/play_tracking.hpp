@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/core.hpp"
 #include "platform/clock.hpp"
 #include "preferences/activity.hpp"
 #include "preferences/preferences_loading.hpp"
-#include "runtime/core.hpp"
 #include "runtime/result.hpp"
 
 namespace library {

@@ -2,10 +2,10 @@
 
 namespace library {
 
-std::vector<app::RunningGame> list_running_games(
+std::vector<runtime::RunningGame> list_running_games(
     const std::map<std::string, TrackedProcess>& running,
     std::chrono::steady_clock::time_point now) {
-  std::vector<app::RunningGame> games;
+  std::vector<runtime::RunningGame> games;
   games.reserve(running.size());
   for (const auto& [game_id, process] : running) {
     const auto elapsed =

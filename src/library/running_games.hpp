@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/reply_records.hpp"
+#include "core/reply_records.hpp"
 #include "library/tracked_process.hpp"
 
 namespace library {
 
 // One item per tracked game in ascending game id; `seconds` are the whole
 // seconds from the recorded start instant to `now`.
-std::vector<app::RunningGame> list_running_games(
+std::vector<runtime::RunningGame> list_running_games(
     const std::map<std::string, TrackedProcess>& running,
     std::chrono::steady_clock::time_point now);
 

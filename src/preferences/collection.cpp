@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include "app/command_helpers.hpp"
 #include "preferences/game_preferences.hpp"
 #include "runtime/game_id.hpp"
 #include "runtime/unicode_text.hpp"
+#include "runtime/user_text.hpp"
 
 namespace preferences {
 namespace {
@@ -48,9 +48,10 @@ bool names_clash_ascii(std::string_view a, std::string_view b) {
 }
 
 Status validate_collection_rules(const CollectionRules& rules) {
-  if (auto r = app::validate_user_text(rules.platform, RULE_TEXT_LIMIT); !r) return fail(r.error());
-  if (auto r = app::validate_user_text(rules.kind, RULE_TEXT_LIMIT); !r) return fail(r.error());
-  if (auto r = app::validate_user_text(rules.tag, RULE_TAG_LIMIT); !r) return fail(r.error());
+  if (auto r = runtime::validate_user_text(rules.platform, RULE_TEXT_LIMIT); !r)
+    return fail(r.error());
+  if (auto r = runtime::validate_user_text(rules.kind, RULE_TEXT_LIMIT); !r) return fail(r.error());
+  if (auto r = runtime::validate_user_text(rules.tag, RULE_TAG_LIMIT); !r) return fail(r.error());
   if (!is_backlog_state(rules.backlog)) return fail("Unknown smart collection backlog.");
   const bool any = rules.installed || rules.favorite || rules.unplayed || !rules.platform.empty() ||
                    !rules.kind.empty() || !rules.backlog.empty() || !rules.tag.empty();
@@ -65,11 +66,12 @@ Status validate_collections(const std::vector<Collection>& collections) {
     if (c.rules && !validate_collection_rules(*c.rules)) return fail(invalid_collection);
     if (!runtime::is_well_formed_game_id(c.id) || !ids.insert(c.id).second)
       return fail(invalid_collection);
-    auto trimmed = app::validate_user_text(c.name, COLLECTION_NAME_LIMIT);
+    auto trimmed = runtime::validate_user_text(c.name, COLLECTION_NAME_LIMIT);
     if (!trimmed) return fail(std::move(trimmed.error()));
     if (trimmed->empty()) return fail(invalid_collection);
     // The stored name, lower-cased without trimming.
-    if (!lowered_names.insert(runtime::unicode_lower(c.name)).second) return fail(invalid_collection);
+    if (!lowered_names.insert(runtime::unicode_lower(c.name)).second)
+      return fail(invalid_collection);
     if (!is_collection_colour(c.color)) return fail(invalid_collection);
   }
   return {};
@@ -77,7 +79,7 @@ Status validate_collections(const std::vector<Collection>& collections) {
 
 Result<std::string> check_new_manual_collection(const std::vector<Collection>& existing,
                                                 std::string_view name, std::string_view colour) {
-  auto trimmed = app::validate_user_text(name, COLLECTION_NAME_LIMIT);
+  auto trimmed = runtime::validate_user_text(name, COLLECTION_NAME_LIMIT);
   if (!trimmed) return fail(std::move(trimmed.error()));
   if (trimmed->empty()) return fail("Give the collection a name.");
   if (existing.size() >= MAX_COLLECTIONS) return fail("The collection limit is 40.");

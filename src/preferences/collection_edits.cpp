@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/command_helpers.hpp"
+#include "runtime/user_text.hpp"
 
 namespace preferences {
 namespace {
@@ -33,7 +33,7 @@ Result<Collection> update_collection(PreferencesState& state, const std::optiona
                                      const std::optional<CollectionRules>& rules, std::uint64_t now,
                                      const json::Value& registry) {
   PreferencesDocument copy = clone_preferences_document(state);
-  auto trimmed = app::validate_user_text(name, COLLECTION_NAME_LIMIT);
+  auto trimmed = runtime::validate_user_text(name, COLLECTION_NAME_LIMIT);
   if (!trimmed) return fail(std::move(trimmed.error()));
   Collection stored;
   if (!id) {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <set>
 
-#include "app/command_helpers.hpp"
 #include "preferences/preferences_validation.hpp"
 #include "preferences/tags.hpp"
 #include "runtime/clock_tolerance.hpp"
 #include "runtime/game_id.hpp"
+#include "runtime/user_text.hpp"
 
 namespace preferences {
 namespace {
@@ -42,7 +42,7 @@ Status update_game_preferences(PreferencesState& state, std::string_view game_id
                                GamePreferences value, std::uint64_t now,
                                const json::Value& registry) {
   if (!runtime::is_well_formed_game_id(game_id)) return fail("Unknown game identifier.");
-  auto notes = app::validate_user_text(value.notes, NOTES_LIMIT);
+  auto notes = runtime::validate_user_text(value.notes, NOTES_LIMIT);
   if (!notes) return fail(std::move(notes.error()));
   value.notes = std::move(*notes);
   auto tags = normalize_tags(value.tags);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/command_helpers.hpp"
 #include "preferences/collection.hpp"
 #include "preferences/tags.hpp"
 #include "runtime/clock_tolerance.hpp"
 #include "runtime/game_id.hpp"
 #include "runtime/hex_digest.hpp"
+#include "runtime/user_text.hpp"
 
 namespace preferences {
 
@@ -42,9 +42,9 @@ Status validate_game_preferences(std::string_view game_id, const GamePreferences
                                    [&](const Collection& c) { return c.id == id; });
     if (!known) return bad();
   }
-  if (!app::validate_user_text(prefs.notes, NOTES_LIMIT)) return bad();
+  if (!runtime::validate_user_text(prefs.notes, NOTES_LIMIT)) return bad();
   if (!normalize_tags(prefs.tags)) return bad();
-  if (!app::validate_user_text(prefs.seen_release, SEEN_RELEASE_LIMIT)) return bad();
+  if (!runtime::validate_user_text(prefs.seen_release, SEEN_RELEASE_LIMIT)) return bad();
   if (!runtime::within_clock_tolerance(prefs.wishlist_added_at, now)) return bad();
   if (!is_backlog_state(prefs.backlog)) return bad();
   if (prefs.cover && !is_cover_file_name(*prefs.cover)) return bad();

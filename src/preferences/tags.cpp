@@ -1,7 +1,7 @@
 #include "preferences/tags.hpp"
 
-#include "app/command_helpers.hpp"
 #include "preferences/collection.hpp"
+#include "runtime/user_text.hpp"
 
 namespace preferences {
 
@@ -11,7 +11,7 @@ Result<std::vector<std::string>> normalize_tags(const std::vector<std::string>& 
   if (tags.size() > MAX_TAGS + 1) return fail(too_many);
   std::vector<std::string> kept;
   for (const auto& tag : tags) {
-    auto trimmed = app::validate_user_text(tag, TAG_LIMIT);
+    auto trimmed = runtime::validate_user_text(tag, TAG_LIMIT);
     if (!trimmed) return fail(std::move(trimmed.error()));
     if (trimmed->empty()) return fail("Tags must have a name.");
     bool repeated = false;

@@ -3,32 +3,32 @@
 #include <string>
 #include <vector>
 
-#include "app/command_registry.hpp"
-#include "app/command_tasks.hpp"
-#include "app/core_state.hpp"
+#include "commands/command_registry.hpp"
+#include "commands/command_tasks.hpp"
+#include "commands/core_state.hpp"
+#include "core/core.hpp"
 #include "releases/release_checks.hpp"
-#include "runtime/core.hpp"
 
 namespace releases {
 namespace {
 
 // Fails with `offline_text` when online features are off.
-Status refuse_offline(const app::SharedCore& store, const char* offline_text) {
+Status refuse_offline(const commands::SharedCore& store, const char* offline_text) {
   auto core = store->lock();
   if (!core) return fail(core.error());
   if ((*core)->preferences.document.settings.offline) return fail(offline_text);
   return {};
 }
 
-Result<ReleaseInfo> check_release(app::SharedCore store, std::string game_id) {
+Result<ReleaseInfo> check_release(commands::SharedCore store, std::string game_id) {
   if (auto ok = refuse_offline(store, "Enable online features in Settings to contact GitHub."); !ok)
     return fail(ok.error());
-  return app::run_blocking<ReleaseInfo>(
+  return commands::run_blocking<ReleaseInfo>(
       [store, game_id] { return check_release_blocking(store, game_id); },
       "Release check stopped unexpectedly.");
 }
 
-Result<app::ReleaseCheckSummary> check_followed_releases(app::SharedCore store) {
+Result<runtime::ReleaseCheckSummary> check_followed_releases(commands::SharedCore store) {
   std::vector<std::string> ids;
   {
     auto core = store->lock();
@@ -38,25 +38,25 @@ Result<app::ReleaseCheckSummary> check_followed_releases(app::SharedCore store) 
     for (const auto& [id, prefs] : (*core)->preferences.document.games)
       if (prefs.followed) ids.push_back(id);
   }
-  return app::run_blocking<app::ReleaseCheckSummary>(
+  return commands::run_blocking<runtime::ReleaseCheckSummary>(
       [store, ids] { return check_followed_releases_blocking(store, ids); },
       "Followed release check stopped unexpectedly.");
 }
 
-Result<app::ReleaseCheckSummary> check_all_updates(app::SharedCore store) {
+Result<runtime::ReleaseCheckSummary> check_all_updates(commands::SharedCore store) {
   if (auto ok = refuse_offline(store, "Enable online features to check GitHub releases."); !ok)
     return fail(ok.error());
-  return app::run_blocking<app::ReleaseCheckSummary>(
+  return commands::run_blocking<runtime::ReleaseCheckSummary>(
       [store] { return check_all_updates_blocking(store); },
       "Library update check stopped unexpectedly.");
 }
 
-const app::CommandRegistration check_release_command{app::async_command(
-    "check_release", app::params(app::store, app::text("gameId")), &check_release)};
-const app::CommandRegistration check_followed_command{
-    app::async_command("check_followed_releases", app::params(app::store), &check_followed_releases)};
-const app::CommandRegistration check_all_command{
-    app::async_command("check_all_updates", app::params(app::store), &check_all_updates)};
+const commands::CommandRegistration check_release_command{commands::async_command(
+    "check_release", commands::params(commands::store, commands::text("gameId")), &check_release)};
+const commands::CommandRegistration check_followed_command{commands::async_command(
+    "check_followed_releases", commands::params(commands::store), &check_followed_releases)};
+const commands::CommandRegistration check_all_command{commands::async_command(
+    "check_all_updates", commands::params(commands::store), &check_all_updates)};
 
 }  // namespace
 }  // namespace releases

@@ -5,15 +5,16 @@
 
 #include "catalogue/catalogue.hpp"
 #include "catalogue/installer_registry.hpp"
+#include "core/core.hpp"
 #include "releases/bundled_repository.hpp"
 #include "releases/release_cache.hpp"
 #include "releases/release_client.hpp"
 #include "releases/release_validation.hpp"
-#include "runtime/core.hpp"
 
 namespace releases {
 
-Result<ReleaseInfo> check_release_blocking(const app::SharedCore& store, const std::string& game_id) {
+Result<ReleaseInfo> check_release_blocking(const commands::SharedCore& store,
+                                           const std::string& game_id) {
   auto release = fetch_latest_release(game_id);
   if (!release) return fail(release.error());
   auto core = store->lock();
@@ -23,9 +24,9 @@ Result<ReleaseInfo> check_release_blocking(const app::SharedCore& store, const s
   return release;
 }
 
-Result<app::ReleaseCheckSummary> check_followed_releases_blocking(const app::SharedCore& store,
-                                                                  const std::vector<std::string>& ids) {
-  app::ReleaseCheckSummary summary;
+Result<runtime::ReleaseCheckSummary> check_followed_releases_blocking(
+    const commands::SharedCore& store, const std::vector<std::string>& ids) {
+  runtime::ReleaseCheckSummary summary;
   for (const auto& id : ids) {
     {
       auto core = store->lock();
@@ -49,8 +50,8 @@ Result<app::ReleaseCheckSummary> check_followed_releases_blocking(const app::Sha
   return summary;
 }
 
-Result<app::ReleaseCheckSummary> check_all_updates_blocking(const app::SharedCore& store) {
-  app::ReleaseCheckSummary summary;
+Result<runtime::ReleaseCheckSummary> check_all_updates_blocking(const commands::SharedCore& store) {
+  runtime::ReleaseCheckSummary summary;
   std::vector<std::string> ids;
   {
     auto core = store->lock();
@@ -80,7 +81,8 @@ Result<app::ReleaseCheckSummary> check_all_updates_blocking(const app::SharedCor
       auto core = store->lock();
       if (!core) return fail(core.error());
       const auto& entries = (*core)->library.entries;
-      if (auto entry = entries.find(id); entry != entries.end() && release_has_update(entry->second, copy))
+      if (auto entry = entries.find(id);
+          entry != entries.end() && release_has_update(entry->second, copy))
         ++summary.available;
       if (auto stored = store_release_info((*core)->releases, std::move(copy)); !stored)
         return fail(stored.error());

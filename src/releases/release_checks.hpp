@@ -4,21 +4,22 @@
 #include <string>
 #include <vector>
 
-#include "app/core_state.hpp"
-#include "app/reply_records.hpp"
+#include "commands/core_state.hpp"
+#include "core/reply_records.hpp"
 #include "releases/release_info.hpp"
 #include "runtime/result.hpp"
 
 namespace releases {
 
-Result<ReleaseInfo> check_release_blocking(const app::SharedCore& store, const std::string& game_id);
+Result<ReleaseInfo> check_release_blocking(const commands::SharedCore& store,
+                                           const std::string& game_id);
 
 // `ids` in the order to check them (the followed games in game-id order).
-Result<app::ReleaseCheckSummary> check_followed_releases_blocking(const app::SharedCore& store,
-                                                                  const std::vector<std::string>& ids);
+Result<runtime::ReleaseCheckSummary> check_followed_releases_blocking(
+    const commands::SharedCore& store, const std::vector<std::string>& ids);
 
 // Every library entry with a managed installation; one request per
 // repository and channel.
-Result<app::ReleaseCheckSummary> check_all_updates_blocking(const app::SharedCore& store);
+Result<runtime::ReleaseCheckSummary> check_all_updates_blocking(const commands::SharedCore& store);
 
 }  // namespace releases

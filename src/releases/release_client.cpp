@@ -1,10 +1,10 @@
 #include "releases/release_client.hpp"
 
-#include "app/command_helpers.hpp"
 #include "catalogue/installer_registry.hpp"
 #include "config/application_config.hpp"
 #include "releases/github_hosts.hpp"
 #include "releases/release_validation.hpp"
+#include "runtime/unix_millis.hpp"
 
 namespace releases {
 
@@ -34,8 +34,8 @@ Result<std::unique_ptr<platform::http::Client>> build_release_client(
   platform::http::ClientOptions options;
   options.user_agent = release_user_agent();
   options.connect_timeout = RELEASE_CONNECT_TIMEOUT_SECS;
-  options.request_timeout = request_timeout.value_or(
-      for_metadata ? RELEASE_METADATA_TIMEOUT_SECS : RELEASE_DOWNLOAD_TIMEOUT_SECS);
+  options.request_timeout = request_timeout.value_or(for_metadata ? RELEASE_METADATA_TIMEOUT_SECS
+                                                                  : RELEASE_DOWNLOAD_TIMEOUT_SECS);
   options.redirect_policy = [for_metadata](const platform::Url& next,
                                            const std::vector<std::string>& visited) {
     return approve_release_redirect(next, visited, for_metadata);
@@ -70,8 +70,8 @@ Result<ReleaseInfo> fetch_latest_release(std::string_view game_id,
   const catalogue::Support* support = catalogue::find_installer_support(game_id);
   const std::string channel = support && support->recipe ? support->recipe->channel : "stable";
   const bool prerelease_channel = channel == "prerelease";
-  const std::string url = std::string(GITHUB_API_ORIGIN) + "/repos/" + *repository +
-                          "/releases/" + std::string(release_request_suffix(channel));
+  const std::string url = std::string(GITHUB_API_ORIGIN) + "/repos/" + *repository + "/releases/" +
+                          std::string(release_request_suffix(channel));
 
   auto client = build_release_client(true, timeout);
   if (!client) return fail(client.error());
@@ -84,10 +84,14 @@ Result<ReleaseInfo> fetch_latest_release(std::string_view game_id,
   if (!response) return fail("Could not reach GitHub. Check the connection and try again.");
   const long status = response->status;
   if (status == 403 || status == 429)
-    return fail("GitHub's public request limit was reached. Cached release information is still available.");
+    return fail(
+        "GitHub's public request limit was reached. Cached release information is still "
+        "available.");
   if (status == 404)
-    return fail("The developer has not published a release on this project's selected channel yet.");
-  if (status < 200 || status > 299) return fail("GitHub returned HTTP " + std::to_string(status) + ".");
+    return fail(
+        "The developer has not published a release on this project's selected channel yet.");
+  if (status < 200 || status > 299)
+    return fail("GitHub returned HTTP " + std::to_string(status) + ".");
   if (body.over_limit()) return fail("Release metadata exceeds its size limit.");
   if (response->body_end == platform::http::BodyEnd::failed)
     return fail("Could not read release information.");
@@ -104,7 +108,7 @@ Result<ReleaseInfo> fetch_latest_release(std::string_view game_id,
     if (!one) return fail("GitHub returned invalid release information.");
     release = std::move(*one);
   }
-  return validate_github_release(game_id, std::move(release), app::now_unix_millis());
+  return validate_github_release(game_id, std::move(release), runtime::now_unix_millis());
 }
 
 }  // namespace releases

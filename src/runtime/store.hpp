@@ -59,7 +59,7 @@ class StoreGuard {
 
 // The outcome of waiting for the lock: the lock is held, and the flag says
 // whether the store was poisoned. Turn it into a guard with
-// runtime::guard_or_busy (or app::guard_or_library_busy).
+// runtime::guard_or_busy.
 template <class T>
 class LockAttempt {
  public:

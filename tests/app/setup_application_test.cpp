@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "app/core_state.hpp"
 #include "app/setup_application.hpp"
-#include "app/startup_steps.hpp"
 #include "app/window_hooks.hpp"
-#include "runtime/core.hpp"
+#include "commands/core_state.hpp"
+#include "commands/startup_steps.hpp"
+#include "core/core.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -18,37 +18,37 @@ bool fail_updates = false;
 int exit_runs = 0;
 
 // Registered out of order on purpose: the steps run by their numbers.
-const app::StartupStepRegistration ticker{
-    app::STEP_MAINTENANCE_TICKER_THREAD, [](app::StartupContext& ctx) -> Status {
+const commands::StartupStepRegistration ticker{
+    commands::STEP_MAINTENANCE_TICKER_THREAD, [](commands::StartupContext& ctx) -> Status {
       order.push_back("ticker");
-      EXPECT_FALSE(ctx.app.states().get<app::CoreStore>(app::STORE_STATE))
+      EXPECT_FALSE(ctx.app.states().get<commands::CoreStore>(commands::STORE_STATE))
           << "store comes after the threads";
       return {};
     }};
-const app::StartupStepRegistration updates{
-    app::STEP_UPDATES_STATE, [](app::StartupContext& ctx) -> Status {
+const commands::StartupStepRegistration updates{
+    commands::STEP_UPDATES_STATE, [](commands::StartupContext& ctx) -> Status {
       order.push_back("updates");
       EXPECT_EQ(ctx.launcher_updates_folder, ctx.data_folder / "launcher-updates-v1");
       EXPECT_EQ(ctx.version, "0.15.11");
       if (fail_updates) return fail("Could not start the update checker.");
       return {};
     }};
-const app::StartupStepRegistration checker{app::STEP_UPDATE_CHECKER_THREAD,
-                                           [](app::StartupContext&) -> Status {
-                                             order.push_back("checker");
-                                             return {};
-                                           }};
-const app::ExitStepRegistration pause{app::EXIT_PAUSE_DOWNLOADS,
-                                      [](runtime::Core&) { ++exit_runs; }};
+const commands::StartupStepRegistration checker{commands::STEP_UPDATE_CHECKER_THREAD,
+                                                [](commands::StartupContext&) -> Status {
+                                                  order.push_back("checker");
+                                                  return {};
+                                                }};
+const commands::ExitStepRegistration pause{commands::EXIT_PAUSE_DOWNLOADS,
+                                           [](runtime::Core&) { ++exit_runs; }};
 
 TEST(SetupApplication, RunsTheStepsInOrderAndRegistersTheStoreLast) {
   test_support::ScratchFolder scratch;
   order.clear();
   fail_updates = false;
-  app::Application application({});
+  commands::Application application({});
   ASSERT_TRUE(app::setup_application(application, scratch / "data"));
   EXPECT_EQ(order, (std::vector<std::string>{"updates", "checker", "ticker"}));
-  auto store = application.states().get<app::CoreStore>(app::STORE_STATE);
+  auto store = application.states().get<commands::CoreStore>(commands::STORE_STATE);
   ASSERT_TRUE(store);
   EXPECT_TRUE(std::filesystem::exists(scratch / "data" / "preferences-v1.json"));
 
@@ -61,12 +61,12 @@ TEST(SetupApplication, AFailingStepEndsStartUpWithItsText) {
   test_support::ScratchFolder scratch;
   order.clear();
   fail_updates = true;
-  app::Application application({});
+  commands::Application application({});
   auto result = app::setup_application(application, scratch / "data");
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "Could not start the update checker.");
   EXPECT_EQ(order, (std::vector<std::string>{"updates"}));
-  EXPECT_FALSE(application.states().get<app::CoreStore>(app::STORE_STATE));
+  EXPECT_FALSE(application.states().get<commands::CoreStore>(commands::STORE_STATE));
   exit_runs = 0;
   app::on_window_destroyed(application);  // no store: nothing to do
   EXPECT_EQ(exit_runs, 0);

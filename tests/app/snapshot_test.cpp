@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ensure_known_game.hpp"
+#include "core/ensure_known_game.hpp"
+#include "core/load_core_documents.hpp"
 #include "json/reader.hpp"
-#include "runtime/load_core_documents.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/fake_clock.hpp"
 
@@ -110,9 +110,9 @@ TEST(Snapshot, CopiesEveryPartOfTheCore) {
         .pid = 7, .started_at = 6, .started = mono - std::chrono::milliseconds(1999)};
     core.running_preparations["jak"] = {.pid = 9, .started = mono - std::chrono::seconds(12)};
     core.finished_preparations["zz"] = {"zz", "failed", 30,
-                                        std::string(app::PREPARATION_FAILED_MESSAGE)};
+                                        std::string(runtime::PREPARATION_FAILED_MESSAGE)};
     core.finished_preparations["aa"] = {"aa", "complete", 3,
-                                        std::string(app::PREPARATION_COMPLETE_MESSAGE)};
+                                        std::string(runtime::PREPARATION_COMPLETE_MESSAGE)};
   }
   const auto state = f.take(false);
   EXPECT_EQ(state["warning"], "Could not save local data.");
@@ -126,11 +126,11 @@ TEST(Snapshot, CopiesEveryPartOfTheCore) {
       R"([{"gameId":"alpha","pid":7,"startedAt":6,"seconds":1},{"gameId":"zeta","pid":42,"startedAt":5,"seconds":75}])");
   EXPECT_EQ(state["preparations"].dump(),
             std::string(R"([{"gameId":"aa","status":"complete","seconds":3,"message":")") +
-                std::string(app::PREPARATION_COMPLETE_MESSAGE) +
+                std::string(runtime::PREPARATION_COMPLETE_MESSAGE) +
                 R"("},{"gameId":"zz","status":"failed","seconds":30,"message":")" +
-                std::string(app::PREPARATION_FAILED_MESSAGE) +
+                std::string(runtime::PREPARATION_FAILED_MESSAGE) +
                 R"("},{"gameId":"jak","status":"preparing","seconds":12,"message":")" +
-                std::string(app::PREPARATION_RUNNING_MESSAGE) + R"("}])");
+                std::string(runtime::PREPARATION_RUNNING_MESSAGE) + R"("}])");
 }
 
 TEST(Snapshot, TheCopyIsIndependentOfTheCore) {
@@ -175,10 +175,10 @@ TEST(EnsureKnownGame, CatalogueProjectsAndLibraryEntriesOnly) {
   entry.game_id = "custom-17";
   f.core().library.entries["custom-17"] = entry;
   auto& core = f.core();
-  EXPECT_TRUE(app::ensure_known_game(core, "openmw"));
-  EXPECT_TRUE(app::ensure_known_game(core, "custom-17"));
-  EXPECT_EQ(app::ensure_known_game(core, "OpenMW"), Status(fail("Unknown game.")));
-  EXPECT_EQ(app::ensure_known_game(core, "custom-18"), Status(fail("Unknown game.")));
+  EXPECT_TRUE(runtime::ensure_known_game(core, "openmw"));
+  EXPECT_TRUE(runtime::ensure_known_game(core, "custom-17"));
+  EXPECT_EQ(runtime::ensure_known_game(core, "OpenMW"), Status(fail("Unknown game.")));
+  EXPECT_EQ(runtime::ensure_known_game(core, "custom-18"), Status(fail("Unknown game.")));
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/core.hpp"
 #include "library/backup.hpp"
 #include "library/executable_inspection.hpp"
 #include "library/library_entries.hpp"
 #include "preferences/preferences_validation.hpp"
-#include "runtime/core.hpp"
 #include "runtime/document_store.hpp"
 #include "support/launch_fixtures.hpp"
 
@@ -139,7 +139,8 @@ TEST_F(BackupMerge, EntryRefusalsStopTheImportAfterEarlierMerges) {
       {[](library::Entry& e) { e.title = "   "; }, "Invalid backup entry."},
       {[](library::Entry& e) { e.title = "Bad\rtitle"; },
        "Use text up to 120 characters, without control characters."},
-      {[](library::Entry& e) { e.working_directory = "relative/folder"; }, "Choose a local folder."},
+      {[](library::Entry& e) { e.working_directory = "relative/folder"; },
+       "Choose a local folder."},
       {[this](library::Entry& e) { e.working_directory = scratch / "missing"; },
        "The selected folder is unavailable."},
   };
@@ -147,7 +148,8 @@ TEST_F(BackupMerge, EntryRefusalsStopTheImportAfterEarlierMerges) {
   for (const auto& c : cases) {
     core.library.entries.clear();
     library::Backup backup;
-    backup.entries = {shortcut("custom-1", "a.exe"), shortcut("custom-" + std::to_string(++n), "b.exe")};
+    backup.entries = {shortcut("custom-1", "a.exe"),
+                      shortcut("custom-" + std::to_string(++n), "b.exe")};
     c.change(backup.entries[1]);
     auto counts = import(backup);
     ASSERT_FALSE(counts) << c.text;

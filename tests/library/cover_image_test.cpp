@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/core.hpp"
 #include "library/cover_image.hpp"
 #include "library/covers.hpp"
-#include "runtime/core.hpp"
 #include "runtime/sha256.hpp"
 #include "support/launch_fixtures.hpp"
 
@@ -102,11 +102,12 @@ TEST(CoverImage, FitsEverySizeInto1280By720) {
   struct Case {
     Size source, expected;
   } cases[] = {
-      {{100, 100}, {720, 720}},   {{1920, 1080}, {1280, 720}}, {{1, 8192}, {1, 720}},
-      {{640, 360}, {1280, 720}},  {{4000, 1000}, {1280, 320}}, {{8192, 1}, {1280, 1}},
+      {{100, 100}, {720, 720}},  {{1920, 1080}, {1280, 720}}, {{1, 8192}, {1, 720}},
+      {{640, 360}, {1280, 720}}, {{4000, 1000}, {1280, 320}}, {{8192, 1}, {1280, 1}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(library::fit_within(c.source), c.expected) << c.source.width << "x" << c.source.height;
+    EXPECT_EQ(library::fit_within(c.source), c.expected)
+        << c.source.width << "x" << c.source.height;
   }
   // Through the whole pipeline, from PNG and from JPEG.
   for (const auto& c : {cases[0], cases[1], cases[2]}) {
@@ -219,7 +220,8 @@ TEST_F(Covers, TheSamePictureForTwoGamesIsOneFileNamedByContent) {
   expected.cover = name;
   EXPECT_EQ(core.preferences.document.games.at("zelda64"), expected);
   std::size_t files = 0;
-  for ([[maybe_unused]] const auto& f : fs::directory_iterator(scratch / "data" / "covers")) ++files;
+  for ([[maybe_unused]] const auto& f : fs::directory_iterator(scratch / "data" / "covers"))
+    ++files;
   EXPECT_EQ(files, 1u);
 
   const auto images = library::local_cover_images(core);

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
+#include "core/core.hpp"
 #include "library/notification_actions.hpp"
 #include "library/notifications_loading.hpp"
-#include "runtime/core.hpp"
 #include "runtime/sha256.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/fake_clock.hpp"
@@ -89,8 +89,7 @@ TEST_F(Notices, KeyTextsGiveTheIdsInDerivationOrder) {
   EXPECT_EQ(c[1].notice.id, runtime::sha256_hex("download:zelda64-3:failed"));
   EXPECT_EQ(c[1].notice.title, "Zelda 64: Recompiled download needs attention");
   EXPECT_EQ(c[1].notice.message, "Disk full.");
-  EXPECT_EQ(c[2].notice.id,
-            runtime::sha256_hex("release:zelda64:7:42:" + std::string(64, 'a')));
+  EXPECT_EQ(c[2].notice.id, runtime::sha256_hex("release:zelda64:7:42:" + std::string(64, 'a')));
   EXPECT_EQ(c[2].notice.category, "updates");
   EXPECT_EQ(c[2].notice.title, "Release checked: Zelda 64: Recompiled");
   EXPECT_EQ(c[2].notice.message,
@@ -231,8 +230,7 @@ TEST_F(Notices, EachCategorySwitchIsStoredAndNoticesKeepComing) {
 }
 
 TEST_F(Notices, AStandingWarningBlocksMergesAndActions) {
-  core.notifications =
-      library::fallback_notification_history(file(), "Could not read local data.");
+  core.notifications = library::fallback_notification_history(file(), "Could not read local data.");
   core.downloads.jobs = {job("zelda64-1", "complete")};
   ASSERT_TRUE(refresh());
   EXPECT_TRUE(core.notifications.history.seen.empty());

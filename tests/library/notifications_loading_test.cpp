@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/core.hpp"
+#include "core/core.hpp"
 #include "support/core_fixtures.hpp"
 
 namespace {

@@ -49,7 +49,7 @@ class LoopbackHostTest : public ::testing::Test {
   httplib::Headers bearer() { return {{"Authorization", "Bearer " + host_->token()}}; }
 
   assets::BuiltTable built_;
-  app::Application app_{{}};
+  commands::Application app_{{}};
   std::FILE* announce_ = nullptr;
   std::unique_ptr<platform::LoopbackHost> host_;
   std::thread thread_;

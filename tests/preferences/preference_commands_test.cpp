@@ -7,12 +7,12 @@
 #include <future>
 #include <sstream>
 
-#include "app/core_state.hpp"
-#include "app/dispatch_command.hpp"
 #include "catalogue/catalogue.hpp"
+#include "commands/core_state.hpp"
+#include "commands/dispatch_command.hpp"
+#include "core/core.hpp"
 #include "json/reader.hpp"
 #include "json/record.hpp"
-#include "runtime/core.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -32,7 +32,7 @@ class PreferenceCommands : public ::testing::Test {
   PreferenceCommands()
       : application({.host = nullptr, .opener = nullptr, .dialogs = nullptr, .context = nullptr}),
         store(runtime::make_shared_store(test_support::make_test_core(scratch / "data"))) {
-    application.states().put(app::STORE_STATE, store);
+    application.states().put(commands::STORE_STATE, store);
     fs::create_directories(scratch / "data");
   }
 
@@ -42,7 +42,7 @@ class PreferenceCommands : public ::testing::Test {
     auto future = promise->get_future();
     auto parsed = json::parse(arguments);
     EXPECT_TRUE(parsed.has_value()) << arguments;
-    const bool known = app::dispatch_command(
+    const bool known = commands::dispatch_command(
         application, {command, *parsed},
         [promise](Result<std::string> reply) { promise->set_value(std::move(reply)); });
     if (!known) return "!unknown command";
@@ -76,8 +76,8 @@ class PreferenceCommands : public ::testing::Test {
   }
 
   test_support::ScratchFolder scratch;
-  app::Application application;
-  app::SharedCore store;
+  commands::Application application;
+  commands::SharedCore store;
 };
 
 TEST_F(PreferenceCommands, SaveSettingsReplacesTheWholeRecord) {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "core/core.hpp"
 #include "releases/release_cache.hpp"
 #include "releases/release_checks.hpp"
 #include "releases/release_client.hpp"
-#include "runtime/core.hpp"
 #include "support/fake_server.hpp"
 #include "support/launch_fixtures.hpp"
 #include "support/test_ca.hpp"
@@ -21,8 +21,9 @@ const std::string HEX(64, 'a');
 
 std::string release_json(const std::string& repo, const std::string& asset_name, bool draft = false,
                          std::uint64_t id = 10) {
-  return R"({"id":)" + std::to_string(id) + R"(,"tag_name":"v1","name":"One","body":null,"html_url":"https://github.com/)" +
-         repo + R"(/releases/tag/v1","published_at":"2026-01-01T00:00:00Z","draft":)" +
+  return R"({"id":)" + std::to_string(id) +
+         R"(,"tag_name":"v1","name":"One","body":null,"html_url":"https://github.com/)" + repo +
+         R"(/releases/tag/v1","published_at":"2026-01-01T00:00:00Z","draft":)" +
          (draft ? "true" : "false") + R"(,"assets":[{"id":3,"name":")" + asset_name +
          R"(","size":100,"browser_download_url":"https://github.com/)" + repo +
          "/releases/download/v1/" + asset_name + R"(","digest":"sha256:)" + HEX + R"("}]})";
@@ -41,8 +42,9 @@ class ReleaseFetch : public ::testing::Test {
 };
 
 TEST_F(ReleaseFetch, AsksForTheChannelsReleaseWithGitHubsHeaders) {
-  server.route("GET", ZELDA + "latest",
-               Reply::json(release_json("Zelda64Recomp/Zelda64Recomp", "Zelda64Recompiled-Windows.zip")));
+  server.route(
+      "GET", ZELDA + "latest",
+      Reply::json(release_json("Zelda64Recomp/Zelda64Recomp", "Zelda64Recompiled-Windows.zip")));
   auto info = releases::fetch_latest_release("zelda64");
   ASSERT_TRUE(info) << info.error();
   EXPECT_EQ(info->game_id, "zelda64");
@@ -93,15 +95,19 @@ TEST_F(ReleaseFetch, StatusesAndBrokenRepliesHaveTheirTexts) {
     std::string body;
     const char* text;
   } cases[] = {
-      {403, "{}", "GitHub's public request limit was reached. Cached release information is still available."},
-      {429, "{}", "GitHub's public request limit was reached. Cached release information is still available."},
-      {404, "{}", "The developer has not published a release on this project's selected channel yet."},
+      {403, "{}",
+       "GitHub's public request limit was reached. Cached release information is still available."},
+      {429, "{}",
+       "GitHub's public request limit was reached. Cached release information is still available."},
+      {404, "{}",
+       "The developer has not published a release on this project's selected channel yet."},
       {304, "", "GitHub returned HTTP 304."},
       {500, "{}", "GitHub returned HTTP 500."},
       {200, "{not json", "GitHub returned invalid release information."},
       {200, R"({"id":1,"tag_name":"a","tag_name":"b","html_url":"x","assets":[]})",
        "GitHub returned invalid release information."},
-      {200, release_json("Zelda64Recomp/Zelda64Recomp", "a.zip", true), "Draft releases cannot be installed."},
+      {200, release_json("Zelda64Recomp/Zelda64Recomp", "a.zip", true),
+       "Draft releases cannot be installed."},
   };
   for (const auto& c : cases) {
     FakeServer s;
@@ -110,13 +116,16 @@ TEST_F(ReleaseFetch, StatusesAndBrokenRepliesHaveTheirTexts) {
     r.extra_ca_file = testing_support::test_ca().ca_cert.string();
     platform::http::set_routing(r);
     s.route("GET", ZELDA + "latest", Reply::json(c.body, c.status));
-    EXPECT_EQ(releases::fetch_latest_release("zelda64").error(), c.text) << c.status << " " << c.body;
+    EXPECT_EQ(releases::fetch_latest_release("zelda64").error(), c.text)
+        << c.status << " " << c.body;
   }
 }
 
 TEST_F(ReleaseFetch, BodyLimitIsTwoMebibytesWithOrWithoutALength) {
-  const std::string base = release_json("Zelda64Recomp/Zelda64Recomp", "Zelda64Recompiled-Windows.zip");
-  const std::string exact = base + std::string(releases::MAX_RELEASE_METADATA_BYTES - base.size(), ' ');
+  const std::string base =
+      release_json("Zelda64Recomp/Zelda64Recomp", "Zelda64Recompiled-Windows.zip");
+  const std::string exact =
+      base + std::string(releases::MAX_RELEASE_METADATA_BYTES - base.size(), ' ');
   for (auto framing : {Reply::Framing::length, Reply::Framing::chunked}) {
     Reply ok = Reply::json(exact);
     ok.framing = framing;
@@ -131,7 +140,8 @@ TEST_F(ReleaseFetch, BodyLimitIsTwoMebibytesWithOrWithoutALength) {
     Reply over = Reply::json(exact + " ");
     over.framing = framing;
     over_server.route("GET", ZELDA + "latest", over);
-    EXPECT_EQ(releases::fetch_latest_release("zelda64").error(), "Release metadata exceeds its size limit.");
+    EXPECT_EQ(releases::fetch_latest_release("zelda64").error(),
+              "Release metadata exceeds its size limit.");
     SetUp();
   }
 }
@@ -198,12 +208,14 @@ TEST_F(ReleaseFetch, FollowedCheckReportsEachFailureAndGoesOn) {
   core.releases.path = folder / "releases-v1.json";
   core.preferences.document.settings.offline = false;
   auto store = runtime::make_shared_store(std::move(core));
-  server.route("GET", ZELDA + "latest",
-               Reply::json(release_json("Zelda64Recomp/Zelda64Recomp", "Zelda64Recompiled-Windows.zip")));
+  server.route(
+      "GET", ZELDA + "latest",
+      Reply::json(release_json("Zelda64Recomp/Zelda64Recomp", "Zelda64Recompiled-Windows.zip")));
   auto summary = releases::check_followed_releases_blocking(store, {"not-in-catalogue", "zelda64"});
   ASSERT_TRUE(summary) << summary.error();
   EXPECT_EQ(summary->checked, 1u);
-  EXPECT_EQ(summary->errors, std::vector<std::string>{"not-in-catalogue: Unknown PC catalogue project."});
+  EXPECT_EQ(summary->errors,
+            std::vector<std::string>{"not-in-catalogue: Unknown PC catalogue project."});
 
   (*store->lock())->preferences.document.settings.offline = true;
   summary = releases::check_followed_releases_blocking(store, {"zelda64"});

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/core.hpp"
 #include "platform/process.hpp"
-#include "runtime/core.hpp"
 
 namespace test_support {
 

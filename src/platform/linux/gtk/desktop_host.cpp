@@ -373,9 +373,9 @@ class WebKitHost : public Host {
 
 }  // namespace
 
-std::optional<app::DesktopHost> make_desktop_host(const config::ApplicationContext& context) {
+std::optional<platform::DesktopHost> make_desktop_host(const config::ApplicationContext& context) {
   if (!gtk_init_check(nullptr, nullptr)) return std::nullopt;
-  app::DesktopHost made;
+  platform::DesktopHost made;
   made.host = std::make_unique<WebKitHost>(context);
   made.dialogs = std::make_unique<GtkDialogs>();
   return made;

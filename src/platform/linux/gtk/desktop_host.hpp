@@ -4,14 +4,13 @@
 // handler with a reply, and native file dialogs.
 #include <optional>
 
-#include "app/run_application.hpp"
-#include "config/application_config.hpp"
+#include "platform/desktop_host.hpp"
 
 namespace platform::gtk {
 
 inline constexpr std::string_view APP_ORIGIN = "dorvo://localhost";
 
 // None when no display can be opened.
-std::optional<app::DesktopHost> make_desktop_host(const config::ApplicationContext& context);
+std::optional<platform::DesktopHost> make_desktop_host(const config::ApplicationContext& context);
 
 }  // namespace platform::gtk

@@ -1,0 +1,33 @@
+#include "commands/command_registry.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace commands {
+
+CommandTable& CommandTable::global() {
+  static CommandTable table;
+  return table;
+}
+
+void CommandTable::add(CommandDefinition definition) {
+  if (find(definition.name)) {
+    std::fprintf(stderr, "command %s is registered twice\n", definition.name.c_str());
+    std::abort();
+  }
+  commands_.push_back(std::make_unique<CommandDefinition>(std::move(definition)));
+}
+
+const CommandDefinition* CommandTable::find(std::string_view name) const {
+  for (const auto& c : commands_)
+    if (c->name == name) return c.get();
+  return nullptr;
+}
+
+std::vector<std::string> CommandTable::names() const {
+  std::vector<std::string> out;
+  for (const auto& c : commands_) out.push_back(c->name);
+  return out;
+}
+
+}  // namespace commands

@@ -1,0 +1,191 @@
+#pragma once
+// The page's commands: how a command is declared, and the table the
+// dispatcher looks names up in.
+//
+// How to add a command (from the file that holds its body, no central list):
+//
+//   #include "commands/command_registry.hpp"
+//
+//   namespace {
+//   Result<std::uint64_t> launch_game(const commands::SharedCore& store, const std::string&
+//   game_id);
+//
+//   const commands::CommandRegistration registered{commands::sync_command(
+//       "launch_game", commands::params(commands::store, commands::text("gameId")), &launch_game)};
+//   }  // namespace
+//
+// - `commands::sync_command` runs the body on the thread that delivered the call
+//   and answers when it returns; `commands::async_command` runs it as a task on
+//   the shared task runtime (for bodies that wait for a dialog, the network
+//   or long disk work; move that work to `commands::run_blocking`, see
+//   app/command_tasks.hpp).
+// - `commands::params(...)` lists the parameters in the order of the command's
+//   table row: states first, then the keyed arguments. The body takes them in
+//   the same order. The first parameter that fails refuses the call and the
+//   body is not run.
+// - States: `commands::application` (Application&), `commands::store`
+//   (commands::SharedCore, the shared runtime::Store<runtime::Core>; include
+//   app/core_state.hpp), or `commands::state<T>("name")` for any other managed
+//   state (std::shared_ptr<T>), e.g. `updates`.
+// - Argument kinds (key looked up exactly, case-sensitive):
+//     commands::text("k")          std::string          a JSON string
+//     commands::opt_text("k")      std::optional<std::string>   missing or null = none
+//     commands::boolean("k")       bool                 true/false only (never "true")
+//     commands::opt_bool("k")      std::optional<bool>
+//     commands::u64("k")           std::uint64_t        a whole number 0..2^64-1 written
+//                                                  without fraction or exponent
+//     commands::text_list("k")     std::vector<std::string>
+//     commands::json_value("k")    json::Value          anything, null included; missing fails
+//     commands::record<T>("k")     T                    a json::Record, object or array form
+//     commands::opt_record<T>("k") std::optional<T>     missing or null = none
+// - The body returns a value, Result<value>, Status or nothing. Values are
+//   written as compact JSON: bool, integers, text, std::optional (null when
+//   none), json::Value as it is, commands::JsonText as already written, and any
+//   json::Record through its writer. A failure text rejects the call as it is.
+// - The registration object must live in a file of dorvo_core; the launcher
+//   and the test binaries link the whole library, so it is never dropped.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "commands/application.hpp"
+#include "commands/command_args.hpp"
+#include "json/record.hpp"
+#include "json/writer.hpp"
+#include "runtime/result.hpp"
+
+namespace commands {
+
+enum class CommandMode { sync, async };
+
+// A reply value already written as compact JSON (large replies such as the
+// state document write themselves outside any lock).
+struct JsonText {
+  std::string text;
+};
+
+struct CommandDefinition {
+  std::string name;
+  CommandMode mode = CommandMode::sync;
+  // Takes the parameters, runs the body and writes the reply.
+  std::function<Result<std::string>(const CallContext&)> run;
+};
+
+// Every registered command, by exact name.
+class CommandTable {
+ public:
+  static CommandTable& global();
+  // A name given twice is a programming fault: the process stops.
+  void add(CommandDefinition definition);
+  const CommandDefinition* find(std::string_view name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::vector<std::unique_ptr<CommandDefinition>> commands_;
+};
+
+// Declared at namespace scope in the command's own file: adds the command to
+// the global table when the program starts.
+struct CommandRegistration {
+  explicit CommandRegistration(CommandDefinition definition) {
+    CommandTable::global().add(std::move(definition));
+  }
+};
+
+// ---------------------------------------------------------------- replies
+
+namespace detail {
+
+template <class T>
+struct IsResult : std::false_type {};
+template <class T>
+struct IsResult<std::expected<T, std::string>> : std::true_type {};
+
+template <class T>
+Result<std::string> write_reply_value(T&& value) {
+  using V = std::remove_cvref_t<T>;
+  if constexpr (std::is_same_v<V, JsonText>) {
+    return std::move(value.text);
+  } else if constexpr (std::is_same_v<V, json::Value>) {
+    return json::write(value, json::Form::compact);
+  } else {
+    return json::write(json::to_value(value), json::Form::compact);
+  }
+}
+
+template <class R>
+Result<std::string> to_reply(R&& result) {
+  using V = std::remove_cvref_t<R>;
+  if constexpr (IsResult<V>::value) {
+    if (!result) return fail(std::move(result.error()));
+    if constexpr (std::is_void_v<typename V::value_type>) {
+      return std::string("null");
+    } else {
+      return write_reply_value(std::move(*result));
+    }
+  } else {
+    return write_reply_value(std::forward<R>(result));
+  }
+}
+
+template <std::size_t I, class Params, class Call, class... Taken>
+Result<std::string> take_and_call(const CallContext& ctx, const Params& params, Call& call,
+                                  Taken&&... taken) {
+  if constexpr (I == std::tuple_size_v<Params>) {
+    return call(std::forward<Taken>(taken)...);
+  } else {
+    auto value = std::get<I>(params).take(ctx);
+    if (!value) return fail(std::move(value.error()));
+    return take_and_call<I + 1>(ctx, params, call, std::forward<Taken>(taken)...,
+                                std::move(*value));
+  }
+}
+
+template <class Body, class... Ps>
+CommandDefinition make_command(CommandMode mode, std::string name, std::tuple<Ps...> params,
+                               Body body) {
+  CommandDefinition def;
+  def.name = std::move(name);
+  def.mode = mode;
+  def.run = [params = std::move(params), body = std::move(body)](const CallContext& ctx) {
+    auto call = [&](auto&&... values) -> Result<std::string> {
+      using R = decltype(std::invoke(body, std::forward<decltype(values)>(values)...));
+      if constexpr (std::is_void_v<R>) {
+        std::invoke(body, std::forward<decltype(values)>(values)...);
+        return std::string("null");
+      } else {
+        return to_reply(std::invoke(body, std::forward<decltype(values)>(values)...));
+      }
+    };
+    return take_and_call<0>(ctx, params, call);
+  };
+  return def;
+}
+
+}  // namespace detail
+
+template <class... Ps>
+constexpr std::tuple<Ps...> params(Ps... ps) {
+  return std::tuple<Ps...>(ps...);
+}
+
+template <class Body, class... Ps>
+CommandDefinition sync_command(std::string name, std::tuple<Ps...> parameters, Body body) {
+  return detail::make_command(CommandMode::sync, std::move(name), std::move(parameters),
+                              std::move(body));
+}
+
+template <class Body, class... Ps>
+CommandDefinition async_command(std::string name, std::tuple<Ps...> parameters, Body body) {
+  return detail::make_command(CommandMode::async, std::move(name), std::move(parameters),
+                              std::move(body));
+}
+
+}  // namespace commands

@@ -1,0 +1,59 @@
+#pragma once
+// Seams for the subsystems that join the start-up and the exit hook. Each
+// registers its step from its own file, with an order number:
+//
+//   const commands::StartupStepRegistration updater{commands::STEP_UPDATES_STATE,
+//       [](commands::StartupContext& ctx) -> Status { ...; ctx.app.states().put("updates", u);
+//       return
+//       {}; }};
+//   const commands::ExitStepRegistration pause{commands::EXIT_PAUSE_DOWNLOADS,
+//       [](runtime::Core& core) { ... }};
+//
+// Start-up steps run in the setup hook, in ascending order, after the Core
+// is loaded and locked away and before `store` is registered: first the
+// `updates` state, then the four background threads in their fixed order.
+// A failing step ends start-up with its text. Exit steps run in
+// on_window_destroyed under the Core lock (never when it is poisoned).
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "commands/application.hpp"
+#include "commands/core_state.hpp"
+#include "runtime/result.hpp"
+
+namespace commands {
+
+struct StartupContext {
+  Application& app;
+  SharedCore store;
+  std::filesystem::path data_folder;
+  std::filesystem::path launcher_updates_folder;  // data folder / launcher-updates-v1
+  std::string version;                            // "0.15.11"
+};
+
+inline constexpr int STEP_UPDATES_STATE = 100;
+inline constexpr int STEP_UPDATE_CHECKER_THREAD = 210;
+inline constexpr int STEP_MAINTENANCE_TICKER_THREAD = 220;
+inline constexpr int STEP_DOWNLOAD_SCHEDULER_THREAD = 230;
+inline constexpr int STEP_PROGRESS_TRACKER_THREAD = 240;
+
+inline constexpr int EXIT_POLL_PREPARATIONS = 100;
+inline constexpr int EXIT_STOP_PREPARATIONS = 200;
+inline constexpr int EXIT_PAUSE_DOWNLOADS = 300;
+
+using StartupStep = std::function<Status(StartupContext&)>;
+using ExitStep = std::function<void(runtime::Core&)>;
+
+struct StartupStepRegistration {
+  StartupStepRegistration(int order, StartupStep step);
+};
+struct ExitStepRegistration {
+  ExitStepRegistration(int order, ExitStep step);
+};
+
+// In ascending order (registration order among equals).
+Status run_startup_steps(StartupContext& ctx);
+void run_exit_steps(runtime::Core& core);
+
+}  // namespace commands

@@ -1,0 +1,41 @@
+#pragma once
+// runtime::Core: the whole user state of the running launcher in one value.
+// It exists once per process behind one mutex (runtime::Store); every part
+// is read and changed only while that lock is held. The document parts keep
+// the path of their file, so later saves write to the same place.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "core/reply_records.hpp"
+#include "downloads/download_queue_state.hpp"
+#include "downloads/preparation_job.hpp"
+#include "hub/community_session.hpp"
+#include "library/local_library.hpp"
+#include "library/notification_state.hpp"
+#include "library/tracked_process.hpp"
+#include "preferences/preferences_loading.hpp"
+#include "progress/automatic_progress_state.hpp"
+#include "releases/release_cache.hpp"
+
+namespace runtime {
+
+struct Core {
+  library::NotificationState notifications;             // notifications-v1.json
+  progress::AutomaticProgressState automatic_progress;  // automatic-progress-v1.json
+  std::filesystem::path data_folder;                    // never changes
+  library::LocalLibrary library;                        // library-v1.json
+  preferences::PreferencesState preferences;            // preferences-v1.json
+  releases::ReleaseCache releases;                      // releases-v1.json
+  downloads::DownloadQueue downloads;                   // downloads-v1.json
+  // The last background failure shown to the page; replaced, never cleared.
+  std::string warning;
+  std::optional<hub::CommunitySession> community_session;
+  // In memory only: empty at every start, keyed by game id.
+  std::map<std::string, library::TrackedProcess> running_games;
+  std::map<std::string, downloads::PreparationJob> running_preparations;
+  std::map<std::string, runtime::PreparationStatusItem> finished_preparations;
+};
+
+}  // namespace runtime

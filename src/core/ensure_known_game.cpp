@@ -1,0 +1,13 @@
+#include "core/ensure_known_game.hpp"
+
+#include "catalogue/catalogue.hpp"
+
+namespace runtime {
+
+Status ensure_known_game(const runtime::Core& core, std::string_view game_id) {
+  if (catalogue::is_catalogue_project(game_id)) return {};
+  if (core.library.entries.contains(std::string(game_id))) return {};
+  return fail(std::string(UNKNOWN_GAME));
+}
+
+}  // namespace runtime

@@ -1,0 +1,46 @@
+#pragma once
+// Building the Core at start-up from the data folder.
+#include <filesystem>
+#include <functional>
+
+#include "core/core.hpp"
+#include "downloads/download_queue_document.hpp"
+#include "json/value.hpp"
+#include "platform/clock.hpp"
+#include "runtime/result.hpp"
+
+namespace runtime {
+
+inline constexpr std::string_view COULD_NOT_CREATE_STORAGE = "Could not create local app storage.";
+
+inline constexpr std::string_view NOTIFICATIONS_FILE = "notifications-v1.json";
+inline constexpr std::string_view AUTOMATIC_PROGRESS_FILE = "automatic-progress-v1.json";
+inline constexpr std::string_view LIBRARY_FILE = "library-v1.json";
+inline constexpr std::string_view PREFERENCES_FILE = "preferences-v1.json";
+inline constexpr std::string_view RELEASES_FILE = "releases-v1.json";
+inline constexpr std::string_view DOWNLOADS_FILE = "downloads-v1.json";
+
+// What loading reads besides the data folder; tests pass their own.
+struct CoreLoadOptions {
+  const platform::Clock* clock = nullptr;             // the system clock when null
+  const json::Value* achievement_registry = nullptr;  // the bundled registry when null
+  // The check of each stored download job; validate_download_job when empty.
+  std::function<Status(const downloads::Job&)> validate_job;
+};
+
+// Checks the embedded installer registry, creates the data folder, then loads
+// notifications (damage tolerated: an empty history with its warning),
+// automatic progress, library, preferences, the release cache (never fails)
+// and the download queue, in this order; the first other failure ends
+// loading with its text and nothing but the folder has been written. Then
+// refreshes the notifications once (its failure is dropped; the warnings it
+// sets stay).
+Result<Core> load_core_documents(std::filesystem::path data_folder,
+                                 const CoreLoadOptions& options = {});
+
+// What the setup hook runs: notes whether preferences-v1.json exists, loads
+// the Core, and on a first start saves the fresh preferences with offline
+// mode switched off; a failed save ends start-up with its text.
+Result<Core> open_core(std::filesystem::path data_folder, const CoreLoadOptions& options = {});
+
+}  // namespace runtime

@@ -1,0 +1,114 @@
+// The asynchronous commands that point the launcher at files through native
+// dialogs: adding an executable and choosing a game's working folder. The
+// dialog is shown without the Core lock; the lock is taken before it (for
+// the guard and the title) and after it (for the change).
+#include "catalogue/catalogue.hpp"
+#include "commands/command_registry.hpp"
+#include "commands/core_state.hpp"
+#include "core/core.hpp"
+#include "downloads/busy_guard.hpp"
+#include "library/entry_view.hpp"
+#include "library/executable_import.hpp"
+#include "library/library_entries.hpp"
+#include "runtime/store.hpp"
+#include "runtime/unix_millis.hpp"
+#include "runtime/user_text.hpp"
+
+namespace {
+
+// A dialog's answer that names a file on this machine. The dialog layer
+// turns file: addresses into paths; anything else it hands over (a relative
+// name, an empty path) is no local file.
+bool is_local_answer(const std::filesystem::path& answer) {
+  return answer.is_absolute();
+}
+
+std::optional<std::filesystem::path> ask(commands::Application& app, platform::DialogKind kind,
+                                         platform::DialogOptions options) {
+  auto* dialogs = app.dialogs();
+  if (!dialogs) return std::nullopt;
+  return dialogs->show(kind, options);
+}
+
+Result<std::optional<library::LibraryEntryView>> import_executable(
+    commands::Application& app, const commands::SharedCore& store,
+    const std::optional<std::string>& id_arg, const std::optional<std::string>& title_arg) {
+  std::string game_id;
+  std::string title;
+  if (id_arg) {
+    game_id = *id_arg;
+    auto core = store->lock();
+    if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
+    if (auto idle = downloads::ensure_game_idle(**core, game_id); !idle) {
+      return std::unexpected(idle.error());
+    }
+    if (auto project = catalogue::find_catalogue_project(game_id)) {
+      title = project->title;
+    } else if (auto entry = (*core)->library.entries.find(game_id);
+               entry != (*core)->library.entries.end()) {
+      title = entry->second.title;
+    } else {
+      return fail("Unknown game.");
+    }
+  } else {
+    auto checked =
+        runtime::validate_user_text(title_arg.value_or(""), library::MAX_GAME_TITLE_CHARS);
+    if (!checked) return std::unexpected(checked.error());
+    if (checked->empty()) return fail("Give your game a title.");
+    title = std::move(*checked);
+    game_id = library::make_custom_game_id(runtime::now_unix_millis());
+  }
+
+  const auto answer = ask(app, platform::DialogKind::open_file,
+                          {.title = "Choose the executable for " + title,
+                           .filters = {{"Windows executable", {"exe"}}},
+                           .default_name = {},
+                           .start_folder = {}});
+  if (!answer) return std::optional<library::LibraryEntryView>{};
+  if (!is_local_answer(*answer)) return fail("Choose a local executable.");
+
+  auto core = store->lock();
+  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
+  if (auto idle = downloads::ensure_game_idle(**core, game_id); !idle) {
+    return std::unexpected(idle.error());
+  }
+  // The executable is inspected and hashed under the lock: the entry must be
+  // stored for exactly the file that was checked, and a second import of the
+  // same game must not interleave with this one.
+  auto stored =
+      library::import_local_executable((*core)->library, game_id, title, *answer,
+                                       runtime::now_unix_millis(), library::own_executable_path());
+  if (!stored) return std::unexpected(stored.error());
+  return std::optional(library::to_entry_view(std::move(*stored)));
+}
+
+Status choose_working_directory(commands::Application& app, const commands::SharedCore& store,
+                                const std::string& game_id, bool reset) {
+  std::optional<std::filesystem::path> folder;
+  if (!reset) {
+    folder = ask(app, platform::DialogKind::pick_folder,
+                 {.title = "Choose the game's working folder",
+                  .filters = {},
+                  .default_name = {},
+                  .start_folder = {}});
+    if (!folder) return {};
+    if (!is_local_answer(*folder)) return fail("Choose a local folder.");
+  }
+  auto core = store->lock();
+  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
+  if (auto idle = downloads::ensure_game_idle(**core, game_id); !idle) return idle;
+  return library::set_working_directory((*core)->library, game_id, folder);
+}
+
+const commands::CommandRegistration import_command{commands::async_command(
+    "import_executable",
+    commands::params(commands::application, commands::store, commands::opt_text("gameId"),
+                     commands::opt_text("title")),
+    &import_executable)};
+const commands::CommandRegistration working_folder_command{
+    commands::async_command("choose_working_directory",
+                            commands::params(commands::application, commands::store,
+                                             commands::text("gameId"), commands::boolean("reset")),
+                            &choose_working_directory)};
+
+}  // namespace

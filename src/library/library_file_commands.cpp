@@ -1,0 +1,125 @@
+// The commands that move pictures and backups between the library and files
+// the user picks: choosing a cover, handing the stored covers to the page,
+// and exporting or merging a library backup. Dialogs, decoding and hashing
+// run without the Core lock; only the checks and the changes hold it.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "commands/command_registry.hpp"
+#include "commands/command_tasks.hpp"
+#include "commands/core_state.hpp"
+#include "core/core.hpp"
+#include "library/backup.hpp"
+#include "library/covers.hpp"
+#include "runtime/document_store.hpp"
+#include "runtime/store.hpp"
+#include "runtime/unix_millis.hpp"
+
+namespace {
+
+constexpr std::string_view INTERRUPTED = "The file work was interrupted.";
+
+std::optional<std::filesystem::path> ask(commands::Application& app, platform::DialogKind kind,
+                                         platform::DialogOptions options) {
+  auto* dialogs = app.dialogs();
+  if (!dialogs) return std::nullopt;
+  return dialogs->show(kind, options);
+}
+
+// The dialog layer turns file: addresses into paths; anything else it hands
+// over is no local file.
+bool is_local_answer(const std::filesystem::path& answer) {
+  return answer.is_absolute();
+}
+
+const platform::FileFilter BACKUP_FILTER{"Library backup", {"json"}};
+
+Status choose_cover(commands::Application& app, const commands::SharedCore& store,
+                    const std::string& game_id) {
+  const auto answer = ask(app, platform::DialogKind::open_file,
+                          {.title = "Choose local game artwork",
+                           .filters = {{"Artwork", {"png", "jpg", "jpeg", "webp"}}},
+                           .default_name = {},
+                           .start_folder = {}});
+  if (!answer) return {};
+  if (!is_local_answer(*answer)) return fail("Choose a local image.");
+  auto png = commands::run_blocking<std::string>(
+      [path = *answer] { return library::prepare_cover_png(path); }, INTERRUPTED);
+  if (!png) return std::unexpected(png.error());
+  auto core = runtime::guard_or_busy(store->acquire());
+  if (!core) return std::unexpected(core.error());
+  return library::store_cover(**core, game_id, *png, runtime::now_unix_millis());
+}
+
+Result<std::map<std::string, std::string>> local_covers(const commands::SharedCore& store) {
+  auto core = store->lock();
+  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
+  return library::local_cover_images(**core);
+}
+
+Result<bool> export_backup(commands::Application& app, const commands::SharedCore& store) {
+  const auto answer = ask(app, platform::DialogKind::save_file,
+                          {.title = "Export local library backup",
+                           .filters = {BACKUP_FILTER},
+                           .default_name = "lanternoak-library.json",
+                           .start_folder = {}});
+  if (!answer) return false;
+  if (!is_local_answer(*answer)) return fail("Choose a local file.");
+  auto core = store->lock();
+  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
+  if (auto saved = runtime::save_local_document(*answer, library::make_backup(**core)); !saved)
+    return std::unexpected(saved.error());
+  return true;
+}
+
+Result<std::string> import_backup(commands::Application& app, const commands::SharedCore& store) {
+  const auto answer = ask(app, platform::DialogKind::open_file,
+                          {.title = "Merge a local library backup",
+                           .filters = {BACKUP_FILTER},
+                           .default_name = {},
+                           .start_folder = {}});
+  if (!answer) return std::string(library::BACKUP_IMPORT_CANCELLED);
+  if (!is_local_answer(*answer)) return fail("Choose a local file.");
+  auto backup = library::read_backup(*answer, runtime::now_unix_millis());
+  if (!backup) return std::unexpected(backup.error());
+
+  std::set<std::string> existing;
+  {
+    auto core = store->lock();
+    if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
+    // Refused early so nothing is hashed in vain; checked again below.
+    if (!(*core)->running_games.empty() || library::has_active_download((*core)->downloads.jobs))
+      return fail(std::string(library::BACKUP_BLOCKED));
+    for (const auto& [id, entry] : (*core)->library.entries) existing.insert(id);
+  }
+  // Hashing up to 500 executables under the lock would stall every other
+  // command; the merge re-checks that each file is still the one hashed.
+  auto checks = commands::run_blocking<std::map<std::string, library::ExecutableCheck>>(
+      [&backup, &existing]() -> Result<std::map<std::string, library::ExecutableCheck>> {
+        return library::check_backup_executables(*backup, existing);
+      },
+      INTERRUPTED);
+  if (!checks) return std::unexpected(checks.error());
+
+  auto core = runtime::guard_or_busy(store->acquire());
+  if (!core) return std::unexpected(core.error());
+  auto counts = library::merge_backup(**core, *backup, *checks, runtime::now_unix_millis());
+  if (!counts) return std::unexpected(counts.error());
+  return library::backup_summary(*counts);
+}
+
+const commands::CommandRegistration cover_command{commands::async_command(
+    "choose_cover",
+    commands::params(commands::application, commands::store, commands::text("gameId")),
+    &choose_cover)};
+const commands::CommandRegistration covers_command{
+    commands::sync_command("local_covers", commands::params(commands::store), &local_covers)};
+const commands::CommandRegistration export_command{commands::async_command(
+    "export_backup", commands::params(commands::application, commands::store), &export_backup)};
+const commands::CommandRegistration import_command{commands::async_command(
+    "import_backup", commands::params(commands::application, commands::store), &import_backup)};
+
+}  // namespace

@@ -1,0 +1,27 @@
+// The page's notification command: one action on the history under the
+// Core lock; the page sees the result through its next snapshot.
+#include <optional>
+#include <string>
+
+#include "commands/command_registry.hpp"
+#include "commands/core_state.hpp"
+#include "core/core.hpp"
+#include "library/notification_actions.hpp"
+#include "runtime/store.hpp"
+
+namespace {
+
+Status notification_action(const commands::SharedCore& store, const std::string& action,
+                           const std::string& id, const std::optional<bool>& enabled) {
+  auto core = store->lock();
+  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
+  return library::apply_notification_action((*core)->notifications, action, id, enabled);
+}
+
+const commands::CommandRegistration registered{
+    commands::sync_command("notification_action",
+                           commands::params(commands::store, commands::text("action"),
+                                            commands::text("id"), commands::opt_bool("enabled")),
+                           &notification_action)};
+
+}  // namespace
