@@ -186,8 +186,8 @@ std::string policy_with_hashes(std::string_view policy, const AssetTable& table,
   return out;
 }
 
-Result<PageResponse> serve_page_asset(const AssetTable& table, std::string_view request_path,
-                                      std::string_view policy) {
+Result<StoredPageAsset> find_page_asset(const AssetTable& table, std::string_view request_path,
+                                        std::string_view policy) {
   std::string_view raw = request_path;
   if (raw.ends_with('/')) raw.remove_suffix(1);
   std::string path = percent_decode_path(raw);
@@ -211,16 +211,28 @@ Result<PageResponse> serve_page_asset(const AssetTable& table, std::string_view 
     stored = lookup_asset(table, key);
     if (!stored) return fail("The page is missing from this build.");
   }
-  auto body = decompress(*stored);
+  StoredPageAsset asset;
+  asset.stream = *stored;
+  asset.content_type = std::string(content_type_for(key));
+  if (ends_with_html(key)) {
+    asset.content_type += ";charset=utf-8";
+    asset.content_security_policy = policy_with_hashes(policy, table, key);
+  }
+  asset.path = key;
+  return asset;
+}
+
+Result<PageResponse> serve_page_asset(const AssetTable& table, std::string_view request_path,
+                                      std::string_view policy) {
+  auto asset = find_page_asset(table, request_path, policy);
+  if (!asset) return fail(std::move(asset.error()));
+  auto body = decompress(asset->stream);
   if (!body) return fail(std::move(body.error()));
   PageResponse response;
   response.body = std::move(*body);
-  response.content_type = std::string(content_type_for(key));
-  if (ends_with_html(key)) {
-    response.content_type += ";charset=utf-8";
-    response.content_security_policy = policy_with_hashes(policy, table, key);
-  }
-  response.path = key;
+  response.content_type = std::move(asset->content_type);
+  response.content_security_policy = std::move(asset->content_security_policy);
+  response.path = std::move(asset->path);
   return response;
 }
 

@@ -16,9 +16,21 @@ struct PageResponse {
   std::string path;                                    // the key that answered
 };
 
+// The file that answers a request, still in its stored (brotli) form.
+struct StoredPageAsset {
+  std::span<const std::uint8_t> stream;
+  std::string content_type;
+  std::optional<std::string> content_security_policy;  // page documents only
+  std::string path;                                    // the key that answered
+};
+
 // request_path: the path part of the address (no query). Unknown paths get
 // the page document; fails only when the table has no "/index.html" (the
-// host answers 500) or a stream does not decode.
+// host answers 500).
+Result<StoredPageAsset> find_page_asset(const AssetTable& table, std::string_view request_path,
+                                        std::string_view policy);
+
+// find_page_asset with the stream decoded; also fails when it does not decode.
 Result<PageResponse> serve_page_asset(const AssetTable& table, std::string_view request_path,
                                       std::string_view policy);
 
