@@ -1,22 +1,162 @@
-// The loopback host against a real client on 127.0.0.1: the token, the Host
-// and Origin checks, the policy header and command answers.
+// The loopback host against real clients on 127.0.0.1: the token, the Host
+// and Origin checks, the policy header, command answers, the page's files in
+// stored and decoded form, and callers that trickle, flood or share the port.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "app/page_request.hpp"
+#include "assets/page_serving.hpp"
 #include "assets/table_builder.hpp"
 #include "platform/linux/loopback_host.hpp"
+#include "platform/linux/loopback_routes.hpp"
 
 namespace {
+
+using platform::loopback::MAX_REQUEST_BODY_BYTES;
+
+struct RawReply {
+  int status = 0;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+};
+
+// One plain TCP connection, written and read byte for byte.
+class Wire {
+ public:
+  explicit Wire(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    timeval five{5, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &five, sizeof five);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+  }
+  Wire(const Wire&) = delete;
+  Wire& operator=(const Wire&) = delete;
+  ~Wire() { ::close(fd_); }
+
+  bool connected() const { return connected_; }
+  bool send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const auto n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  // True when a reply (or the end of the connection) is waiting to be read.
+  bool readable(int timeout_ms = 0) {
+    if (!pending_.empty()) return true;
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, timeout_ms) == 1;
+  }
+  // One response: head, then a body of its Content-Length. None when the
+  // connection ends first.
+  std::optional<RawReply> read_reply() {
+    std::size_t end;
+    while ((end = pending_.find("\r\n\r\n")) == std::string::npos)
+      if (!fill()) return std::nullopt;
+    RawReply reply;
+    const std::string head = pending_.substr(0, end);
+    pending_.erase(0, end + 4);
+    reply.status = std::stoi(head.substr(9, 3));
+    std::size_t at = head.find("\r\n");
+    while (at != std::string::npos) {
+      const auto next = head.find("\r\n", at + 2);
+      const auto line = head.substr(at + 2, next == std::string::npos ? next : next - at - 2);
+      const auto colon = line.find(':');
+      std::string name = line.substr(0, colon);
+      std::ranges::transform(name, name.begin(), [](unsigned char c) { return std::tolower(c); });
+      reply.headers[name] = line.substr(line.find_first_not_of(' ', colon + 1));
+      at = next;
+    }
+    const std::size_t length = std::stoul(reply.headers["content-length"]);
+    while (pending_.size() < length)
+      if (!fill()) return std::nullopt;
+    reply.body = pending_.substr(0, length);
+    pending_.erase(0, length);
+    return reply;
+  }
+  // True when the host has closed its side (after what was already sent).
+  bool ended() {
+    char c;
+    return ::recv(fd_, &c, 1, 0) == 0;
+  }
+
+ private:
+  bool fill() {
+    char buffer[65536];
+    const auto n = ::recv(fd_, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    pending_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  int fd_;
+  bool connected_ = false;
+  std::string pending_;
+};
+
+// The resident size of this process, sampled while it runs; the peak is kept.
+class ResidentPeak {
+ public:
+  ResidentPeak()
+      : start_(resident()), thread_([this] {
+          while (!done_) {
+            peak_ = std::max(peak_.load(), resident());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        }) {}
+  ~ResidentPeak() { growth(); }
+  std::size_t growth() {
+    if (thread_.joinable()) {
+      done_ = true;
+      thread_.join();
+    }
+    return peak_ > start_ ? peak_ - start_ : 0;
+  }
+
+ private:
+  static std::size_t resident() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0, pages = 0;
+    statm >> size >> pages;
+    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  }
+  std::size_t start_;
+  std::atomic<std::size_t> peak_{0};
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+std::string big_script() {
+  std::string text;
+  for (int i = 0; i < 4000; ++i)
+    text += "export const value" + std::to_string(i) + " = 'same text';\n";
+  return text;
+}
 
 class LoopbackHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    built_ = assets::build_asset_table(
-        {{"/index.html", "<!doctype html><title>t</title>"}, {"/assets/index-a.js", "export {}"}});
+    built_ = assets::build_asset_table({{"/index.html", "<!doctype html><title>t</title>"},
+                                        {"/assets/index-a.js", "export {}"},
+                                        {"/assets/big-a.js", big_script()}});
     announce_ = std::tmpfile();
     platform::LoopbackHost::Options options;
     options.assets = &built_.table;
@@ -26,6 +166,12 @@ class LoopbackHostTest : public ::testing::Test {
     platform::HostHooks hooks;
     hooks.page_request = [this](platform::PageRequest request, platform::PageReply reply) {
       ++requests_;
+      std::function<void(platform::PageRequest, platform::PageReply)> handler;
+      {
+        std::lock_guard lock(handler_mutex_);
+        handler = handler_;
+      }
+      if (handler) return handler(std::move(request), std::move(reply));
       app::handle_page_request(app_, {}, std::move(request), std::move(reply));
     };
     thread_ = std::thread([this, hooks] { (void)host_->run(hooks); });
@@ -45,8 +191,22 @@ class LoopbackHostTest : public ::testing::Test {
     const auto n = std::fread(buf, 1, sizeof buf - 1, announce_);
     return std::string(buf, n);
   }
+  void answer_with(std::function<void(platform::PageRequest, platform::PageReply)> handler) {
+    std::lock_guard lock(handler_mutex_);
+    handler_ = std::move(handler);
+  }
   httplib::Client client() { return httplib::Client("127.0.0.1", host_->port()); }
   httplib::Headers bearer() { return {{"Authorization", "Bearer " + host_->token()}}; }
+  std::string own_host() { return "127.0.0.1:" + std::to_string(host_->port()); }
+  // A request head; `extra` lines end in "\r\n".
+  std::string head(std::string_view method, std::string_view target, std::string_view extra = "") {
+    return std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: " + own_host() +
+           "\r\n" + std::string(extra) + "\r\n";
+  }
+  std::string command_head(std::string_view command, std::string_view extra) {
+    return head("POST", "/ipc/" + std::string(command),
+                "Authorization: Bearer " + host_->token() + "\r\n" + std::string(extra));
+  }
 
   assets::BuiltTable built_;
   commands::Application app_{{}};
@@ -54,6 +214,8 @@ class LoopbackHostTest : public ::testing::Test {
   std::unique_ptr<platform::LoopbackHost> host_;
   std::thread thread_;
   std::atomic<int> requests_{0};
+  std::mutex handler_mutex_;
+  std::function<void(platform::PageRequest, platform::PageReply)> handler_;  // guarded
 };
 
 TEST_F(LoopbackHostTest, PrintsOneLineWithItsAddressAndToken) {
@@ -68,14 +230,204 @@ TEST_F(LoopbackHostTest, ServesThePageWithThePolicyHeader) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(res->body, "<!doctype html><title>t</title>");
-  EXPECT_EQ(
-      res->get_header_value("Content-Security-Policy"),
-      "default-src 'self'; connect-src ipc: http://127.0.0.1:" + std::to_string(host_->port()) +
-          "; script-src 'self' " + assets::sha256_source("export {}"));
+  EXPECT_EQ(res->get_header_value("Content-Security-Policy"),
+            "default-src 'self'; connect-src ipc: http://127.0.0.1:" +
+                std::to_string(host_->port()) + "; script-src 'self' " +
+                assets::sha256_source("export {}") + " " + assets::sha256_source(big_script()));
   auto js = c.Get("/assets/index-a.js");
   ASSERT_TRUE(js);
   EXPECT_EQ(js->get_header_value("Content-Type"), "text/javascript");
   EXPECT_FALSE(js->has_header("Content-Security-Policy"));
+}
+
+TEST_F(LoopbackHostTest, SendsTheStoredBrotliToCallersThatTakeItAndTheFileToOthers) {
+  const std::string file = big_script();
+  const auto stored = assets::lookup_asset(built_.table, "/assets/big-a.js");
+  ASSERT_TRUE(stored);
+  const std::string stream(reinterpret_cast<const char*>(stored->data()), stored->size());
+  ASSERT_LT(stream.size(), file.size() / 4);
+  struct Case {
+    std::string accept_encoding;
+    bool brotli;
+  };
+  const Case cases[] = {
+      {"gzip, deflate, br, zstd", true},
+      {"br", true},
+      {"BR;q=0.5", true},
+      {"*", true},
+      {"", false},
+      {"gzip, deflate", false},
+      {"br;q=0", false},
+      {"*, br;q=0.0", false},
+      {"identity", false},
+  };
+  // One kept-alive connection carries every case.
+  Wire wire(host_->port());
+  ASSERT_TRUE(wire.connected());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.accept_encoding);
+    const std::string extra =
+        c.accept_encoding.empty() ? "" : "Accept-Encoding: " + c.accept_encoding + "\r\n";
+    ASSERT_TRUE(wire.send(head("GET", "/assets/big-a.js", extra)));
+    auto reply = wire.read_reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->headers["vary"], "Accept-Encoding");
+    EXPECT_EQ(reply->headers["content-type"], "text/javascript");
+    if (c.brotli) {
+      EXPECT_EQ(reply->headers["content-encoding"], "br");
+      EXPECT_EQ(reply->body, stream);
+      auto decoded = assets::decompress(
+          {reinterpret_cast<const std::uint8_t*>(reply->body.data()), reply->body.size()});
+      ASSERT_TRUE(decoded);
+      EXPECT_EQ(*decoded, file);
+    } else {
+      EXPECT_FALSE(reply->headers.contains("content-encoding"));
+      EXPECT_EQ(reply->body, file);
+    }
+  }
+  // The page document keeps its policy in both forms.
+  ASSERT_TRUE(wire.send(head("GET", "/", "Accept-Encoding: br\r\n")));
+  auto page = wire.read_reply();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->headers["content-encoding"], "br");
+  EXPECT_TRUE(page->headers["content-security-policy"].starts_with("default-src 'self'"));
+  EXPECT_EQ(page->headers["cache-control"], "no-store");
+}
+
+TEST_F(LoopbackHostTest, CommandRepliesGoOutAsTheyAreWhateverTheCallerAccepts) {
+  const std::string text = "\"" + std::string(200000, 'a') + "\"";
+  answer_with([text](platform::PageRequest, platform::PageReply reply) { reply(text); });
+  Wire wire(host_->port());
+  ASSERT_TRUE(wire.send(command_head("snapshot",
+                                     "Accept-Encoding: gzip, deflate, br, zstd\r\n"
+                                     "Content-Length: 2\r\n") +
+                        "{}"));
+  auto reply = wire.read_reply();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_FALSE(reply->headers.contains("content-encoding"));
+  EXPECT_EQ(reply->headers["content-type"], "application/json");
+  EXPECT_EQ(reply->body, text);
+}
+
+TEST_F(LoopbackHostTest, TricklingCallersDoNotHoldUpACommand) {
+  answer_with([](platform::PageRequest, platform::PageReply reply) { reply(std::string("1")); });
+  for (const int count : {8, 50}) {
+    SCOPED_TRACE(count);
+    std::vector<std::unique_ptr<Wire>> tricklers;
+    for (int i = 0; i < count; ++i) {
+      tricklers.push_back(std::make_unique<Wire>(host_->port()));
+      ASSERT_TRUE(tricklers.back()->send("GET / HTTP/1.1\r\n"));
+    }
+    // One header line each every 50 ms; they never finish their heads.
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+      for (int line = 0; line < 40 && trickling; ++line) {
+        for (auto& w : tricklers) (void)w->send("X-Slow-" + std::to_string(line) + ": 1\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    });
+    Wire caller(host_->port());
+    ASSERT_TRUE(caller.send(command_head("snapshot", "Content-Length: 0\r\n")));
+    auto reply = caller.read_reply();
+    const bool answered_while_trickling = trickling.exchange(false);
+    trickle.join();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->body, "1");
+    EXPECT_TRUE(answered_while_trickling);
+    for (auto& w : tricklers) EXPECT_FALSE(w->readable());  // still waiting, none refused
+  }
+}
+
+TEST_F(LoopbackHostTest, RefusesBodiesOverTheCapBeforeTheyGrowTheProcess) {
+  std::atomic<std::size_t> delivered{0};
+  answer_with([&](platform::PageRequest, platform::PageReply reply) {
+    ++delivered;
+    reply(std::string("null"));
+  });
+  const std::string chunk(64 * 1024, 'x');
+  // Sends body bytes until the host answers (or 64 MiB have gone).
+  auto pour = [&](Wire& wire, bool chunked) {
+    const std::string piece = chunked ? "10000\r\n" + chunk + "\r\n" : chunk;
+    for (int i = 0; i < 1024 && !wire.readable(); ++i)
+      if (!wire.send(piece)) break;
+    return wire.read_reply();
+  };
+  ResidentPeak peak;
+  {
+    Wire wire(host_->port());
+    ASSERT_TRUE(wire.send(command_head("snapshot", "Content-Length: 1073741824\r\n")));
+    auto reply = pour(wire, false);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 413);
+    EXPECT_EQ(reply->body, "\"Request too large.\"");
+  }
+  {
+    Wire wire(host_->port());
+    ASSERT_TRUE(wire.send(command_head("snapshot", "Transfer-Encoding: chunked\r\n")));
+    auto reply = pour(wire, true);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 413);
+    EXPECT_EQ(reply->body, "\"Request too large.\"");
+  }
+  for (const std::string target : {"/ipc/snapshot", "/upload"}) {
+    SCOPED_TRACE(target);
+    Wire wire(host_->port());
+    ASSERT_TRUE(wire.send(head("POST", target, "Content-Length: 1073741824\r\n")));
+    auto reply = pour(wire, false);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 403);
+  }
+  EXPECT_LT(peak.growth(), 8u * 1024 * 1024);
+  EXPECT_EQ(delivered.load(), 0u);
+
+  // A body of exactly the cap is a command's like any other.
+  const std::string at_cap = "\"" + std::string(MAX_REQUEST_BODY_BYTES - 2, 'b') + "\"";
+  Wire wire(host_->port());
+  ASSERT_TRUE(wire.send(
+      command_head("snapshot", "Content-Length: " + std::to_string(at_cap.size()) + "\r\n") +
+      at_cap));
+  auto reply = wire.read_reply();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(delivered.load(), 1u);
+}
+
+TEST_F(LoopbackHostTest, RefusesHeadsPastTheCap) {
+  struct Case {
+    std::size_t filler;
+    int status;
+  };
+  for (const auto& c : {Case{30000, 200}, Case{40000, 431}}) {
+    SCOPED_TRACE(c.filler);
+    Wire wire(host_->port());
+    ASSERT_TRUE(wire.send(head("GET", "/", "X-Fill: " + std::string(c.filler, 'f') + "\r\n")));
+    auto reply = wire.read_reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    if (c.status == 431) {
+      EXPECT_EQ(reply->body, "\"Request header too large.\"");
+      EXPECT_TRUE(wire.ended());
+    }
+  }
+}
+
+TEST_F(LoopbackHostTest, NoOtherSocketCanShareItsPort) {
+  const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int on = 1;
+  ::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  ::setsockopt(other, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(host_->port());
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int bound = ::bind(other, reinterpret_cast<sockaddr*>(&at), sizeof at);
+  const int error = errno;
+  ::close(other);
+  EXPECT_EQ(bound, -1);
+  EXPECT_EQ(error, EADDRINUSE);
 }
 
 TEST_F(LoopbackHostTest, CommandsAnswerWithJsonOrTheFailureText) {
@@ -107,6 +459,7 @@ TEST_F(LoopbackHostTest, RefusesWithoutTheTokenOrWithAForeignHostOrOrigin) {
        {{"Authorization", "Bearer " + token}, {"Origin", "http://127.0.0.1:1"}}},
       {"foreign host", {{"Authorization", "Bearer " + token}, {"Host", "evil.example:" + port}}},
       {"localhost name", {{"Authorization", "Bearer " + token}, {"Host", "localhost:" + port}}},
+      {"post elsewhere without token", {}, "/upload"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,6 +467,7 @@ TEST_F(LoopbackHostTest, RefusesWithoutTheTokenOrWithAForeignHostOrOrigin) {
     auto res = cl.Post(c.path, c.headers, "{}", "application/json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 403);
+    EXPECT_EQ(res->body, "\"Forbidden.\"");
   }
   EXPECT_EQ(requests_.load(), 0);
   auto cl = client();
@@ -126,6 +480,18 @@ TEST_F(LoopbackHostTest, RefusesWithoutTheTokenOrWithAForeignHostOrOrigin) {
   ASSERT_TRUE(own);
   EXPECT_EQ(own->status, 400);
   EXPECT_EQ(requests_.load(), 1);
+}
+
+TEST(LoopbackHostStop, AStopBeforeServingEndsTheRunWithItsExitWork) {
+  platform::LoopbackHost::Options options;
+  options.announce = nullptr;
+  platform::LoopbackHost host(options);
+  host.stop();
+  bool exit_work = false;
+  platform::HostHooks hooks;
+  hooks.window_destroyed = [&] { exit_work = true; };
+  EXPECT_TRUE(host.run(hooks));
+  EXPECT_TRUE(exit_work);
 }
 
 }  // namespace

@@ -4,21 +4,27 @@
 //
 // It prints one line once it answers:
 //   Serving on http://127.0.0.1:PORT/?token=TOKEN
-// GET serves the asset table with the content-security policy; a command is
-// POST /ipc/<command> with the JSON argument object and
-// "Authorization: Bearer TOKEN". 200 carries the reply's JSON, 400 the
-// failure text as a JSON string. A missing or wrong token, a Host other than
-// the bound address or a foreign Origin gets 403 and runs nothing.
+// GET serves the asset table with the content-security policy (brotli as
+// stored to a caller that takes it); a command is POST /ipc/<command> with
+// the JSON argument object and "Authorization: Bearer TOKEN". 200 carries
+// the reply's JSON, 400 the failure text as a JSON string. A missing or
+// wrong token, a Host other than the bound address or a foreign Origin gets
+// 403 and runs nothing; the server itself is loopback_server.hpp.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "assets/asset_table.hpp"
 #include "platform/host.hpp"
 
 namespace platform {
+
+namespace loopback {
+class Server;
+}
 
 class LoopbackHost : public Host {
  public:
@@ -41,17 +47,20 @@ class LoopbackHost : public Host {
   void focus_main_window() override {}
   Status destroy_main_window() override { return fail("There is no window to close."); }
 
+  // Ends run() from any thread, also one that comes before run() serves.
   void stop();
   std::uint16_t port() const { return port_.load(); }
   const std::string& token() const { return options_.token; }
   std::string origin() const;
 
  private:
-  struct Server;
+  void announce() const;
+
   Options options_;
-  std::unique_ptr<Server> server_;
   std::atomic<std::uint16_t> port_{0};
-  std::atomic<bool> stop_requested_{false};
+  std::mutex server_mutex_;
+  loopback::Server* server_ = nullptr;  // guarded by server_mutex_; while run() serves
+  bool stop_requested_ = false;         // guarded by server_mutex_
 };
 
 // 32 random bytes as 64 lower-case hex digits.

@@ -1,0 +1,287 @@
+#include "platform/linux/loopback_server.hpp"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+
+#include "runtime/task_runtime.hpp"
+
+namespace platform::loopback {
+
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+
+// From the end of one request to the last byte of the next head: the idle
+// wait of a kept-alive connection and a head sent slowly both end here.
+constexpr auto HEAD_DEADLINE = std::chrono::seconds(30);
+constexpr auto BODY_DEADLINE = std::chrono::seconds(30);
+constexpr auto WRITE_DEADLINE = std::chrono::seconds(60);
+// After a refusal that leaves a body unread, what the caller still sends is
+// read and dropped for a moment, so that closing does not reset the
+// connection before the caller has read the refusal.
+constexpr auto LINGER_DEADLINE = std::chrono::seconds(2);
+
+std::string_view view(boost::beast::string_view s) {
+  return {s.data(), s.size()};
+}
+
+// The kernel caps a listen backlog at net.core.somaxconn; asking for that
+// value takes the largest queue this system allows.
+int system_listen_backlog() {
+  std::ifstream file("/proc/sys/net/core/somaxconn");
+  int value = 0;
+  if (file >> value && value > 0) return value;
+  return SOMAXCONN;
+}
+
+class Session;
+
+}  // namespace
+
+// Hands command replies from any thread to the event thread, while it runs.
+struct ReplyGate {
+  std::mutex mutex;
+  bool open = true;  // guarded by mutex
+};
+
+struct Server::State {
+  net::io_context io{1};
+  tcp::acceptor acceptor{io};
+  net::steady_timer accept_pause{io};
+  const Routes* routes = nullptr;
+  std::function<void(PageRequest, PageReply)> page_request;
+  std::shared_ptr<ReplyGate> gate = std::make_shared<ReplyGate>();
+  std::optional<runtime::ThreadPool> commands;
+  // Connections waiting for their command's reply; the event thread's own.
+  std::unordered_map<std::uint64_t, std::shared_ptr<Session>> awaiting;
+  std::uint64_t next_call = 0;
+
+  void accept();
+  void run_command(std::shared_ptr<Session> session, PageRequest request);
+  void deliver(std::uint64_t call, Result<std::string> reply);
+};
+
+namespace {
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, Server::State& server)
+      : stream_(std::move(socket)), server_(server) {}
+
+  void read_head() {
+    parser_.emplace();
+    parser_->header_limit(MAX_REQUEST_HEAD_BYTES);
+    // The declared length is judged with the rest of the head (a refusal of
+    // the caller comes first); the cap is set before the body is read. (No
+    // limit at all, boost::none, would refuse every declared body here.)
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+    stream_.expires_after(HEAD_DEADLINE);
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_head(ec); });
+  }
+
+  // The reply of the command this connection waits for.
+  void answer(Result<std::string> reply) { send(Routes::command_reply(std::move(reply))); }
+
+ private:
+  void on_head(beast::error_code ec) {
+    if (ec == http::error::header_limit) return send(Routes::head_too_large(), /*keep=*/false);
+    if (ec) return drop();  // closed, too slow or not HTTP
+    const auto& request = parser_->get();
+    head_.method = view(request.method_string());
+    head_.target = view(request.target());
+    head_.host = view(request[http::field::host]);
+    head_.origin.reset();
+    if (request.find(http::field::origin) != request.end())
+      head_.origin = view(request[http::field::origin]);
+    head_.authorization = view(request[http::field::authorization]);
+    head_.accept_encoding = view(request[http::field::accept_encoding]);
+    head_.content_length.reset();
+    if (auto length = parser_->content_length()) head_.content_length = *length;
+
+    if (auto refusal = server_.routes->refusal(head_)) return send(std::move(*refusal));
+    if (!Routes::is_command(head_)) return send(server_.routes->page_asset(head_));
+    read_body();
+  }
+
+  void read_body() {
+    parser_->body_limit(MAX_REQUEST_BODY_BYTES);
+    stream_.expires_after(BODY_DEADLINE);
+    auto read = [self = shared_from_this()] {
+      http::async_read(self->stream_, self->buffer_, *self->parser_,
+                       [self](beast::error_code ec, std::size_t) { self->on_body(ec); });
+    };
+    if (!beast::iequals(parser_->get()[http::field::expect], "100-continue")) return read();
+    auto go_on = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+    http::async_write(stream_, *go_on,
+                      [self = shared_from_this(), go_on, read](beast::error_code ec, std::size_t) {
+                        if (ec) return self->drop();
+                        read();
+                      });
+  }
+
+  void on_body(beast::error_code ec) {
+    if (ec == http::error::body_limit) return send(Routes::too_large(), /*keep=*/false);
+    if (ec) return drop();
+    stream_.expires_never();  // a command may take its time; the caller waits
+    server_.run_command(shared_from_this(),
+                        Routes::command_request(head_.target, parser_->get().body()));
+  }
+
+  // Writes the reply; then reads the next request when the connection can
+  // carry one (its body fully read, and the caller keeps it alive).
+  void send(Reply reply, bool keep = true) {
+    const bool whole = parser_ && parser_->is_header_done() && parser_->is_done();
+    keep = keep && whole && parser_->get().keep_alive();
+    const bool head_only = parser_ && parser_->is_header_done() && head_.method == "HEAD";
+    auto response = std::make_shared<http::response<http::string_body>>();
+    response->version(parser_ && parser_->is_header_done() ? parser_->get().version() : 11);
+    response->result(reply.status);
+    for (auto& [name, value] : reply.headers) response->set(name, value);
+    const auto length = reply.body.size();
+    if (!head_only) response->body() = std::move(reply.body);
+    response->content_length(length);
+    response->keep_alive(keep);
+    stream_.expires_after(WRITE_DEADLINE);
+    http::async_write(
+        stream_, *response,
+        [self = shared_from_this(), response, keep, whole](beast::error_code ec, std::size_t) {
+          if (ec) return self->drop();
+          if (keep) return self->read_head();
+          self->finish(whole);
+        });
+  }
+
+  void finish(bool whole) {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    if (whole) return drop();
+    stream_.expires_after(LINGER_DEADLINE);
+    linger();
+  }
+
+  void linger() {
+    stream_.async_read_some(net::buffer(drain_),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec) return self->drop();
+                              self->linger();
+                            });
+  }
+
+  void drop() {
+    beast::error_code ignored;
+    stream_.socket().close(ignored);
+  }
+
+  beast::tcp_stream stream_;
+  Server::State& server_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  RequestHead head_;  // views into parser_'s head
+  char drain_[4096];
+};
+
+}  // namespace
+
+void Server::State::accept() {
+  acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted) return;
+    if (ec) {
+      // Out of descriptors or a dropped attempt: try again shortly rather
+      // than spinning.
+      accept_pause.expires_after(std::chrono::milliseconds(50));
+      accept_pause.async_wait([this](beast::error_code wait) {
+        if (!wait) accept();
+      });
+      return;
+    }
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    std::make_shared<Session>(std::move(socket), *this)->read_head();
+    accept();
+  });
+}
+
+void Server::State::run_command(std::shared_ptr<Session> session, PageRequest request) {
+  if (!page_request) return session->answer(fail("The host cannot run commands."));
+  const auto call = next_call++;
+  awaiting.emplace(call, std::move(session));
+  commands->post([this, call, request = std::move(request), gate = gate]() mutable {
+    page_request(std::move(request), [this, call, gate](Result<std::string> reply) {
+      std::lock_guard lock(gate->mutex);
+      if (!gate->open) return;  // the server has stopped; nobody waits any more
+      net::post(io, [this, call, reply = std::move(reply)]() mutable {
+        deliver(call, std::move(reply));
+      });
+    });
+  });
+}
+
+void Server::State::deliver(std::uint64_t call, Result<std::string> reply) {
+  auto waiting = awaiting.extract(call);
+  if (!waiting.empty()) waiting.mapped()->answer(std::move(reply));
+}
+
+Result<std::unique_ptr<Server>> Server::listen(std::uint16_t port) {
+  auto state = std::make_unique<State>();
+  beast::error_code ec;
+  auto& acceptor = state->acceptor;
+  acceptor.open(tcp::v4(), ec);
+  // Address reuse only lets a restart bind past connections in TIME_WAIT;
+  // port sharing (SO_REUSEPORT) stays off, so no other process can listen
+  // on this port beside us and take a share of the page's connections.
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind({net::ip::address_v4::loopback(), port}, ec);
+  if (!ec) acceptor.listen(system_listen_backlog(), ec);
+  if (ec) return fail("Could not listen on 127.0.0.1 port " + std::to_string(port) + ".");
+  return std::unique_ptr<Server>(new Server(std::move(state)));
+}
+
+Server::Server(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+Server::~Server() = default;
+
+std::uint16_t Server::port() const {
+  return state_->acceptor.local_endpoint().port();
+}
+
+void Server::serve(const Routes& routes, std::function<void(PageRequest, PageReply)> page_request) {
+  auto& s = *state_;
+  s.routes = &routes;
+  s.page_request = std::move(page_request);
+  s.commands.emplace(1, std::max(4u, std::thread::hardware_concurrency()));
+  s.accept();
+  s.io.run();
+  {
+    std::lock_guard lock(s.gate->mutex);
+    s.gate->open = false;
+  }
+  s.commands.reset();  // commands running on the pool finish first
+  s.awaiting.clear();
+  beast::error_code ignored;
+  s.acceptor.close(ignored);
+}
+
+void Server::stop() {
+  state_->io.stop();
+}
+
+}  // namespace platform::loopback
