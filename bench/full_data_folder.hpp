@@ -1,0 +1,14 @@
+#pragma once
+// A data folder with every document at its limit: 500 library entries with
+// managed installations, 100 download jobs, 200 notices with 4,000 seen ids,
+// 100 cached releases and a full preferences document. The snapshot and
+// loopback benchmarks read it; `full_data_folder APPDATA` writes it for a
+// launcher started with that APPDATA.
+#include <filesystem>
+
+namespace bench {
+
+// Fills `folder` (made when missing); throws std::runtime_error on failure.
+void build_full_folder(const std::filesystem::path& folder);
+
+}  // namespace bench
