@@ -356,18 +356,13 @@ TEST_F(LoopbackHostTest, RefusesBodiesOverTheCapBeforeTheyGrowTheProcess) {
     return wire.read_reply();
   };
   ResidentPeak peak;
-  {
+  // Declared as 1 GiB, and chunked without end: both stop at the cap.
+  for (const bool chunked : {false, true}) {
+    SCOPED_TRACE(chunked);
     Wire wire(host_->port());
-    ASSERT_TRUE(wire.send(command_head("snapshot", "Content-Length: 1073741824\r\n")));
-    auto reply = pour(wire, false);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 413);
-    EXPECT_EQ(reply->body, "\"Request too large.\"");
-  }
-  {
-    Wire wire(host_->port());
-    ASSERT_TRUE(wire.send(command_head("snapshot", "Transfer-Encoding: chunked\r\n")));
-    auto reply = pour(wire, true);
+    ASSERT_TRUE(wire.send(command_head("snapshot", chunked ? "Transfer-Encoding: chunked\r\n"
+                                                           : "Content-Length: 1073741824\r\n")));
+    auto reply = pour(wire, chunked);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 413);
     EXPECT_EQ(reply->body, "\"Request too large.\"");
