@@ -79,27 +79,28 @@ void end_signal_waiter(std::thread& waiter) {
 
 Status LoopbackHost::run(HostHooks hooks) {
   const sigset_t stop_signals = block_stop_signals();
-  auto server = loopback::Server::listen(options_.port);
-  if (!server) return fail(std::move(server.error()));
-  port_ = (*server)->port();
+  auto listening = loopback::Server::listen(options_.port);
+  if (!listening) return fail(std::move(listening.error()));
+  auto server = std::move(*listening);
+  port_ = server->port();
   if (hooks.setup) {
     if (auto ready = hooks.setup(); !ready) return ready;
   }
   {
     std::lock_guard lock(server_mutex_);
-    server_ = server->get();
+    server_ = server.get();
     if (stop_requested_) server_->stop();
   }
   const loopback::Routes routes({port(), options_.assets, options_.base_policy, options_.token});
   announce();
   auto waiter = start_signal_waiter(stop_signals, [this] { stop(); });
-  (*server)->serve(routes, hooks.page_request);
+  server->serve(routes, hooks.page_request);
   end_signal_waiter(waiter);
   {
     std::lock_guard lock(server_mutex_);
     server_ = nullptr;
   }
-  server->reset();
+  server.reset();
   if (hooks.window_destroyed) hooks.window_destroyed();
   return {};
 }
