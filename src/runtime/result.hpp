@@ -12,3 +12,18 @@ using Status = Result<void>;
 inline std::unexpected<std::string> fail(std::string text) {
   return std::unexpected<std::string>(std::move(text));
 }
+
+template <class T>
+T release_value(Result<T>&& r) {
+  return std::move(*r);
+}
+inline void release_value(Status&&) {}
+
+// Returns the failure of `expression`, or gives its value. A GNU statement
+// expression; __extension__ keeps -Wpedantic quiet.
+#define TRY(expression)                                            \
+  __extension__({                                                  \
+    auto try_result_ = (expression);                               \
+    if (!try_result_) return fail(std::move(try_result_.error())); \
+    release_value(std::move(try_result_));                         \
+  })
