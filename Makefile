@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -23,6 +23,10 @@ test: build
 
 bench: build
 	@scripts/run-bench $(BUILD)
+
+# Not part of test: libFuzzer under the sanitizers, in its own build folder.
+fuzz:
+	@scripts/run-fuzz build-fuzz
 
 clean:
 	rm -rf $(BUILD)
