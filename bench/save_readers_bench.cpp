@@ -1,0 +1,192 @@
+// Save reading at its size limits, each beside a standard tool on the same
+// bytes in the same run:
+// - a 16 MiB JSON save through read_save_progress beside `jq -e . FILE`
+//   (skipped where jq is not installed);
+// - a TRX save holding a 32 MiB BSON document beside `gzip -dc` of the same
+//   deflate stream in a gzip wrapper.
+// The ratios (ours / tool, real time) are printed after the table.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "progress/save_reader.hpp"
+#include "support/saves/bson_writer.hpp"
+
+namespace {
+
+using test_support::saves::Bytes;
+
+const std::filesystem::path& bench_dir() {
+  static const auto dir = [] {
+    auto d =
+        std::filesystem::temp_directory_path() / ("dorvo-save-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+void write_file(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// Letters from a fixed pseudo-random sequence: text that deflate cannot
+// shrink to nothing.
+std::string letters(std::size_t n, std::uint32_t seed) {
+  std::string out(n, 'a');
+  for (auto& c : out) {
+    seed = seed * 1'103'515'245u + 12'345u;
+    c = static_cast<char>('a' + (seed >> 16) % 26);
+  }
+  return out;
+}
+
+// A Ship of Harkinian save padded with item records to just under 16 MiB.
+const Bytes& json_save() {
+  static const Bytes save = [] {
+    std::string text =
+        R"({"version":1,"sections":{"base":{"version":4,"data":{"healthCapacity":48,)"
+        R"("inventory":{"equipment":7,"questItems":9,"gsTokens":100},"items":[)";
+    const std::string tail = "]}}}}";
+    for (std::uint32_t i = 0; text.size() < 16'777'216 - 200; ++i) {
+      if (i != 0) text += ',';
+      text += R"({"id":)" + std::to_string(i) + R"(,"flag":true,"ratio":)" +
+              std::to_string(i % 97) + ".5,\"name\":\"" + letters(24, i) + "\"}";
+    }
+    text += tail;
+    return Bytes(text.begin(), text.end());
+  }();
+  return save;
+}
+
+struct TrxBench {
+  Bytes save;
+  Bytes stream;  // the zlib stream inside the save
+  std::size_t document_bytes = 0;
+};
+
+// A TRX document of 31 one-MiB texts and the level fields: 32 MiB.
+const TrxBench& trx_bench() {
+  static const TrxBench bench = [] {
+    test_support::saves::BsonDocument document = test_support::saves::trx_document(1, 4, "Caves");
+    for (int i = 0; i < 31; ++i)
+      document.add_string("text" + std::to_string(i), letters(1'048'576, i));
+    test_support::saves::TrxSave save;
+    save.document = document.bytes();
+    TrxBench b;
+    b.document_bytes = save.document.size();
+    b.save = save.bytes();
+    b.stream.assign(b.save.begin() + 16, b.save.end());
+    return b;
+  }();
+  return bench;
+}
+
+void BM_JsonSaveRead(benchmark::State& state) {
+  const Bytes& save = json_save();
+  for (auto _ : state) {
+    auto result = progress::read_save_progress("soh-json", save);
+    if (!result) state.SkipWithError(result.error().c_str());
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * save.size()));
+}
+BENCHMARK(BM_JsonSaveRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_JqParse(benchmark::State& state) {
+  if (std::system("command -v jq >/dev/null 2>&1") != 0) {
+    state.SkipWithError("jq is not installed");
+    return;
+  }
+  const auto file = bench_dir() / "save.json";
+  write_file(file, json_save());
+  const std::string command = "jq -e . '" + file.string() + "' >/dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("jq failed");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json_save().size()));
+}
+BENCHMARK(BM_JqParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_TrxSaveRead(benchmark::State& state) {
+  const TrxBench& bench = trx_bench();
+  for (auto _ : state) {
+    auto result = progress::read_save_progress("trx-bson", bench.save);
+    if (!result) state.SkipWithError(result.error().c_str());
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench.document_bytes));
+}
+BENCHMARK(BM_TrxSaveRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The same deflate data as a gzip file: header, the raw deflate stream
+// (the zlib stream without its 2-byte header and Adler-32), CRC-32, size.
+void BM_GzipDecompress(benchmark::State& state) {
+  const TrxBench& bench = trx_bench();
+  const Bytes& zlib_stream = bench.stream;
+  Bytes gz{0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};
+  gz.insert(gz.end(), zlib_stream.begin() + 2, zlib_stream.end() - 4);
+  const auto inflated = [&] {
+    Bytes document(bench.document_bytes);
+    uLongf size = document.size();
+    ::uncompress(document.data(), &size, zlib_stream.data(), zlib_stream.size());
+    return document;
+  }();
+  const uLong crc = ::crc32(0, inflated.data(), static_cast<uInt>(inflated.size()));
+  for (int i = 0; i < 4; ++i) gz.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+  for (int i = 0; i < 4; ++i) gz.push_back(static_cast<std::uint8_t>(inflated.size() >> (8 * i)));
+  const auto file = bench_dir() / "save.gz";
+  write_file(file, gz);
+  const std::string command = "gzip -dc '" + file.string() + "' >/dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("gzip failed");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench.document_bytes));
+}
+BENCHMARK(BM_GzipDecompress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Keeps each run's real time per iteration so the ratios can be printed.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs)
+      if (!run.error_occurred) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void print_ratio(const std::string& ours, const std::string& tool, const char* target) const {
+    const auto a = find(ours), b = find(tool);
+    if (a <= 0 || b <= 0) {
+      std::printf("%s / %s: not measured\n", ours.c_str(), tool.c_str());
+      return;
+    }
+    std::printf("%s / %s = %.2fx (target %s)\n", ours.c_str(), tool.c_str(), a / b, target);
+  }
+
+ private:
+  double find(const std::string& prefix) const {
+    for (const auto& [name, t] : seconds_)
+      if (name.rfind(prefix, 0) == 0) return t;
+    return -1;
+  }
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratio("BM_JsonSaveRead", "BM_JqParse", "<= 1.0x");
+  reporter.print_ratio("BM_TrxSaveRead", "BM_GzipDecompress", "<= 2.0x");
+  std::filesystem::remove_all(bench_dir());
+  benchmark::Shutdown();
+  return 0;
+}
