@@ -1,11 +1,9 @@
 #include "runtime/hex_digest.hpp"
 
+#include "runtime/ascii_case.hpp"
+
 namespace runtime {
 namespace {
-
-char lower_ascii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool is_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -21,10 +19,7 @@ bool is_sha256_hex(std::string_view text) {
 }
 
 bool same_digest(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-  return true;
+  return matches_name_ignore_case(a, b);
 }
 
 }  // namespace runtime

@@ -78,26 +78,23 @@ MessagePack& MessagePack::float64(double value) {
 }
 
 MessagePack& MessagePack::array(std::uint32_t count) {
-  if (count <= 15) {
-    bytes_.push_back(static_cast<std::uint8_t>(0x90 | count));
-  } else if (count <= 0xFFFF) {
-    bytes_.push_back(0xDC);
-    append_be(bytes_, count, 2);
-  } else {
-    bytes_.push_back(0xDD);
-    append_be(bytes_, count, 4);
-  }
-  return *this;
+  return container(count, 0x90, 0xDC);
 }
 
 MessagePack& MessagePack::map(std::uint32_t count) {
+  return container(count, 0x80, 0xDE);
+}
+
+// The fixed form below 16 entries, else the 16-bit marker or the 32-bit one after it.
+MessagePack& MessagePack::container(std::uint32_t count, std::uint8_t fixed,
+                                    std::uint8_t marker16) {
   if (count <= 15) {
-    bytes_.push_back(static_cast<std::uint8_t>(0x80 | count));
+    bytes_.push_back(static_cast<std::uint8_t>(fixed | count));
   } else if (count <= 0xFFFF) {
-    bytes_.push_back(0xDE);
+    bytes_.push_back(marker16);
     append_be(bytes_, count, 2);
   } else {
-    bytes_.push_back(0xDF);
+    bytes_.push_back(static_cast<std::uint8_t>(marker16 + 1));
     append_be(bytes_, count, 4);
   }
   return *this;

@@ -26,6 +26,7 @@ class MessagePack {
   const Bytes& bytes() const { return bytes_; }
 
  private:
+  MessagePack& container(std::uint32_t count, std::uint8_t fixed, std::uint8_t marker16);
   Bytes bytes_;
 };
 
