@@ -102,6 +102,8 @@ Result<std::vector<std::string>> texts(const Value& object, const std::string& k
   return out;
 }
 
+// This generator keeps its own two-argument form of the core's TRY.
+#undef TRY
 #define TRY(var, expr)                                             \
   auto var##_result = (expr);                                      \
   if (!var##_result) return std::unexpected(var##_result.error()); \
