@@ -34,10 +34,6 @@ TEST(SaveFields, ReadInsideTheBytesOnly) {
             "Invalid save identity encoding.");
 }
 
-Bytes with_entries(std::vector<LodEntry> entries) {
-  return lod_archive(entries);
-}
-
 Bytes changed(Bytes bytes, std::size_t at, std::uint64_t value, unsigned width) {
   put_le(bytes, at, value, width);
   return bytes;

@@ -37,7 +37,7 @@ TEST(SaveCursor, DecodesTextUpToItsLimit) {
   SaveCursor short_text{.bytes = few};
   EXPECT_EQ(progress::decode_save_text(short_text, progress::MAX_SAVE_TEXT_BYTES + 1).error(),
             "Save string exceeds its limit.");
-  for (const Bytes bad : {Bytes{0xC3, 0x28}, Bytes{0xED, 0xA0, 0x80}, Bytes{0xC0, 0x80},
+  for (const Bytes& bad : {Bytes{0xC3, 0x28}, Bytes{0xED, 0xA0, 0x80}, Bytes{0xC0, 0x80},
                           Bytes{0xF4, 0x90, 0x80, 0x80}}) {
     SaveCursor cursor{.bytes = bad};
     EXPECT_EQ(progress::decode_save_text(cursor, bad.size()).error(),

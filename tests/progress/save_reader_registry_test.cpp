@@ -152,7 +152,9 @@ TEST(SaveReaderMetrics, AgreeWithTheBundledRegistry) {
         version && version->is_number_unsigned() ? version->get<std::uint64_t>() : 0;
     const std::string reader_id = id->get<std::string>();
     const auto names = metrics_read(reader_id, game_version);
-    if (game_version != 0) EXPECT_TRUE(names.contains("gameVersion")) << reader_id;
+    if (game_version != 0) {
+      EXPECT_TRUE(names.contains("gameVersion")) << reader_id;
+    }
     const json::Value* achievements = progress::find_member(entry, "achievements");
     ASSERT_TRUE(achievements != nullptr && achievements->is_array());
     for (const auto& achievement : *achievements) {
