@@ -14,6 +14,7 @@
 #include "platform/linux/xdg_opener.hpp"
 #include "platform/paths.hpp"
 #include "platform/single_instance.hpp"
+#include "platform/stop_signals.hpp"
 
 namespace app {
 
@@ -57,7 +58,7 @@ int run_application(const LaunchOptions& options, const DesktopHostFactory& desk
   const config::ApplicationContext context =
       config::build_context_on_own_thread(assets::embedded_assets());
 
-  std::unique_ptr<platform::Host> host;
+  std::shared_ptr<platform::Host> host;
   std::unique_ptr<platform::Dialogs> dialogs = platform::scripted_dialogs_from_environment();
   if (!options.serve && desktop) {
     if (auto made = desktop(context)) {
@@ -85,6 +86,8 @@ int run_application(const LaunchOptions& options, const DesktopHostFactory& desk
   hooks.window_destroyed = [&app] { on_window_destroyed(app); };
   hooks.second_launch = [&app] { focus_existing_window(app); };
   claim->guard->listen(hooks.second_launch);
+  // A stop signal ends the run as closing the window does, exit work included.
+  platform::call_on_stop_signal([host] { host->stop(); });
 
   if (auto ran = host->run(hooks); !ran) {
     std::fprintf(stderr, "Could not start Dorvo: %s\n", ran.error().c_str());

@@ -1,6 +1,9 @@
 #include "commands/dispatch_command.hpp"
 
 #include <exception>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "commands/command_registry.hpp"
 #include "commands/command_tasks.hpp"
@@ -19,6 +22,36 @@ Result<std::string> run_guarded(const CommandDefinition& def, const CallContext&
   }
 }
 
+// A key that the page's text repeats keeps its later member, at its
+// earlier place, at every depth: the page's own JSON reading does the same,
+// and a record read from an argument must not refuse what the page meant.
+// Records read from files keep refusing repeated keys.
+void keep_later_members(json::Value& value) {
+  if (value.is_array()) {
+    for (auto& element : value) keep_later_members(element);
+    return;
+  }
+  if (!value.is_object()) return;
+  auto& members = static_cast<json::Object::Container&>(value.get_ref<json::Object&>());
+  std::unordered_map<std::string_view, std::size_t> first_of;
+  std::vector<std::size_t> later_of(members.size());
+  bool repeated = false;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    auto [at, fresh] = first_of.try_emplace(members[i].first, i);
+    later_of[at->second] = i;
+    if (!fresh) repeated = true;
+  }
+  if (repeated) {
+    json::Object::Container kept;
+    kept.reserve(first_of.size());
+    for (std::size_t i = 0; i < members.size(); ++i)
+      if (first_of.at(members[i].first) == i)
+        kept.emplace_back(members[i].first, std::move(members[later_of[i]].second));
+    members = std::move(kept);
+  }
+  for (auto& member : members) keep_later_members(member.second);
+}
+
 }  // namespace
 
 std::string command_not_found_text(std::string_view name) {
@@ -28,6 +61,7 @@ std::string command_not_found_text(std::string_view name) {
 bool dispatch_command(Application& app, platform::PageRequest request, platform::PageReply reply) {
   const CommandDefinition* def = CommandTable::global().find(request.command);
   if (!def) return false;
+  if (request.args) keep_later_members(*request.args);
   if (def->mode == CommandMode::sync) {
     CallContext ctx{def->name, request.args, app};
     reply(run_guarded(*def, ctx));

@@ -56,7 +56,7 @@ Result<std::optional<library::LibraryEntryView>> import_executable(
     if (!checked) return std::unexpected(checked.error());
     if (checked->empty()) return fail("Give your game a title.");
     title = std::move(*checked);
-    game_id = library::make_custom_game_id(runtime::now_unix_millis());
+    // The id is chosen after the dialog, under the lock that stores it.
   }
 
   const auto answer = ask(app, platform::DialogKind::open_file,
@@ -69,6 +69,7 @@ Result<std::optional<library::LibraryEntryView>> import_executable(
 
   auto core = store->lock();
   if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
+  if (!id_arg) game_id = library::free_custom_game_id((*core)->library, runtime::now_unix_millis());
   if (auto idle = downloads::ensure_game_idle(**core, game_id); !idle) {
     return std::unexpected(idle.error());
   }

@@ -11,6 +11,12 @@ std::string make_custom_game_id(std::uint64_t now_ms) {
   return std::string(CUSTOM_GAME_ID_PREFIX) + std::to_string(now_ms);
 }
 
+std::string free_custom_game_id(const LocalLibrary& library, std::uint64_t now_ms) {
+  std::string id = make_custom_game_id(now_ms);
+  while (library.entries.contains(id)) id = make_custom_game_id(++now_ms);
+  return id;
+}
+
 std::optional<std::filesystem::path> own_executable_path() {
   std::error_code error;
   auto path = std::filesystem::canonical("/proc/self/exe", error);

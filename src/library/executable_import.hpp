@@ -18,6 +18,12 @@ inline constexpr std::size_t MAX_GAME_TITLE_CHARS = 120;
 // "custom-" followed by the time in milliseconds.
 std::string make_custom_game_id(std::uint64_t now_ms);
 
+// The id of a new custom game: make_custom_game_id(now_ms), or of the next
+// millisecond that names no entry yet, so that two imports in one
+// millisecond never replace each other. Decided under the Core lock, in the
+// same hold that stores the entry.
+std::string free_custom_game_id(const LocalLibrary& library, std::uint64_t now_ms);
+
 // Checks id and title, inspects the executable (refusing the launcher's own
 // program), and stores the entry; the existing entry's addedAt (unless 0),
 // arguments and version label are kept, its working folder and managed

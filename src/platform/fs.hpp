@@ -3,7 +3,8 @@
 // need, behind one narrow interface so tests can make a step fail.
 //
 // None of them follows a link at the final name: metadata is the entry's
-// own, files are opened with O_NOFOLLOW.
+// own, files are opened with O_NOFOLLOW (and O_NONBLOCK, so a FIFO never
+// makes an open wait).
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -22,7 +23,7 @@ struct EntryInfo {
 };
 
 enum class WriteFailure {
-  open,   // the file could not be created or truncated (or a link stands at its name)
+  open,   // the file could not be created or truncated, or something else stands at its name
   write,  // writing the bytes or flushing them to the disk failed
 };
 
@@ -44,7 +45,9 @@ class FileSystem {
   virtual bool create_folders(const std::filesystem::path& path) = 0;
 
   // Creates or truncates `path`, writes every byte (retrying interrupted and
-  // short writes), flushes the file to the disk and closes it.
+  // short writes), flushes the file to the disk and closes it. Anything but
+  // a regular file of one name at `path` (a link, a FIFO, a device, a file
+  // that another name shares) is left as it is and fails as `open`.
   virtual std::expected<void, WriteFailure> write_file_synced(const std::filesystem::path& path,
                                                               std::string_view bytes) = 0;
 

@@ -48,6 +48,11 @@ class Host {
   virtual void focus_main_window() = 0;
   // Destroys `main` without a close request; fails when the host refuses.
   virtual Status destroy_main_window() = 0;
+  // Ends the host as closing its window ends it, without asking the page (a
+  // stop signal cannot answer its leave guard): the window-destroyed hook
+  // runs, then run() returns. Callable from any thread and any number of
+  // times, also before run() has started; the first call counts.
+  virtual void stop() = 0;
 };
 
 }  // namespace platform

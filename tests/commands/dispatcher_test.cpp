@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "app/page_request.hpp"
@@ -191,6 +192,13 @@ struct Pair {
   std::optional<std::uint32_t> count;
 };
 
+// Records at every depth an argument can hold them.
+struct Shelf {
+  Pair first;
+  std::map<std::string, Pair> by_name;
+  std::vector<Pair> list;
+};
+
 }  // namespace
 
 template <>
@@ -198,6 +206,14 @@ struct json::Record<Pair> {
   static constexpr std::string_view name = "Pair";
   static constexpr auto fields =
       std::make_tuple(json::required("name", &Pair::name), json::defaulted("count", &Pair::count));
+};
+
+template <>
+struct json::Record<Shelf> {
+  static constexpr std::string_view name = "Shelf";
+  static constexpr auto fields = std::make_tuple(json::defaulted("first", &Shelf::first),
+                                                 json::defaulted("byName", &Shelf::by_name),
+                                                 json::defaulted("list", &Shelf::list));
 };
 
 namespace {
@@ -255,6 +271,13 @@ const commands::CommandRegistration interrupted{commands::async_command(
           "The community connection was interrupted.");
     })};
 
+const commands::CommandRegistration shelf_command{commands::sync_command(
+    "dispatch_test_shelf", commands::params(commands::record<Shelf>("value")),
+    [](Shelf shelf) { return shelf; })};
+const commands::CommandRegistration value_command{
+    commands::sync_command("dispatch_test_value", commands::params(commands::json_value("data")),
+                           [](json::Value v) { return v; })};
+
 Result<std::string> call(std::string name, std::optional<json::Value> a) {
   std::promise<Result<std::string>> answer;
   auto future = answer.get_future();
@@ -274,6 +297,40 @@ TEST(Dispatcher, MatchesWholeNamesExactly) {
     EXPECT_FALSE(answered);
     EXPECT_EQ(call(name, args("{}")).error(), "Command " + name + " not found");
   }
+}
+
+// The hosts hand over the page's object with every member it wrote; a key
+// written twice keeps its later member wherever it stands, before any
+// argument or record is read from it.
+TEST(Dispatcher, RepeatedKeysKeepTheirLaterMemberAtEveryDepth) {
+  struct Case {
+    std::string_view command, arguments, reply;
+  };
+  for (
+      const Case& c : std::initializer_list<Case>{
+          {"dispatch_test_echo", R"({"word":"BAD ID","word":"zelda64"})", R"("zelda64")"},
+          {"dispatch_test_shelf", R"({"value":{"first":{"name":"a"}},"value":{}})",
+           R"({"first":{"name":"","count":null},"byName":{},"list":[]})"},
+          {"dispatch_test_shelf", R"({"value":{"first":{"name":"a","count":1,"name":"b"}}})",
+           R"({"first":{"name":"b","count":1},"byName":{},"list":[]})"},
+          {"dispatch_test_shelf", R"({"value":{"first":{"name":"a"},"first":{"name":"b"}}})",
+           R"({"first":{"name":"b","count":null},"byName":{},"list":[]})"},
+          {"dispatch_test_shelf",
+           R"({"value":{"byName":{"x":{"name":"a","name":"b"},"y":{"name":"c"},"x":{"name":"d","count":2,"count":3}}}})",
+           R"({"first":{"name":"","count":null},"byName":{"x":{"name":"d","count":3},"y":{"name":"c","count":null}},"list":[]})"},
+          {"dispatch_test_shelf", R"({"value":{"list":[{"name":"a"},{"name":"b","name":"c"}]}})",
+           R"({"first":{"name":"","count":null},"byName":{},"list":[{"name":"a","count":null},{"name":"c","count":null}]})"},
+          {"dispatch_test_value", R"({"data":[{"b":1,"a":2,"b":{"c":1,"c":[{"d":1,"d":2}]}}]})",
+           R"([{"b":{"c":[{"d":2}]},"a":2}])"},
+      }) {
+    SCOPED_TRACE(std::string(c.arguments));
+    auto reply = call(std::string(c.command), args(c.arguments));
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(*reply, c.reply);
+  }
+  // Read from text, as every file is, a repeated record key is still refused.
+  EXPECT_EQ(json::read_text<Shelf>(R"({"list":[{"name":"a","name":"b"}]})").error(),
+            "duplicate field `name` at line 1 column 27");
 }
 
 TEST(Dispatcher, AsynchronousCommandsAnswerFromTheirTask) {

@@ -40,8 +40,10 @@ export class CommandError extends Error {
 
 // Starts `lanternoak-testers --serve` with its own APPDATA (made here unless
 // given) and, when `dialogAnswers` is an array, a DORVO_DIALOG_ANSWERS file
-// holding it. Resolves once the launcher has printed its address.
-export async function startLauncher({ appData, dialogAnswers, env = {}, port, timeoutMs = 20000 } = {}) {
+// holding it. `command` goes before the launcher's path (a program that
+// sets a limit and then runs it, e.g. prlimit). Resolves once the launcher
+// has printed its address.
+export async function startLauncher({ appData, dialogAnswers, env = {}, port, command = [], timeoutMs = 20000 } = {}) {
   const ownFolder = !appData;
   const root = await mkdtemp(path.join(os.tmpdir(), "dorvo-e2e-"));
   appData ??= path.join(root, "appdata");
@@ -56,7 +58,8 @@ export async function startLauncher({ appData, dialogAnswers, env = {}, port, ti
   }
   const args = ["--serve"];
   if (port) args.push("--port", String(port));
-  const child = spawn(launcherPath, args, { env: childEnv, stdio: ["ignore", "pipe", "pipe"] });
+  const [file, ...prefix] = [...command, launcherPath];
+  const child = spawn(file, [...prefix, ...args], { env: childEnv, stdio: ["ignore", "pipe", "pipe"] });
   let stderr = "";
   child.stderr.on("data", (d) => (stderr += d));
   const url = await new Promise((resolve, reject) => {

@@ -92,6 +92,10 @@ TEST_F(ExecutableImport, AddsACustomGame) {
   EXPECT_EQ(library.entries.at("custom-1700000000000"), *stored);
   EXPECT_EQ(library::make_custom_game_id(1'700'000'000'000), "custom-1700000000000");
   EXPECT_EQ(library::make_custom_game_id(0), "custom-0");
+  // A millisecond that already names an entry gives way to the next free one.
+  EXPECT_EQ(library::free_custom_game_id(library, 1'699'999'999'999), "custom-1699999999999");
+  library.entries["custom-1700000000001"] = *stored;
+  EXPECT_EQ(library::free_custom_game_id(library, 1'700'000'000'000), "custom-1700000000002");
 }
 
 TEST_F(ExecutableImport, ReimportKeepsTimeArgumentsAndLabelOnly) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "commands/core_state.hpp"
@@ -16,6 +17,7 @@
 #include "library/library_entries.hpp"
 #include "library/play_tracking.hpp"
 #include "platform/play_clock.hpp"
+#include "runtime/document_store.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -96,6 +98,35 @@ TEST_F(LibraryCommands, ImportAddsACustomGameAndRepliesItsView) {
   ASSERT_EQ(dialogs.asked[0].second.filters.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].second.filters[0].name, "Windows executable");
   EXPECT_EQ(dialogs.asked[0].second.filters[0].extensions, std::vector<std::string>{"exe"});
+}
+
+// Imports without a game id that run at once, many in one millisecond:
+// every one is answered with its own entry, and all of them reach the disk.
+TEST_F(LibraryCommands, ConcurrentCustomImportsNeverReplaceEachOther) {
+  constexpr int imports = 24;
+  {
+    std::lock_guard lock(dialogs.mutex);
+    for (int i = 0; i < imports; ++i) dialogs.answers.push_back(scratch / "Game.exe");
+  }
+  std::vector<std::future<std::string>> replies;
+  for (int i = 0; i < imports; ++i)
+    replies.push_back(std::async(std::launch::async, [this, i] {
+      return call("import_executable", R"({"title":"Game )" + std::to_string(i) + R"("})");
+    }));
+  std::set<std::string> ids;
+  for (auto& reply : replies) {
+    const auto text = reply.get();
+    ASSERT_FALSE(text.starts_with("!")) << text;
+    ids.insert((*json::parse(text))["gameId"].get<std::string>());
+  }
+  EXPECT_EQ(ids.size(), std::size_t{imports});
+  for (const auto& id : ids) EXPECT_TRUE(library::is_custom_game_id(id)) << id;
+  auto on_disk = runtime::load_local_document<library::LibraryDocument>(
+      scratch / "data" / "library-v1.json", 1 << 20);
+  ASSERT_TRUE(on_disk) << on_disk.error();
+  std::set<std::string> stored;
+  for (const auto& [id, entry] : on_disk->entries) stored.insert(id);
+  EXPECT_EQ(stored, ids);
 }
 
 TEST_F(LibraryCommands, ImportRefusals) {

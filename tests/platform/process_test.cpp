@@ -1,12 +1,17 @@
 #include "platform/process.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
+#include <map>
 #include <thread>
 
 #include "platform/play_clock.hpp"
+#include "platform/stop_signals.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -45,6 +50,36 @@ TEST(SpawnProcess, PassesTheArgumentVectorAndFolderAndReturnsTheExitCode) {
   // Collected once: the answer stays, and no zombie is left behind.
   EXPECT_EQ((*child)->poll_exit().value(), 7);
   EXPECT_EQ(::waitpid(pid_t((*child)->pid()), nullptr, WNOHANG), -1);
+}
+
+// The launcher ignores SIGXFSZ and SIGPIPE and blocks its stop signals in
+// some threads; a game started from such a thread still gets the defaults.
+TEST(SpawnProcess, AGameStartsWithDefaultDispositionsAndAnEmptyMask) {
+  platform::install_stop_signals();
+  std::signal(SIGPIPE, SIG_IGN);
+  ScratchFolder scratch;
+  const auto report = scratch / "status";
+  std::thread([&] {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    platform::SpawnRequest request{
+        "/bin/sh",
+        {"-c", "exec grep -E '^Sig(Blk|Ign)' /proc/self/status > \"$0\"", report},
+        scratch.path()};
+    auto child = platform::system_processes().spawn(request);
+    ASSERT_TRUE(child) << child.error();
+    EXPECT_EQ(await_exit(**child), 0);
+  }).join();
+  std::ifstream in(report);
+  std::map<std::string, std::uint64_t> masks;
+  for (std::string name, hex; in >> name >> hex;) masks[name] = std::stoull(hex, nullptr, 16);
+  ASSERT_EQ(masks.size(), 2u);
+  EXPECT_EQ(masks["SigBlk:"], 0u);
+  const auto bit = [](int signal) { return std::uint64_t{1} << (signal - 1); };
+  EXPECT_EQ(masks["SigIgn:"] & (bit(SIGXFSZ) | bit(SIGPIPE) | bit(SIGTERM) | bit(SIGINT)), 0u);
 }
 
 TEST(SpawnProcess, TerminateEndsTheChildWithTheGivenCode) {

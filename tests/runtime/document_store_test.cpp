@@ -1,5 +1,6 @@
 #include "runtime/document_store.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -201,6 +202,56 @@ TEST(SaveLocalDocument, FailureTextsOfTheSteps) {
   fs::create_directories(dir / "taken-v1.json" / "inside");
   EXPECT_EQ(runtime::save_local_document(dir / "taken-v1.json", Note{}).error(),
             "Could not replace the local data file.");
+}
+
+// Whatever is planted at a document's temporary name is neither written
+// through nor waited for: the save fails with the store's text and the
+// target, the planted entry and what it points at stay as they were.
+TEST(SaveLocalDocument, AnythingButOwnFileAtTheTemporaryNameFailsTheSave) {
+  enum class Planted { fifo, fifo_with_reader, symbolic_link, hard_link };
+  for (std::string_view name :
+       {"preferences-v1.json", "library-v1.json", "downloads-v1.json", "automatic-progress-v1.json",
+        "releases-v1.json", "public-charts-v1.json", "notifications-v1.json", "backup.dorvo"}) {
+    for (Planted planted :
+         {Planted::fifo, Planted::fifo_with_reader, Planted::symbolic_link, Planted::hard_link}) {
+      SCOPED_TRACE(std::string(name) + " / " + std::to_string(static_cast<int>(planted)));
+      ScratchFolder dir;
+      const fs::path target = dir / name;
+      ASSERT_TRUE(runtime::save_local_document(target, note(1, "old")));
+      const std::string old_text = read_all(target);
+      const fs::path tmp = runtime::temporary_path(target);
+      const fs::path outside = dir / "outside";
+      write_file(outside, "untouched");
+      int reader = -1;
+      switch (planted) {
+        case Planted::fifo_with_reader:
+        case Planted::fifo:
+          ASSERT_EQ(::mkfifo(tmp.c_str(), 0600), 0);
+          if (planted == Planted::fifo_with_reader)
+            reader = ::open(tmp.c_str(), O_RDONLY | O_NONBLOCK);
+          break;
+        case Planted::symbolic_link:
+          fs::create_symlink(outside, tmp);
+          break;
+        case Planted::hard_link:
+          fs::create_hard_link(outside, tmp);
+          break;
+      }
+      EXPECT_EQ(runtime::save_local_document(target, note(1, "new")).error(),
+                "Could not save local data.");
+      EXPECT_EQ(read_all(target), old_text);
+      EXPECT_EQ(read_all(outside), "untouched");
+      if (reader >= 0) {
+        char byte;
+        EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing was written into the pipe
+        ::close(reader);
+      }
+      // Once the name is free again the next save goes through.
+      fs::remove(tmp);
+      ASSERT_TRUE(runtime::save_local_document(target, note(1, "new")));
+      EXPECT_EQ(runtime::load_local_document<Note>(target, 1024)->text, "new");
+    }
+  }
 }
 
 // The real file system, except for the steps a test makes fail.

@@ -65,10 +65,21 @@ class LocalFileSystem final : public FileSystem {
 
   std::expected<void, WriteFailure> write_file_synced(const std::filesystem::path& path,
                                                       std::string_view bytes) override {
-    // O_NOFOLLOW: a link planted at this name must not redirect the write.
+    // Whatever stands at this name may have been planted there. O_NOFOLLOW:
+    // a symbolic link must not redirect the write; O_NONBLOCK: a FIFO must
+    // not make the open wait for a reader (and every Core lock holder with
+    // it). Only a regular file with no other name is then truncated and
+    // written, so a hard link cannot carry the bytes out of the folder.
     FileDescriptor fd(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (fd.get() < 0) return std::unexpected(WriteFailure::open);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        ::ftruncate(fd.get(), 0) != 0)
+      return std::unexpected(WriteFailure::open);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+      return std::unexpected(WriteFailure::open);
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {

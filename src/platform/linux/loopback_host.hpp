@@ -48,7 +48,7 @@ class LoopbackHost : public Host {
   Status destroy_main_window() override { return fail("There is no window to close."); }
 
   // Ends run() from any thread, also one that comes before run() serves.
-  void stop();
+  void stop() override;
   std::uint16_t port() const { return port_.load(); }
   const std::string& token() const { return options_.token; }
   std::string origin() const;

@@ -25,12 +25,12 @@ class SpawnAttributes {
     if (!ok_) return;
     sigset_t none;
     sigemptyset(&none);
-    // The launcher's blocked signals and ignored SIGPIPE are no business of a
-    // game; it starts with the defaults a program expects.
+    // The launcher's blocked signals and its ignored SIGPIPE and SIGXFSZ are
+    // no business of a game; it starts with the defaults a program expects
+    // (its stop handlers end with the exec).
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGCHLD);
+    for (int signal : {SIGPIPE, SIGCHLD, SIGXFSZ}) sigaddset(&defaults, signal);
     ok_ = posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
                                                POSIX_SPAWN_SETSIGDEF) == 0 &&
           posix_spawnattr_setpgroup(&attr_, 0) == 0 &&

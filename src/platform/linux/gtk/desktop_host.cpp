@@ -130,6 +130,19 @@ class WebKitHost : public Host {
     return {};
   }
 
+  // Queued for the GTK loop, not run here: that is the one thread that may
+  // touch the window, and a stop that comes before the window exists closes
+  // it as soon as the loop runs.
+  void stop() override {
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+          auto* self = static_cast<WebKitHost*>(data);
+          if (self->window_) gtk_widget_destroy(self->window_);
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+
  private:
   Status create_window() {
     const auto& options = context_.main_window();

@@ -1,0 +1,223 @@
+// Ending the real launcher from outside, and saves that the system refuses:
+// a stop signal runs the same exit work as closing the window and the
+// process exits 0; a hostile temporary file or a file-size limit fails one
+// save with the store's text while the launcher keeps serving.
+import assert from "node:assert/strict";
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdir, mkdtemp, readFile, rm, stat, symlink, writeFile } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import { buildDir, launcherPath, startLauncher, waitFor } from "./harness.mjs";
+
+const program = path.join(buildDir, "test-programs", "record_launch");
+const FOLDER = "com.marrowvista.launcher.testers";
+const GAMES = ["zelda64", "shipwright", "openrct2-pc", "faxanadu-recompiled", "metroid-nes-recompiled",
+  "wario-world-recomp", "eternal-darkness-recomp", "jersey-devil-recompiled", "um-jammer-lammy-recompiled",
+  "parappa-the-rapper-recompiled", "jak-and-daxter-opengoal", "sonic-cd-recompiled",
+  "mega-man-2-nes-static-recomp", "mega-man-6-nes-static-recomp", "bubble-bobble-nes-static-recomp",
+  "doom-snes-recompiled", "rocket-knight-adventures-recomp", "super-mario-bros-3-nes-recomp",
+  "dragon-warrior-iv-nes-recomp", "crazy-taxi-dreamcast-recomp"];
+
+let scratch;
+before(async () => {
+  scratch = await mkdtemp(path.join(os.tmpdir(), "dorvo-stopping-e2e-"));
+});
+after(async () => {
+  if (scratch) await rm(scratch, { recursive: true, force: true });
+});
+
+let folders = 0;
+const freshAppData = () => path.join(scratch, `appdata-${++folders}`);
+const document = async (appData, name) => JSON.parse(await readFile(path.join(appData, FOLDER, name), "utf8"));
+
+// { code, signal } once the launcher has ended.
+function exited(launcher) {
+  const child = launcher.process;
+  if (child.exitCode !== null || child.signalCode !== null)
+    return Promise.resolve({ code: child.exitCode, signal: child.signalCode });
+  return new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
+}
+
+// An imported copy of the test program, started and waiting: its game id and pid.
+async function startTrackedGame(launcher) {
+  const entry = await launcher.call("import_executable", { title: "Tracked" });
+  const report = path.join(scratch, `report-${entry.gameId}.json`);
+  await launcher.call("save_launch_options", { gameId: entry.gameId, arguments: `'${report}' --wait`, version: "" });
+  const pid = await launcher.call("launch_game", { gameId: entry.gameId });
+  await waitFor(() => stat(report).then(() => true, () => false), "the game's report");
+  return { gameId: entry.gameId, pid };
+}
+
+function endGame(pid) {
+  try {
+    process.kill(pid, "SIGKILL");
+  } catch {}
+}
+
+for (const signal of ["SIGTERM", "SIGINT"]) {
+  test(`${signal} books the running game's session and exits 0`, async () => {
+    const appData = freshAppData();
+    const launcher = await startLauncher({ appData, dialogAnswers: [program] });
+    let game;
+    try {
+      game = await startTrackedGame(launcher);
+      // Play time is counted in whole seconds of the real clock.
+      await new Promise((resolve) => setTimeout(resolve, 1200));
+      launcher.process.kill(signal);
+      assert.deepEqual(await exited(launcher), { code: 0, signal: null }, launcher.stderr());
+
+      const activity = (await document(appData, "preferences-v1.json")).activity[game.gameId];
+      assert.equal(activity.launches, 1);
+      assert.equal(activity.sessions.length, 1);
+      assert.equal(activity.sessions[0].exitCode, null);
+      assert.ok(activity.sessions[0].seconds >= 1, JSON.stringify(activity));
+      assert.equal(activity.totalSeconds, activity.sessions[0].seconds);
+      // The game itself keeps running.
+      assert.doesNotThrow(() => process.kill(game.pid, 0));
+    } finally {
+      if (game) endGame(game.pid);
+      await launcher.stop();
+    }
+
+    const again = await startLauncher({ appData });
+    try {
+      const state = await again.call("snapshot", { includeReleases: false });
+      assert.equal(state.preferences.activity[game.gameId].sessions[0].exitCode, null);
+    } finally {
+      await again.stop();
+    }
+  });
+}
+
+test("a SIGTERM right after start still runs the exit work", async () => {
+  const appData = freshAppData();
+  const launcher = await startLauncher({ appData, dialogAnswers: [program] });
+  let game;
+  try {
+    game = await startTrackedGame(launcher);
+    launcher.process.kill("SIGTERM");
+    // A second signal during the exit work does not cut it short.
+    launcher.process.kill("SIGTERM");
+    assert.deepEqual(await exited(launcher), { code: 0, signal: null }, launcher.stderr());
+    const activity = (await document(appData, "preferences-v1.json")).activity[game.gameId];
+    assert.deepEqual(activity.sessions.map((s) => s.exitCode), [null]);
+  } finally {
+    if (game) endGame(game.pid);
+    await launcher.stop();
+  }
+});
+
+test("a SIGTERM amid a stream of saves keeps every acknowledged one", async () => {
+  const appData = freshAppData();
+  const launcher = await startLauncher({ appData });
+  const streams = GAMES.slice(0, 4);
+  const acknowledged = Object.fromEntries(streams.map((id) => [id, -1]));
+  const save = async (gameId) => {
+    for (let n = 0; ; n++) {
+      try {
+        await launcher.call("set_game_preferences", { gameId, value: { notes: `save ${n}` } });
+      } catch {
+        return;  // the launcher has stopped listening
+      }
+      acknowledged[gameId] = n;
+    }
+  };
+  const running = streams.map(save);
+  await waitFor(() => streams.every((id) => acknowledged[id] >= 5), "a few saves of each stream");
+  launcher.process.kill("SIGTERM");
+  assert.deepEqual(await exited(launcher), { code: 0, signal: null }, launcher.stderr());
+  await Promise.all(running);
+  const games = (await document(appData, "preferences-v1.json")).games;
+  for (const id of streams) {
+    const stored = Number(games[id].notes.replace("save ", ""));
+    assert.ok(stored >= acknowledged[id], `${id}: stored ${stored}, acknowledged ${acknowledged[id]}`);
+  }
+  await launcher.stop();
+});
+
+test("a repeated argument key keeps its later member, at the top and inside a record", async () => {
+  const launcher = await startLauncher({ appData: freshAppData() });
+  try {
+    const state = await launcher.request("snapshot", '{"includeReleases":true,"includeReleases":false}');
+    assert.equal(state.status, 200);
+    assert.equal(state.body.releases, null);
+    const saved = await launcher.request(
+      "set_game_preferences",
+      '{"gameId":"BAD ID","gameId":"zelda64","value":{"favorite":false,"favorite":true}}',
+    );
+    assert.deepEqual([saved.status, saved.body], [200, null]);
+    const after = await launcher.call("snapshot", { includeReleases: false });
+    assert.equal(after.preferences.games.zelda64.favorite, true);
+  } finally {
+    await launcher.stop();
+  }
+});
+
+test("a FIFO or a link at the temporary name fails the save and the next command answers", async () => {
+  const appData = freshAppData();
+  const launcher = await startLauncher({ appData });
+  const temporary = path.join(appData, FOLDER, "preferences-v1.json.tmp");
+  const outside = path.join(scratch, "outside.txt");
+  try {
+    execFileSync("mkfifo", [temporary]);
+    await assert.rejects(launcher.call("set_game_preferences", { gameId: "zelda64", value: { pinned: true } }), {
+      message: "Could not save local data.",
+    });
+    const state = await launcher.call("snapshot", { includeReleases: false });
+    assert.equal(state.preferences.games.zelda64, undefined);
+    await rm(temporary);
+
+    await writeFile(outside, "untouched");
+    await symlink(outside, temporary);
+    await assert.rejects(launcher.call("set_game_preferences", { gameId: "zelda64", value: { pinned: true } }), {
+      message: "Could not save local data.",
+    });
+    assert.equal(await readFile(outside, "utf8"), "untouched");
+    await rm(temporary);
+    assert.equal(await launcher.call("set_game_preferences", { gameId: "zelda64", value: { pinned: true } }), null);
+  } finally {
+    await launcher.stop();
+  }
+});
+
+test("a first start whose save meets a FIFO ends with the store's text", async () => {
+  const appData = freshAppData();
+  await mkdir(path.join(appData, FOLDER), { recursive: true });
+  execFileSync("mkfifo", [path.join(appData, FOLDER, "preferences-v1.json.tmp")]);
+  const env = { ...process.env, APPDATA: appData };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  const run = spawnSync(launcherPath, ["--serve"], { env, timeout: 20000, encoding: "utf8" });
+  assert.equal(run.status, 1);
+  assert.equal(run.stderr, "Could not start Dorvo: Could not save local data.\n");
+});
+
+test("a save past the file-size limit fails with the store's text and the launcher keeps serving", async () => {
+  const appData = freshAppData();
+  // 64 KiB: the first start's documents fit, a few games' long notes do not.
+  const launcher = await startLauncher({ appData, command: ["prlimit", "--fsize=65536", "--"] });
+  try {
+    const notes = "n".repeat(4000);
+    let failure;
+    let saved = 0;
+    for (const gameId of GAMES) {
+      try {
+        await launcher.call("set_game_preferences", { gameId, value: { notes } });
+        saved++;
+      } catch (error) {
+        failure = { gameId, message: error.message };
+        break;
+      }
+    }
+    assert.ok(failure, "every save fitted under the limit");
+    assert.equal(failure.message, "Could not flush local data.");
+    const state = await launcher.call("snapshot", { includeReleases: false });
+    assert.equal(state.preferences.games[failure.gameId], undefined);
+    const onDisk = await document(appData, "preferences-v1.json");
+    assert.equal(Object.keys(onDisk.games).length, saved);
+  } finally {
+    await launcher.stop();
+  }
+});
