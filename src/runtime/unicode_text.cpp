@@ -9,6 +9,14 @@
 namespace runtime {
 
 std::string unicode_lower(std::string_view text) {
+  // ASCII text lower-cases to ASCII by the same mapping; most names are
+  // ASCII, and packages hold tens of thousands of them.
+  if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string out(text);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(
       icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
   u.toLower(icu::Locale::getRoot());

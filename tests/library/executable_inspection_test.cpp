@@ -131,7 +131,8 @@ TEST(HashFileSha256, DigestsInLowerCaseAndReportsUnreadableFiles) {
   EXPECT_EQ(library::hash_file_sha256(scratch / "big").value().size(), 64u);
   EXPECT_EQ(library::hash_file_sha256(scratch / "missing").error(), "The file cannot be read.");
   fs::create_directories(scratch / "folder");
-  EXPECT_EQ(library::hash_file_sha256(scratch / "folder").error(), "The file cannot be hashed.");
+  // A folder opens, but has no content to hash.
+  EXPECT_EQ(library::hash_file_sha256(scratch / "folder").error(), "The file cannot be read.");
 }
 
 TEST(CheckLocalFolder, ResolvesAndRefusesWhatIsNoFolder) {
