@@ -1,8 +1,9 @@
 #pragma once
 // A blocking HTTP client: per-request connect and total timeouts, a redirect
 // policy that approves every hop (redirects are never followed on their own),
-// only the headers the caller names (plus Host and User-Agent), byte ranges,
-// and the body handed to a sink chunk by chunk so callers can cap it.
+// only the headers the caller names (plus Host, and User-Agent unless the
+// agent is empty), byte ranges, and the body handed to a sink chunk by chunk
+// so callers can cap it.
 //
 // TLS verification is always on. Where the process connects is decided only
 // by the URL and the routing below: tests map the production host names to a
@@ -29,7 +30,7 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 using RedirectPolicy = std::function<Status(const Url& next, const std::vector<std::string>& visited)>;
 
 struct ClientOptions {
-  std::string user_agent;
+  std::string user_agent;  // empty: no User-Agent header at all
   std::chrono::milliseconds connect_timeout{15'000};
   std::chrono::milliseconds request_timeout{35'000};  // the whole chain, body included
   // A transfer slower than `low_speed_bytes` per second for `low_speed_time`

@@ -197,4 +197,31 @@ Result<Url> resolve_url(const Url& base, std::string_view reference) {
   return parse_url(authority + dir + std::string(reference));
 }
 
+std::string form_urlencoded(
+    std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  const auto append = [&out](std::string_view text) {
+    for (const unsigned char c : text) {
+      const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+      if (alnum || c == '-' || c == '.' || c == '_' || c == '*') {
+        out += static_cast<char>(c);
+      } else if (c == ' ') {
+        out += '+';
+      } else {
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      }
+    }
+  };
+  for (const auto& [name, value] : pairs) {
+    if (!out.empty()) out += '&';
+    append(name);
+    out += '=';
+    append(value);
+  }
+  return out;
+}
+
 }  // namespace platform

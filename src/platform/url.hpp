@@ -3,9 +3,11 @@
 // the WHATWG URL Standard to judge redirects and requests (scheme and host in
 // lower case, default ports dropped, dot segments resolved).
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "runtime/result.hpp"
 
@@ -32,5 +34,11 @@ Result<Url> parse_url(std::string_view text);
 // Resolves `reference` (absolute, scheme-relative, absolute-path or relative)
 // against `base`, as a browser resolves a Location header.
 Result<Url> resolve_url(const Url& base, std::string_view reference);
+
+// The query text of `pairs` in application/x-www-form-urlencoded form, in the
+// given order: "-", ".", "_", "*" and ASCII letters and digits as they are, a
+// space as "+", every other byte as "%XX" (upper-case hex).
+std::string form_urlencoded(
+    std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
 
 }  // namespace platform

@@ -66,6 +66,16 @@ TEST_F(HttpTest, SendsOnlyTheNamedHeaders) {
   EXPECT_FALSE(server.requests().back().header("Accept"));
 }
 
+TEST_F(HttpTest, AnEmptyAgentSendsNoUserAgent) {
+  server.route("GET", "/x", Reply::json("{}"));
+  auto bare = platform::http::build_client({});
+  ASSERT_TRUE(bare);
+  ASSERT_TRUE((*bare)->send(get("https://api.github.com/x"), {}));
+  const auto sent = server.requests().back();
+  EXPECT_FALSE(sent.header("User-Agent"));
+  EXPECT_EQ(sent.headers.size(), 1u) << "Host alone";
+}
+
 TEST_F(HttpTest, RedirectsPassThePolicyHopByHop) {
   server.route("GET", "/one", Reply::redirect("https://github.com/two"));
   server.route("GET", "/two", Reply::redirect("/three", 301));
@@ -199,3 +209,10 @@ TEST(Url, ParsesWhatRedirectChecksNeed) {
 }
 
 }  // namespace
+
+TEST(Url, FormEncodingKeepsOrderAndEscapesBytes) {
+  EXPECT_EQ(platform::form_urlencoded({{"kind", "interest"}, {"period", "7d"}}), "kind=interest&period=7d");
+  EXPECT_EQ(platform::form_urlencoded({{"q", "a b&c=d/é~"}, {"x*._-", ""}}),
+            "q=a+b%26c%3Dd%2F%C3%A9%7E&x*._-=");
+  EXPECT_EQ(platform::form_urlencoded({}), "");
+}

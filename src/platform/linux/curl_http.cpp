@@ -130,7 +130,9 @@ class CurlClient final : public Client {
       curl_easy_setopt(h, CURLOPT_PROXY, "");
       curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
       curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-      curl_easy_setopt(h, CURLOPT_USERAGENT, options_.user_agent.c_str());
+      // libcurl sends no User-Agent unless told one; an empty agent sends none.
+      if (!options_.user_agent.empty())
+        curl_easy_setopt(h, CURLOPT_USERAGENT, options_.user_agent.c_str());
       curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout.count()));
       curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
       if (options_.low_speed_bytes > 0) {
