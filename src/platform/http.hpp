@@ -48,8 +48,17 @@ struct Request {
   std::string url;
   Headers headers;    // sent exactly as given, in this order
   std::string body;   // for POST/PUT/PATCH
-  // Byte range "bytes=FIRST-" or "bytes=FIRST-LAST".
+  // Byte range "bytes=FIRST-" or "bytes=FIRST-LAST", sent on every hop of a
+  // redirect chain.
   std::optional<std::pair<std::uint64_t, std::optional<std::uint64_t>>> range;
+  // When set, the body reaches the sink in pieces of exactly this many bytes
+  // (the last one shorter): callers that do work per piece (write, report,
+  // throttle) do it once per full buffer instead of once per network read.
+  std::size_t body_piece_bytes = 0;
+  // Called once the final reply's status and headers have arrived, before
+  // any body byte: false stops the transfer there (BodyEnd::stopped), so a
+  // caller can refuse a reply before its body reaches the sink.
+  std::function<bool(long status, const Headers& headers)> on_headers;
 };
 
 enum class BodyEnd {
@@ -63,6 +72,8 @@ struct Response {
   Headers headers;            // of the final hop; names in lower case
   std::string final_url;
   BodyEnd body_end = BodyEnd::complete;
+  // With `failed`: the request timeout ended the transfer (nothing broke).
+  bool timed_out = false;
   std::optional<std::string> header(std::string_view name) const;
 };
 
@@ -75,7 +86,8 @@ class Client {
   // Fails (with a technical text that callers replace by their own) when no
   // reply arrived: connection, name resolution, TLS, timeout before the
   // headers, or a refused redirect. A failure after the headers is reported
-  // in Response::body_end instead.
+  // in Response::body_end instead; the bytes received before it have all
+  // reached the sink.
   virtual Result<Response> send(const Request& request, const BodySink& sink) = 0;
 };
 

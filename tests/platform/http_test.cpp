@@ -144,6 +144,7 @@ TEST_F(HttpTest, BrokenBodiesAndDeadPeersAreFailures) {
   auto r = client()->send(get("https://api.github.com/early-close"), {});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->body_end, BodyEnd::failed);
+  EXPECT_FALSE(r->timed_out);
 
   Reply stalled = Reply::json("late");
   stalled.stall_after_headers = std::chrono::milliseconds(1500);
@@ -151,7 +152,7 @@ TEST_F(HttpTest, BrokenBodiesAndDeadPeersAreFailures) {
   platform::http::ClientOptions o;
   o.request_timeout = std::chrono::milliseconds(400);
   auto s = client(o)->send(get("https://api.github.com/stall"), {});
-  EXPECT_TRUE(!s || s->body_end == BodyEnd::failed);
+  EXPECT_TRUE(!s || (s->body_end == BodyEnd::failed && s->timed_out));
 
   // A host the routing does not map is never contacted.
   EXPECT_FALSE(client()->send(get("https://example.org/"), {}));
@@ -169,6 +170,48 @@ TEST_F(HttpTest, ByteRangesAreRequested) {
   EXPECT_EQ(server.requests().back().header("Range"), "bytes=100-");
   ASSERT_TRUE(client()->send(ranged("https://github.com/file", 5, 9), {}));
   EXPECT_EQ(server.requests().back().header("Range"), "bytes=5-9");
+}
+
+TEST_F(HttpTest, TheRangeGoesOnEveryHopAndPiecesFillTheBuffer) {
+  const std::string file = testing_support::generated_bytes(0, 3 * 65'536 + 123);
+  server.route("GET", "/start", Reply::redirect("https://objects.githubusercontent.com/stored"));
+  server.route("GET", "/stored", [&](const testing_support::RecordedRequest& request) {
+    Reply r = Reply::file(request, file);
+    r.trickle_bytes = 10'000;  // the network delivers small reads
+    r.trickle_pause = std::chrono::milliseconds(1);
+    return r;
+  });
+  platform::http::ClientOptions o;
+  o.redirect_policy = [](const platform::Url&, const std::vector<std::string>&) -> Status { return {}; };
+  auto request = ranged("https://github.com/start", 5, std::nullopt);
+  request.body_piece_bytes = 65'536;
+  std::vector<std::size_t> pieces;
+  std::string body;
+  long seen_status = 0;
+  request.on_headers = [&](long status, const platform::http::Headers&) {
+    seen_status = status;
+    return true;
+  };
+  auto r = client(o)->send(request, [&](std::string_view piece) {
+    pieces.push_back(piece.size());
+    return body.append(piece), true;
+  });
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(seen_status, 206) << "only the final reply's headers are shown";
+  EXPECT_EQ(body, file.substr(5));
+  EXPECT_EQ(pieces, (std::vector<std::size_t>{65'536, 65'536, 65'536, 118}));
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(reqs[0].header("Range"), "bytes=5-");
+  EXPECT_EQ(reqs[1].header("Range"), "bytes=5-");
+
+  // Refused at the headers: no body byte reaches the sink.
+  request.on_headers = [](long, const platform::http::Headers&) { return false; };
+  body.clear();
+  auto refused = client(o)->send(request, [&](std::string_view piece) { return body.append(piece), true; });
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->body_end, BodyEnd::stopped);
+  EXPECT_EQ(body, "");
 }
 
 TEST(Url, ParsesWhatRedirectChecksNeed) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <stdexcept>
 
 #include "support/test_ca.hpp"
@@ -16,7 +17,64 @@ bool iequals(const std::string& a, const std::string& b) {
          });
 }
 
+// The first byte of a "bytes=N-" request, when the request has one.
+std::optional<std::uint64_t> range_start(const RecordedRequest& request) {
+  const auto range = request.header("Range");
+  if (!range || !range->starts_with("bytes=") || !range->ends_with("-")) return std::nullopt;
+  return std::stoull(range->substr(6, range->size() - 7));
+}
+
+Reply ranged(const RecordedRequest& request, std::uint64_t size,
+             const std::function<void(Reply&, std::uint64_t from)>& fill) {
+  Reply r;
+  r.content_type = "application/octet-stream";
+  const auto from = range_start(request);
+  if (from && *from >= size) {
+    r.status = 416;
+    return r;
+  }
+  if (from) {
+    r.status = 206;
+    r.headers.emplace_back("Content-Range", "bytes " + std::to_string(*from) + "-" +
+                                                std::to_string(size - 1) + "/" +
+                                                std::to_string(size));
+  }
+  fill(r, from.value_or(0));
+  return r;
+}
+
 }  // namespace
+
+std::string generated_bytes(std::uint64_t offset, std::size_t count) {
+  // Eight bytes at a time from a mix of their word's index: fast enough to
+  // feed a 1 GiB download without being the slow end of it.
+  std::string out(count, '\0');
+  std::size_t done = 0;
+  while (done < count) {
+    const std::uint64_t at = offset + done;
+    std::uint64_t word = (at / 8) * 0x9E3779B97F4A7C15ull;
+    word ^= word >> 29;
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(word >> (8 * i));
+    const std::size_t skip = at % 8;
+    const std::size_t n = std::min<std::size_t>(8 - skip, count - done);
+    std::memcpy(out.data() + done, bytes + skip, n);
+    done += n;
+  }
+  return out;
+}
+
+Reply Reply::file(const RecordedRequest& request, std::string body) {
+  const std::uint64_t size = body.size();
+  return ranged(request, size, [&](Reply& r, std::uint64_t from) { r.body = body.substr(from); });
+}
+
+Reply Reply::generated_file(const RecordedRequest& request, std::uint64_t size) {
+  return ranged(request, size, [&](Reply& r, std::uint64_t from) {
+    r.generated_offset = from;
+    r.generated_size = size - from;
+  });
+}
 
 std::optional<std::string> RecordedRequest::header(const std::string& name) const {
   for (const auto& [k, v] : headers)
@@ -47,6 +105,14 @@ FakeServer::FakeServer(bool tls) : tls_(tls) {
     server_ = std::make_unique<httplib::Server>();
   }
   if (!server_->is_valid()) throw std::runtime_error("fake server: could not start");
+  // httplib cuts every reply body of known length down to the request's
+  // Range and adds a Content-Range, whatever the status. A fake must answer
+  // exactly what its handler scripted, so the parsed ranges are dropped before
+  // routing (the Range header itself stays for the record).
+  server_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+    const_cast<httplib::Request&>(req).ranges.clear();
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
   auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
   server_->Get(".*", handler);
   server_->Post(".*", handler);
@@ -73,6 +139,12 @@ void FakeServer::route(const std::string& method, const std::string& path, Handl
 
 void FakeServer::route(const std::string& method, const std::string& path, Reply reply) {
   route(method, path, [reply](const RecordedRequest&) { return reply; });
+}
+
+void FakeServer::clear_routes() {
+  std::lock_guard lock(mutex_);
+  routes_.clear();
+  fallback_ = nullptr;
 }
 
 void FakeServer::fallback(Handler handler) {
@@ -127,37 +199,47 @@ void FakeServer::serve(const httplib::Request& req, httplib::Response& res) {
 
   res.status = reply.status;
   for (const auto& [k, v] : reply.headers) res.set_header(k, v);
-  const auto body = std::make_shared<std::string>(reply.body);
-  const std::size_t limit = reply.close_after.value_or(body->size());
+  const bool generated = reply.generated_size.has_value();
+  const auto body = std::make_shared<std::string>(generated ? std::string() : reply.body);
+  const std::uint64_t size = generated ? *reply.generated_size : body->size();
+  const std::uint64_t limit = reply.close_after.value_or(size);
   const auto stall = reply.stall_after_headers;
   const bool drop = reply.close_after.has_value();
+  const auto pause = reply.trickle_pause;
+  const std::size_t piece = pause.count() > 0 ? reply.trickle_bytes : 64 * 1024;
+  const std::uint64_t base = reply.generated_offset;
 
-  if (reply.framing == Reply::Framing::length && !drop && stall.count() == 0) {
+  if (reply.framing == Reply::Framing::length && !drop && stall.count() == 0 && !generated &&
+      pause.count() == 0) {
     res.set_content(*body, reply.content_type);
     return;
   }
-  auto provider = [body, limit, stall, drop](std::size_t offset, httplib::DataSink& sink) {
+  auto provider = [body, generated, base, limit, stall, drop, pause, piece](
+                      std::size_t offset, httplib::DataSink& sink) {
     if (offset == 0 && stall.count() > 0) std::this_thread::sleep_for(stall);
     if (offset >= limit) {
       if (drop) return false;  // the connection drops mid-body
       sink.done();
       return true;
     }
-    const std::size_t n = std::min<std::size_t>(limit - offset, 64 * 1024);
-    sink.write(body->data() + offset, n);
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(limit - offset, piece));
+    if (generated) {
+      const std::string bytes = generated_bytes(base + offset, n);
+      if (!sink.write(bytes.data(), n)) return false;
+    } else if (!sink.write(body->data() + offset, n)) {
+      return false;
+    }
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
     return true;
   };
   switch (reply.framing) {
     case Reply::Framing::length:
-      res.set_content_provider(body->size(), reply.content_type,
-                               [body, limit, stall, drop](std::size_t offset, std::size_t,
-                                                          httplib::DataSink& sink) {
-                                 if (offset == 0 && stall.count() > 0) std::this_thread::sleep_for(stall);
-                                 if (offset >= limit) return !drop;
-                                 const std::size_t n = std::min<std::size_t>(limit - offset, 64 * 1024);
-                                 sink.write(body->data() + offset, n);
-                                 return true;
-                               });
+      res.set_content_provider(
+          static_cast<std::size_t>(size), reply.content_type,
+          [provider, limit, drop](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset >= limit) return !drop;
+            return provider(offset, sink);
+          });
       break;
     case Reply::Framing::chunked:
       res.set_chunked_content_provider(reply.content_type, provider);

@@ -48,6 +48,24 @@ struct Transfer {
   bool follow_redirects = false;
   bool stopped = false;
   const BodySink* sink = nullptr;
+  const std::function<bool(long, const Headers&)>* on_headers = nullptr;
+  // Pieces of a fixed size: libcurl's reads are gathered here first.
+  std::size_t piece_bytes = 0;
+  std::string piece;
+
+  bool deliver(std::string_view bytes) {
+    if (!sink || !*sink) return true;
+    if ((*sink)(bytes)) return true;
+    stopped = true;
+    return false;
+  }
+  // Hands over what is gathered (the tail of the body).
+  bool flush() {
+    if (piece.empty()) return true;
+    const bool go_on = deliver(piece);
+    piece.clear();
+    return go_on;
+  }
 };
 
 bool is_redirect(long status) {
@@ -65,6 +83,14 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     t->redirect_hop = t->follow_redirects && is_redirect(t->status);
     return size * count;
   }
+  if (line.empty()) {  // the end of a header block
+    const bool final_reply = t->status >= 200 && !t->redirect_hop;
+    if (final_reply && t->on_headers && *t->on_headers && !(*t->on_headers)(t->status, t->headers)) {
+      t->stopped = true;
+      return 0;
+    }
+    return size * count;
+  }
   const auto colon = line.find(':');
   if (colon != std::string::npos) {
     std::string value = line.substr(colon + 1);
@@ -79,9 +105,13 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
   if (t->redirect_hop) return n;
-  if (t->sink && *t->sink && !(*t->sink)(std::string_view(data, n))) {
-    t->stopped = true;
-    return CURL_WRITEFUNC_ERROR;
+  if (t->piece_bytes == 0) return t->deliver(std::string_view(data, n)) ? n : CURL_WRITEFUNC_ERROR;
+  std::string_view rest(data, n);
+  while (!rest.empty()) {
+    const std::size_t take = std::min(rest.size(), t->piece_bytes - t->piece.size());
+    t->piece.append(rest.substr(0, take));
+    rest.remove_prefix(take);
+    if (t->piece.size() == t->piece_bytes && !t->flush()) return CURL_WRITEFUNC_ERROR;
   }
   return n;
 }
@@ -122,6 +152,13 @@ class CurlClient final : public Client {
       Transfer t;
       t.follow_redirects = static_cast<bool>(options_.redirect_policy);
       t.sink = &sink;
+      t.on_headers = &request.on_headers;
+      t.piece_bytes = request.body_piece_bytes;
+      if (t.piece_bytes > 0) {
+        t.piece.reserve(t.piece_bytes);
+        // libcurl then reads at most one piece at a time (its maximum is far above ours).
+        curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(t.piece_bytes));
+      }
       const std::string url_text = current.text();
       curl_easy_setopt(h, CURLOPT_URL, url_text.c_str());
       curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -201,16 +238,21 @@ class CurlClient final : public Client {
         }
       }
 
+      // The tail reaches the sink also after a broken transfer: every byte
+      // received is kept, so a download can resume after it.
+      if (!t.stopped && t.status > 0) t.flush();
+
       Response response;
       response.status = t.status;
       response.headers = std::move(t.headers);
       response.final_url = url_text;
-      if (code == CURLE_OK) {
-        response.body_end = BodyEnd::complete;
-      } else if (t.stopped) {
+      if (t.stopped) {
         response.body_end = BodyEnd::stopped;
+      } else if (code == CURLE_OK) {
+        response.body_end = BodyEnd::complete;
       } else if (t.status > 0) {
         response.body_end = BodyEnd::failed;
+        response.timed_out = code == CURLE_OPERATION_TIMEDOUT;
       } else {
         return fail(curl_easy_strerror(code));
       }

@@ -1,0 +1,34 @@
+#pragma once
+// A file written in pieces over a long time (a download's partial file):
+// opened without following a link at its name, appended to or truncated,
+// flushed to the disk once at the end.
+#include <filesystem>
+#include <string_view>
+
+#include "runtime/result.hpp"
+
+namespace platform {
+
+class OutputFile {
+ public:
+  // Creates the file when missing; `append` keeps its bytes, otherwise it is
+  // emptied. A link at the name is refused. The failure is the system's text.
+  static Result<OutputFile> open(const std::filesystem::path& path, bool append);
+
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&&) = delete;
+  OutputFile(const OutputFile&) = delete;
+  ~OutputFile();
+
+  // Every byte, retrying interrupted and short writes; false on failure (a
+  // full disk among them).
+  bool write(std::string_view bytes);
+  // Flushes the file's data to the storage device.
+  bool sync();
+
+ private:
+  explicit OutputFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+}  // namespace platform
