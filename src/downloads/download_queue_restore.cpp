@@ -14,15 +14,21 @@ Result<DownloadQueue> restore_download_queue(
   if (auto checked = check_download_queue_document(*document); !checked)
     return fail(std::move(checked.error()));
   for (auto& job : document->jobs) {
-    if (auto valid = validate_job(job); !valid) return fail(std::move(valid.error()));
     // Job ids name files in the download cache: a crafted id must never
-    // reach a path, whatever the job check above accepts.
+    // reach a path.
     if (auto id = check_job_id(job); !id) return fail(std::move(id.error()));
+    job.speed = 0;
+    if (auto valid = validate_job(job); !valid) {
+      if (!is_finished_status(job.status)) {
+        job.status = std::string(job_status_text(JobStatus::failed));
+        job.error = std::move(valid.error());
+      }
+      continue;
+    }
     if (is_pausable_status(job.status)) {
       job.status = std::string(job_status_text(JobStatus::paused));
       job.error = std::string(PAUSED_WHEN_CLOSED);
     }
-    job.speed = 0;
   }
   return DownloadQueue{std::move(path), std::move(document->jobs)};
 }

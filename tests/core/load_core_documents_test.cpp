@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "library/notifications_loading.hpp"
 
@@ -387,7 +389,9 @@ TEST(LoadCoreDocuments, StoredJobsWithAnIdNotOfTheirGameAreRefused) {
   }
 }
 
-TEST(LoadCoreDocuments, JobValidationFailureStopsStartUp) {
+// The registry can change in an update: a stored job it no longer accepts
+// must not block start-up until the user edits the file.
+TEST(LoadCoreDocuments, JobsThatNoLongerValidateComeBackFailed) {
   Start start;
   start.write_all();
   start.options.validate_job = [](const downloads::Job&) -> Status {
@@ -395,9 +399,16 @@ TEST(LoadCoreDocuments, JobValidationFailureStopsStartUp) {
   };
   const auto before = start.folder.picture();
   auto core = start.load();
-  ASSERT_FALSE(core);
-  EXPECT_EQ(core.error(), "No installation adapter for this game.");
-  EXPECT_EQ(start.folder.picture(), before);
+  ASSERT_TRUE(core) << core.error();
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const auto& job : core->downloads.jobs) shown.emplace_back(job.status, job.error);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"failed", "No installation adapter for this game."},
+      {"failed", "No installation adapter for this game."},
+      {"failed", "Network lost."}};
+  EXPECT_EQ(shown, expected);
+  // Only the notices of the failed jobs are written; the queue waits for its next save.
+  EXPECT_EQ(without_history(start.folder.picture()), without_history(before));
 }
 
 TEST(OpenCore, FirstStartSavesFreshPreferencesOnlineAndLaterStartsKeepTheStoredValue) {

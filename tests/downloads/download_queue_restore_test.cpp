@@ -11,32 +11,11 @@
 #include "releases/release_cache.hpp"
 #include "runtime/document_store.hpp"
 #include "support/core_fixtures.hpp"
+#include "support/download_fixtures.hpp"
 
 namespace {
 
-// A job for the first reviewed release whose game has a recipe, as the
-// queue would have made it.
-std::optional<downloads::Job> reviewed_job(bool with_dependency) {
-  const auto seed = releases::load_release_cache("/nonexistent/releases-v1.json");
-  for (const auto& [game_id, release] : seed.releases) {
-    const auto* support = catalogue::find_installer_support(game_id);
-    const auto* asset = releases::find_managed_asset(release);
-    if (support == nullptr || !support->recipe || asset == nullptr) continue;
-    if (support->recipe->dependency.has_value() != with_dependency) continue;
-    downloads::Job job;
-    job.created_at = 1'700'000'000'000;
-    job.game_id = game_id;
-    job.id = downloads::make_job_id(game_id, job.created_at);
-    job.title = game_id;
-    job.release = release;
-    job.asset = *asset;
-    job.status = "downloading";
-    job.speed = 900;
-    job.total = releases::download_total_bytes(*asset);
-    return job;
-  }
-  return std::nullopt;
-}
+using test_support::reviewed_job;
 
 TEST(ValidateDownloadJob, ReviewedJobsPassAndEachBrokenFieldGivesItsText) {
   auto base = reviewed_job(false);
@@ -85,7 +64,7 @@ TEST(ValidateDownloadJob, ReviewedJobsPassAndEachBrokenFieldGivesItsText) {
   }
 }
 
-TEST(RestoreDownloadQueue, JobsUnderWayComeBackPausedAndCraftedIdsAreRefused) {
+TEST(RestoreDownloadQueue, JobsUnderWayComeBackPausedInvalidOnesFailedAndCraftedIdsAreRefused) {
   auto job = reviewed_job(false);
   ASSERT_TRUE(job);
   test_support::DataFolderFixture folder;
@@ -96,14 +75,28 @@ TEST(RestoreDownloadQueue, JobsUnderWayComeBackPausedAndCraftedIdsAreRefused) {
   document.jobs.back().id = downloads::make_job_id(job->game_id, 1);
   document.jobs.back().status = "cancelled";
   document.jobs.back().error = "kept";
+  // Jobs the registry no longer accepts (here: a digest gone) do not block
+  // start-up: an unfinished one fails with the check's text, a finished one
+  // keeps its status and text.
+  for (const char* status : {"paused", "complete"}) {
+    document.jobs.push_back(*job);
+    document.jobs.back().id = downloads::make_job_id(job->game_id, document.jobs.size());
+    document.jobs.back().status = status;
+    document.jobs.back().error = "earlier";
+    document.jobs.back().asset.sha256.reset();
+  }
   ASSERT_TRUE(runtime::save_local_document(path, document));
   auto queue = downloads::restore_download_queue(path, downloads::validate_download_job);
   ASSERT_TRUE(queue) << queue.error();
-  ASSERT_EQ(queue->jobs.size(), 2u);
+  ASSERT_EQ(queue->jobs.size(), 4u);
   EXPECT_EQ(queue->jobs[0].status, "paused");
   EXPECT_EQ(queue->jobs[0].error, "Paused when the app closed. Resume when ready.");
   EXPECT_EQ(queue->jobs[1].status, "cancelled");
   EXPECT_EQ(queue->jobs[1].error, "kept");
+  EXPECT_EQ(queue->jobs[2].status, "failed");
+  EXPECT_EQ(queue->jobs[2].error, "Invalid managed download metadata.");
+  EXPECT_EQ(queue->jobs[3].status, "complete");
+  EXPECT_EQ(queue->jobs[3].error, "earlier");
   for (const auto& j : queue->jobs) EXPECT_EQ(j.speed, 0u);
 
   // An id that is well formed but not "<game id>-<digits>" never comes back.

@@ -36,6 +36,14 @@ std::string pe_bytes(std::uint32_t header_offset, std::optional<std::size_t> siz
   return bytes;
 }
 
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<none>";
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 void write_file(const std::filesystem::path& path, std::string_view bytes, bool executable) {
   std::filesystem::create_directories(path.parent_path());
   {

@@ -32,6 +32,9 @@ class ScratchFolder {
 std::string pe_bytes(std::uint32_t header_offset = 64, std::optional<std::size_t> size = {});
 
 // Writes the bytes; `executable` sets the run bits.
+// The file's bytes, or "<none>" when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
 void write_file(const std::filesystem::path& path, std::string_view bytes, bool executable = false);
 
 // The record_launch program built beside the tests (the folder is known only

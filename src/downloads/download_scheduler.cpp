@@ -1,0 +1,117 @@
+#include "downloads/download_scheduler.hpp"
+
+#include <algorithm>
+#include <thread>
+
+#include "commands/startup_steps.hpp"
+#include "downloads/download_queue.hpp"
+#include "downloads/download_queue_restore.hpp"
+#include "downloads/job_progress.hpp"
+#include "preferences/settings.hpp"
+
+namespace downloads {
+namespace {
+
+void set_status(Job& job, JobStatus status) {
+  job.status = std::string(job_status_text(status));
+}
+
+bool has_status(const Job& job, JobStatus status) {
+  return job.status == job_status_text(status);
+}
+
+// After the worker ended with a text: a job the user or the worker's own
+// report already paused, scheduled or cancelled keeps its status and text;
+// any other becomes failed with the text.
+void record_outcome(runtime::Core& core, const std::string& job_id, std::string text) {
+  Job* job = find_job_by_id(core.downloads.jobs, job_id);
+  if (job == nullptr) return;
+  const bool stopped = has_status(*job, JobStatus::scheduled) ||
+                       has_status(*job, JobStatus::cancelled) || has_status(*job, JobStatus::paused);
+  if (!stopped) {
+    set_status(*job, JobStatus::failed);
+    job->error = std::move(text);
+  }
+  job->speed = 0;
+  (void)save_download_queue(core.downloads);
+}
+
+// Outside the window every queued job learns why it waits.
+void mark_waiting_jobs(runtime::Core& core) {
+  bool changed = false;
+  for (auto& job : core.downloads.jobs) {
+    if (!has_status(job, JobStatus::queued)) continue;
+    set_status(job, JobStatus::scheduled);
+    job.error = std::string(WAITING_FOR_WINDOW);
+    changed = true;
+  }
+  if (changed) (void)save_download_queue(core.downloads);
+}
+
+}  // namespace
+
+bool run_scheduler_pass(const runtime::SharedStore<runtime::Core>& store,
+                        const DownloadServices& services) {
+  Job started;
+  {
+    auto core = store->lock();
+    if (!core) return false;
+    const auto& settings = download_settings(**core);
+    if (settings.offline || game_pause_holds(**core)) return true;
+    if (!preferences::downloads_allowed_at(settings, platform::local_now(services.clock, services.zone))) {
+      mark_waiting_jobs(**core);
+      return true;
+    }
+    auto& jobs = (*core)->downloads.jobs;
+    const auto next = std::find_if(jobs.begin(), jobs.end(),
+                                   [](const Job& j) { return is_waiting_status(j.status); });
+    if (next == jobs.end()) return true;
+    set_status(*next, JobStatus::downloading);
+    next->error.clear();
+    started = *next;
+  }
+  auto outcome = run_download_job(store, started, services);
+  if (outcome) return true;
+  auto core = store->lock();
+  if (!core) return true;  // the next pass ends the thread
+  record_outcome(**core, started.id, std::move(outcome.error()));
+  return true;
+}
+
+void run_download_scheduler(runtime::WeakStore<runtime::Core> weak, DownloadServices services) {
+  while (true) {
+    services.sleep(DOWNLOAD_SCHEDULER_PERIOD_MS);
+    // Held only for a pass, so a Core the program has let go of (as tests
+    // do) ends the thread instead of living on.
+    auto store = weak.lock();
+    if (!store || !run_scheduler_pass(store, services)) return;
+  }
+}
+
+void pause_downloads_on_exit(runtime::Core& core) {
+  for (auto& job : core.downloads.jobs) {
+    if (is_finished_status(job.status)) continue;
+    // A job that was waiting or running says why it stopped, as the restore
+    // would say it; a waiting text ("Keep Dorvo open.") would promise a start
+    // that no longer comes.
+    if (is_pausable_status(job.status)) job.error = std::string(PAUSED_WHEN_CLOSED);
+    set_status(job, JobStatus::paused);
+    job.speed = 0;
+  }
+  (void)save_download_queue(core.downloads);
+}
+
+namespace {
+
+const commands::StartupStepRegistration scheduler{
+    commands::STEP_DOWNLOAD_SCHEDULER_THREAD, [](commands::StartupContext& ctx) -> Status {
+      std::thread(run_download_scheduler, runtime::WeakStore<runtime::Core>(ctx.store),
+                  production_download_services())
+          .detach();
+      return {};
+    }};
+
+const commands::ExitStepRegistration pause_on_exit{commands::EXIT_PAUSE_DOWNLOADS, &pause_downloads_on_exit};
+
+}  // namespace
+}  // namespace downloads

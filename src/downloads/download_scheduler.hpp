@@ -1,0 +1,35 @@
+#pragma once
+// The download scheduler: the background thread that decides when the queue
+// is worked. Every 400 ms it applies offline mode, the pause-while-playing
+// setting and the download window, starts the first waiting job and runs it
+// on this same thread through the worker, so jobs run strictly one at a time
+// in list order.
+#include <chrono>
+#include <string_view>
+
+#include "core/core.hpp"
+#include "downloads/download_worker.hpp"
+#include "runtime/store.hpp"
+
+namespace downloads {
+
+inline constexpr std::chrono::milliseconds DOWNLOAD_SCHEDULER_PERIOD_MS{400};
+inline constexpr std::string_view WAITING_FOR_WINDOW =
+    "Waiting for your local download window. Keep Dorvo open.";
+
+// One pass after the sleep: false when the Core lock is poisoned (the thread
+// ends). A job started by the pass runs to its end before the pass returns.
+bool run_scheduler_pass(const runtime::SharedStore<runtime::Core>& store,
+                        const DownloadServices& services);
+
+// The thread body: sleep, pass, until the lock is found poisoned or the Core
+// is gone.
+void run_download_scheduler(runtime::WeakStore<runtime::Core> store, DownloadServices services);
+
+// What closing the window does to the queue: every job that is not failed,
+// cancelled or complete becomes paused with speed 0; those that were waiting
+// or running get "Paused when the app closed. Resume when ready.", paused
+// ones keep their text. The queue is saved (a failed save is ignored).
+void pause_downloads_on_exit(runtime::Core& core);
+
+}  // namespace downloads

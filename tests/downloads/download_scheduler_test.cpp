@@ -1,0 +1,205 @@
+// The scheduler's passes at injected local times, with the worker behind it:
+// the download window, offline mode, a tracked game, and how a worker's text
+// is recorded.
+#include "downloads/download_scheduler.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/core.hpp"
+#include "downloads/download_queue.hpp"
+#include "releases/release_client.hpp"
+#include "runtime/document_store.hpp"
+#include "support/download_fixtures.hpp"
+#include "support/fake_clock.hpp"
+#include "support/fake_server.hpp"
+#include "support/launch_fixtures.hpp"
+#include "support/test_ca.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using downloads::Job;
+
+class DownloadScheduler : public ::testing::Test, public test_support::QueueCore {
+ protected:
+  DownloadScheduler() {
+    platform::http::Routing r;
+    r.connect_to = server.connect_to({"github.com"});
+    r.extra_ca_file = testing_support::test_ca().ca_cert.string();
+    platform::http::set_routing(r);
+    job = *test_support::reviewed_job(false, "queued");
+    job.error = "";
+    body = testing_support::generated_bytes(0, 4 * 65'536);
+    test_support::serve_package(job, body);
+    server.route("GET", job.asset.url.substr(std::string("https://github.com").size()),
+                 [&](const testing_support::RecordedRequest& request) {
+                   return testing_support::Reply::file(request, body);
+                 });
+    with([&](runtime::Core& core) {
+      auto& s = core.preferences.document.settings;
+      s.download_schedule = true;
+      s.download_start = 1320;
+      s.download_end = 360;
+      core.downloads.jobs = {job};
+    });
+  }
+  ~DownloadScheduler() override { platform::http::set_routing({}); }
+
+  Job live_job() { return jobs().at(0); }
+  void at(int hour, int minute) { clock.set_unix_millis((hour * 60 + minute) * 60'000LL); }
+  bool file_written() const { return fs::exists(scratch / "data" / "downloads-v1.json"); }
+
+  downloads::DownloadServices services() {
+    return downloads::DownloadServices{
+        .clock = clock,
+        .zone = utc,
+        .sleep =
+            [this](std::chrono::nanoseconds d) {
+              clock.advance(std::chrono::duration_cast<std::chrono::milliseconds>(d));
+              if (on_sleep) on_sleep();
+            },
+        .build_client = [] { return releases::build_release_client(false); },
+        .install =
+            [this](const runtime::SharedStore<runtime::Core>& s, const Job& j, const fs::path&,
+                   const std::vector<fs::path>&, std::uint64_t) -> Status {
+              installs.push_back(j.id);
+              auto core = s->lock();
+              auto* live = downloads::find_job_by_id((*core)->downloads.jobs, j.id);
+              live->status = "complete";
+              return downloads::save_download_queue((*core)->downloads);
+            },
+    };
+  }
+
+  bool pass() { return downloads::run_scheduler_pass(store, services()); }
+
+  testing_support::FakeServer server;
+  test_support::FakeClock clock;
+  test_support::FixedOffsetTimeZone utc{std::chrono::minutes(0)};
+  std::function<void()> on_sleep;
+  std::vector<std::string> installs;
+  Job job;
+  std::string body;
+};
+
+TEST_F(DownloadScheduler, TheWindowDecidesWhenAJobStarts) {
+  at(12, 0);
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(live_job().status, "scheduled");
+  EXPECT_EQ(live_job().error, "Waiting for your local download window. Keep Dorvo open.");
+  EXPECT_TRUE(file_written());
+  fs::remove(scratch / "data" / "downloads-v1.json");
+  EXPECT_TRUE(pass());
+  EXPECT_FALSE(file_written()) << "saved only when a job changed";
+
+  at(6, 0);  // the end minute is outside
+  EXPECT_TRUE(pass());
+  EXPECT_TRUE(installs.empty());
+
+  at(22, 0);
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(installs, std::vector<std::string>{job.id});
+  EXPECT_EQ(live_job().status, "complete");
+  EXPECT_EQ(live_job().error, "") << "the waiting text is cleared when the job starts";
+
+  with([&](runtime::Core& core) { core.downloads.jobs = {job}; });
+  at(23, 30);
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(installs.size(), 2u);
+}
+
+TEST_F(DownloadScheduler, OfflineOrAPlayedGameTouchNothing) {
+  at(12, 0);
+  with([](runtime::Core& core) { core.preferences.document.settings.offline = true; });
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(live_job().status, "queued");
+  EXPECT_FALSE(file_written());
+
+  with([](runtime::Core& core) {
+    core.preferences.document.settings.offline = false;
+    core.running_games["some-game"] = library::TrackedProcess{};
+  });
+  at(23, 30);
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(live_job().status, "queued");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(DownloadScheduler, AGameStartedDuringTheDownloadPausesIt) {
+  at(23, 30);
+  with([](runtime::Core& core) { core.preferences.document.settings.download_limit_kib = 64; });
+  on_sleep = [&] {
+    with([](runtime::Core& core) { core.running_games["some-game"] = library::TrackedProcess{}; });
+  };
+  EXPECT_TRUE(pass());
+  const Job after = live_job();
+  EXPECT_EQ(after.status, "paused");
+  EXPECT_EQ(after.error, "Paused while a tracked game is running.");
+  EXPECT_EQ(after.speed, 0u);
+  EXPECT_TRUE(installs.empty());
+}
+
+TEST_F(DownloadScheduler, AWorkerFailureIsRecordedUnlessTheUserPausedFirst) {
+  at(23, 30);
+  server.clear_routes();
+  server.route("GET", job.asset.url.substr(std::string("https://github.com").size()),
+               testing_support::Reply::json("gone", 404));
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(live_job().status, "failed");
+  EXPECT_EQ(live_job().error, "Download server returned HTTP 404.");
+  EXPECT_EQ(live_job().speed, 0u);
+
+  // The user pauses while the worker's failing request is under way.
+  with([&](runtime::Core& core) { core.downloads.jobs = {job}; });
+  server.clear_routes();
+  server.route("GET", job.asset.url.substr(std::string("https://github.com").size()),
+               [&](const testing_support::RecordedRequest&) {
+                 with([](runtime::Core& core) { core.downloads.jobs[0].status = "paused"; });
+                 return testing_support::Reply::json("gone", 404);
+               });
+  EXPECT_TRUE(pass());
+  EXPECT_EQ(live_job().status, "paused");
+  EXPECT_EQ(live_job().error, "");
+}
+
+TEST_F(DownloadScheduler, ClosingTheWindowPausesWhatIsUnderWay) {
+  Job failed = job;
+  failed.id = downloads::make_job_id(job.game_id, 7);
+  failed.status = "failed";
+  failed.error = "broken";
+  Job running = job;
+  running.status = "downloading";
+  running.speed = 4000;
+  running.error = "";
+  Job paused = failed;
+  paused.id = downloads::make_job_id(job.game_id, 8);
+  paused.status = "paused";
+  paused.error = "Paused in offline mode.";
+  with([&](runtime::Core& core) {
+    core.downloads.jobs = {running, failed, paused};
+    downloads::pause_downloads_on_exit(core);
+  });
+  EXPECT_EQ(live_job().speed, 0u);
+  auto stored = runtime::load_local_document<downloads::DownloadQueueDocument>(
+      scratch / "data" / "downloads-v1.json", downloads::MAX_DOWNLOADS_FILE_BYTES);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->jobs[0].status, "paused");
+  EXPECT_EQ(stored->jobs[0].error, "Paused when the app closed. Resume when ready.");
+  EXPECT_EQ(stored->jobs[1].status, "failed");
+  EXPECT_EQ(stored->jobs[1].error, "broken");
+  EXPECT_EQ(stored->jobs[2].status, "paused");
+  EXPECT_EQ(stored->jobs[2].error, "Paused in offline mode.");
+}
+
+TEST_F(DownloadScheduler, APoisonedCoreEndsTheThread) {
+  try {
+    auto core = store->lock();
+    throw std::runtime_error("a fault while the lock is held");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(pass());
+}
+
+}  // namespace
