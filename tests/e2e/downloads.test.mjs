@@ -3,7 +3,6 @@
 // DORVO_CONNECT_TO and DORVO_EXTRA_CA): the release check, the queue, a stop
 // in mid-download, a restart, and the resume from the partial file's length.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { createHash, randomBytes } from "node:crypto";
 import { mkdir, mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
 import https from "node:https";
@@ -12,7 +11,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import zlib from "node:zlib";
 
-import { startLauncher, waitFor } from "./harness.mjs";
+import { makeTestCertificates, startLauncher, waitFor } from "./harness.mjs";
 
 const REPOSITORY = "Zelda64Recomp/Zelda64Recomp";
 const TAG = "v9.9.0-e2e";
@@ -25,21 +24,6 @@ let github;
 let appData;
 let slow = true;
 const ranges = [];
-
-function makeCertificates(dir) {
-  const run = (...args) => execFileSync("openssl", args, { cwd: dir, stdio: "ignore" });
-  const ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"];
-  run("req", "-x509", ...ec, "-days", "2", "-subj", "/CN=Dorvo-E2E-CA", "-keyout", "ca.key", "-out", "ca.pem");
-  run("req", ...ec, "-subj", "/CN=github.com", "-keyout", "server.key", "-out", "server.csr");
-  return writeFile(
-    path.join(dir, "ext.cnf"),
-    "subjectAltName=DNS:api.github.com,DNS:github.com\nbasicConstraints=CA:FALSE\n" +
-      "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n",
-  ).then(() =>
-    run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-      "-days", "2", "-extfile", "ext.cnf", "-out", "server.pem"),
-  );
-}
 
 // A Windows PE header, enough for the launcher's executable check.
 function peBytes() {
@@ -182,7 +166,7 @@ const jobOf = async (launcher) => (await launcher.call("snapshot", { includeRele
 
 before(async () => {
   scratch = await mkdtemp(path.join(os.tmpdir(), "dorvo-download-e2e-"));
-  await makeCertificates(scratch);
+  await makeTestCertificates(scratch, ["github.com", "api.github.com"]);
   github = await startFakeGithub(scratch);
   appData = path.join(scratch, "appdata");
   await mkdir(dataFolder(), { recursive: true });

@@ -7,7 +7,7 @@
 //   const { page } = await openPage(launcher);
 //   ...
 //   await launcher.stop();
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import os from "node:os";
@@ -160,4 +160,21 @@ export async function waitFor(check, what, { timeoutMs = 10000, intervalMs = 50 
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
     await new Promise((resolve) => setTimeout(resolve, intervalMs));
   }
+}
+
+// A CA and a server certificate for `hosts` (the first is its common name),
+// both valid for two days, made in `dir`: ca.pem (for DORVO_EXTRA_CA),
+// server.key and server.pem (for the fake server).
+export async function makeTestCertificates(dir, hosts) {
+  const run = (...args) => execFileSync("openssl", args, { cwd: dir, stdio: "ignore" });
+  const ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"];
+  run("req", "-x509", ...ec, "-days", "2", "-subj", "/CN=Dorvo-E2E-CA", "-keyout", "ca.key", "-out", "ca.pem");
+  run("req", ...ec, "-subj", `/CN=${hosts[0]}`, "-keyout", "server.key", "-out", "server.csr");
+  await writeFile(
+    path.join(dir, "ext.cnf"),
+    `subjectAltName=${hosts.map((h) => `DNS:${h}`).join(",")}\nbasicConstraints=CA:FALSE\n` +
+      "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n",
+  );
+  run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+    "-days", "2", "-extfile", "ext.cnf", "-out", "server.pem");
 }

@@ -4,14 +4,13 @@
 // mapped, so the launcher refuses every other host and the page's requests
 // outside its own origin are aborted: nothing reaches the internet.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import https from "node:https";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { launchBrowser, startLauncher, waitFor } from "./harness.mjs";
+import { launchBrowser, makeTestCertificates, startLauncher, waitFor } from "./harness.mjs";
 
 const REPOSITORY = "Zelda64Recomp/Zelda64Recomp";
 const TAG = "v9.8.7-e2e";
@@ -23,22 +22,6 @@ let scratch;
 let github;
 let launcher;
 const received = [];
-
-// A CA and a server certificate for api.github.com, both valid for two days.
-function makeCertificates(dir) {
-  const run = (...args) => execFileSync("openssl", args, { cwd: dir, stdio: "ignore" });
-  const ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"];
-  run("req", "-x509", ...ec, "-days", "2", "-subj", "/CN=Dorvo-E2E-CA", "-keyout", "ca.key", "-out", "ca.pem");
-  run("req", ...ec, "-subj", "/CN=api.github.com", "-keyout", "server.key", "-out", "server.csr");
-  return writeFile(
-    path.join(dir, "ext.cnf"),
-    "subjectAltName=DNS:api.github.com\nbasicConstraints=CA:FALSE\n" +
-      "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n",
-  ).then(() =>
-    run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-      "-days", "2", "-extfile", "ext.cnf", "-out", "server.pem"),
-  );
-}
 
 function latestRelease() {
   return {
@@ -84,7 +67,7 @@ async function startFakeGithub(dir) {
 
 before(async () => {
   scratch = await mkdtemp(path.join(os.tmpdir(), "dorvo-release-e2e-"));
-  await makeCertificates(scratch);
+  await makeTestCertificates(scratch, ["api.github.com"]);
   github = await startFakeGithub(scratch);
 
   // Online features on; no start-up check, so the only request is the user's.

@@ -18,6 +18,7 @@
 #include "library/play_tracking.hpp"
 #include "platform/play_clock.hpp"
 #include "runtime/document_store.hpp"
+#include "support/command_calls.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -54,15 +55,7 @@ class LibraryCommands : public ::testing::Test {
 
   // The reply JSON, or "!" followed by the failure text.
   std::string call(const std::string& command, std::string_view arguments) {
-    auto promise = std::make_shared<std::promise<Result<std::string>>>();
-    auto future = promise->get_future();
-    const bool known = commands::dispatch_command(
-        application, {command, *json::parse(arguments)},
-        [promise](Result<std::string> reply) { promise->set_value(std::move(reply)); });
-    if (!known) return "!unknown command";
-    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return "!no answer";
-    auto reply = future.get();
-    return reply ? *reply : "!" + reply.error();
+    return test_support::call_command(application, command, arguments);
   }
 
   std::string import_custom(const fs::path& picked, const std::string& title = "My Game") {

@@ -13,6 +13,7 @@
 #include "core/core.hpp"
 #include "json/reader.hpp"
 #include "json/record.hpp"
+#include "support/command_calls.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -38,17 +39,7 @@ class PreferenceCommands : public ::testing::Test {
 
   // The reply JSON, or "!" followed by the failure text.
   std::string call(const std::string& command, std::string_view arguments) {
-    auto promise = std::make_shared<std::promise<Result<std::string>>>();
-    auto future = promise->get_future();
-    auto parsed = json::parse(arguments);
-    EXPECT_TRUE(parsed.has_value()) << arguments;
-    const bool known = commands::dispatch_command(
-        application, {command, *parsed},
-        [promise](Result<std::string> reply) { promise->set_value(std::move(reply)); });
-    if (!known) return "!unknown command";
-    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return "!no answer";
-    auto reply = future.get();
-    return reply ? *reply : "!" + reply.error();
+    return test_support::call_command(application, command, arguments);
   }
 
   preferences::PreferencesDocument document() {
