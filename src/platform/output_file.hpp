@@ -1,7 +1,7 @@
 #pragma once
 // A file written in pieces over a long time (a download's partial file):
-// opened without following a link at its name, appended to or truncated,
-// flushed to the disk once at the end.
+// opened only when nothing or a lone regular file stands at its name,
+// appended to or truncated, flushed to the disk once at the end.
 #include <filesystem>
 #include <string_view>
 
@@ -12,7 +12,8 @@ namespace platform {
 class OutputFile {
  public:
   // Creates the file when missing; `append` keeps its bytes, otherwise it is
-  // emptied. A link at the name is refused. The failure is the system's text.
+  // emptied. A link, FIFO, folder or a file with a second name is refused.
+  // The failure is the system's text.
   static Result<OutputFile> open(const std::filesystem::path& path, bool append);
 
   OutputFile(OutputFile&& other) noexcept;

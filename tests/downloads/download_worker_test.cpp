@@ -4,6 +4,7 @@
 #include "downloads/download_worker.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <mutex>
@@ -289,6 +290,29 @@ TEST_F(DownloadWorker, LinkedCacheFolderOrPartialFile) {
   ASSERT_FALSE(linked_folder);
   EXPECT_EQ(linked_folder.error(), "The download cache cannot be a link.");
   EXPECT_TRUE(server.requests().empty());
+}
+
+// A second name for the partial file, or a FIFO in its place, would let the
+// download write into (or empty) a file outside the cache, or hang the
+// scheduler's thread on the open.
+TEST_F(DownloadWorker, APlantedPartialFileIsNeverWritten) {
+  serve([&](const RecordedRequest& request) { return Reply::file(request, body); });
+  const fs::path elsewhere = scratch / "elsewhere.bin";
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "hard link");
+    fs::remove_all(cache());
+    fs::create_directories(cache());
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(part().c_str(), 0600), 0);
+    } else {
+      test_support::write_file(elsewhere, body.substr(0, 10));
+      fs::create_hard_link(elsewhere, part());
+    }
+    auto planted = run();
+    ASSERT_FALSE(planted);
+    EXPECT_EQ(planted.error(), "Could not write the download cache.");
+  }
+  EXPECT_EQ(test_support::read_file(elsewhere), body.substr(0, 10));
 }
 
 TEST_F(DownloadWorker, TheRequestBoundEndsAConnectionAndTheRunGoesOn) {
