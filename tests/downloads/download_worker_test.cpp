@@ -4,8 +4,10 @@
 #include "downloads/download_worker.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <mutex>
 
@@ -313,6 +315,30 @@ TEST_F(DownloadWorker, APlantedPartialFileIsNeverWritten) {
     EXPECT_EQ(planted.error(), "Could not write the download cache.");
   }
   EXPECT_EQ(test_support::read_file(elsewhere), body.substr(0, 10));
+}
+
+TEST_F(DownloadWorker, ACacheThatCannotBeMadeOrAFullDisk) {
+  serve([&](const RecordedRequest& request) { return Reply::file(request, body); });
+  test_support::write_file(cache(), "a file where the folder goes");
+  auto no_folder = run();
+  ASSERT_FALSE(no_folder);
+  EXPECT_EQ(no_folder.error(), "Could not create the download cache.");
+  EXPECT_TRUE(server.requests().empty());
+
+  // A file-size limit fails the write as a full disk does.
+  fs::remove(cache());
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto old_signal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 400;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto full_disk = run();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_signal);
+  ASSERT_FALSE(full_disk);
+  EXPECT_EQ(full_disk.error(), "Could not write the download. Check free disk space.");
+  EXPECT_EQ(test_support::read_file(part()), body.substr(0, 400)) << "what was written stays";
 }
 
 TEST_F(DownloadWorker, TheRequestBoundEndsAConnectionAndTheRunGoesOn) {
