@@ -3,7 +3,6 @@
 // run off the window's thread, so the window stays responsive while a large
 // installation is hashed.
 #include "commands/command_registry.hpp"
-#include "commands/command_tasks.hpp"
 #include "commands/core_state.hpp"
 #include "library/installed_game_files.hpp"
 
@@ -11,9 +10,7 @@ namespace library {
 namespace {
 
 Result<downloads::VerificationReport> verify_game(commands::SharedCore store, std::string game_id) {
-  return commands::run_blocking<downloads::VerificationReport>(
-      [store, game_id] { return verify_game_blocking(store, game_id); },
-      "Verification stopped unexpectedly.");
+  return verify_game_body(store, std::move(game_id));
 }
 
 Result<std::string> uninstall_game(commands::SharedCore store, std::string game_id) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "commands/command_tasks.hpp"
 #include "downloads/busy_guard.hpp"
 #include "library/executable_inspection.hpp"
 #include "library/library_entries.hpp"
@@ -34,6 +35,14 @@ Result<downloads::VerificationReport> verify_game_blocking(
   if (!entry) return fail("Add this game first.");
   if (!entry->managed) return verify_custom_executable(*entry);
   return downloads::verify_installed_files(entry->managed->current);
+}
+
+Result<downloads::VerificationReport> verify_game_body(
+    const runtime::SharedStore<runtime::Core>& store, std::string game_id,
+    const VerifyWork& work) {
+  return commands::run_blocking<downloads::VerificationReport>(
+      [store, game_id = std::move(game_id), work] { return work(store, game_id); },
+      "Verification stopped unexpectedly.");
 }
 
 Result<std::string> uninstall_game_files(const runtime::SharedStore<runtime::Core>& store,
