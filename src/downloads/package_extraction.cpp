@@ -240,6 +240,7 @@ Result<StagedPackage> extract_package_zip(const std::filesystem::path& archive_p
     return fail("The package is not a supported ZIP archive.");
   }
   const std::vector<PlannedEntry> planned = TRY(check_package_entries(*archive));
+  if (!archive->open_data()) return fail("The package is not a supported ZIP archive.");
 
   const std::uint64_t steps = planned.size();
   StagedPackage staged;
