@@ -38,8 +38,7 @@ Result<downloads::VerificationReport> verify_game_blocking(
 }
 
 Result<downloads::VerificationReport> verify_game_body(
-    const runtime::SharedStore<runtime::Core>& store, std::string game_id,
-    const VerifyWork& work) {
+    const runtime::SharedStore<runtime::Core>& store, std::string game_id, const VerifyWork& work) {
   return commands::run_blocking<downloads::VerificationReport>(
       [store, game_id = std::move(game_id), work] { return work(store, game_id); },
       "Verification stopped unexpectedly.");

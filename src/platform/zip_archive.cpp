@@ -81,7 +81,8 @@ bool read_zip64_end(int fd, std::uint64_t end_at, DirectoryEnd& end) {
 // to the end, else the nearest one at all.
 std::optional<DirectoryEnd> read_directory_end(int fd, std::uint64_t file_size) {
   if (file_size < END_BYTES) return std::nullopt;
-  const std::size_t tail_bytes = std::size_t(std::min<std::uint64_t>(file_size, END_BYTES + MAX_COMMENT_BYTES));
+  const std::size_t tail_bytes =
+      std::size_t(std::min<std::uint64_t>(file_size, END_BYTES + MAX_COMMENT_BYTES));
   std::string tail(tail_bytes, '\0');
   const std::uint64_t tail_at = file_size - tail_bytes;
   if (!read_exactly(fd, tail_at, tail.data(), tail.size())) return std::nullopt;
@@ -122,8 +123,9 @@ bool apply_zip64_extra(std::string_view extra, std::uint64_t& size, std::uint64_
     if (extra.size() - 4 < length) return false;
     std::string_view body = extra.substr(4, length);
     if (id == ZIP64_EXTRA_ID) {
-      for (auto [needed, value] : {std::pair{need_size, &size}, std::pair{need_compressed, &compressed},
-                                   std::pair{need_offset, &offset}}) {
+      for (auto [needed, value] :
+           {std::pair{need_size, &size}, std::pair{need_compressed, &compressed},
+            std::pair{need_offset, &offset}}) {
         if (!needed) continue;
         if (body.size() < 8) return false;
         *value = le64(body.data());

@@ -1,0 +1,241 @@
+// A catalogue game from its GitHub release to a running game, an update, a
+// repair and back off the disk: the page's commands and the scheduler's
+// passes with the real worker and installation step, against a fake GitHub
+// on loopback.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.hpp"
+#include "commands/application.hpp"
+#include "commands/core_state.hpp"
+#include "core/load_core_documents.hpp"
+#include "downloads/download_queue.hpp"
+#include "downloads/download_scheduler.hpp"
+#include "downloads/installation.hpp"
+#include "downloads/job_progress.hpp"
+#include "library/game_launch.hpp"
+#include "library/library_entries.hpp"
+#include "library/notifications_loading.hpp"
+#include "platform/http.hpp"
+#include "runtime/sha256.hpp"
+#include "support/command_calls.hpp"
+#include "support/download_fixtures.hpp"
+#include "support/fake_clock.hpp"
+#include "support/fake_server.hpp"
+#include "support/launch_fixtures.hpp"
+#include "support/test_ca.hpp"
+#include "support/zip_writer.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::pe_bytes;
+using test_support::write_file;
+using test_support::zip_file;
+using testing_support::Reply;
+
+const std::string REPOSITORY = "Zelda64Recomp/Zelda64Recomp";
+const std::string EXECUTABLE = "Zelda64Recompiled.exe";
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class InstallRoad : public ::testing::Test, public test_support::QueueCore {
+ protected:
+  InstallRoad()
+      : application({.host = nullptr, .opener = nullptr, .dialogs = nullptr, .context = nullptr}) {
+    // The Core as start-up loads it, notification history and release cache
+    // included.
+    auto loaded = runtime::load_core_documents(scratch / "data");
+    EXPECT_TRUE(loaded) << loaded.error();
+    if (loaded) store = runtime::make_shared_store(std::move(*loaded));
+    with([](runtime::Core& core) { core.preferences.document.settings.offline = false; });
+    application.states().put(commands::STORE_STATE, store);
+    platform::http::Routing routing;
+    routing.connect_to = server.connect_to({"api.github.com", "github.com"});
+    routing.extra_ca_file = testing_support::test_ca().ca_cert.string();
+    platform::http::set_routing(routing);
+  }
+  ~InstallRoad() override { platform::http::set_routing({}); }
+
+  // GitHub's latest release becomes `id` (tag "v<id>"), whose one Windows
+  // package (asset `id`) holds the files.
+  void publish(std::uint64_t id, const std::vector<test_support::ZipEntrySpec>& files) {
+    const std::string tag = "v" + std::to_string(id);
+    const std::string name = "Zelda64Recompiled-" + tag + "-Windows.zip";
+    const std::string download = "/" + REPOSITORY + "/releases/download/" + tag + "/" + name;
+    auto package = std::make_shared<std::string>(test_support::zip_bytes(files));
+    const std::string release =
+        R"({"id":)" + std::to_string(id) + R"(,"tag_name":")" + tag + R"(","name":")" + tag +
+        R"(","body":"","html_url":"https://github.com/)" + REPOSITORY + "/releases/tag/" + tag +
+        R"(","published_at":"2026-12-01T00:00:00Z","draft":false,"assets":[{"id":)" +
+        std::to_string(id) + R"(,"name":")" + name + R"(","size":)" +
+        std::to_string(package->size()) + R"(,"browser_download_url":"https://github.com)" +
+        download + R"(","digest":"sha256:)" + runtime::sha256_hex(*package) + R"("}]})";
+    server.clear_routes();
+    server.route("GET", "/repos/" + REPOSITORY + "/releases/latest", Reply::json(release));
+    server.route("GET", download, [package](const testing_support::RecordedRequest& request) {
+      return Reply::file(request, *package);
+    });
+  }
+
+  std::string call(const std::string& command, const std::string& arguments) {
+    return test_support::call_command(application, command, arguments);
+  }
+
+  // The release check, the queueing and the scheduler's pass that runs the
+  // job through download, extraction and activation.
+  void install(std::uint64_t asset_id) {
+    const std::string checked = call("check_release", R"({"gameId":"zelda64"})");
+    ASSERT_FALSE(checked.starts_with("!")) << checked;
+    const std::string job =
+        call("queue_install", R"({"gameId":"zelda64","assetId":)" + std::to_string(asset_id) + "}");
+    ASSERT_FALSE(job.starts_with("!")) << job;
+    ASSERT_TRUE(downloads::run_scheduler_pass(store, downloads::production_download_services()));
+    const auto done = jobs().back();
+    ASSERT_EQ(done.status, "complete") << done.error;
+    ASSERT_EQ(done.error, "");
+  }
+
+  library::ManagedInstallation managed() {
+    auto core = store->lock();
+    const auto* entry = library::find_library_entry((*core)->library, "zelda64");
+    return entry && entry->managed ? *entry->managed : library::ManagedInstallation{};
+  }
+
+  commands::Application application;
+  testing_support::FakeServer server;
+};
+
+TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {
+  publish(11, {zip_file(EXECUTABLE, pe_bytes(64, 300)), zip_file("engine.dll", "engine 1"),
+               zip_file("settings.ini", "volume=5")});
+  install(11);
+
+  const auto first = managed();
+  EXPECT_TRUE(first.current.root.filename().string().starts_with("release-11-"));
+  EXPECT_EQ(first.current.executable, first.current.root / EXECUTABLE);
+  EXPECT_EQ(first.current.files.size(), 3u);
+  EXPECT_TRUE(fs::is_empty(scratch / "data" / "downloads")) << "the cache files are gone";
+  with([](runtime::Core& core) {
+    ASSERT_TRUE(library::refresh_notifications(core, 1'800'000'001'000));
+    const auto& notices = core.notifications.history.items;
+    const auto installed = std::ranges::find(notices, "downloads", &library::Notice::category);
+    ASSERT_NE(installed, notices.end());
+    EXPECT_EQ(installed->game_id, "zelda64");
+    EXPECT_EQ(installed->title, catalogue::find_catalogue_project("zelda64")->title + " installed");
+    EXPECT_EQ(installed->message,
+              "v11 was installed and verified. Original game data may still need preparation.");
+  });
+
+  // The launch layer starts the new executable through wine.
+  test_support::FakeSpawner spawner;
+  with([&](runtime::Core& core) {
+    const library::LaunchServices wine{
+        &spawner, nullptr, [](std::string_view name) {
+          return name == "wine" ? std::optional<fs::path>("/usr/bin/wine") : std::nullopt;
+        }};
+    ASSERT_TRUE(library::start_tracked_game(core, "zelda64", wine));
+    core.running_games.clear();
+  });
+  ASSERT_EQ(spawner.requests.size(), 1u);
+  EXPECT_EQ(spawner.requests[0].program, "/usr/bin/wine");
+  EXPECT_EQ(spawner.requests[0].arguments,
+            std::vector<std::string>{fs::canonical(first.current.executable).string()});
+
+  // The game saved and the user edited its settings; the update carries both.
+  write_file(first.current.root / "saves" / "slot1.sav", "progress");
+  write_file(first.current.root / "settings.ini", "volume=9");
+  publish(12, {zip_file(EXECUTABLE, pe_bytes(64, 400)), zip_file("engine.dll", "engine 2"),
+               zip_file("settings.ini", "volume=5")});
+  install(12);
+  const auto second = managed();
+  EXPECT_TRUE(second.current.root.filename().string().starts_with("release-12-"));
+  ASSERT_EQ(second.previous.size(), 1u);
+  EXPECT_EQ(second.previous[0].root, first.current.root);
+  EXPECT_EQ(read(second.current.root / "saves" / "slot1.sav"), "progress");
+  EXPECT_EQ(read(second.current.root / "settings.ini"), "volume=9");
+  EXPECT_EQ(read(second.current.root / "engine.dll"), "engine 2");
+
+  // The carried-over settings keep the package's digest in the manifest.
+  EXPECT_EQ(call("verify_game", R"({"gameId":"zelda64"})"),
+            R"({"checked":3,"healthy":2,"missing":[],"changed":["settings.ini"]})");
+
+  // A repair downloads the recorded package again into a third folder; the
+  // prepared data stay, as the package is the very same.
+  with([](runtime::Core& core) {
+    auto entries = core.library.entries;
+    entries.at("zelda64").managed->current.data_prepared = true;
+    ASSERT_TRUE(library::save_library_document(core.library, std::move(entries)));
+  });
+  const std::string repair = call("repair_game", R"({"gameId":"zelda64"})");
+  ASSERT_FALSE(repair.starts_with("!")) << repair;
+  ASSERT_TRUE(downloads::run_scheduler_pass(store, downloads::production_download_services()));
+  ASSERT_EQ(jobs().back().status, "complete") << jobs().back().error;
+  const auto repaired = managed();
+  EXPECT_NE(repaired.current.root, second.current.root);
+  EXPECT_EQ(repaired.current.asset_id, 12u);
+  EXPECT_TRUE(repaired.current.data_prepared);
+  EXPECT_EQ(repaired.previous.size(), 2u);
+  EXPECT_EQ(read(repaired.current.root / "saves" / "slot1.sav"), "progress");
+
+  EXPECT_EQ(call("uninstall_game", R"({"gameId":"zelda64"})"),
+            R"("Removed 6 unchanged engine files. Preserved saves, unknown files and 3 changed )"
+            R"(engine files in the game folders.")");
+  EXPECT_FALSE(fs::exists(second.current.root / "engine.dll"));
+  EXPECT_EQ(read(second.current.root / "saves" / "slot1.sav"), "progress");
+  EXPECT_EQ(read(first.current.root / "saves" / "slot1.sav"), "progress");
+  EXPECT_EQ(read(repaired.current.root / "saves" / "slot1.sav"), "progress");
+  EXPECT_EQ(managed(), library::ManagedInstallation{});
+}
+
+// With downloads going on while a game plays, a game started during
+// staging fails the activation; once it is closed, a resume installs from
+// the kept cache files without downloading again.
+TEST_F(InstallRoad, AGameStartedWhileStagingFailsTheJobUntilItIsResumed) {
+  with([](runtime::Core& core) {
+    core.preferences.document.settings.pause_downloads_while_playing = false;
+  });
+  publish(11, {zip_file(EXECUTABLE, pe_bytes(64, 300)), zip_file("engine.dll", "engine 1")});
+  ASSERT_FALSE(call("check_release", R"({"gameId":"zelda64"})").starts_with("!"));
+  const std::string quoted = call("queue_install", R"({"gameId":"zelda64","assetId":11})");
+  ASSERT_FALSE(quoted.starts_with("!")) << quoted;
+  const std::string job_id = quoted.substr(1, quoted.size() - 2);
+
+  auto services = downloads::production_download_services();
+  services.install = [this](const runtime::SharedStore<runtime::Core>& s, const downloads::Job& job,
+                            const fs::path& data_folder, const std::vector<fs::path>& files,
+                            std::uint64_t total) {
+    downloads::InstallationServices installing;
+    installing.update_job_progress = [&](std::string_view id, std::uint64_t downloaded,
+                                         std::uint64_t speed, downloads::JobStatus status,
+                                         std::uint64_t progress) {
+      with([](runtime::Core& core) { core.running_games["zelda64"] = library::TrackedProcess{}; });
+      return downloads::update_job_progress(s, id, downloaded, speed, status, progress);
+    };
+    installing.save_download_queue = &downloads::save_download_queue;
+    return downloads::install_downloaded_job(s, job, data_folder, files, total, installing);
+  };
+  ASSERT_TRUE(downloads::run_scheduler_pass(store, services));
+  EXPECT_EQ(jobs().at(0).status, "failed");
+  EXPECT_EQ(jobs().at(0).error, "Close the game before activating its update.");
+  EXPECT_TRUE(fs::is_empty(scratch / "data" / "games" / "zelda64")) << "no staging folder stays";
+  EXPECT_FALSE(fs::is_empty(scratch / "data" / "downloads")) << "the cache files stay";
+
+  with([](runtime::Core& core) { core.running_games.clear(); });
+  ASSERT_EQ(call("control_download", R"({"id":")" + job_id + R"(","action":"resume"})"), "null");
+  server.clear_requests();
+  ASSERT_TRUE(downloads::run_scheduler_pass(store, downloads::production_download_services()));
+  EXPECT_EQ(jobs().at(0).status, "complete") << jobs().at(0).error;
+  EXPECT_TRUE(server.requests().empty()) << "installed from the cache";
+  EXPECT_TRUE(managed().current.root.filename().string().starts_with("release-11-"));
+}
+
+}  // namespace
