@@ -214,13 +214,12 @@ test("a download stopped by closing the launcher resumes from its partial file a
     await waitFor(async () => ["complete", "failed"].includes((await jobOf(launcher)).status),
       "the download to finish", { timeoutMs: 30000 });
     assert.deepEqual(ranges, [null, `bytes=${kept}-`]);
-    // The whole package passed its digest check and waits in the cache; with
-    // no installation step registered the job ends with the adapter's text.
+    // The whole package passed its digest check and was installed, which
+    // takes its file out of the cache.
     const done = await jobOf(launcher);
     assert.deepEqual([done.status, done.error, done.downloaded, done.speed],
-      ["failed", "No installation adapter for this game.", PACKAGE.length, 0]);
-    const cached = await readFile(partialFile(jobId));
-    assert.equal(createHash("sha256").update(cached).digest("hex"), DIGEST);
+      ["complete", "", PACKAGE.length, 0]);
+    await assert.rejects(stat(partialFile(jobId)), { code: "ENOENT" });
   } finally {
     await launcher.stop();
   }
