@@ -1,20 +1,15 @@
 #include "progress/achievement_registry.hpp"
 
+#include <string>
+
+#include "json/reader.hpp"
+#include "progress/bundled_achievement_registry.hpp"
+#include <cstdio>
+#include <cstdlib>
+
 namespace progress {
 
 namespace {
-
-// The registry document until the embedded data lands: no series, so no
-// automatic unlock and no legacy achievement is confirmed.
-constexpr std::string_view BUNDLED_REGISTRY_TEXT =
-    R"({"version":2,"verification":"save-data","series":[]})";
-
-const json::Value* member(const json::Value& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  for (const auto& [k, v] : json::members(object))
-    if (k == key) return &v;
-  return nullptr;
-}
 
 bool text_equals(const json::Value* value, std::string_view text) {
   return value != nullptr && value->is_string() && value->get_ref<const std::string&>() == text;
@@ -22,31 +17,46 @@ bool text_equals(const json::Value* value, std::string_view text) {
 
 }  // namespace
 
+const json::Value* registry_member(const json::Value& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  for (const auto& [k, v] : json::members(object))
+    if (k == key) return &v;
+  return nullptr;
+}
+
 const json::Value& bundled_achievement_registry() {
-  static const json::Value registry = json::Value::parse(BUNDLED_REGISTRY_TEXT);
+  // The first caller parses; concurrent first callers wait for it.
+  static const json::Value registry = [] {
+    auto parsed = json::parse(BUNDLED_ACHIEVEMENT_REGISTRY_TEXT);
+    if (!parsed) {
+      std::fprintf(stderr, "Bundled achievement registry is valid: %s\n", parsed.error().c_str());
+      std::abort();
+    }
+    return std::move(*parsed);
+  }();
   return registry;
 }
 
 const json::Value* find_registry_series(const json::Value& registry, std::string_view game_id) {
-  const json::Value* series = member(registry, "series");
+  const json::Value* series = registry_member(registry, "series");
   if (series == nullptr || !series->is_array()) return nullptr;
   for (const auto& entry : *series)
-    if (text_equals(member(entry, "gameId"), game_id)) return &entry;
+    if (text_equals(registry_member(entry, "gameId"), game_id)) return &entry;
   return nullptr;
 }
 
 const json::Value* find_series_entry(const json::Value& series, std::string_view key,
                                      std::string_view id) {
-  const json::Value* list = member(series, key);
+  const json::Value* list = registry_member(series, key);
   if (list == nullptr || !list->is_array()) return nullptr;
   for (const auto& entry : *list)
-    if (text_equals(member(entry, "id"), id)) return &entry;
+    if (text_equals(registry_member(entry, "id"), id)) return &entry;
   return nullptr;
 }
 
 bool series_has_progress_reader(const json::Value& series) {
-  const json::Value* adapter = member(series, "adapter");
-  const json::Value* achievements = member(series, "achievements");
+  const json::Value* adapter = registry_member(series, "adapter");
+  const json::Value* achievements = registry_member(series, "achievements");
   return adapter != nullptr && adapter->is_object() && achievements != nullptr &&
          achievements->is_array() && !achievements->empty();
 }

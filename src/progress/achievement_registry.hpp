@@ -9,6 +9,9 @@
 
 namespace progress {
 
+// The member `key` of an object, or null (also when `object` is none).
+const json::Value* registry_member(const json::Value& object, std::string_view key);
+
 // The registry compiled into the program, parsed once on first use.
 const json::Value& bundled_achievement_registry();
 

@@ -9,26 +9,19 @@ namespace progress {
 
 namespace {
 
-const json::Value* member(const json::Value& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  for (const auto& [k, v] : json::members(object))
-    if (k == key) return &v;
-  return nullptr;
-}
-
 // The series confirms this unlock: its achievement is one of the series'
 // automatic achievements and the adapter's id and version match.
 bool series_confirms(const json::Value& series, std::string_view achievement_id,
                      const Unlock& unlock) {
-  const json::Value* achievements = member(series, "achievements");
+  const json::Value* achievements = registry_member(series, "achievements");
   if (achievements == nullptr || !achievements->is_array() || achievements->empty()) return false;
   if (find_series_entry(series, "achievements", achievement_id) == nullptr) return false;
-  const json::Value* adapter = member(series, "adapter");
+  const json::Value* adapter = registry_member(series, "adapter");
   if (adapter == nullptr) return false;
-  const json::Value* id = member(*adapter, "id");
+  const json::Value* id = registry_member(*adapter, "id");
   if (id == nullptr || !id->is_string() || id->get_ref<const std::string&>() != unlock.adapter_id)
     return false;
-  const json::Value* version = member(*adapter, "version");
+  const json::Value* version = registry_member(*adapter, "version");
   return version != nullptr && version->is_number_unsigned() &&
          version->get<std::uint64_t>() == unlock.adapter_version;
 }

@@ -11,6 +11,7 @@
 #include "catalogue/embedded_documents.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
+#include "progress/bundled_achievement_registry.hpp"
 #include "releases/reviewed_release_snapshot.hpp"
 
 namespace {
@@ -41,6 +42,8 @@ TEST(PageModules, CarryTheCoresDocuments) {
       {"registry.js",
        "export const INSTALLER_REGISTRY =", catalogue::BUNDLED_INSTALLER_REGISTRY_TEXT},
       {"releases.js", "export default", releases::REVIEWED_RELEASE_SNAPSHOT},
+      {"achievements.js", "export const ACHIEVEMENT_REGISTRY =",
+       progress::BUNDLED_ACHIEVEMENT_REGISTRY_TEXT},
   };
   for (const auto& m : modules) {
     SCOPED_TRACE(m.file);

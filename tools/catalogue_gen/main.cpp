@@ -1,11 +1,13 @@
 // catalogue_gen DATA_DIR CORE_OUT_DIR PAGE_OUT_DIR
 //
-// Reads data/catalogue.json, data/installer-registry.json and
-// data/reviewed-releases.json, checks them, and writes
+// Reads data/catalogue.json, data/installer-registry.json,
+// data/reviewed-releases.json and data/achievements.json, checks them, and
+// writes
 //   CORE_OUT_DIR/catalogue/bundled_catalogue_text.cpp
 //   CORE_OUT_DIR/catalogue/bundled_installer_registry_text.cpp
 //   CORE_OUT_DIR/releases/reviewed_release_snapshot_text.cpp
-//   PAGE_OUT_DIR/catalogue.js, registry.js, releases.js
+//   CORE_OUT_DIR/progress/bundled_achievement_registry_text.cpp
+//   PAGE_OUT_DIR/catalogue.js, registry.js, releases.js, achievements.js
 // Each file is rewritten only when its bytes change.
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "achievements.hpp"
 #include "documents.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
@@ -88,6 +91,10 @@ Status run(const fs::path& data, const fs::path& core_out, const fs::path& page_
   }
   auto documents = catalogue_gen::build_documents(sources);
   if (!documents) return std::unexpected(documents.error());
+  auto achievements = read_source(data / "achievements.json");
+  if (!achievements) return std::unexpected(achievements.error());
+  if (auto s = catalogue_gen::check_achievement_registry(*achievements, documents->catalogue); !s)
+    return s;
 
   struct Core {
     const json::Value* value;
@@ -103,6 +110,9 @@ Status run(const fs::path& data, const fs::path& core_out, const fs::path& page_
        "catalogue/embedded_documents.hpp", "catalogue", "BUNDLED_INSTALLER_REGISTRY_TEXT"},
       {&documents->snapshot, "releases/reviewed_release_snapshot_text.cpp",
        "releases/reviewed_release_snapshot.hpp", "releases", "REVIEWED_RELEASE_SNAPSHOT"},
+      {&*achievements, "progress/bundled_achievement_registry_text.cpp",
+       "progress/bundled_achievement_registry.hpp", "progress",
+       "BUNDLED_ACHIEVEMENT_REGISTRY_TEXT"},
   };
   for (const auto& c : core) {
     auto text = document_text(*c.value);
@@ -116,6 +126,7 @@ Status run(const fs::path& data, const fs::path& core_out, const fs::path& page_
       {&documents->catalogue, {"catalogue.js", "export const CATALOGUE ="}},
       {&documents->registry, {"registry.js", "export const INSTALLER_REGISTRY ="}},
       {&documents->snapshot, {"releases.js", "export default"}},
+      {&*achievements, {"achievements.js", "export const ACHIEVEMENT_REGISTRY ="}},
   };
   for (const auto& [value, target] : page) {
     auto module = page_module(target.second, *value);
