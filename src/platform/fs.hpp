@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,34 @@ enum class ReadFailure {
   unavailable,  // the entry's metadata cannot be queried
   refused,      // not a regular file, or larger than the limit
   read,         // the bytes cannot be read
+};
+
+// A modification time at the file system's full resolution.
+struct FileTime {
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+
+  friend bool operator==(const FileTime&, const FileTime&) = default;
+};
+
+struct FileMetadata {
+  EntryKind kind = EntryKind::missing;
+  std::uint64_t size = 0;  // bytes
+  FileTime modified;
+};
+
+enum class Links { followed, not_followed };
+
+// One entry of a folder listing: its name as the bytes the system gave, and
+// its kind (a link is reported as a link, never as what it leads to).
+struct FolderEntry {
+  std::string name;
+  EntryKind kind = EntryKind::other;
+};
+
+enum class ReadStep {
+  open,  // the file could not be opened
+  read,  // reading its bytes failed
 };
 
 class FileSystem {
@@ -59,6 +88,29 @@ class FileSystem {
   // link, a folder or any other non-regular entry is refused.
   virtual std::expected<std::string, ReadFailure> read_file(const std::filesystem::path& path,
                                                             std::uint64_t limit) const = 0;
+
+  // For the save scan and the progress check. The base class answers from
+  // the real file system, so a test's decorator overrides only the call it
+  // means to change.
+
+  // The metadata of `path` itself (lstat) or of what it leads to (stat); the
+  // system's text when it cannot be read, a missing entry included.
+  virtual Result<FileMetadata> metadata(const std::filesystem::path& path, Links links) const;
+
+  // Calls `visit` for each entry in the order the system lists them ("." and
+  // ".." are not entries) until it returns false. False when the folder
+  // cannot be opened; an error part-way ends the listing quietly.
+  virtual bool list_folder(const std::filesystem::path& folder,
+                           const std::function<bool(const FolderEntry&)>& visit) const;
+
+  // At most `max_bytes` from the start of the file, opened without following
+  // a link at its name and without a lock, so its program may go on writing.
+  virtual std::expected<std::string, ReadStep> read_at_most(const std::filesystem::path& path,
+                                                            std::uint64_t max_bytes) const;
+
+  // The absolute path with every link, "." and ".." resolved (realpath), or
+  // the system's text.
+  virtual Result<std::filesystem::path> canonical(const std::filesystem::path& path) const;
 };
 
 // The real file system.

@@ -22,6 +22,12 @@ class Environment {
   virtual std::optional<std::string> get(std::string_view name) const = 0;
 };
 
+// The home folder: $HOME, else the user database's entry.
+std::optional<std::filesystem::path> home_folder(const Environment& env);
+
+// The login name: $USER, else the user database's entry.
+std::optional<std::string> login_name(const Environment& env);
+
 // The process environment.
 const Environment& process_environment();
 

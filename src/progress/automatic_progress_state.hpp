@@ -15,6 +15,7 @@
 
 #include "json/record.hpp"
 #include "progress/automatic_progress_document.hpp"
+#include "progress/save_read_cache.hpp"
 
 namespace progress {
 
@@ -54,6 +55,7 @@ struct AutomaticProgressState {
   std::filesystem::path path;         // automatic-progress-v1.json
   AutomaticProgressDocument journal;  // the saved part
   std::map<std::string, ProgressStatus> status;
+  SaveReadCache save_read_cache;  // in memory only; emptied when a binding changes
   bool scanning = false;
   std::string cloud_message;
   std::chrono::steady_clock::time_point next_sync{};

@@ -1,10 +1,12 @@
 #include "platform/fs.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -150,6 +152,99 @@ class LocalFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+// ---------------------------------------------------------------- scan calls
+
+namespace {
+
+EntryKind kind_of_mode(mode_t mode) {
+  if (S_ISLNK(mode)) return EntryKind::link;
+  if (S_ISDIR(mode)) return EntryKind::folder;
+  if (S_ISREG(mode)) return EntryKind::file;
+  return EntryKind::other;
+}
+
+struct FolderStream {
+  DIR* dir;
+  explicit FolderStream(DIR* d) : dir(d) {}
+  FolderStream(const FolderStream&) = delete;
+  FolderStream& operator=(const FolderStream&) = delete;
+  ~FolderStream() {
+    if (dir) ::closedir(dir);
+  }
+};
+
+}  // namespace
+
+Result<FileMetadata> FileSystem::metadata(const std::filesystem::path& path, Links links) const {
+  struct stat st {};
+  const int rc = links == Links::followed ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  if (rc != 0) return fail(std::strerror(errno));
+  return FileMetadata{kind_of_mode(st.st_mode), static_cast<std::uint64_t>(st.st_size),
+                      FileTime{st.st_mtim.tv_sec, st.st_mtim.tv_nsec}};
+}
+
+bool FileSystem::list_folder(const std::filesystem::path& folder,
+                             const std::function<bool(const FolderEntry&)>& visit) const {
+  // O_NOFOLLOW: a folder swapped for a link since the caller looked is not listed.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  FolderStream stream(::fdopendir(fd));
+  if (stream.dir == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  FolderEntry entry;
+  while (const dirent* d = ::readdir(stream.dir)) {
+    const std::string_view name = d->d_name;
+    if (name == "." || name == "..") continue;
+    entry.name.assign(name);
+    switch (d->d_type) {
+      case DT_LNK: entry.kind = EntryKind::link; break;
+      case DT_DIR: entry.kind = EntryKind::folder; break;
+      case DT_REG: entry.kind = EntryKind::file; break;
+      case DT_UNKNOWN: {
+        // Some file systems leave the kind out of the listing.
+        struct stat st {};
+        entry.kind = ::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
+                         ? kind_of_mode(st.st_mode)
+                         : EntryKind::other;
+        break;
+      }
+      default: entry.kind = EntryKind::other;
+    }
+    if (!visit(entry)) break;
+  }
+  return true;
+}
+
+std::expected<std::string, ReadStep> FileSystem::read_at_most(const std::filesystem::path& path,
+                                                              std::uint64_t max_bytes) const {
+  // O_NONBLOCK: a pipe put at the name since it was looked at does not hang the read.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return std::unexpected(ReadStep::open);
+  std::string out(static_cast<std::size_t>(max_bytes), '\0');
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(ReadStep::read);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  return out;
+}
+
+Result<std::filesystem::path> FileSystem::canonical(const std::filesystem::path& path) const {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return fail(std::strerror(errno));
+  std::filesystem::path out(resolved);
+  std::free(resolved);
+  return out;
+}
 
 FileSystem& local_file_system() {
   static LocalFileSystem fs;

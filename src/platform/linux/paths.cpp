@@ -18,20 +18,34 @@ class ProcessEnvironment final : public Environment {
   }
 };
 
-// The home folder from $HOME, else from the user database.
-std::optional<std::filesystem::path> home_folder(const Environment& env) {
-  if (auto home = env.get("HOME")) return std::filesystem::path(*home);
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buf(size > 0 ? static_cast<std::size_t>(size) : 16384);
+// The calling user's entry in the user database.
+std::optional<passwd> own_user_entry(std::vector<char>& buf) {
+  const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  buf.resize(size > 0 ? static_cast<std::size_t>(size) : 16384);
   passwd pw{};
   passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && pw.pw_dir &&
-      *pw.pw_dir)
-    return std::filesystem::path(pw.pw_dir);
-  return std::nullopt;
+  if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) != 0 || found == nullptr)
+    return std::nullopt;
+  return pw;
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> home_folder(const Environment& env) {
+  if (auto home = env.get("HOME")) return std::filesystem::path(*home);
+  std::vector<char> buf;
+  if (auto pw = own_user_entry(buf); pw && pw->pw_dir && *pw->pw_dir)
+    return std::filesystem::path(pw->pw_dir);
+  return std::nullopt;
+}
+
+std::optional<std::string> login_name(const Environment& env) {
+  if (auto user = env.get("USER")) return user;
+  std::vector<char> buf;
+  if (auto pw = own_user_entry(buf); pw && pw->pw_name && *pw->pw_name)
+    return std::string(pw->pw_name);
+  return std::nullopt;
+}
 
 const Environment& process_environment() {
   static const ProcessEnvironment env;
