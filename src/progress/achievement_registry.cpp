@@ -1,11 +1,11 @@
 #include "progress/achievement_registry.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "json/reader.hpp"
 #include "progress/bundled_achievement_registry.hpp"
-#include <cstdio>
-#include <cstdlib>
 
 namespace progress {
 
