@@ -41,6 +41,7 @@ inline constexpr int STEP_PROGRESS_TRACKER_THREAD = 240;
 inline constexpr int EXIT_POLL_PREPARATIONS = 100;
 inline constexpr int EXIT_STOP_PREPARATIONS = 200;
 inline constexpr int EXIT_PAUSE_DOWNLOADS = 300;
+inline constexpr int EXIT_STOP_PROGRESS_TRACKER = 400;
 
 using StartupStep = std::function<Status(StartupContext&)>;
 using ExitStep = std::function<void(runtime::Core&)>;

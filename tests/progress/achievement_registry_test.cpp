@@ -151,7 +151,9 @@ TEST(AchievementRegistry, CountsOfSeriesRulesCardsLegacyAndSpoilers) {
         ++legacy;
         if (g["spoiler"] == true) legacy_spoilers.push_back(game + "/" + g["id"].get<std::string>());
       }
-    if (s.contains("adapter")) EXPECT_EQ(s["adapter"]["version"], 1) << game;
+    if (s.contains("adapter")) {
+      EXPECT_EQ(s["adapter"]["version"], 1) << game;
+    }
   }
   EXPECT_EQ(series, 25u);
   EXPECT_EQ(gte, 146u);

@@ -130,4 +130,39 @@ TEST(LoadAutomaticProgress, DetectionTimeFarAheadIsBroughtBackToNow) {
   EXPECT_EQ(unlocks.at("auto-level-10").detected_at, NOW + 86'400'000ull);
 }
 
+TEST(LoadAutomaticProgress, RowsAgainstTheBundledRegistry) {
+  const std::string digest(64, 'b');
+  const std::string day_ahead = std::to_string(NOW + 86'400'000);
+  const struct {
+    const char* name;
+    std::string text;
+    const char* failure;          // nullptr: loads
+    std::uint64_t detected_at;    // as loaded
+  } cases[] = {
+      {"legacy id", R"({"unlocked":{"openmw":{)" + unlock("goal-1", "openmw-esm", "1", digest, 1) + "}}}",
+       "Invalid automatic-achievement evidence record.", 0},
+      {"binding of a game without reader", R"({"sources":{"devilutionx":"/saves/diablo"}})",
+       "Invalid game-progress source record.", 0},
+      {"a day ahead", R"({"unlocked":{"openmw":{)" +
+           unlock("auto-level-2", "openmw-esm", "1", digest, NOW + 86'400'000) + "}}}",
+       nullptr, NOW + 86'400'000},
+      {"a day and a millisecond ahead", R"({"unlocked":{"openmw":{)" +
+           unlock("auto-level-2", "openmw-esm", "1", digest, NOW + 86'400'001) + "}}}",
+       nullptr, NOW},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::DataFolderFixture folder;
+    folder.write("automatic-progress-v1.json", c.text);
+    auto state = progress::load_automatic_progress(folder / "automatic-progress-v1.json", NOW, {});
+    if (c.failure) {
+      ASSERT_FALSE(state);
+      EXPECT_EQ(state.error(), c.failure);
+    } else {
+      ASSERT_TRUE(state) << state.error();
+      EXPECT_EQ(state->journal.unlocked.at("openmw").at("auto-level-2").detected_at, c.detected_at);
+    }
+  }
+}
+
 }  // namespace

@@ -81,6 +81,7 @@ runtime::Core make_test_core(const std::filesystem::path& data_folder) {
   core.preferences.path = data_folder / "preferences-v1.json";
   core.preferences.document = preferences::default_preferences_document();
   core.downloads.path = data_folder / "downloads-v1.json";
+  core.automatic_progress.path = data_folder / "automatic-progress-v1.json";
   return core;
 }
 
