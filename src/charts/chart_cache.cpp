@@ -48,12 +48,15 @@ bool has_chart_identity(const Saved& saved) {
   return kind && kind->is_string() && period && period->is_string();
 }
 
+bool is_valid_entry(const Saved& saved, const ReplyCheck& accepts) {
+  return has_chart_identity(saved) && hash_matches(saved) && accepts(saved.document);
+}
+
 void keep_valid_entries(Cache& cache, const ReplyCheck& accepts) {
   std::vector<Saved> kept;
   for (auto& saved : cache.documents) {
     if (kept.size() == MAX_CACHED_CHARTS) break;
-    if (has_chart_identity(saved) && hash_matches(saved) && accepts(saved.document))
-      kept.push_back(std::move(saved));
+    if (is_valid_entry(saved, accepts)) kept.push_back(std::move(saved));
   }
   cache.documents = std::move(kept);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The chart cache, `public-charts-v1.json`: offline copies of community chart
 // replies, the most recently saved first, each tied to its content by a hash.
-// Filling the cache and answering from it happen elsewhere.
+// Filling the cache and answering from it: chart_cache_file.hpp.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,9 +55,11 @@ bool has_chart_identity(const Saved& saved);
 // its own snapshot.
 using ReplyCheck = std::function<bool(const json::Value& document)>;
 
-// An entry is kept when its snapshot names a string kind and period, its hash
-// matches character for character and `accepts` takes its document; only
-// the first 12 such entries stay, in their order.
+// An entry is valid when its snapshot names a string kind and period, its
+// hash matches character for character and `accepts` takes its document.
+bool is_valid_entry(const Saved& saved, const ReplyCheck& accepts);
+
+// Keeps the first 12 valid entries, in their order.
 void keep_valid_entries(Cache& cache, const ReplyCheck& accepts);
 
 // The `id` member of the document's `snapshot`, or null when there is none
