@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 
 #include "progress/save_reader.hpp"
+#include "ratio_reporter.hpp"
 #include "support/saves/bson_writer.hpp"
 
 namespace {
@@ -152,37 +152,11 @@ void BM_GzipDecompress(benchmark::State& state) {
 }
 BENCHMARK(BM_GzipDecompress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Keeps each run's real time per iteration so the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (!run.error_occurred) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void print_ratio(const std::string& ours, const std::string& tool, const char* target) const {
-    const auto a = find(ours), b = find(tool);
-    if (a <= 0 || b <= 0) {
-      std::printf("%s / %s: not measured\n", ours.c_str(), tool.c_str());
-      return;
-    }
-    std::printf("%s / %s = %.2fx (target %s)\n", ours.c_str(), tool.c_str(), a / b, target);
-  }
-
- private:
-  double find(const std::string& prefix) const {
-    for (const auto& [name, t] : seconds_)
-      if (name.rfind(prefix, 0) == 0) return t;
-    return -1;
-  }
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratio("BM_JsonSaveRead", "BM_JqParse", "<= 1.0x");
   reporter.print_ratio("BM_TrxSaveRead", "BM_GzipDecompress", "<= 2.0x");
