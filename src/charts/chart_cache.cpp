@@ -7,6 +7,9 @@
 namespace charts {
 
 Result<std::string> canonical_chart_text(const json::Value& document) {
+  // Documents read from the file or the service are already in key order;
+  // copying them to sort would double a load's work.
+  if (json::has_sorted_keys(document)) return json::write(document, json::Form::compact);
   return json::write(json::with_sorted_keys(document), json::Form::compact);
 }
 

@@ -49,7 +49,9 @@ Cache load_chart_cache(const std::filesystem::path& path, const platform::FileSy
   if (!cache) return {};
   // A hand-edited file may repeat a key; its later member counts, as it does
   // for the hash, so every check below sees one member per key.
-  for (auto& saved : cache->documents) saved.document = json::with_sorted_keys(saved.document);
+  for (auto& saved : cache->documents)
+    if (!json::has_sorted_keys(saved.document))
+      saved.document = json::with_sorted_keys(saved.document);
   keep_valid_entries(*cache, passes_for_own_selection);
   return std::move(*cache);
 }

@@ -19,4 +19,20 @@ Value with_sorted_keys(const Value& value) {
   return out;
 }
 
+bool has_sorted_keys(const Value& value) {
+  if (value.is_array()) {
+    for (const auto& element : value)
+      if (!has_sorted_keys(element)) return false;
+    return true;
+  }
+  if (!value.is_object()) return true;
+  const std::string* previous = nullptr;
+  for (const auto& [key, member] : members(value)) {
+    if (previous && !(*previous < key)) return false;
+    if (!has_sorted_keys(member)) return false;
+    previous = &key;
+  }
+  return true;
+}
+
 }  // namespace json

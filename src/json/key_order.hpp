@@ -12,4 +12,9 @@ namespace json {
 // later member. Arrays keep their order.
 Value with_sorted_keys(const Value& value);
 
+// Whether every object in `value`, at every depth, already holds its members
+// in strictly ascending byte order of the keys (so with_sorted_keys would
+// give an equal copy). Checking is far cheaper than copying.
+bool has_sorted_keys(const Value& value);
+
 }  // namespace json
