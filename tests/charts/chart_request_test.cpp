@@ -17,6 +17,7 @@
 #include "support/chart_documents.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/fake_chart_service.hpp"
+#include "support/forwarding_file_system.hpp"
 
 namespace {
 
@@ -58,30 +59,18 @@ json::Value items(std::size_t n) {
 }
 
 // A file system that throws on its next read, once.
-class ThrowingOnce final : public platform::FileSystem {
+class ThrowingOnce final : public test_support::ForwardingFileSystem {
  public:
-  Result<platform::EntryInfo> entry_info(const std::filesystem::path& p) const override {
-    return real().entry_info(p);
-  }
-  bool create_folders(const std::filesystem::path& p) override { return real().create_folders(p); }
-  std::expected<void, platform::WriteFailure> write_file_synced(const std::filesystem::path& p,
-                                                                std::string_view b) override {
-    return real().write_file_synced(p, b);
-  }
-  bool replace(const std::filesystem::path& f, const std::filesystem::path& t) override {
-    return real().replace(f, t);
-  }
   std::expected<std::string, platform::ReadFailure> read_file(const std::filesystem::path& p,
-                                                              std::uint64_t l) const override {
+                                                              std::uint64_t limit) const override {
     if (armed_) {
       armed_ = false;
       throw std::runtime_error("disk vanished");
     }
-    return real().read_file(p, l);
+    return real().read_file(p, limit);
   }
 
  private:
-  static platform::FileSystem& real() { return platform::local_file_system(); }
   mutable bool armed_ = true;
 };
 

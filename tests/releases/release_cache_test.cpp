@@ -9,6 +9,7 @@
 #include "json/writer.hpp"
 #include "releases/reviewed_release_snapshot.hpp"
 #include "support/core_fixtures.hpp"
+#include "support/forwarding_file_system.hpp"
 
 namespace {
 
@@ -201,26 +202,11 @@ TEST(StoreReleaseInfo, ReplacesTheWholeRecordAndWritesEveryEntry) {
 }
 
 // Lets every step through except the final move over the file.
-class FailingReplace : public platform::FileSystem {
+class FailingReplace final : public test_support::ForwardingFileSystem {
  public:
-  Result<platform::EntryInfo> entry_info(const std::filesystem::path& p) const override {
-    return real().entry_info(p);
-  }
-  bool create_folders(const std::filesystem::path& p) override { return real().create_folders(p); }
-  std::expected<void, platform::WriteFailure> write_file_synced(const std::filesystem::path& p,
-                                                                std::string_view b) override {
-    return real().write_file_synced(p, b);
-  }
   bool replace(const std::filesystem::path&, const std::filesystem::path&) override {
     return false;
   }
-  std::expected<std::string, platform::ReadFailure> read_file(const std::filesystem::path& p,
-                                                              std::uint64_t l) const override {
-    return real().read_file(p, l);
-  }
-
- private:
-  static platform::FileSystem& real() { return platform::local_file_system(); }
 };
 
 TEST(StoreReleaseInfo, AFailedSaveLeavesMemoryAndDiskUnchanged) {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/forwarding_file_system.hpp"
 #include "support/launch_fixtures.hpp"
 #include "support/save_loop_document.hpp"
 
@@ -255,15 +256,11 @@ TEST(SaveLocalDocument, AnythingButOwnFileAtTheTemporaryNameFailsTheSave) {
 }
 
 // The real file system, except for the steps a test makes fail.
-class FailingFileSystem final : public platform::FileSystem {
+class FailingFileSystem final : public test_support::ForwardingFileSystem {
  public:
   bool fail_write = false;
   bool fail_replace = false;
 
-  Result<platform::EntryInfo> entry_info(const fs::path& p) const override {
-    return real().entry_info(p);
-  }
-  bool create_folders(const fs::path& p) override { return real().create_folders(p); }
   std::expected<void, platform::WriteFailure> write_file_synced(const fs::path& p,
                                                                 std::string_view bytes) override {
     if (fail_write) {
@@ -275,13 +272,6 @@ class FailingFileSystem final : public platform::FileSystem {
   bool replace(const fs::path& from, const fs::path& to) override {
     return !fail_replace && real().replace(from, to);
   }
-  std::expected<std::string, platform::ReadFailure> read_file(const fs::path& p,
-                                                              std::uint64_t limit) const override {
-    return real().read_file(p, limit);
-  }
-
- private:
-  static platform::FileSystem& real() { return platform::local_file_system(); }
 };
 
 TEST(SaveLocalDocument, AFailedMoveKeepsTheOldFileAndTheCompleteNewText) {
