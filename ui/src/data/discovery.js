@@ -27,18 +27,34 @@ export function discoveryOf(state) {
   return { ...DISCOVERY_DEFAULTS, ...(state?.preferences?.discovery || {}) };
 }
 
-export function rankDiscoveryCandidates(games, state, seed = 'preview') {
-  const discovery = discoveryOf(state);
-  const entries = new Set((state?.entries || []).map((entry) => entry.gameId));
+/** The genres and original systems of the games the user has shown interest in. */
+export function interestsOf(games, state) {
   const activity = state?.preferences?.activity || {};
-  const visited = new Set(discovery.visited);
-  const excluded = new Set(discovery.excludedGenres);
   const interests = games.filter((game) => {
     const p = gamePreferences(state, game.id);
     return p.favorite || p.wishlist || p.followed || (activity[game.id]?.launches || 0) >= 1;
   });
-  const genres = new Set(interests.map((game) => game.genre).filter(Boolean));
-  const originals = new Set(interests.map((game) => game.original));
+  return {
+    genres: new Set(interests.map((game) => game.genre).filter(Boolean)),
+    originals: new Set(interests.map((game) => game.original)),
+  };
+}
+
+/** Why the queue picked a project, first match wins. */
+export function discoveryReason(game, interests) {
+  if (game.genre && interests.genres.has(game.genre)) return `Matches your interest in ${game.genre}.`;
+  if (interests.originals.has(game.original)) return `Another project from a system you enjoy: ${game.original}.`;
+  if (MANAGED_GAME_IDS.includes(game.id)) return 'A reviewed engine package is available for managed installation.';
+  if (game.status === 'available') return 'A released project you have not explored in a queue yet.';
+  return 'A project in development to keep on your radar.';
+}
+
+export function rankDiscoveryCandidates(games, state, seed = 'preview') {
+  const discovery = discoveryOf(state);
+  const entries = new Set((state?.entries || []).map((entry) => entry.gameId));
+  const visited = new Set(discovery.visited);
+  const excluded = new Set(discovery.excludedGenres);
+  const { genres, originals } = interestsOf(games, state);
   const candidates = games.filter((game) => {
     const p = gamePreferences(state, game.id);
     if (game.custom || p.hidden || p.ignored || p.wishlist) return false;

@@ -3,13 +3,15 @@ import { Button } from '../components/Button.jsx';
 import { EmptyState } from '../components/EmptyState.jsx';
 import { useActions, useView } from '../shell/context.js';
 import { filterGames } from '../data/games.js';
-import { DEFAULT_HOME_SHELVES, FEATURED_IDS } from './screenLogic.js';
+import { FEATURED_IDS } from './screenLogic.js';
+import { PlayNextShelf } from './home/PlayNextShelf.jsx';
+import { chosenHomeShelves } from './home/homeLogic.js';
 
 /** The user's chosen home shelves, in their order; an empty shelf stays out of sight. */
 export function HomeShelves({ Card, Shelf, recent, pinned }) {
   const app = useView();
   const actions = useActions();
-  const chosen = app.settings?.homeShelves || DEFAULT_HOME_SHELVES;
+  const chosen = chosenHomeShelves(app.settings);
   if (!chosen.length) {
     return (
       <EmptyState
@@ -27,6 +29,7 @@ export function HomeShelves({ Card, Shelf, recent, pinned }) {
   return chosen.map((id) => {
     if (id === 'recent') return <Shelf key={id} title="Pick up where you left off." subtitle="CONTINUE PLAYING" items={recent} />;
     if (id === 'pinned') return <Shelf key={id} title="Your front row." subtitle="PINNED TO HOME" items={pinned} />;
+    if (id === 'play-next') return <PlayNextShelf key={id} />;
     if (id === 'featured') {
       const featured = app.games.filter((g) => {
         const prefs = app.gamePrefs(g.id);

@@ -7,6 +7,11 @@ import { useActions, useView } from '../shell/context.js';
 import { ENGINE_GAME_IDS, SETUP_GAME_IDS } from '../data/catalogue.js';
 import { GameListRow } from './GameListRow.jsx';
 import { resultCount } from './screenLogic.js';
+import { BulkLibraryTools } from './collections/BulkLibraryTools.jsx';
+import { CollectionSummary } from './collections/CollectionSummary.jsx';
+import { useCollectionCommands } from './collections/useCollectionCommands.js';
+import { DiscoveryEntryCard } from './discovery/DiscoveryEntryCard.jsx';
+import { PlayNextShelf } from './home/PlayNextShelf.jsx';
 
 const CHIPS = [
   ['all', 'All'],
@@ -33,12 +38,13 @@ function heading(shelf, collection) {
 
 function CollectionActions({ id }) {
   const actions = useActions();
+  const { deleteCollection } = useCollectionCommands();
   const remove = () =>
     actions.confirm(
       'Delete this collection?',
       'Games, notes and play history will be kept.',
       async () => {
-        await actions.mutate('delete_collection', { id });
+        await deleteCollection(id);
         // The library opens whatever the outcome; a failure stays in the error banner.
         actions.nav('library');
       },
@@ -76,6 +82,9 @@ export function ShelfScreen() {
       <PageTitle eyebrow={eyebrow} title={title} action={shelf === 'collection' ? <CollectionActions id={app.collection} /> : null}>
         {text}
       </PageTitle>
+      {shelf === 'discover' ? <DiscoveryEntryCard /> : null}
+      {collection?.rules ? <CollectionSummary rules={collection.rules} /> : null}
+      <BulkLibraryTools />
       <div className="library-toolbar">
         <div className="filter-chips" role="group" aria-label="Filter games">
           {CHIPS.map(([value, label]) => (
@@ -152,6 +161,7 @@ export function ShelfScreen() {
           {empty[1]}
         </EmptyState>
       ) : null}
+      {shelf === 'library' && !query && !app.selectionMode ? <PlayNextShelf /> : null}
     </section>
   );
 }

@@ -3,12 +3,9 @@ import { Dialog } from '../components/Dialog.jsx';
 import { Button } from '../components/Button.jsx';
 import { useActions, useView } from './context.js';
 import { AddGameDialog } from '../components/AddGameDialog.jsx';
-
-const LATER_DIALOGS = {
-  collection: ['New collection', 'Collections arrive with the shelf tools.'],
-  'home-shelves': ['Customize home', 'The home shelves editor arrives with the home shelves.'],
-  discovery: ['Discovery preferences', 'Discovery preferences arrive with the discovery queue.'],
-};
+import { CollectionEditorDialog } from '../screens/collections/CollectionEditorDialog.jsx';
+import { HomeShelvesDialog } from '../screens/home/HomeShelvesDialog.jsx';
+import { DiscoveryPreferencesDialog } from '../screens/discovery/DiscoveryPreferencesDialog.jsx';
 
 function ConfirmDialog({ record, close }) {
   const [working, setWorking] = useState(false);
@@ -41,15 +38,8 @@ export function Dialogs() {
   const close = () => setDialog(null);
   if (dialog.kind === 'confirm') return <ConfirmDialog record={dialog} close={close} />;
   if (dialog.kind === 'add') return <AddGameDialog />;
-  const [title, text] = LATER_DIALOGS[dialog.kind] || ['Dorvo', ''];
-  return (
-    <Dialog title={title} onClose={close}>
-      <p>{text}</p>
-      <div className="dialog-actions">
-        <Button secondary onClick={close}>
-          Close
-        </Button>
-      </div>
-    </Dialog>
-  );
+  if (dialog.kind === 'collection') return <CollectionEditorDialog id={dialog.id} />;
+  if (dialog.kind === 'home-shelves') return <HomeShelvesDialog />;
+  if (dialog.kind === 'discovery') return <DiscoveryPreferencesDialog />;
+  return null;
 }

@@ -3,9 +3,9 @@ import { CommunityScreen } from './CommunityScreen.jsx';
 import { HomeScreen } from '../screens/HomeScreen.jsx';
 import { ShelfScreen } from '../screens/ShelfScreen.jsx';
 import { GameScreen } from '../screens/GameScreen.jsx';
-import { WishlistScreen } from '../screens/WishlistScreen.jsx';
-import { IgnoredScreen } from '../screens/IgnoredScreen.jsx';
-import { QueueScreen } from '../screens/QueueScreen.jsx';
+import { WishlistPage } from '../screens/wishlist/WishlistPage.jsx';
+import { IgnoredProjectsPage } from '../screens/discovery/IgnoredProjectsPage.jsx';
+import { DiscoveryQueuePage } from '../screens/discovery/DiscoveryQueuePage.jsx';
 import { NotificationsScreen } from '../screens/NotificationsScreen.jsx';
 import { NewsScreen } from '../screens/NewsScreen.jsx';
 import { DownloadsScreen } from '../screens/DownloadsScreen.jsx';
@@ -15,9 +15,9 @@ import { CollectiblesScreen } from '../screens/CollectiblesScreen.jsx';
 
 const SCREEN_COMPONENTS = {
   home: HomeScreen,
-  wishlist: WishlistScreen,
-  ignored: IgnoredScreen,
-  queue: QueueScreen,
+  wishlist: WishlistPage,
+  ignored: IgnoredProjectsPage,
+  queue: DiscoveryQueuePage,
   notifications: NotificationsScreen,
   news: NewsScreen,
   downloads: DownloadsScreen,

@@ -49,10 +49,10 @@ export function ShellProvider({ initialView, children }) {
   }, [mutate, setDialog, openGame, setNotice]);
 
   const actions = useMemo(() => ({
-    ...commands, ...navigation.actions, importGame, mutate, refresh, registerLeaveGuard, runGuarded,
+    ...commands, ...navigation.actions, importGame, mutate, refresh, readState, registerLeaveGuard, runGuarded,
     setState, setCovers, setError, setNotice,
-  }), [commands, navigation.actions, importGame, mutate, refresh, registerLeaveGuard, runGuarded, setState, setCovers,
-    setError, setNotice]);
+  }), [commands, navigation.actions, importGame, mutate, refresh, readState, registerLeaveGuard, runGuarded, setState,
+    setCovers, setError, setNotice]);
 
   const games = useMemo(() => withLocalGames(CATALOGUE, state), [state]);
   const { screen, query, filter, collection } = place;

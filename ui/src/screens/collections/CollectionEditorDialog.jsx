@@ -1,0 +1,164 @@
+import { useState } from 'react';
+import { Dialog } from '../../components/Dialog.jsx';
+import { Button } from '../../components/Button.jsx';
+import { Icon } from '../../components/Icon.jsx';
+import { useActions, useView } from '../../shell/context.js';
+import { BacklogOptions } from '../../data/catalogue.js';
+import { emptyCollectionRules } from '../../data/games.js';
+import {
+  COLLECTION_COLOURS, COLLECTION_NAME_LIMIT, TAG_LIMIT, collectionSubmission, distinctValues, hasRule, plural,
+  ruleMatchCount,
+} from './collectionLogic.js';
+import { useCollectionCommands } from './useCollectionCommands.js';
+
+const RULE_CHECKS = [
+  ['installed', 'In my library'],
+  ['favorite', 'Favourites only'],
+  ['unplayed', 'Never launched here'],
+];
+
+function startFields(collection) {
+  return {
+    name: collection?.name || '',
+    color: collection?.color || 'mint',
+    smart: Boolean(collection?.rules),
+    rules: { ...emptyCollectionRules(), ...(collection?.rules || {}) },
+  };
+}
+
+/** Makes a collection or edits one (`id`): a hand-picked shelf or one that fills itself from rules. */
+export function CollectionEditorDialog({ id }) {
+  const app = useView();
+  const actions = useActions();
+  const { saveCollection } = useCollectionCommands();
+  const existing = id ? app.prefs.collections.find((c) => c.id === id) : null;
+  const [fields, setFields] = useState(() => startFields(existing));
+  const [problem, setProblem] = useState('');
+  const { name, color, smart, rules } = fields;
+  const set = (key, value) => setFields((current) => ({ ...current, [key]: value }));
+  const setRule = (key, value) => setFields((current) => ({ ...current, rules: { ...current.rules, [key]: value } }));
+  const ruled = hasRule(rules);
+  const close = () => actions.setDialog(null);
+
+  let match = 'Your hand-picked shelf';
+  if (smart && !ruled) match = 'Choose at least one rule';
+  else if (smart) match = plural(ruleMatchCount(app.games, app.state, rules), 'matching project', 'matching projects');
+
+  const submit = async (event) => {
+    event.preventDefault();
+    setProblem('');
+    const outcome = collectionSubmission({ id: existing?.id, name, color, smart, rules }, app.prefs.collections);
+    if (outcome.skip) return;
+    if (outcome.problem) {
+      setProblem(outcome.problem);
+      return;
+    }
+    const saved = await saveCollection(outcome.args);
+    if (!saved) return;
+    close();
+    actions.nav('collection', saved.id);
+  };
+
+  const footer = (
+    <>
+      <span className="dialog-match">{match}</span>
+      <Button type="submit" form="collection-editor-form" disabled={Boolean(app.busy) || (smart && !ruled)}>
+        {existing ? 'Save collection' : 'Create collection'}
+      </Button>
+    </>
+  );
+  return (
+    <Dialog title={existing ? 'Edit your collection' : 'Make a collection'} onClose={close} footer={footer}>
+      <p>Keep a hand-picked shelf, or let a smart collection find matching projects for you.</p>
+      {problem ? <p className="feedback error" role="alert">{problem}</p> : null}
+      <form id="collection-editor-form" className="collection-editor" onSubmit={submit}>
+        <label>
+          Collection name
+          <input
+            type="text"
+            required
+            maxLength={COLLECTION_NAME_LIMIT}
+            placeholder="The Sunday shelf"
+            value={name}
+            onChange={(event) => set('name', event.target.value)}
+          />
+        </label>
+        <div className="form-pair">
+          <label>
+            Colour
+            <select value={color} onChange={(event) => set('color', event.target.value)}>
+              {COLLECTION_COLOURS.map((value) => (
+                <option key={value} value={value}>{value}</option>
+              ))}
+            </select>
+          </label>
+          <label>
+            Collection type
+            <select value={smart ? 'smart' : 'manual'} onChange={(event) => set('smart', event.target.value === 'smart')}>
+              <option value="manual">Manual collection</option>
+              <option value="smart">Smart collection</option>
+            </select>
+          </label>
+        </div>
+        {smart ? (
+          <fieldset className="smart-rules">
+            <legend>Match all selected rules</legend>
+            <div className="rule-checks">
+              {RULE_CHECKS.map(([key, label]) => (
+                <label key={key} className="check-label">
+                  <input type="checkbox" checked={rules[key]} onChange={(event) => setRule(key, event.target.checked)} />
+                  {label}
+                </label>
+              ))}
+            </div>
+            <div className="form-pair">
+              <label>
+                Original system
+                <select value={rules.platform} onChange={(event) => setRule('platform', event.target.value)}>
+                  <option value="">Any system</option>
+                  {distinctValues(app.games, 'original').map((value) => (
+                    <option key={value} value={value}>{value}</option>
+                  ))}
+                </select>
+              </label>
+              <label>
+                Project type
+                <select value={rules.kind} onChange={(event) => setRule('kind', event.target.value)}>
+                  <option value="">Any type</option>
+                  {distinctValues(app.games, 'kind').map((value) => (
+                    <option key={value} value={value}>{value}</option>
+                  ))}
+                </select>
+              </label>
+            </div>
+            <div className="form-pair">
+              <label>
+                Backlog rule
+                <select value={rules.backlog} onChange={(event) => setRule('backlog', event.target.value)}>
+                  <option value="">Any backlog status</option>
+                  {BacklogOptions.filter((option) => option.value).map((option) => (
+                    <option key={option.value} value={option.value}>{option.label}</option>
+                  ))}
+                </select>
+              </label>
+              <label>
+                Has tag
+                <input
+                  type="text"
+                  maxLength={TAG_LIMIT}
+                  placeholder="e.g. Couch night"
+                  value={rules.tag}
+                  onChange={(event) => setRule('tag', event.target.value)}
+                />
+              </label>
+            </div>
+            <p className="rule-preview">
+              <Icon name="compass" />
+              {ruled ? 'Matches every chosen rule and updates as your library changes.' : 'Choose a rule to preview matching projects.'}
+            </p>
+          </fieldset>
+        ) : null}
+      </form>
+    </Dialog>
+  );
+}

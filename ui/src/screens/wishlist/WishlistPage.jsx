@@ -1,0 +1,122 @@
+import { useState } from 'react';
+import { PageTitle } from '../../components/PageTitle.jsx';
+import { Button } from '../../components/Button.jsx';
+import { Icon } from '../../components/Icon.jsx';
+import { useActions, useView } from '../../shell/context.js';
+import { WishlistRow } from './WishlistRow.jsx';
+import { useWishlistCommands } from './useWishlistCommands.js';
+import {
+  WISHLIST_SORTS, WISHLIST_STATUSES, rankedWishlist, restoreRank, visibleWishlist,
+} from './wishlistLogic.js';
+
+/** The ranked shortlist: reorder by drag, arrows or a typed rank; undo the latest removal. */
+export function WishlistPage() {
+  const app = useView();
+  const actions = useActions();
+  const { rank: rankWishlist, restore } = useWishlistCommands();
+  const [sort, setSort] = useState('rank');
+  const [status, setStatus] = useState('all');
+  const [dragged, setDragged] = useState('');
+  const [undo, setUndo] = useState(null);
+  const [announcement, setAnnouncement] = useState('');
+  const busy = Boolean(app.busy);
+  const { rows, total } = rankedWishlist(app.games, app.state);
+  const visible = visibleWishlist(rows, { query: app.query, status, sort });
+
+  const move = async (gameId, to) => {
+    if (app.busy) return;
+    const game = rows.find((row) => row.game.id === gameId)?.game;
+    if (!(await rankWishlist(gameId, to))) return;
+    setAnnouncement(`${game?.title || gameId} moved to priority ${to}.`);
+  };
+  const remove = async (game) => {
+    const row = rows.find((item) => item.game.id === game.id);
+    const record = { game, rank: row?.rank || total, addedAt: row?.addedAt || 0 };
+    if (!(await actions.updatePreference(game.id, { wishlist: false }))) return;
+    setUndo(record);
+    setAnnouncement(`${game.title} removed from your wishlist.`);
+  };
+  const undoRemoval = async () => {
+    if (!undo) return;
+    if (!(await restore(undo.game.id, restoreRank(undo.rank, total), undo.addedAt))) return;
+    setAnnouncement(`${undo.game.title} restored to your wishlist.`);
+    setUndo(null);
+  };
+
+  return (
+    <section className="wishlist">
+      <PageTitle
+        eyebrow="NEXT ON YOUR LIST"
+        title={<>Your <em>wishlist.</em></>}
+        action={<span className="journey-count">{total} saved</span>}
+      >
+        Put the projects you care about first. Drag a row, use the arrows, or enter its priority.
+      </PageTitle>
+      <div className="journey-toolbar">
+        <label>
+          Sort wishlist
+          <select value={sort} onChange={(event) => setSort(event.target.value)}>
+            {WISHLIST_SORTS.map(([value, label]) => (
+              <option key={value} value={value}>{label}</option>
+            ))}
+          </select>
+        </label>
+        <label>
+          Project status
+          <select value={status} onChange={(event) => setStatus(event.target.value)}>
+            {WISHLIST_STATUSES.map(([value, label]) => (
+              <option key={value} value={value}>{label}</option>
+            ))}
+          </select>
+        </label>
+        <span className="journey-visible">{visible.length} of {total} projects</span>
+      </div>
+      <p className="sr-only" role="status">{announcement}</p>
+      {undo ? (
+        <div className="wishlist-undo" role="region" aria-label="Wishlist removal">
+          <span>Removed {undo.game.title}</span>
+          <button type="button" className="text-button" disabled={busy} onClick={undoRemoval}>Undo removal</button>
+          <button type="button" className="icon-button" aria-label="Dismiss removal" onClick={() => setUndo(null)}>
+            <Icon name="close" />
+          </button>
+        </div>
+      ) : null}
+      {visible.length ? (
+        <ol className="wishlist-list" aria-label="Wishlist in priority order">
+          {visible.map((row) => (
+            <WishlistRow
+              key={row.game.id}
+              game={row.game}
+              rank={row.rank}
+              total={total}
+              busy={busy}
+              ordering={sort === 'rank'}
+              covers={app.covers}
+              openGame={actions.openGame}
+              move={move}
+              remove={remove}
+              dragged={dragged}
+              setDragged={setDragged}
+              addedAt={row.addedAt}
+            />
+          ))}
+        </ol>
+      ) : (
+        <div className="empty journey-empty">
+          <Icon name="heart" />
+          <h2>{rows.length ? 'Nothing on your wishlist matches.' : 'Keep the good ones close.'}</h2>
+          <p>
+            {rows.length
+              ? 'Try a different status or clear your search.'
+              : 'Add a project with its heart button, then put your favourites first.'}
+          </p>
+          <Button secondary icon="compass" onClick={() => actions.nav('discover')}>Explore the catalogue</Button>
+        </div>
+      )}
+      <p className="journey-footnote">
+        <Icon name="shield" />
+        Your shortlist and priorities stay on this computer. No prices or release dates are estimated.
+      </p>
+    </section>
+  );
+}
