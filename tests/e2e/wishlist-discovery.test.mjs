@@ -30,10 +30,7 @@ before(async () => {
   await mkdir(shots, { recursive: true });
   browser = await launchBrowser();
   launcher = await startLauncher({ appData: path.join(root, "appdata") });
-  const start = Date.UTC(2026, 2, 1, 12);
-  for (const [index, gameId] of WISHED.entries()) {
-    await launcher.call("set_game_preferences", { gameId, value: { wishlist: true, wishlistAddedAt: start + index * 86400000 } });
-  }
+  for (const gameId of WISHED) await launcher.call("set_game_preferences", { gameId, value: { wishlist: true } });
 });
 after(async () => {
   await launcher?.stop();
@@ -88,7 +85,10 @@ test("the wishlist ranks by arrows, typed priority and drag, and undoes a remova
   assert.deepEqual(await order(), WISHED);
   assert.equal(await page.locator(".journey-count").textContent(), "5 saved");
   assert.equal(await page.locator(".journey-visible").textContent(), "5 of 5 projects");
-  assert.equal(await page.locator(".wishlist-meta").first().locator("span").nth(1).textContent(), "Added 01/03/2026");
+  // The core stamps the time a game joins the wishlist.
+  const stamped = (await snapshot()).preferences.games.zelda64.wishlistAddedAt;
+  assert.equal(await page.locator(".wishlist-meta").first().locator("span").nth(1).textContent(),
+    `Added ${new Date(stamped).toLocaleDateString("en-GB", { day: "numeric", month: "numeric", year: "numeric" })}`);
   await shootBoth(page, "wishlist");
 
   const status = page.locator('main [role="status"].sr-only');
@@ -98,7 +98,7 @@ test("the wishlist ranks by arrows, typed priority and drag, and undoes a remova
   assert.equal(await status.textContent(), `${titles.zelda64} moved to priority 2.`);
 
   // A typed rank with Enter moves the game; the focus stays in its field.
-  const field = page.getByLabel(`Priority for ${titles.ghostship}`);
+  const field = page.getByRole("spinbutton", { name: `Priority for ${titles.ghostship}` });
   await field.fill("1");
   await field.press("Enter");
   await waitFor(async () => (await order())[0] === "ghostship", "the typed rank");
@@ -107,16 +107,16 @@ test("the wishlist ranks by arrows, typed priority and drag, and undoes a remova
   // Out-of-range or fractional ranks do nothing.
   const before = (await order()).join();
   for (const typed of ["0", "1.5", "6"]) {
-    await page.getByLabel(`Priority for ${titles.shipwright}`).fill(typed);
+    await page.getByRole("spinbutton", { name: `Priority for ${titles.shipwright}` }).fill(typed);
     await page.getByRole("button", { name: `Set priority for ${titles.shipwright}` }).click();
   }
   assert.equal((await order()).join(), before);
 
   // A drop on a row moves the dragged game to that row's rank.
   await page.getByRole("img", { name: `Drag ${titles.ghostship} to reorder` })
-    .dragTo(page.locator(".wishlist-row", { hasText: titles["wario-world-recomp"] }));
-  await waitFor(async () => (await order()).join() === "shipwright,zelda64,openrct2-pc,wario-world-recomp,ghostship", "the drop");
-  await waitFor(async () => (await rowTitles(page))[4] === titles.ghostship, "the dropped row");
+    .dragTo(page.locator(".wishlist-row", { hasText: titles.zelda64 }));
+  await waitFor(async () => (await order()).join() === "shipwright,zelda64,ghostship,openrct2-pc,wario-world-recomp", "the drop");
+  await waitFor(async () => (await rowTitles(page))[2] === titles.ghostship, "the dropped row");
 
   // Sorted by name, nothing can be reordered; ranks still show.
   await page.getByLabel("Sort wishlist").selectOption("title");
@@ -215,12 +215,13 @@ test("the discovery queue walks to its end, stops when nothing matches, and the 
   const dialog = page.getByRole("dialog", { name: "Make discovery yours" });
   const genres = dialog.locator(".excluded-genres input");
   for (const box of await genres.all()) await box.check();
+  const genreCount = await genres.count();
   assert.equal(await dialog.locator(".dialog-match").textContent(), "0 unseen matching projects");
   await shootBoth(page, "discovery-preferences");
   await dialog.getByRole("button", { name: "Save preferences" }).click();
   await dialog.waitFor({ state: "detached" });
   const { excludedGenres } = (await snapshot()).preferences.discovery;
-  assert.equal(excludedGenres.length, await genres.count());
+  assert.equal(excludedGenres.length, genreCount);
   await welcome.getByRole("button", { name: "Start another queue" }).click();
   await banner(page).filter({ hasText: "No unseen projects match your preferences. Adjust them or reset viewed history." })
     .waitFor();
