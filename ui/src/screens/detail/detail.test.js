@@ -130,3 +130,16 @@ describe('prepare button', () => {
     expect(button('Rebuild original data').disabled).toBe(false);
   });
 });
+
+describe('personal tags', () => {
+  it.each([
+    ['thirteen tags', Array.from({ length: 13 }, (_, n) => `tag ${n}`).join(', ')],
+    ['a tag of 25 characters', `ok, ${'x'.repeat(25)}`],
+  ])('refuses %s without sending anything', async (_, text) => {
+    await mount();
+    await type(document.querySelector('#game-tags'), text);
+    await click(button('Save tags'));
+    expect(document.querySelector('.tags-editor [role="alert"]').textContent).toBe('Use up to 12 tags, with 24 characters each.');
+    expect(host.calls.some((call) => call.command === 'set_game_preferences')).toBe(false);
+  });
+});
