@@ -178,3 +178,37 @@ export async function makeTestCertificates(dir, hosts) {
   run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
     "-days", "2", "-extfile", "ext.cnf", "-out", "server.pem");
 }
+
+// A launcher page in a browser context of its own, without motion. The first address carries
+// the run's token; later ones on the same origin need none. `errors` gathers the page's errors
+// and console errors, except the status line the browser logs for a refused command, which is
+// an answer the page shows.
+export async function openLauncherPage(browser, launcher, viewport = { width: 1280, height: 840 }) {
+  const context = await browser.newContext({ viewport, reducedMotion: "reduce" });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e));
+  page.on("console", (message) => {
+    if (message.type() === "error" && !message.text().startsWith("Failed to load resource")) errors.push(message.text());
+  });
+  await page.goto(launcher.url);
+  return { context, page, errors };
+}
+
+// A screenshot once the fonts and the eagerly loaded pictures are in.
+export async function settledScreenshot(page, file) {
+  await page.evaluate(() => document.fonts.ready);
+  await page.waitForFunction(() => [...document.images].filter((img) => img.loading !== "lazy").every((img) => img.complete));
+  await page.screenshot({ path: file });
+}
+
+// One settled screenshot per window size (`fileFor(size)` names it; `prepare` runs after each
+// resize), then back to the first size.
+export async function screenshotsAtSizes(page, sizes, fileFor, prepare) {
+  for (const size of sizes) {
+    await page.setViewportSize(size);
+    await prepare?.();
+    await settledScreenshot(page, fileFor(size));
+  }
+  await page.setViewportSize(sizes[0]);
+}

@@ -8,7 +8,9 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { buildDir, launchBrowser, repoRoot, startLauncher, waitFor } from "./harness.mjs";
+import {
+  buildDir, launchBrowser, openLauncherPage, repoRoot, screenshotsAtSizes, startLauncher, waitFor,
+} from "./harness.mjs";
 
 const program = path.join(buildDir, "test-programs", "record_launch");
 const shots = path.join(repoRoot, "build", "screenshots");
@@ -58,17 +60,9 @@ after(async () => {
 });
 
 async function open(viewport = SIZES[0]) {
-  const context = await browser.newContext({ viewport, reducedMotion: "reduce" });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e));
-  // A refused command is an answer the page shows; the browser still logs its status line.
-  page.on("console", (message) => message.type() === "error" && !message.text().startsWith("Failed to load resource")
-    && errors.push(message.text()));
-  // The first address carries the run's token; later ones on the same origin need none.
-  await page.goto(launcher.url);
-  await go(page, "?screen=home");
-  return { context, page, errors };
+  const opened = await openLauncherPage(browser, launcher, viewport);
+  await go(opened.page, "?screen=home");
+  return opened;
 }
 
 async function go(page, query) {
@@ -79,11 +73,8 @@ async function go(page, query) {
   await waitFor(async () => (await badge.textContent()) === count, "the first state read");
 }
 
-async function shoot(page, name, size) {
-  await page.evaluate(() => document.fonts.ready);
-  await page.waitForFunction(() => [...document.images].filter((img) => img.loading !== "lazy").every((img) => img.complete));
-  await page.screenshot({ path: path.join(shots, `organise-${name}-${size.width}x${size.height}.png`) });
-}
+const shootBoth = (page, name, prepare) => screenshotsAtSizes(page, SIZES,
+  (size) => path.join(shots, `organise-${name}-${size.width}x${size.height}.png`), prepare);
 
 const collectionNav = (page, name) => page.locator(".collection-nav button", { hasText: name });
 
@@ -109,11 +100,7 @@ test("collections: a smart one with a tag rule, then manual; the core's refusals
   await editor.getByLabel("Favourites only").check();
   assert.equal(await match.textContent(), "0 matching projects");
   await editor.getByLabel("Favourites only").uncheck();
-  for (const size of SIZES) {
-    await page.setViewportSize(size);
-    await shoot(page, "collection-editor", size);
-  }
-  await page.setViewportSize(SIZES[0]);
+  await shootBoth(page, "collection-editor");
 
   // Enter in the name field submits; the new shelf opens with its rule chip and its two games.
   await editor.getByLabel("Collection name").press("Enter");
@@ -125,11 +112,7 @@ test("collections: a smart one with a tag rule, then manual; the core's refusals
   let [stored] = (await snapshot()).preferences.collections;
   assert.deepEqual(stored.rules, { installed: false, favorite: false, unplayed: false, platform: "", kind: "", backlog: "",
     tag: "couch" });
-  for (const size of SIZES) {
-    await page.setViewportSize(size);
-    await shoot(page, "collection-smart", size);
-  }
-  await page.setViewportSize(SIZES[0]);
+  await shootBoth(page, "collection-smart");
 
   // Switched to manual it keeps its fields in the dialog but stores no rules.
   await page.getByRole("button", { name: "Edit collection" }).click();
@@ -203,11 +186,7 @@ test("bulk tags reach only the selected games of a narrowed shelf", async () => 
   const apply = tools.getByRole("button", { name: "Apply to 2 games" });
   assert.equal(await apply.isDisabled(), true);
   await name.fill("Weekend");
-  for (const size of SIZES) {
-    await page.setViewportSize(size);
-    await shoot(page, "bulk-tools", size);
-  }
-  await page.setViewportSize(SIZES[0]);
+  await shootBoth(page, "bulk-tools");
   await apply.click();
   await notice(page).filter({ hasText: "Updated 2 selected games. Notes and files were kept." }).waitFor();
   const games = (await snapshot()).preferences.games;
@@ -245,11 +224,7 @@ test("home shelves chosen and ordered by keyboard; play next and the week of pla
   assert.equal(await dialog.getByRole("status").textContent(), "Play next moved to position 1.");
   assert.equal(await dialog.getByRole("button", { name: "Move Play next shelf up" }).isDisabled(), true);
   assert.deepEqual((await rowNames()).slice(0, 4), ["Play next", "Continue playing", "Pinned to home", "Managed install picks"]);
-  for (const size of SIZES) {
-    await page.setViewportSize(size);
-    await shoot(page, "home-shelves-dialog", size);
-  }
-  await page.setViewportSize(SIZES[0]);
+  await shootBoth(page, "home-shelves-dialog");
   await dialog.getByRole("button", { name: "Save home layout" }).focus();
   await page.keyboard.press("Enter");
   await dialog.waitFor({ state: "detached" });
@@ -261,12 +236,7 @@ test("home shelves chosen and ordered by keyboard; play next and the week of pla
   assert.deepEqual(await panel.locator(".next-cards strong").allTextContents(), ["Ship of Harkinian", "Zelda 64: Recompiled"]);
   assert.deepEqual(await panel.locator(".next-cards small").allTextContents(),
     ["A fresh start · never launched here", "A world to return to"]);
-  for (const size of SIZES) {
-    await page.setViewportSize(size);
-    await panel.scrollIntoViewIfNeeded();
-    await shoot(page, "home-play-next", size);
-  }
-  await page.setViewportSize(SIZES[0]);
+  await shootBoth(page, "home-play-next", () => panel.scrollIntoViewIfNeeded());
   await panel.getByRole("button", { name: "Surprise me" }).click();
   await page.locator("main h1", { hasText: /Ship of Harkinian|Zelda 64: Recompiled/ }).waitFor();
 
@@ -276,11 +246,7 @@ test("home shelves chosen and ordered by keyboard; play next and the week of pla
   const top = insight.getByRole("list", { name: "Most played this week" });
   assert.deepEqual(await top.locator("button").allTextContents(), ["Zelda 64: Recompiled"]);
   assert.deepEqual(await top.locator("small").allTextContents(), ["2.6 hrs"]);
-  for (const size of SIZES) {
-    await page.setViewportSize(size);
-    await shoot(page, "history-week", size);
-  }
-  await page.setViewportSize(SIZES[0]);
+  await shootBoth(page, "history-week");
 
   // Unticking every shelf by keyboard leaves the empty home.
   await go(page, "?screen=home");
@@ -294,10 +260,7 @@ test("home shelves chosen and ordered by keyboard; play next and the week of pla
   await page.keyboard.press("Enter");
   await page.locator(".empty h2", { hasText: "Make room for your kind of home." }).waitFor();
   assert.deepEqual((await snapshot()).preferences.settings.homeShelves, []);
-  for (const size of SIZES) {
-    await page.setViewportSize(size);
-    await shoot(page, "home-empty", size);
-  }
+  await shootBoth(page, "home-empty");
   assert.deepEqual(errors, []);
   await context.close();
 });

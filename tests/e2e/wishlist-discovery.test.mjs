@@ -8,7 +8,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { launchBrowser, repoRoot, startLauncher, waitFor } from "./harness.mjs";
+import { launchBrowser, openLauncherPage, repoRoot, screenshotsAtSizes, startLauncher, waitFor } from "./harness.mjs";
 
 const shots = path.join(repoRoot, "build", "screenshots");
 const SIZES = [{ width: 1280, height: 840 }, { width: 900, height: 640 }];
@@ -39,17 +39,9 @@ after(async () => {
 });
 
 async function open(query, viewport = SIZES[0]) {
-  const context = await browser.newContext({ viewport, reducedMotion: "reduce" });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e));
-  // A refused command is an answer the page shows; the browser still logs its status line.
-  page.on("console", (message) => message.type() === "error" && !message.text().startsWith("Failed to load resource")
-    && errors.push(message.text()));
-  // The first address carries the run's token; later ones on the same origin need none.
-  await page.goto(launcher.url);
-  await go(page, query);
-  return { context, page, errors };
+  const opened = await openLauncherPage(browser, launcher, viewport);
+  await go(opened.page, query);
+  return opened;
 }
 
 // The page has read the core's state once the wishlist counter in the sidebar agrees with it.
@@ -62,19 +54,8 @@ async function go(page, query) {
   await waitFor(async () => (await badge.textContent()) === (count ? String(count) : ""), "the first state read");
 }
 
-async function shoot(page, name, size) {
-  await page.evaluate(() => document.fonts.ready);
-  await page.waitForFunction(() => [...document.images].filter((img) => img.loading !== "lazy").every((img) => img.complete));
-  await page.screenshot({ path: path.join(shots, `journey-${name}-${size.width}x${size.height}.png`) });
-}
-
-async function shootBoth(page, name) {
-  for (const size of SIZES) {
-    await page.setViewportSize(size);
-    await shoot(page, name, size);
-  }
-  await page.setViewportSize(SIZES[0]);
-}
+const shootBoth = (page, name, prepare) => screenshotsAtSizes(page, SIZES,
+  (size) => path.join(shots, `journey-${name}-${size.width}x${size.height}.png`), prepare);
 
 const rowTitles = (page) => page.locator(".wishlist-row .wishlist-title").allTextContents();
 

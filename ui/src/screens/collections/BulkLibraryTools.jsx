@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
+import { SelectField } from '../../components/SelectField.jsx';
 import { useActions, useView } from '../../shell/context.js';
 import { BacklogOptions } from '../../data/catalogue.js';
 import {
@@ -23,16 +24,7 @@ function ValueControl({ action, value, setValue, collections }) {
     const manual = manualCollections(collections);
     options = manual.length ? manual.map((c) => [c.id, c.name]) : [['', 'Create a manual collection first']];
   }
-  return (
-    <label>
-      Set to
-      <select value={value} onChange={(event) => setValue(event.target.value)}>
-        {options.map(([optionValue, label]) => (
-          <option key={optionValue} value={optionValue}>{label}</option>
-        ))}
-      </select>
-    </label>
-  );
+  return <SelectField label="Set to" value={value} onChange={setValue} options={options} />;
 }
 
 /** Organises the selected games of the current shelf at once. */
@@ -96,20 +88,15 @@ export function BulkLibraryTools() {
         </button>
       </div>
       <form className="bulk-actions" onSubmit={apply}>
-        <label>
-          Bulk action
-          <select
-            value={action}
-            onChange={(event) => {
-              setAction(event.target.value);
-              setValue(bulkStartValue(event.target.value, collections));
-            }}
-          >
-            {BULK_ACTIONS.map(([optionValue, label]) => (
-              <option key={optionValue} value={optionValue}>{label}</option>
-            ))}
-          </select>
-        </label>
+        <SelectField
+          label="Bulk action"
+          value={action}
+          options={BULK_ACTIONS}
+          onChange={(next) => {
+            setAction(next);
+            setValue(bulkStartValue(next, collections));
+          }}
+        />
         <ValueControl action={action} value={value} setValue={setValue} collections={collections} />
         <Button type="submit" disabled={bulkApplyDisabled({ busy: app.busy, selection, action, value })}>
           Apply to {plural(selection.length, 'game', 'games')}

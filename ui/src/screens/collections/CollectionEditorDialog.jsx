@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { Dialog } from '../../components/Dialog.jsx';
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
+import { SelectField } from '../../components/SelectField.jsx';
 import { useActions, useView } from '../../shell/context.js';
 import { BacklogOptions } from '../../data/catalogue.js';
 import { emptyCollectionRules } from '../../data/games.js';
@@ -10,6 +11,10 @@ import {
   ruleMatchCount,
 } from './collectionLogic.js';
 import { useCollectionCommands } from './useCollectionCommands.js';
+
+const BACKLOG_RULES = [['', 'Any backlog status'],
+  ...BacklogOptions.filter((option) => option.value).map((option) => [option.value, option.label])];
+const withAny = (label, values) => [['', label], ...values.map((value) => [value, value])];
 
 const RULE_CHECKS = [
   ['installed', 'In my library'],
@@ -84,21 +89,10 @@ export function CollectionEditorDialog({ id }) {
           />
         </label>
         <div className="form-pair">
-          <label>
-            Colour
-            <select value={color} onChange={(event) => set('color', event.target.value)}>
-              {COLLECTION_COLOURS.map((value) => (
-                <option key={value} value={value}>{value}</option>
-              ))}
-            </select>
-          </label>
-          <label>
-            Collection type
-            <select value={smart ? 'smart' : 'manual'} onChange={(event) => set('smart', event.target.value === 'smart')}>
-              <option value="manual">Manual collection</option>
-              <option value="smart">Smart collection</option>
-            </select>
-          </label>
+          <SelectField label="Colour" value={color} onChange={(value) => set('color', value)}
+            options={COLLECTION_COLOURS.map((value) => [value, value])} />
+          <SelectField label="Collection type" value={smart ? 'smart' : 'manual'} onChange={(value) => set('smart', value === 'smart')}
+            options={[['manual', 'Manual collection'], ['smart', 'Smart collection']]} />
         </div>
         {smart ? (
           <fieldset className="smart-rules">
@@ -112,35 +106,14 @@ export function CollectionEditorDialog({ id }) {
               ))}
             </div>
             <div className="form-pair">
-              <label>
-                Original system
-                <select value={rules.platform} onChange={(event) => setRule('platform', event.target.value)}>
-                  <option value="">Any system</option>
-                  {distinctValues(app.games, 'original').map((value) => (
-                    <option key={value} value={value}>{value}</option>
-                  ))}
-                </select>
-              </label>
-              <label>
-                Project type
-                <select value={rules.kind} onChange={(event) => setRule('kind', event.target.value)}>
-                  <option value="">Any type</option>
-                  {distinctValues(app.games, 'kind').map((value) => (
-                    <option key={value} value={value}>{value}</option>
-                  ))}
-                </select>
-              </label>
+              <SelectField label="Original system" value={rules.platform} onChange={(value) => setRule('platform', value)}
+                options={withAny('Any system', distinctValues(app.games, 'original'))} />
+              <SelectField label="Project type" value={rules.kind} onChange={(value) => setRule('kind', value)}
+                options={withAny('Any type', distinctValues(app.games, 'kind'))} />
             </div>
             <div className="form-pair">
-              <label>
-                Backlog rule
-                <select value={rules.backlog} onChange={(event) => setRule('backlog', event.target.value)}>
-                  <option value="">Any backlog status</option>
-                  {BacklogOptions.filter((option) => option.value).map((option) => (
-                    <option key={option.value} value={option.value}>{option.label}</option>
-                  ))}
-                </select>
-              </label>
+              <SelectField label="Backlog rule" value={rules.backlog} onChange={(value) => setRule('backlog', value)}
+                options={BACKLOG_RULES} />
               <label>
                 Has tag
                 <input

@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { Dialog } from '../../components/Dialog.jsx';
 import { Button } from '../../components/Button.jsx';
+import { SelectField } from '../../components/SelectField.jsx';
 import { useActions, useView } from '../../shell/context.js';
 import { DISCOVERY_DEFAULTS, discoveryOf, rankDiscoveryCandidates } from '../../data/discovery.js';
 import { catalogueValues } from './discoveryLogic.js';
@@ -48,15 +49,8 @@ export function DiscoveryPreferencesDialog() {
           <input type="checkbox" checked={fields.managedOnly} onChange={(event) => set('managedOnly', event.target.checked)} />
           Only projects with managed installation
         </label>
-        <label>
-          Original system
-          <select value={fields.platform} onChange={(event) => set('platform', event.target.value)}>
-            <option value="">Any original system</option>
-            {systems.map((value) => (
-              <option key={value} value={value}>{value}</option>
-            ))}
-          </select>
-        </label>
+        <SelectField label="Original system" value={fields.platform} onChange={(value) => set('platform', value)}
+          options={[['', 'Any original system'], ...systems.map((value) => [value, value])]} />
         <fieldset>
           <legend>Genres to leave out</legend>
           <p className="muted">These are project catalogue categories, not your private library tags.</p>

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { PageTitle } from '../../components/PageTitle.jsx';
 import { Button } from '../../components/Button.jsx';
 import { GameArt } from '../../components/GameArt.jsx';
-import { Icon } from '../../components/Icon.jsx';
+import { IconEmptyState } from '../../components/IconEmptyState.jsx';
 import { useActions, useView } from '../../shell/context.js';
 import { plural } from '../collections/collectionLogic.js';
 
@@ -59,16 +59,15 @@ export function IgnoredProjectsPage() {
           ))}
         </div>
       ) : (
-        <div className="empty journey-empty">
-          <Icon name="eye" />
-          <h2>{ignored.length ? 'No ignored projects match.' : 'Nothing is off your radar.'}</h2>
-          <p>
-            {ignored.length
-              ? 'Try a different game title.'
-              : 'Use Ignore on a project page whenever you want fewer suggestions like that project.'}
-          </p>
-          <Button secondary icon="arrow" onClick={() => actions.nav('discover')}>Explore projects</Button>
-        </div>
+        <IconEmptyState
+          icon="eye"
+          title={ignored.length ? 'No ignored projects match.' : 'Nothing is off your radar.'}
+          action={<Button secondary icon="arrow" onClick={() => actions.nav('discover')}>Explore projects</Button>}
+        >
+          {ignored.length
+            ? 'Try a different game title.'
+            : 'Use Ignore on a project page whenever you want fewer suggestions like that project.'}
+        </IconEmptyState>
       )}
     </section>
   );

@@ -1,5 +1,6 @@
 // Where the discovery queue stands, read from the stored (defaulted) record.
 import { discoveryOf } from '../../data/discovery.js';
+import { distinctValues } from '../collections/collectionLogic.js';
 
 export const QUEUE_SIZE = 12;
 
@@ -13,7 +14,4 @@ export function queueStatus(games, state) {
 }
 
 /** The distinct non-empty values of a field over the catalogue games, sorted. */
-export function catalogueValues(games, field) {
-  return [...new Set(games.filter((game) => !game.custom).map((game) => game[field]).filter(Boolean))]
-    .sort((a, b) => String(a).localeCompare(String(b)));
-}
+export const catalogueValues = (games, field) => distinctValues(games.filter((game) => !game.custom), field);

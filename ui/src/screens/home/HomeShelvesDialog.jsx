@@ -1,7 +1,7 @@
 import { useRef, useState } from 'react';
 import { Dialog } from '../../components/Dialog.jsx';
 import { Button } from '../../components/Button.jsx';
-import { Icon } from '../../components/Icon.jsx';
+import { DragHandle } from '../../components/DragHandle.jsx';
 import { useActions, useView } from '../../shell/context.js';
 import { DEFAULT_HOME_SHELVES } from '../screenLogic.js';
 import { chosenHomeShelves, homeShelfCatalogue, homeShelfRows, moveInList } from './homeLogic.js';
@@ -65,20 +65,7 @@ export function HomeShelvesDialog() {
                   if (source && dragged !== row.id) move(source, list.indexOf(row.id));
                 }}
               >
-                <span
-                  className="wishlist-grip"
-                  role="img"
-                  aria-label={`Drag ${row.name} shelf`}
-                  draggable={row.chosen && !busy}
-                  onDragStart={(event) => {
-                    event.dataTransfer.effectAllowed = 'move';
-                    event.dataTransfer.setData('text/plain', row.id);
-                    setDragged(row.id);
-                  }}
-                  onDragEnd={() => setDragged('')}
-                >
-                  <Icon name="list" />
-                </span>
+                <DragHandle id={row.id} label={`Drag ${row.name} shelf`} enabled={row.chosen && !busy} setDragged={setDragged} />
                 <label className="check-label">
                   <input
                     type="checkbox"

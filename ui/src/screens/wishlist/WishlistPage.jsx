@@ -2,6 +2,8 @@ import { useState } from 'react';
 import { PageTitle } from '../../components/PageTitle.jsx';
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
+import { IconEmptyState } from '../../components/IconEmptyState.jsx';
+import { SelectField } from '../../components/SelectField.jsx';
 import { useActions, useView } from '../../shell/context.js';
 import { WishlistRow } from './WishlistRow.jsx';
 import { useWishlistCommands } from './useWishlistCommands.js';
@@ -53,22 +55,8 @@ export function WishlistPage() {
         Put the projects you care about first. Drag a row, use the arrows, or enter its priority.
       </PageTitle>
       <div className="journey-toolbar">
-        <label>
-          Sort wishlist
-          <select value={sort} onChange={(event) => setSort(event.target.value)}>
-            {WISHLIST_SORTS.map(([value, label]) => (
-              <option key={value} value={value}>{label}</option>
-            ))}
-          </select>
-        </label>
-        <label>
-          Project status
-          <select value={status} onChange={(event) => setStatus(event.target.value)}>
-            {WISHLIST_STATUSES.map(([value, label]) => (
-              <option key={value} value={value}>{label}</option>
-            ))}
-          </select>
-        </label>
+        <SelectField label="Sort wishlist" value={sort} onChange={setSort} options={WISHLIST_SORTS} />
+        <SelectField label="Project status" value={status} onChange={setStatus} options={WISHLIST_STATUSES} />
         <span className="journey-visible">{visible.length} of {total} projects</span>
       </div>
       <p className="sr-only" role="status">{announcement}</p>
@@ -102,16 +90,15 @@ export function WishlistPage() {
           ))}
         </ol>
       ) : (
-        <div className="empty journey-empty">
-          <Icon name="heart" />
-          <h2>{rows.length ? 'Nothing on your wishlist matches.' : 'Keep the good ones close.'}</h2>
-          <p>
-            {rows.length
-              ? 'Try a different status or clear your search.'
-              : 'Add a project with its heart button, then put your favourites first.'}
-          </p>
-          <Button secondary icon="compass" onClick={() => actions.nav('discover')}>Explore the catalogue</Button>
-        </div>
+        <IconEmptyState
+          icon="heart"
+          title={rows.length ? 'Nothing on your wishlist matches.' : 'Keep the good ones close.'}
+          action={<Button secondary icon="compass" onClick={() => actions.nav('discover')}>Explore the catalogue</Button>}
+        >
+          {rows.length
+            ? 'Try a different status or clear your search.'
+            : 'Add a project with its heart button, then put your favourites first.'}
+        </IconEmptyState>
       )}
       <p className="journey-footnote">
         <Icon name="shield" />

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { GameArt } from '../../components/GameArt.jsx';
-import { Icon } from '../../components/Icon.jsx';
+import { DragHandle } from '../../components/DragHandle.jsx';
 import { STATUS_LABELS } from '../../data/catalogue.js';
 import { addedText, typedRank } from './wishlistLogic.js';
 
@@ -30,22 +30,8 @@ export function WishlistRow({ game, rank, total, busy, ordering, covers, openGam
       }}
     >
       <form className="wishlist-priority" onSubmit={submit}>
-        <span
-          className="wishlist-grip"
-          role="img"
-          aria-label={`Drag ${game.title} to reorder`}
-          title="Drag to reorder"
-          aria-disabled={!movable}
-          draggable={movable}
-          onDragStart={(event) => {
-            event.dataTransfer.effectAllowed = 'move';
-            event.dataTransfer.setData('text/plain', game.id);
-            setDragged(game.id);
-          }}
-          onDragEnd={() => setDragged('')}
-        >
-          <Icon name="list" />
-        </span>
+        <DragHandle id={game.id} label={`Drag ${game.title} to reorder`} title="Drag to reorder" enabled={movable}
+          setDragged={setDragged} />
         <input
           ref={field}
           type="number"
