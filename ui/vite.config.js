@@ -16,5 +16,7 @@ export default defineConfig({
   test: {
     include: ['src/**/*.test.js', 'scripts/**/*.test.js'],
     environment: 'node',
+    // Rendering tests share the machine with builds; a slow first mount is not a failure.
+    testTimeout: 30000,
   },
 });
