@@ -10,6 +10,7 @@
 #include <random>
 
 #include "assets/siphash.hpp"
+#include "runtime/base64.hpp"
 
 namespace assets {
 
@@ -97,9 +98,7 @@ std::string sha256_source(const std::string& bytes) {
   unsigned char digest[32];
   unsigned int len = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_sha256(), nullptr);
-  unsigned char b64[64];
-  const int n = EVP_EncodeBlock(b64, digest, 32);
-  return "'sha256-" + std::string(reinterpret_cast<char*>(b64), n) + "'";
+  return "'sha256-" + runtime::base64(std::string_view(reinterpret_cast<char*>(digest), len)) + "'";
 }
 
 BuiltTable build_asset_table(std::vector<InputFile> files, std::uint64_t seed) {

@@ -8,21 +8,13 @@
 #include <cstring>
 #include <memory>
 
+#include "runtime/image_header.hpp"
+
 namespace library {
 namespace {
 
 std::unexpected<std::string> undecodable() {
   return fail(std::string(COVER_DECODE_FAILED));
-}
-
-bool starts_with(std::string_view bytes, std::string_view prefix) {
-  return bytes.substr(0, prefix.size()) == prefix;
-}
-
-bool is_png(std::string_view b) { return starts_with(b, "\x89PNG\r\n\x1a\n"); }
-bool is_jpeg(std::string_view b) { return starts_with(b, "\xff\xd8\xff"); }
-bool is_webp(std::string_view b) {
-  return b.size() >= 12 && starts_with(b, "RIFF") && b.substr(8, 4) == "WEBP";
 }
 
 // The header's size is checked before a single pixel is decoded.
@@ -116,9 +108,13 @@ std::vector<Span> spans(std::uint32_t source, std::uint32_t target) {
 }  // namespace
 
 Result<Image> decode_cover_image(std::string_view bytes) {
-  if (is_png(bytes)) return decode_png(bytes);
-  if (is_jpeg(bytes)) return decode_jpeg(bytes);
-  if (is_webp(bytes)) return decode_webp(bytes);
+  const auto format = runtime::image_format(bytes);
+  if (!format) return undecodable();
+  switch (*format) {
+    case runtime::ImageFormat::png: return decode_png(bytes);
+    case runtime::ImageFormat::jpeg: return decode_jpeg(bytes);
+    case runtime::ImageFormat::webp: return decode_webp(bytes);
+  }
   return undecodable();
 }
 

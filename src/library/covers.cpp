@@ -1,7 +1,6 @@
 #include "library/covers.hpp"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "library/cover_image.hpp"
 #include "library/executable_inspection.hpp"
 #include "preferences/game_preference_edits.hpp"
+#include "runtime/base64.hpp"
 #include "runtime/sha256.hpp"
 
 namespace library {
@@ -24,15 +24,6 @@ std::optional<std::string> read_whole(const std::filesystem::path& path) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return bytes;
-}
-
-std::string base64(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()),
-                                static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
 }
 
 // Created or replaced in place; a link planted under the content name is
@@ -95,7 +86,7 @@ std::map<std::string, std::string> local_cover_images(const runtime::Core& core)
     if (!prefs.cover) continue;
     auto bytes = read_whole(folder / *prefs.cover);
     if (!bytes || bytes->size() >= MAX_LOCAL_COVER_BYTES) continue;
-    out.emplace(game_id, "data:image/png;base64," + base64(*bytes));
+    out.emplace(game_id, "data:image/png;base64," + runtime::base64(*bytes));
   }
   return out;
 }

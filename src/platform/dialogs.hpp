@@ -1,6 +1,8 @@
 #pragma once
 // Native file and folder dialogs. A dialog blocks its caller (a task thread,
-// never the GUI thread) until the person chooses; none means dismissed.
+// never the GUI thread) until the person chooses; none means dismissed. A
+// choice that is not a local file comes back as its URI ("sftp://..."), which
+// is never an absolute path.
 #include <filesystem>
 #include <optional>
 #include <string>

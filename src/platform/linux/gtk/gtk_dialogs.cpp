@@ -45,6 +45,9 @@ std::optional<std::filesystem::path> GtkDialogs::show(DialogKind kind,
             if (char* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
               result = std::filesystem::path(file);
               g_free(file);
+            } else if (char* uri = gtk_file_chooser_get_uri(GTK_FILE_CHOOSER(dialog))) {
+              result = std::filesystem::path(uri);  // not local: callers refuse it by name
+              g_free(uri);
             }
           }
           (*promise)->set_value(std::move(result));

@@ -1,0 +1,87 @@
+#include "hub/community_image.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "commands/command_registry.hpp"
+#include "commands/command_tasks.hpp"
+#include "runtime/base64.hpp"
+#include "runtime/image_header.hpp"
+
+namespace hub {
+namespace {
+
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// At most `limit` bytes of a regular file; none when it cannot be opened or
+// read. O_NONBLOCK keeps a FIFO from holding the open until a writer comes.
+std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::size_t limit) {
+  const Fd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string bytes(limit, '\0');
+  std::size_t done = 0;
+  while (done < limit) {
+    const ssize_t n = ::read(file.fd, bytes.data() + done, limit - done);
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace
+
+Result<std::string> load_community_image(const std::filesystem::path& path) {
+  const auto bytes = read_regular_file(path, MAX_COMMUNITY_IMAGE_BYTES + 1);
+  if (!bytes) return fail(std::string(IMAGE_UNAVAILABLE));
+  if (bytes->empty() || bytes->size() > MAX_COMMUNITY_IMAGE_BYTES)
+    return fail(std::string(IMAGE_TOO_LARGE));
+  const auto format = runtime::image_format(*bytes);
+  if (!format) return fail(std::string(IMAGE_FORMAT_REFUSED));
+  const auto size = runtime::read_image_size(*format, *bytes);
+  if (!size) return fail(std::string(IMAGE_UNDECODABLE));
+  if (size->width == 0 || size->height == 0 ||
+      std::uint64_t{size->width} * size->height > MAX_COMMUNITY_IMAGE_PIXELS)
+    return fail(std::string(IMAGE_TOO_MANY_PIXELS));
+  return "data:image/" + std::string(runtime::media_subtype(*format)) + ";base64," +
+         runtime::base64(*bytes);
+}
+
+Result<std::optional<std::string>> choose_community_image(commands::Application& app,
+                                                          const ImagePicker& picker) {
+  if (!app.dialogs()) return std::optional<std::string>();
+  platform::DialogOptions options;
+  options.title = std::string(picker.title);
+  options.filters.push_back({std::string(picker.filter_name), {"png", "jpg", "jpeg", "webp"}});
+  const auto chosen = app.dialogs()->show(platform::DialogKind::open_file, options);
+  if (!chosen) return std::optional<std::string>();
+  if (!chosen->is_absolute()) return fail(std::string(CHOOSE_LOCAL_IMAGE));
+  auto image = TRY(commands::run_blocking<std::string>(
+      [path = *chosen] { return load_community_image(path); }, IMAGE_INTERRUPTED));
+  return std::optional<std::string>(std::move(image));
+}
+
+namespace {
+
+const commands::CommandRegistration creator_image_command{commands::async_command(
+    "choose_creator_image", commands::params(commands::application),
+    [](commands::Application& app) { return choose_community_image(app, CREATOR_IMAGE_PICKER); })};
+
+const commands::CommandRegistration profile_avatar_command{commands::async_command(
+    "choose_profile_avatar", commands::params(commands::application),
+    [](commands::Application& app) { return choose_community_image(app, PROFILE_AVATAR_PICKER); })};
+
+}  // namespace
+}  // namespace hub

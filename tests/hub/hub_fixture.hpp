@@ -1,0 +1,50 @@
+#pragma once
+// A Core with online features on, a fake clock, and the web service played
+// by a fake on 127.0.0.1 for the length of one test.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "commands/core_state.hpp"
+#include "core/core.hpp"
+#include "support/fake_clock.hpp"
+#include "support/fake_web_service.hpp"
+
+namespace hub_test {
+
+inline const std::string TOKEN_A(64, 'a');
+inline const std::string TOKEN_B = std::string(63, 'b') + "0";
+inline const std::string CODE_A(64, '1');
+inline const std::string CODE_B(64, '2');
+
+inline commands::SharedCore online_core(bool offline = false) {
+  runtime::Core core;
+  core.preferences.document.settings.offline = offline;
+  return std::make_shared<commands::CoreStore>(std::move(core));
+}
+
+class HubTest : public ::testing::Test {
+ protected:
+  void set_offline(bool offline) { (*store->lock())->preferences.document.settings.offline = offline; }
+  // A session that expires `seconds` after the fake clock's present.
+  void hold_session(const std::string& token, std::int64_t seconds = 3600) {
+    (*store->lock())->community_session =
+        hub::CommunitySession{token, clock.monotonic_now() + std::chrono::seconds(seconds)};
+  }
+  std::optional<hub::CommunitySession> session() { return (*store->lock())->community_session; }
+  void poison() {
+    try {
+      auto core = store->lock();
+      throw std::runtime_error("a fault while the Core is held");
+    } catch (const std::runtime_error&) {
+    }
+  }
+
+  testing_support::FakeWebService service;
+  testing_support::WebServiceRoute route{service, std::chrono::milliseconds(1500)};
+  commands::SharedCore store = online_core();
+  test_support::FakeClock clock;
+};
+
+}  // namespace hub_test
