@@ -29,7 +29,7 @@ Result<ImageSize> jpeg_size(std::string_view bytes) {
   int width = 0, height = 0, subsamp = 0, colourspace = 0;
   if (tjDecompressHeader3(tj.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
                           bytes.size(), &width, &height, &subsamp, &colourspace) != 0 ||
-      width < 0 || height < 0)
+      width <= 0 || height <= 0)  // a stream cut before its frame header "reads" as 0 × 0
     return fail("Unreadable JPEG header.");
   return ImageSize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
 }

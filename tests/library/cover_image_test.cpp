@@ -1,8 +1,6 @@
 // Cover thumbnails: decoding within the limits, fitting into 1280 × 720,
 // box averaging, and storing covers by content. Fixture images are made here.
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include "library/cover_image.hpp"
 #include "library/covers.hpp"
 #include "runtime/sha256.hpp"
+#include "support/image_fixtures.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -18,6 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using library::Image;
 using library::Size;
+using test_support::be32;
+using test_support::jpeg_of;
+const auto chunk = test_support::png_chunk;
 
 Image solid(std::uint32_t w, std::uint32_t h, std::uint32_t channels, std::uint8_t value = 200) {
   return {w, h, channels, std::vector<std::uint8_t>(std::size_t{w} * h * channels, value)};
@@ -29,42 +31,10 @@ std::string png_of(const Image& image) {
   return *png;
 }
 
-std::string jpeg_of(std::uint32_t w, std::uint32_t h) {
-  auto image = solid(w, h, 3, 90);
-  tjhandle tj = tjInitCompress();
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  EXPECT_EQ(tjCompress2(tj, image.pixels.data(), int(w), 0, int(h), TJPF_RGB, &out, &size,
-                        TJSAMP_420, 85, 0),
-            0);
-  std::string bytes(reinterpret_cast<char*>(out), size);
-  tjFree(out);
-  tjDestroy(tj);
-  return bytes;
-}
-
 Size decoded_size(std::string_view png) {
   auto image = library::decode_cover_image(png);
   EXPECT_TRUE(image);
   return image ? Size{image->width, image->height} : Size{};
-}
-
-std::string chunk(std::string_view type, std::string_view data) {
-  std::string out;
-  const auto put32 = [&](std::uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(char((v >> s) & 0xff));
-  };
-  put32(std::uint32_t(data.size()));
-  std::string body = std::string(type) + std::string(data);
-  out += body;
-  put32(std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
-  return out;
-}
-
-std::string be32(std::uint32_t v) {
-  std::string out;
-  for (int s = 24; s >= 0; s -= 8) out.push_back(char((v >> s) & 0xff));
-  return out;
 }
 
 // An animated PNG of two frames: the default image (the IDAT one) and a

@@ -19,10 +19,7 @@ Reply unauthorised() {
 FakeWebService::FakeWebService() {
   server_.fallback([this](const RecordedRequest& request) {
     Reply reply = answer(request);
-    {
-      std::lock_guard lock(mutex_);
-      ++seen_;
-    }
+    { std::lock_guard lock(mutex_); }  // a waiter between its check and its wait sees this
     arrived_.notify_all();
     return reply;
   });
@@ -31,6 +28,11 @@ FakeWebService::FakeWebService() {
 void FakeWebService::add_account(std::string code, std::string token) {
   std::lock_guard lock(mutex_);
   tokens_by_code_[std::move(code)] = std::move(token);
+}
+
+void FakeWebService::open_session(std::string token) {
+  std::lock_guard lock(mutex_);
+  live_tokens_.insert(std::move(token));
 }
 
 void FakeWebService::script(const std::string& method, const std::string& path, Reply reply) {
@@ -45,7 +47,7 @@ void FakeWebService::script(const std::string& method, const std::string& path,
 
 bool FakeWebService::wait_for_requests(std::size_t count, std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  return arrived_.wait_for(lock, limit, [&] { return seen_ >= count; });
+  return arrived_.wait_for(lock, limit, [&] { return server_.requests().size() >= count; });
 }
 
 std::vector<std::vector<json::Value>> FakeWebService::observations(const std::string& token) const {

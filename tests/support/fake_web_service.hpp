@@ -30,13 +30,15 @@ class FakeWebService {
   // A connect with `code` answers {"token": token}; the token then opens the
   // snapshot, progress-sync and disconnect routes until it is disconnected.
   void add_account(std::string code, std::string token);
+  // As if `token` had been handed out by a connect already.
+  void open_session(std::string token);
   // Answers `method` `path` with `reply` instead of the built-in route.
   void script(const std::string& method, const std::string& path, Reply reply);
   void script(const std::string& method, const std::string& path, FakeServer::Handler handler);
 
   std::vector<RecordedRequest> requests() const { return server_.requests(); }
   void clear_requests() { server_.clear_requests(); }
-  // Waits (at most `limit`) until `count` requests have arrived.
+  // Waits (at most `limit`) until `count` requests have been answered.
   bool wait_for_requests(std::size_t count,
                          std::chrono::milliseconds limit = std::chrono::seconds(10));
 
@@ -52,7 +54,6 @@ class FakeWebService {
   FakeServer server_;
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
-  std::size_t seen_ = 0;
   std::map<std::string, std::string> tokens_by_code_;
   std::set<std::string> live_tokens_;
   std::map<std::string, FakeServer::Handler> scripts_;  // "METHOD path"
