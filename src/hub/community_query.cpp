@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "json/writer.hpp"
-#include "runtime/form_urlencoded.hpp"
+#include "platform/url.hpp"
 
 namespace hub {
 namespace {
@@ -64,7 +64,7 @@ Result<std::string> community_query(std::string_view area, const json::Value& da
     if (value->size() > value_cap(key)) return fail(std::string(SEARCH_TOO_LONG));
     pairs.emplace_back(std::string(key), std::move(*value));
   }
-  return runtime::form_urlencode(pairs);
+  return platform::form_urlencoded(pairs);
 }
 
 }  // namespace hub

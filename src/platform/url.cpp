@@ -197,31 +197,45 @@ Result<Url> resolve_url(const Url& base, std::string_view reference) {
   return parse_url(authority + dir + std::string(reference));
 }
 
-std::string form_urlencoded(
-    std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
+namespace {
+
+void append_form_encoded(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out;
-  const auto append = [&out](std::string_view text) {
-    for (const unsigned char c : text) {
-      const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-      if (alnum || c == '-' || c == '.' || c == '_' || c == '*') {
-        out += static_cast<char>(c);
-      } else if (c == ' ') {
-        out += '+';
-      } else {
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 15];
-      }
+  for (const unsigned char c : text) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (alnum || c == '-' || c == '.' || c == '_' || c == '*') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
     }
-  };
+  }
+}
+
+template <class Pairs>
+std::string form_encode_pairs(const Pairs& pairs) {
+  std::string out;
   for (const auto& [name, value] : pairs) {
     if (!out.empty()) out += '&';
-    append(name);
+    append_form_encoded(out, name);
     out += '=';
-    append(value);
+    append_form_encoded(out, value);
   }
   return out;
+}
+
+}  // namespace
+
+std::string form_urlencoded(
+    std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
+  return form_encode_pairs(pairs);
+}
+
+std::string form_urlencoded(std::span<const std::pair<std::string, std::string>> pairs) {
+  return form_encode_pairs(pairs);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,5 +41,6 @@ Result<Url> resolve_url(const Url& base, std::string_view reference);
 // space as "+", every other byte as "%XX" (upper-case hex).
 std::string form_urlencoded(
     std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
+std::string form_urlencoded(std::span<const std::pair<std::string, std::string>> pairs);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "support/fake_web_service.hpp"
 
+#include <fstream>
+
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "platform/http.hpp"
@@ -18,9 +20,16 @@ Reply unauthorised() {
 
 FakeWebService::FakeWebService() {
   server_.fallback([this](const RecordedRequest& request) {
-    Reply reply = answer(request);
-    { std::lock_guard lock(mutex_); }  // a waiter between its check and its wait sees this
+    {
+      std::lock_guard lock(mutex_);  // a waiter between its check and its wait sees the request
+    }
     arrived_.notify_all();
+    Reply reply = answer(request);
+    {
+      std::lock_guard lock(mutex_);
+      if (!log_file_.empty())
+        std::ofstream(log_file_, std::ios::app) << request_log_line(request) << "\n" << std::flush;
+    }
     return reply;
   });
 }
@@ -28,6 +37,11 @@ FakeWebService::FakeWebService() {
 void FakeWebService::add_account(std::string code, std::string token) {
   std::lock_guard lock(mutex_);
   tokens_by_code_[std::move(code)] = std::move(token);
+}
+
+void FakeWebService::log_requests_to(std::filesystem::path file) {
+  std::lock_guard lock(mutex_);
+  log_file_ = std::move(file);
 }
 
 void FakeWebService::open_session(std::string token) {

@@ -5,6 +5,7 @@
 // replies per route that take precedence; and every request logged as sent.
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -36,9 +37,12 @@ class FakeWebService {
   void script(const std::string& method, const std::string& path, Reply reply);
   void script(const std::string& method, const std::string& path, FakeServer::Handler handler);
 
+  // Appends request_log_line() of each request to `file` once it is answered.
+  void log_requests_to(std::filesystem::path file);
+
   std::vector<RecordedRequest> requests() const { return server_.requests(); }
   void clear_requests() { server_.clear_requests(); }
-  // Waits (at most `limit`) until `count` requests have been answered.
+  // Waits (at most `limit`) until `count` requests have arrived (answered or not).
   bool wait_for_requests(std::size_t count,
                          std::chrono::milliseconds limit = std::chrono::seconds(10));
 
@@ -60,6 +64,7 @@ class FakeWebService {
   std::map<std::string, std::vector<std::vector<json::Value>>> observations_;
   std::vector<std::string> disconnected_;
   std::size_t connects_ = 0;
+  std::filesystem::path log_file_;
 };
 
 // Replies the tests script.
