@@ -45,9 +45,9 @@ std::expected<WebReply, WebFailure> exchange(const WebRequest& request) {
   platform::http::CappedBody body(0);
   http.on_headers = [&](long status, const platform::http::Headers& headers) {
     const auto limit = request.body_limit(status, headers);
-    if (!limit) return !(refused = true);
-    body.limit = *limit;
-    return true;
+    refused = !limit;
+    if (limit) body.limit = *limit;
+    return !refused;  // a refused reply is stopped before its first body byte
   };
   auto response = (*client)->send(http, platform::http::capped_sink(body));
   if (!response) return std::unexpected(WebFailure::no_reply);

@@ -6,7 +6,7 @@
 
 #include "commands/command_tasks.hpp"
 #include "hub/collectibles_request.hpp"
-#include "hub_fixture.hpp"
+#include "support/web_service_fixture.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 

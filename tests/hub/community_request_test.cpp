@@ -4,7 +4,7 @@
 
 #include "hub/community_areas.hpp"
 #include "hub/community_commands.hpp"
-#include "hub_fixture.hpp"
+#include "support/web_service_fixture.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "runtime/base64.hpp"
@@ -162,10 +162,11 @@ TEST_F(CommunityRequestTest, TurnsEachReplyIntoItsResultOrText) {
 }
 
 TEST_F(CommunityRequestTest, TellsAStalledReplyFromNoReply) {
-  const testing_support::WebServiceRoute quick{service, std::chrono::milliseconds(300)};
-  service.script("GET", "/api/hub/snapshot", testing_support::stalled_reply(std::chrono::seconds(1)));
+  // Long enough for a handshake on a busy machine, far shorter than the stalls.
+  const testing_support::WebServiceRoute quick{service, std::chrono::seconds(2)};
+  service.script("GET", "/api/hub/snapshot", testing_support::stalled_reply(std::chrono::seconds(4)));
   Reply silent = testing_support::json_reply("{}");
-  silent.delay = std::chrono::seconds(1);
+  silent.delay = std::chrono::seconds(4);
   service.script("GET", "/api/forums/snapshot", silent);
 
   const auto stalled = hub::send_hub_action("snapshot", json::Value::object(), std::nullopt);

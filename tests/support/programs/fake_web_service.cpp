@@ -3,11 +3,12 @@
 //                               [--reply <method> <path> <status> <JSON body>]...
 // Prints one line "port <port> ca <CA certificate>", then serves on
 // 127.0.0.1 (TLS) until SIGTERM or SIGINT, appending each request to the log
-// file as one JSON line.
+// file as one JSON line; the CA it made is removed when it stops.
 #include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/fake_web_service.hpp"
@@ -41,5 +42,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   int signal_number = 0;
   sigwait(&stop, &signal_number);
+  std::error_code ignored;
+  std::filesystem::remove_all(testing_support::test_ca().dir, ignored);
   return 0;
 }

@@ -42,7 +42,7 @@ class HubTest : public ::testing::Test {
   }
 
   testing_support::FakeWebService service;
-  testing_support::WebServiceRoute route{service, std::chrono::milliseconds(1500)};
+  testing_support::WebServiceRoute route{service, std::chrono::seconds(10)};
   commands::SharedCore store = online_core();
   test_support::FakeClock clock;
 };
