@@ -8,7 +8,7 @@ std::string tracking_message(std::uint64_t valid_files) {
 }
 
 std::uint64_t next_sync_backoff(std::uint64_t backoff_seconds) {
-  if (backoff_seconds >= SYNC_BACKOFF_MAX_SECONDS / 2) return SYNC_BACKOFF_MAX_SECONDS;
+  if (backoff_seconds >= SYNC_BACKOFF_MAX_SECS / 2) return SYNC_BACKOFF_MAX_SECS;
   return backoff_seconds * 2;
 }
 

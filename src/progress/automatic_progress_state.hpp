@@ -19,8 +19,8 @@
 
 namespace progress {
 
-inline constexpr std::uint64_t SYNC_BACKOFF_INITIAL_SECONDS = 30;
-inline constexpr std::uint64_t SYNC_BACKOFF_MAX_SECONDS = 900;
+inline constexpr std::uint64_t SYNC_BACKOFF_START_SECS = 30;
+inline constexpr std::uint64_t SYNC_BACKOFF_MAX_SECS = 900;
 
 inline constexpr std::string_view BIND_SAVE_FOLDER_MESSAGE =
     "Bind this game's own save folder. This shared engine format does not include a "
@@ -59,8 +59,10 @@ struct AutomaticProgressState {
   bool scanning = false;
   std::string cloud_message;
   std::chrono::steady_clock::time_point next_sync{};
-  std::uint64_t sync_backoff_seconds = SYNC_BACKOFF_INITIAL_SECONDS;
+  std::uint64_t sync_backoff_seconds = SYNC_BACKOFF_START_SECS;
   std::set<std::string> synced_keys;
+  // A synchronisation request is on its way: another pass sends nothing.
+  bool sync_in_flight = false;
 };
 
 // What the page sees of the part (the state document's automaticProgress).

@@ -1,10 +1,30 @@
 #pragma once
 // The last step of every progress pass: reporting unlocks to the connected
-// collectibles account. It takes the Core lock by itself.
+// collectibles account, at most SYNC_BATCH_LIMIT per pass, with a doubling
+// wait after failures. It takes the Core lock by itself, never across the
+// request, and sends one batch at a time: a pass that finds a batch in
+// flight leaves everything as it is.
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "commands/core_state.hpp"
+#include "json/value.hpp"
+#include "platform/clock.hpp"
+#include "runtime/result.hpp"
 
 namespace progress {
 
-void run_progress_sync(const commands::SharedCore& store);
+struct ProgressSyncServices {
+  // Its monotonic reading dates the session (platform::play_clock()).
+  const platform::Clock* clock = nullptr;
+  std::function<Result<json::Value>(const std::string& action, const json::Value& data,
+                                    const std::optional<std::string>& token)>
+      send;
+};
+ProgressSyncServices default_progress_sync_services();
+
+void run_progress_sync(const commands::SharedCore& store,
+                       const ProgressSyncServices& services = default_progress_sync_services());
 
 }  // namespace progress

@@ -50,7 +50,7 @@ TEST(AutomaticProgressMessages, TrackingCountAndBackOff) {
   EXPECT_EQ(progress::tracking_message(1), "Tracking 1 readable save file.");
   EXPECT_EQ(progress::tracking_message(0), "Tracking 0 readable save files.");
   EXPECT_EQ(progress::tracking_message(3), "Tracking 3 readable save files.");
-  std::uint64_t backoff = progress::SYNC_BACKOFF_INITIAL_SECONDS;
+  std::uint64_t backoff = progress::SYNC_BACKOFF_START_SECS;
   const std::uint64_t expected[] = {60, 120, 240, 480, 900, 900};
   for (const auto e : expected) {
     backoff = progress::next_sync_backoff(backoff);
