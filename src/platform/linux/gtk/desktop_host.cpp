@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,14 @@ namespace {
 
 constexpr const char* SCHEME = "dorvo";
 constexpr std::string_view PAGE_PREFIX = "dorvo://localhost/";
+
+// Whether the machine has a GPU that can render: a DRM render node.
+bool has_render_node() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  return false;
+}
 
 // Set before any page script runs, in the top frame of the app's own pages.
 constexpr const char* HOST_MARKER_SCRIPT = "window.__DORVO_NATIVE__ = true;";
@@ -174,6 +183,13 @@ class WebKitHost : public Host {
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // Without a GPU, accelerated compositing draws through a software GL
+    // and costs the window's processes about 125 MiB for the same picture.
+    // (Turning off the page cache, the memory caches, media or WebKit's
+    // memory-pressure handler saved nothing measurable for this one page.)
+    if (!has_render_node())
+      webkit_settings_set_hardware_acceleration_policy(settings,
+                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     const GdkRGBA background{options.background_color.red / 255.0,
                              options.background_color.green / 255.0,
                              options.background_color.blue / 255.0, 1.0};
