@@ -35,25 +35,4 @@ std::expected<std::uint64_t, CopyFailure> copy_file_data(int from, int to) {
   }
 }
 
-namespace {
-constexpr std::size_t FLUSH_BATCH_FILES = 256;
-constexpr std::uint64_t FLUSH_BATCH_BYTES = 64 << 20;
-}  // namespace
-
-Status PendingFlushes::add(platform::UniqueFd file, std::uint64_t bytes) {
-  files_.push_back(std::move(file));
-  bytes_ += bytes;
-  if (files_.size() >= FLUSH_BATCH_FILES || bytes_ >= FLUSH_BATCH_BYTES) return flush();
-  return {};
-}
-
-Status PendingFlushes::flush() {
-  for (const auto& file : files_) {
-    if (::fsync(file.get()) != 0) return fail(failure_);
-  }
-  files_.clear();
-  bytes_ = 0;
-  return {};
-}
-
 }  // namespace downloads

@@ -125,7 +125,6 @@ struct Writer {
   platform::ZipArchive& archive;
   const std::filesystem::path& destination;
   ParentFolders& parents;
-  PendingFlushes& flushes;
   StagingLedger& ledger;
   std::vector<char>& buffer;
 };
@@ -152,7 +151,6 @@ Result<library::OwnedFile> write_file_entry(Writer& writer, std::uint64_t index,
   writer.ledger.note_file(writer.destination / entry.path);
   Copied copied = TRY(copy_entry(*reader, file->get(), entry.size, writer.buffer));
   if (copied.bytes != entry.size) return fail("A ZIP entry did not match its declared size.");
-  TRY(writer.flushes.add(std::move(*file), copied.bytes));
   return library::OwnedFile{entry.path, std::move(copied.sha256), entry.size};
 }
 
@@ -246,8 +244,7 @@ Result<StagedPackage> extract_package_zip(const std::filesystem::path& archive_p
   StagedPackage staged;
   std::vector<char> buffer(COPY_CHUNK_BYTES);
   ParentFolders parents(*root, destination, ledger);
-  PendingFlushes flushes("Could not flush a package file.");
-  Writer writer{*archive, destination, parents, flushes, ledger, buffer};
+  Writer writer{*archive, destination, parents, ledger, buffer};
   for (std::uint64_t i = 0; i < steps; ++i) {
     const PlannedEntry& entry = planned[i];
     TRY(report_mapped(context, mapping, i, steps));
@@ -258,7 +255,9 @@ Result<StagedPackage> extract_package_zip(const std::filesystem::path& archive_p
     }
     staged.files.push_back(TRY(write_file_entry(writer, i, entry)));
   }
-  TRY(flushes.flush());
+  // The root was opened before the first write, so its file system's flush
+  // covers every file and folder made below it, and any failed writeback.
+  if (!root->sync_file_system()) return fail("Could not flush a package file.");
   TRY(report_mapped(context, mapping, steps, steps));
   if (executable) staged.executable = TRY(find_executable(destination, staged.files, *executable));
   return staged;

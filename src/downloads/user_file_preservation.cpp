@@ -63,7 +63,6 @@ struct Walk {
   fs::path new_executable_folder;
   const platform::AnchoredFolder& new_folder;
   StagingLedger& ledger;
-  PendingFlushes& flushes;
   ManifestIndex index;
   std::uint64_t count = 0;
   std::uint64_t total = 0;
@@ -102,7 +101,7 @@ Status copy_user_file(Walk& walk, const fs::path& file, const fs::path& target, 
   walk.ledger.note_file(target);
   const auto copied = copy_file_data(source.get(), copy->get());
   if (!copied) return fail("Could not preserve a user file.");
-  return walk.flushes.add(std::move(*copy), *copied);
+  return {};
 }
 
 Status carry_file(Walk& walk, const fs::path& file, std::uint64_t size) {
@@ -181,9 +180,8 @@ Result<std::uint64_t> preserve_user_files(const library::InstalledVersion& previ
   auto new_folder = platform::AnchoredFolder::open(new_root);
   if (!new_folder) return fail("Could not create the user-data folder.");
 
-  PendingFlushes flushes("Could not flush preserved user data.");
-  Walk walk{previous, new_root, old_executable_folder,         new_executable_folder, *new_folder,
-            ledger,   flushes,  index_manifest(previous.files)};
+  Walk walk{previous,   new_root, old_executable_folder, new_executable_folder,
+            *new_folder, ledger,   index_manifest(previous.files)};
   std::vector<fs::path> stack{previous.root};
   while (!stack.empty()) {
     const fs::path folder = std::move(stack.back());
@@ -191,7 +189,9 @@ Result<std::uint64_t> preserve_user_files(const library::InstalledVersion& previ
     auto folders = TRY(visit_folder(walk, folder));
     std::ranges::move(folders, std::back_inserter(stack));
   }
-  TRY(flushes.flush());
+  // Opened before the first copy, the new folder's file system flush covers
+  // every copy and folder made, and any failed writeback.
+  if (!new_folder->sync_file_system()) return fail("Could not flush preserved user data.");
   return walk.count;
 }
 

@@ -58,6 +58,13 @@ class AnchoredFolder {
   // Flushes the folder's own entries to the disk.
   bool sync() const;
 
+  // Flushes every file and folder entry on this folder's file system in one
+  // go (syncfs): the writeback, one journal commit and one cache flush,
+  // where an fsync per file pays a commit and a flush each. It also fails
+  // on a writeback error of any file there since this folder was opened,
+  // so a folder opened before the writes vouches for all of them.
+  bool sync_file_system() const;
+
   int fd() const { return fd_.get(); }
 
  private:

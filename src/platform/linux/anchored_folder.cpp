@@ -94,4 +94,8 @@ bool AnchoredFolder::sync() const {
   return ::fsync(fd_.get()) == 0;
 }
 
+bool AnchoredFolder::sync_file_system() const {
+  return ::syncfs(fd_.get()) == 0;
+}
+
 }  // namespace platform
