@@ -136,7 +136,7 @@ test("a game's release check asks GitHub once and brings the new release to the 
       "the page to show the new release");
     await waitFor(async () => (await page.getByText(`Release checked: ${TAG}.`).count()) > 0,
       "the release notice");
-    assert.equal(await section.locator(".release-package strong").textContent(), ASSET);
+    assert.equal(await section.locator(".install-panel strong").textContent(), ASSET);
 
     // The core stored what the check accepted.
     const state = await invoke("snapshot", { includeReleases: true });

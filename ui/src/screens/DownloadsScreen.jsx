@@ -1,13 +1,76 @@
-import { ScreenPlaceholder } from './ScreenPlaceholder.jsx';
+import { PageTitle } from '../components/PageTitle.jsx';
+import { EmptyState } from '../components/EmptyState.jsx';
+import { Button } from '../components/Button.jsx';
+import { Icon } from '../components/Icon.jsx';
+import { useActions, useView } from '../shell/context.js';
+import { firstWaitingId } from '../data/downloads.js';
+import { DownloadOverview } from './downloads/DownloadOverview.jsx';
+import { DownloadJob } from './downloads/DownloadJob.jsx';
+import { EngineUpdatesPanel } from './downloads/EngineUpdatesPanel.jsx';
 
+/** The download desk: the core's queue with its controls, the engine updates and how packages are checked. */
 export function DownloadsScreen() {
+  const app = useView();
+  const { mutate, nav, setFilter } = useActions();
+  const jobs = app.state.downloads || [];
+  const firstWaiting = firstWaitingId(jobs);
+  const browse = () => {
+    // Opening a screen resets its chips, so the chip comes after.
+    nav('discover');
+    setFilter('managed');
+  };
   return (
-    <ScreenPlaceholder
-      eyebrow="READY WHEN YOU ARE"
-      title={<>The <em>download desk.</em></>}
-      text="One managed download at a time. Pause, resume or retry without losing a partial download."
-      emptyTitle="No downloads in progress."
-      emptyText="Install a supported engine build from a project page and it will appear here."
-    />
+    <section className="download-desk">
+      <PageTitle
+        eyebrow="READY WHEN YOU ARE"
+        title={<>The <em>download desk.</em></>}
+        action={
+          <Button secondary disabled={!app.native || Boolean(app.busy)} onClick={() => mutate('clear_downloads')}>
+            Clear finished
+          </Button>
+        }
+      >
+        One managed download at a time. Pause, resume or retry without losing a partial download.
+      </PageTitle>
+      <DownloadOverview />
+      {app.settings?.offline ? (
+        <p className="inline-note">
+          Downloads are paused in offline mode.{' '}
+          <button type="button" className="inline-link" onClick={() => nav('settings')}>
+            Open settings
+          </button>
+        </p>
+      ) : null}
+      {jobs.length ? (
+        <div className="download-list">
+          {jobs.map((job) => (
+            <DownloadJob key={job.id} job={job} firstWaiting={firstWaiting} />
+          ))}
+        </div>
+      ) : (
+        <EmptyState
+          title="All quiet at the download desk."
+          action={
+            <Button secondary icon="arrow" onClick={browse}>
+              Browse supported installs
+            </Button>
+          }
+        >
+          Check the latest release on a supported project page to add an engine build. Original game data stays with you.
+        </EmptyState>
+      )}
+      <EngineUpdatesPanel />
+      <div className="help-card">
+        <Icon name="shield" />
+        <div>
+          <h3>Verified packages. Considered updates.</h3>
+          <p>
+            Official GitHub engine packages are checked against their GitHub digest or reviewed asset-specific SHA-256
+            pin before extraction. Updates get a new version folder; previous versions remain available for rollback.
+            Downloads pause on app exit and can resume when you return.
+          </p>
+        </div>
+      </div>
+    </section>
   );
 }

@@ -10,6 +10,7 @@ import { OverviewPanel } from './detail/OverviewPanel.jsx';
 import { NotesPanel } from './detail/NotesPanel.jsx';
 import { ManagePanel } from './detail/ManagePanel.jsx';
 import { gameBlockers, isBlocked } from './detail/blockers.js';
+import { useEngineFlows } from './detail/useEngineFlows.js';
 import { DETAIL_TABS, backPlace, formatDate, primaryDetailAction, tabAfterKey } from './screenLogic.js';
 
 /** The page of one game: hero, the one primary action, tabs and the organisation column. */
@@ -29,11 +30,12 @@ export function GameDetail({ game, startTab = 'overview' }) {
   const [tab, setTab] = useState(keys.includes(startTab) ? startTab : 'overview');
   const tabRefs = useRef({});
 
+  const flows = useEngineFlows(game, entry);
   const action = primaryDetailAction({ gameId: game.id, entry, running, preparation });
   const runAction = () => {
-    if (action.kind === 'cancel-preparation') actions.mutate('cancel_preparation', { gameId: game.id });
-    else if (action.kind === 'prepare') actions.mutate('prepare_original_data', { gameId: game.id });
-    else if (action.kind === 'stop') actions.mutate('stop_game', { gameId: game.id });
+    if (action.kind === 'cancel-preparation') flows.cancelPreparation();
+    else if (action.kind === 'prepare') flows.prepare();
+    else if (action.kind === 'stop') flows.stop();
     else if (action.kind === 'launch') actions.launch(game.id);
     else actions.importGame(game.id, null);
   };
@@ -112,9 +114,11 @@ export function GameDetail({ game, startTab = 'overview' }) {
             ))}
           </div>
           <div className="detail-panel" id="game-panel" role="tabpanel" aria-labelledby={`tab-${tab}`}>
-            {tab === 'overview' ? <OverviewPanel game={game} entry={entry} preparation={preparation} blockers={blockers} /> : null}
+            {tab === 'overview' ? (
+              <OverviewPanel game={game} entry={entry} preparation={preparation} blockers={blockers} />
+            ) : null}
             <NotesPanel game={game} active={tab === 'notes'} />
-            {tab === 'manage' ? <ManagePanel game={game} entry={entry} /> : null}
+            {tab === 'manage' ? <ManagePanel game={game} entry={entry} blockers={blockers} /> : null}
           </div>
         </div>
         <GameSidebar game={game} />

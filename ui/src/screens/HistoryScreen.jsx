@@ -1,16 +1,52 @@
-import { ScreenPlaceholder } from './ScreenPlaceholder.jsx';
+import { PageTitle } from '../components/PageTitle.jsx';
+import { EmptyState } from '../components/EmptyState.jsx';
+import { Button } from '../components/Button.jsx';
+import { useActions, useView } from '../shell/context.js';
+import { formatPlaytime } from '../data/format.js';
+import { recentSessions, sessionStart } from '../data/playSessions.js';
 import { WeeklyPlayInsight } from './home/WeeklyPlayInsight.jsx';
 
+/** Play sessions of every game launched here, newest first. */
 export function HistoryScreen() {
+  const app = useView();
+  const { nav, openGame } = useActions();
+  const sessions = recentSessions(app.state, app.games);
   return (
-    <ScreenPlaceholder
-      eyebrow="TIME WELL REPLAYED"
-      title={<>Your <em>recent chapters.</em></>}
-      text="Sessions from games you launched here. Time is tracked only while Dorvo is open."
-      emptyTitle="No sessions yet."
-      emptyText="Launch a game from your library and your play time will be remembered here."
-    >
+    <section className="history-screen">
+      <PageTitle eyebrow="TIME WELL REPLAYED" title={<>Your <em>recent chapters.</em></>}>
+        Sessions from games you launched here. Time is tracked only while Dorvo is open.
+      </PageTitle>
       <WeeklyPlayInsight />
-    </ScreenPlaceholder>
+      {sessions.length ? (
+        <div className="activity-list">
+          {sessions.map((session, index) => (
+            <article key={`${session.gameId}:${session.startedAt}:${index}`}>
+              <span className="activity-dot" aria-hidden="true" />
+              <div>
+                <button type="button" className="activity-title" onClick={() => openGame(session.gameId)}>
+                  {session.title}
+                </button>
+                <p>
+                  {sessionStart(session.startedAt)} · {formatPlaytime(session.seconds)}
+                </p>
+              </div>
+              <span className="activity-end">Session ended</span>
+            </article>
+          ))}
+        </div>
+      ) : (
+        <EmptyState
+          title="A clean page, for now."
+          action={
+            <Button secondary icon="arrow" onClick={() => nav('library')}>
+              Open library
+            </Button>
+          }
+        >
+          Start a game from your library to record your first session. Existing playtime from other launchers is not
+          imported.
+        </EmptyState>
+      )}
+    </section>
   );
 }

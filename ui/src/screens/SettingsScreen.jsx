@@ -6,6 +6,7 @@ import { useActions, useView } from '../shell/context.js';
 import { formatBytes } from '../data/format.js';
 import { PAGE_VERSION, WEB_SERVICE_ORIGIN } from '../shell/config.js';
 import { recordedBytes } from './screenLogic.js';
+import { DownloadPreferencesCard } from './settings/DownloadPreferencesCard.jsx';
 
 const SWITCHES = [
   {
@@ -75,6 +76,7 @@ export function SettingsScreen() {
           </label>
         ))}
       </section>
+      <DownloadPreferencesCard />
       <section className="settings-card">
         <h2>Library appearance</h2>
         <div className="dorvo-native-mascot">

@@ -12,6 +12,7 @@ import { CollectionSummary } from './collections/CollectionSummary.jsx';
 import { useCollectionCommands } from './collections/useCollectionCommands.js';
 import { DiscoveryEntryCard } from './discovery/DiscoveryEntryCard.jsx';
 import { PlayNextShelf } from './home/PlayNextShelf.jsx';
+import { EngineUpdatesPanel } from './downloads/EngineUpdatesPanel.jsx';
 
 const CHIPS = [
   ['all', 'All'],
@@ -82,6 +83,7 @@ export function ShelfScreen() {
       <PageTitle eyebrow={eyebrow} title={title} action={shelf === 'collection' ? <CollectionActions id={app.collection} /> : null}>
         {text}
       </PageTitle>
+      {shelf === 'library' ? <EngineUpdatesPanel compact /> : null}
       {shelf === 'discover' ? <DiscoveryEntryCard /> : null}
       {collection?.rules ? <CollectionSummary rules={collection.rules} /> : null}
       <BulkLibraryTools />

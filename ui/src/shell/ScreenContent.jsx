@@ -6,8 +6,8 @@ import { GameScreen } from '../screens/GameScreen.jsx';
 import { WishlistPage } from '../screens/wishlist/WishlistPage.jsx';
 import { IgnoredProjectsPage } from '../screens/discovery/IgnoredProjectsPage.jsx';
 import { DiscoveryQueuePage } from '../screens/discovery/DiscoveryQueuePage.jsx';
-import { NotificationsScreen } from '../screens/NotificationsScreen.jsx';
-import { NewsScreen } from '../screens/NewsScreen.jsx';
+import { NotificationCentre } from '../screens/NotificationCentre.jsx';
+import { ReleaseNotesFeed } from '../screens/ReleaseNotesFeed.jsx';
 import { DownloadsScreen } from '../screens/DownloadsScreen.jsx';
 import { HistoryScreen } from '../screens/HistoryScreen.jsx';
 import { SettingsScreen } from '../screens/SettingsScreen.jsx';
@@ -18,8 +18,8 @@ const SCREEN_COMPONENTS = {
   wishlist: WishlistPage,
   ignored: IgnoredProjectsPage,
   queue: DiscoveryQueuePage,
-  notifications: NotificationsScreen,
-  news: NewsScreen,
+  notifications: NotificationCentre,
+  news: ReleaseNotesFeed,
   downloads: DownloadsScreen,
   history: HistoryScreen,
   settings: SettingsScreen,

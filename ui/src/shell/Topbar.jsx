@@ -1,11 +1,11 @@
 import { Icon } from '../components/Icon.jsx';
 import { useActions, useView } from './context.js';
-import { unreadNoticeCount } from './state.js';
+import { countUnreadAlerts } from '../data/notifications.js';
 
 export function Topbar({ searchRef, onSearch }) {
   const app = useView();
   const { nav, setDialog } = useActions();
-  const unread = unreadNoticeCount(app.state);
+  const unread = countUnreadAlerts(app.state);
   return (
     <header className="topbar">
       <label className="search">

@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 vi.mock('../generated/catalogue.js', () => ({ CATALOGUE: [{ id: 'zelda64', title: 'Zelda' }] }));
 vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 
-const { applySnapshot, createEmptyState, unreadNoticeCount, isActiveJob, DEFAULT_SETTINGS } = await import('./state.js');
+const { applySnapshot, createEmptyState, isActiveJob, DEFAULT_SETTINGS } = await import('./state.js');
 const { createLeaveGuardSlot } = await import('./leaveGuard.js');
 const { rewriteSiteLink } = await import('./links.js');
 const { readInitialView, SCREENS, viewFromStart, viewReducer } = await import('./navigation.js');
@@ -23,18 +23,6 @@ describe('state record', () => {
     expect(DEFAULT_SETTINGS.homeShelves).toEqual(['recent', 'pinned', 'featured']);
     expect(state.notifications.enabled).toEqual({ downloads: true, updates: true, achievements: true });
     expect(state.preferences.discovery.includeDevelopment).toBe(true);
-  });
-
-  it('counts unread notices of enabled categories only', () => {
-    const state = createEmptyState();
-    state.notifications.items = [
-      { id: '1', category: 'downloads', readAt: 0 },
-      { id: '2', category: 'updates', readAt: 0 },
-      { id: '3', category: 'updates', readAt: 5 },
-      { id: '4', category: 'achievements', readAt: 0 },
-    ];
-    state.notifications.enabled.achievements = false;
-    expect(unreadNoticeCount(state)).toBe(2);
   });
 
   it.each([

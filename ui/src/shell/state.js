@@ -58,10 +58,3 @@ export function applySnapshot(previous, reply) {
 
 const FINISHED = new Set(['complete', 'cancelled', 'failed']);
 export const isActiveJob = (job) => !FINISHED.has(job?.status);
-
-/** Notices without a read time whose category is switched on. */
-export function unreadNoticeCount(state) {
-  const history = state?.notifications;
-  const enabled = history?.enabled || {};
-  return (history?.items || []).filter((item) => !item.readAt && enabled[item.category] !== false).length;
-}

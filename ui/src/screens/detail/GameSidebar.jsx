@@ -4,6 +4,7 @@ import { BacklogOptions } from '../../data/catalogue.js';
 import { formatPlaytime } from '../../data/format.js';
 import { formatDateTime } from '../screenLogic.js';
 import { TagsEditor } from './TagsEditor.jsx';
+import { failureText, invoke } from '../../host/bridge.js';
 
 const TOGGLES = [
   { field: 'favorite', icon: 'star', on: 'Favourited', off: 'Add to favourites', check: true },
@@ -22,6 +23,24 @@ export function GameSidebar({ game }) {
   const manual = app.prefs.collections.filter((c) => !c.rules);
   const toggle = (field) => actions.updatePreference(game.id, { [field]: !prefs[field] });
   const session = activity.sessions?.[0];
+  const chooseCover = async () => {
+    await actions.mutate('choose_cover', { gameId: game.id });
+    // The cover map follows the core whether or not a picture was chosen.
+    if (!app.native) return;
+    try {
+      const covers = await invoke('local_covers');
+      if (covers && typeof covers === 'object') actions.setCovers(covers);
+    } catch (failure) {
+      actions.setError(failureText(failure));
+    }
+  };
+  const resetCover = async () => {
+    if (!(await actions.updatePreference(game.id, { cover: null }))) return;
+    actions.setCovers((previous) => {
+      const { [game.id]: _dropped, ...rest } = previous || {};
+      return rest;
+    });
+  };
   return (
     <aside className="game-sidebar">
       <div className="organisation">
@@ -76,11 +95,17 @@ export function GameSidebar({ game }) {
             </button>
           )}
         </div>
-        <div className="artwork-place" data-later="artwork">
-          <button type="button" className="organise-toggle" disabled>
-            <Icon name="folder" />
+        <div className="artwork-place">
+          <button type="button" className="organise-toggle" disabled={!app.native || Boolean(app.busy)} onClick={chooseCover}>
+            <Icon name="eye" />
             <span>Choose local artwork</span>
           </button>
+          {prefs.cover ? (
+            <button type="button" className="organise-toggle" onClick={resetCover}>
+              <Icon name="close" />
+              <span>Reset artwork</span>
+            </button>
+          ) : null}
         </div>
         <button type="button" aria-pressed={prefs.hidden} className="organise-toggle" onClick={() => toggle('hidden')}>
           <Icon name="eye" />

@@ -4,6 +4,7 @@ import { useActions, useView } from '../../shell/context.js';
 import { CATALOGUE_IDS, supportFor } from '../../data/catalogue.js';
 import { ReleaseSection } from './ReleaseSection.jsx';
 import { PREPARE_DISABLED_BY, isBlocked } from './blockers.js';
+import { useEngineFlows } from './useEngineFlows.js';
 
 const SUPPORT_LABELS = { engine: 'Managed engine · install, update & repair', setup: 'Managed setup wizard' };
 
@@ -11,6 +12,7 @@ const SUPPORT_LABELS = { engine: 'Managed engine · install, update & repair', s
 export function OverviewPanel({ game, entry, preparation, blockers }) {
   const { native } = useView();
   const { mutate, nav } = useActions();
+  const flows = useEngineFlows(game, entry);
   const support = supportFor(game.id);
   const needsData = entry?.managed && support.recipe?.setup;
   return (
@@ -28,7 +30,7 @@ export function OverviewPanel({ game, entry, preparation, blockers }) {
               secondary
               icon="folder"
               disabled={isBlocked(PREPARE_DISABLED_BY, blockers)}
-              onClick={() => mutate('prepare_original_data', { gameId: game.id })}
+              onClick={flows.prepare}
             >
               {entry.dataPrepared ? 'Rebuild original data' : 'Prepare original data'}
             </Button>
@@ -54,7 +56,7 @@ export function OverviewPanel({ game, entry, preparation, blockers }) {
           </div>
         </div>
       </div>
-      {game.source ? <ReleaseSection game={game} /> : null}
+      {game.source ? <ReleaseSection game={game} entry={entry} blockers={blockers} /> : null}
     </>
   );
 }

@@ -2,7 +2,11 @@ import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
 import { useActions, useView } from '../../shell/context.js';
 import { formatBytes } from '../../data/format.js';
-import { assetDownloadBytes } from '../../data/updates.js';
+import { assetDownloadBytes, hasManagedUpdate } from '../../data/updates.js';
+import { supportFor } from '../../data/catalogue.js';
+import { installButtonLabel, installConfirm } from './installFlows.js';
+import { isBlocked } from './blockers.js';
+import { useEngineFlows } from './useEngineFlows.js';
 import { formatDateTime } from '../screenLogic.js';
 
 function publishedDate(text) {
@@ -13,14 +17,20 @@ function publishedDate(text) {
     : at.toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric' });
 }
 
-/** The newest release of a catalogue project: what the cache holds, and a check against GitHub. */
-export function ReleaseSection({ game }) {
+const INSTALL_DISABLED_BY = ['host', 'busy', 'download', 'running'];
+
+/** The newest release of a catalogue project: what the cache holds, a check against GitHub and the install. */
+export function ReleaseSection({ game, entry, blockers }) {
   const app = useView();
   const actions = useActions();
   const release = app.state.releases?.[game.id];
   const online = !app.settings?.offline;
   const checking = app.busy === 'check_release';
   const managed = release?.assets?.find((asset) => asset.managed);
+  const flows = useEngineFlows(game, entry);
+  const support = supportFor(game.id);
+  const update = hasManagedUpdate(entry, release);
+  const install = () => flows.install(installConfirm({ game, release, entry, support, update }), managed.id);
 
   return (
     <section className="release-section" aria-labelledby="release-heading">
@@ -52,7 +62,7 @@ export function ReleaseSection({ game }) {
             {release.checkedAt ? ` · Checked ${formatDateTime(release.checkedAt)}` : ''}
           </p>
           {managed ? (
-            <div className="release-package">
+            <div className="install-panel">
               <p>
                 <Icon name="shield" />{' '}
                 {managed.integritySource === 'reviewed-pinned'
@@ -62,6 +72,9 @@ export function ReleaseSection({ game }) {
               <p><strong>{managed.name}</strong></p>
               {managed.dependency ? <p>Includes reviewed runtime: {managed.dependency.name}</p> : null}
               <p>{formatBytes(assetDownloadBytes(managed))} · Windows x64 · Original data required</p>
+              <Button icon="download" disabled={!online || isBlocked(INSTALL_DISABLED_BY, blockers)} onClick={install}>
+                {installButtonLabel({ downloading: blockers.download, entry, update, support })}
+              </Button>
             </div>
           ) : (
             <p>

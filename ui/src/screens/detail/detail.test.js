@@ -6,6 +6,7 @@ import { mountInShell } from '../../shell/mountInShell.js';
 import { useActions, useView } from '../../shell/context.js';
 import { createEmptyState } from '../../shell/state.js';
 import { GameDetail } from '../GameDetail.jsx';
+import { Dialogs } from '../../shell/Dialogs.jsx';
 
 vi.mock('../../generated/catalogue.js', () => ({
   CATALOGUE: [{ id: 'zelda64', title: 'Zelda', original: 'Nintendo 64', kind: 'Recompilation', description: 'Termina.' }],
@@ -46,7 +47,12 @@ function stateWith(changes = {}) {
 }
 
 async function mount() {
-  unmount = await mountInShell(Page);
+  unmount = await mountInShell(Page, Confirmations);
+}
+
+// The confirmations open over the page, as in the frame.
+function Confirmations() {
+  return useView().loaded ? createElement(Dialogs) : null;
 }
 
 const button = (label) => [...document.querySelectorAll('button')].find((node) => node.textContent.trim() === label);
@@ -110,9 +116,13 @@ describe('prepare button', () => {
     expect(button('Rebuild original data').disabled).toBe(disabled);
   });
 
-  it('is disabled while a command runs, and starts the preparation', async () => {
+  it('is disabled while a command runs, and starts the preparation once confirmed', async () => {
     await mount();
     await click(button('Rebuild original data'));
+    expect(document.querySelector('#dialog-title').textContent).toBe('Prepare your original PS2 data?');
+    expect(host.calls.some((call) => call.command === 'prepare_original_data')).toBe(false);
+    await click(button('Choose ISO'));
+    expect(document.querySelector('#dialog-title')).toBeNull();
     expect(host.calls.filter((call) => call.command === 'prepare_original_data')).toEqual([
       { command: 'prepare_original_data', args: { gameId: 'zelda64' } },
     ]);

@@ -1,0 +1,51 @@
+import { Button } from '../../components/Button.jsx';
+import { useActions, useView } from '../../shell/context.js';
+import { bulkControlNotice, downloadOverview } from '../../data/downloads.js';
+
+/** The queue in three figures, the limits that apply, and pause or resume for every job. */
+export function DownloadOverview() {
+  const { state, settings, native, busy } = useView();
+  const { mutate, setNotice, nav } = useActions();
+  const o = downloadOverview(state.downloads, settings);
+  const idle = native && !busy;
+  const control = async (action) => {
+    const reply = await mutate('control_downloads', { action });
+    if (reply !== null) setNotice(bulkControlNotice(action, reply));
+  };
+  return (
+    <section className="download-overview" aria-label="Download overview">
+      <dl className="download-stats">
+        <div>
+          <dt>TRANSFER RATE</dt>
+          <dd>{o.rate}</dd>
+        </div>
+        <div>
+          <dt>STILL TO DOWNLOAD</dt>
+          <dd>{o.still}</dd>
+        </div>
+        <div>
+          <dt>WAITING / PAUSED</dt>
+          <dd>{o.waitingPaused}</dd>
+        </div>
+      </dl>
+      <div className="download-controls">
+        <p>
+          {o.limits}{' '}
+          <button type="button" className="inline-link" onClick={() => nav('settings')}>
+            Change limits
+          </button>
+        </p>
+        <div className="button-row">
+          <Button secondary disabled={!idle || !o.canPause} onClick={() => control('pause_all')}>
+            Pause all
+          </Button>
+          <Button secondary disabled={!idle || settings?.offline || !o.canResume} onClick={() => control('resume_all')}>
+            Resume all
+          </Button>
+        </div>
+      </div>
+      {o.remaining ? <p className="download-footnote">{o.remaining}</p> : null}
+      {o.frontNote ? <p className="download-footnote">{o.frontNote}</p> : null}
+    </section>
+  );
+}
