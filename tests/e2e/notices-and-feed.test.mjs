@@ -54,7 +54,7 @@ const snapshot = (launcher) => launcher.call('snapshot', { includeReleases: true
 
 describe('notification centre', () => {
   test('mute, lead on, dismiss; the keyboard reaches every control', async () => {
-    const { launcher } = await seededLauncher({ 'preferences-v1.json': ONLINE_PREFERENCES, 'notifications-v1.json': HISTORY });
+    const { folder, launcher } = await seededLauncher({ 'preferences-v1.json': ONLINE_PREFERENCES, 'notifications-v1.json': HISTORY });
     const opened = await openLauncherPage(browser, launcher, { query: 'screen=notifications' });
     const { page } = opened;
     const bell = page.locator('.notification-bell');
@@ -100,7 +100,16 @@ describe('notification centre', () => {
     await page.getByText('Notification removed from history.').waitFor({ state: 'attached' });
     await waitFor(async () => (await page.locator('.notice-row').count()) === 2, 'the dismissed notice to leave');
     assert.deepEqual((await snapshot(launcher)).notifications.items.map((n) => n.id), [hex('a'), hex('b')]);
-    await opened.close();
+
+    // A folder where the temporary file goes makes the history's saves fail; the switch keeps its state.
+    await mkdir(path.join(folder.data, 'notifications-v1.json.tmp'));
+    await page.getByRole('button', { name: 'Notification preferences' }).click();
+    const downloads = page.getByRole('switch', { name: 'Unread alerts for downloads' });
+    await downloads.click();
+    await page.locator('.feedback.error', { hasText: 'Could not save local data.' }).waitFor();
+    assert.equal(await downloads.isChecked(), false);
+    assert.equal((await snapshot(launcher)).notifications.enabled.downloads, false);
+    await opened.close(['notification_action']);
   });
 
   test('a damaged history shows only the warning and refuses changes', async () => {
@@ -154,7 +163,7 @@ describe("What's new", () => {
     page = opened.page;
     await card().waitFor();
     assert.equal(await card().locator('.feed-meta span').first().textContent(), 'Read release');
-    assert.match(await page.locator('.feed-status span').textContent(), /^1 release · offline cache$/);
+    assert.match(await page.locator('.feed-status > span').textContent(), /^1 release · offline cache$/);
     for (const name of ['Refresh installed releases', 'Refresh followed projects', 'Check release']) {
       assert.equal(await page.getByRole('button', { name }).isDisabled(), true, name);
     }
@@ -182,7 +191,7 @@ describe('download preferences', () => {
       [settings.downloadLimitKib, settings.downloadSchedule, settings.downloadStart, settings.downloadEnd],
       [5120, true, 1320, 360],
     );
-    assert.equal(await card.locator('.preference-save span').textContent(), 'Your saved download preferences');
+    assert.equal(await card.locator('.preference-save > span').textContent(), 'Your saved download preferences');
     for (const size of WINDOW_SIZES) {
       await page.setViewportSize(size);
       await card.scrollIntoViewIfNeeded();
@@ -194,10 +203,10 @@ describe('download preferences', () => {
     await card.getByRole('button', { name: '1 MiB/s' }).click();
     await card.getByRole('button', { name: 'Save download preferences' }).click();
     await page.locator('.feedback.error', { hasText: 'Could not save local data.' }).waitFor();
-    assert.equal(await card.locator('.preference-save span').textContent(), 'Unsaved preferences');
+    assert.equal(await card.locator('.preference-save > span').textContent(), 'Unsaved preferences');
     assert.equal(await card.getByLabel('Download speed limit (KiB/s)').inputValue(), '1024');
     assert.equal((await snapshot(launcher)).preferences.settings.downloadLimitKib, 5120);
-    await opened.close();
+    await opened.close(['save_settings']);
   });
 });
 

@@ -1,11 +1,11 @@
 // The real launcher's page in Chromium with a data folder seeded by the test: every request
-// outside the launcher's origin is refused and recorded, and so is every page error.
+// outside the launcher's origin is refused and recorded, and so is every page error (openPage).
 import assert from 'node:assert/strict';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { startLauncher } from '../harness.mjs';
-import { SCREENSHOTS } from './browser.mjs';
+import { SCREENSHOTS, openPage } from './browser.mjs';
 
 export const DATA_FOLDER_NAME = 'com.marrowvista.launcher.testers';
 
@@ -24,20 +24,21 @@ export async function seededAppData(documents = {}) {
 /** Online, no start-up check: the page contacts nothing on its own. */
 export const ONLINE_PREFERENCES = { version: 1, settings: { offline: false, checkUpdatesOnStart: false } };
 
-/** A page of `launcher` at `query` (for example "screen=news"). */
+// The tester-update status is polled by the frame; until the core answers it, its refusal is expected.
+const ALWAYS_REFUSED = new Set(['launcher_update_status']);
+
+/**
+ * A page of `launcher` at `query` (for example "screen=news"). A refused command shows in the
+ * console as a failed resource; `close(refused)` names the commands a test expects the core to
+ * refuse, and every other console error or page error fails the test.
+ */
 export async function openLauncherPage(browser, launcher, { query = '', viewport = { width: 1280, height: 840 } } = {}) {
-  const context = await browser.newContext({ viewport, reducedMotion: 'reduce' });
-  const log = { foreign: [], errors: [] };
-  await context.route('**/*', (route) => {
-    const url = route.request().url();
-    if (url.startsWith(`${launcher.origin}/`) || url.startsWith('data:')) return route.continue();
-    log.foreign.push(url);
-    return route.abort();
-  });
-  const page = await context.newPage();
-  page.on('pageerror', (error) => log.errors.push(String(error)));
+  const { context, page, log } = await openPage(browser, launcher.origin, { viewport, reducedMotion: 'reduce' });
+  const consoleErrors = [];
   page.on('console', (message) => {
-    if (message.type() === 'error') log.errors.push(message.text());
+    if (message.type() !== 'error') return;
+    const command = /\/ipc\/([a-z_]+)$/.exec(message.location()?.url || '')?.[1];
+    consoleErrors.push(command ? { command } : { text: message.text() });
   });
   const goto = async (q) => {
     await page.goto(`${launcher.url}${q ? `&${q}` : ''}`);
@@ -49,10 +50,12 @@ export async function openLauncherPage(browser, launcher, { query = '', viewport
     context,
     log,
     goto,
-    async close() {
+    async close(refused = []) {
       await context.close();
       assert.deepEqual(log.foreign, [], 'the page sent requests outside its own origin');
-      assert.deepEqual(log.errors, [], 'the page reported errors');
+      const unexpected = consoleErrors.filter((e) => !(e.command && (ALWAYS_REFUSED.has(e.command) || refused.includes(e.command))));
+      const pageErrors = log.errors.filter((text) => !text.startsWith('Failed to load resource'));
+      assert.deepEqual([...unexpected, ...pageErrors], [], 'the page reported errors');
     },
   };
 }

@@ -1,4 +1,5 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
+import { useLoadedStart } from '../shell/useLoadedStart.js';
 import { PageTitle } from '../components/PageTitle.jsx';
 import { Button } from '../components/Button.jsx';
 import { GameArt } from '../components/GameArt.jsx';
@@ -17,15 +18,10 @@ export function NotificationCentre({ initialFilter, initialPreferences = false }
   const actions = useActions();
   const history = app.state.notifications;
   const warning = app.state.notificationWarning;
-  // The read filter starts from the first loaded history, not from the empty record before it.
-  const [chosenFilter, setFilter] = useState(null);
+  const [filter, setFilter] = useLoadedStart(app.loaded, () => startingFilter(app.state, initialFilter));
   const [category, setCategory] = useState('all');
   const [panelOpen, setPanelOpen] = useState(initialPreferences);
   const [status, setStatus] = useState('');
-  const filter = chosenFilter ?? startingFilter(app.state, initialFilter);
-  useEffect(() => {
-    if (app.loaded && chosenFilter === null) setFilter(startingFilter(app.state, initialFilter));
-  }, [app.loaded, chosenFilter, app.state, initialFilter]);
 
   const busy = Boolean(app.busy);
   const unread = countUnreadAlerts(app.state);

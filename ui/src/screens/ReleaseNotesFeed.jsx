@@ -1,4 +1,5 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
+import { useLoadedStart } from '../shell/useLoadedStart.js';
 import { PageTitle } from '../components/PageTitle.jsx';
 import { Button } from '../components/Button.jsx';
 import { GameArt } from '../components/GameArt.jsx';
@@ -20,14 +21,9 @@ const SCOPES = [
 export function ReleaseNotesFeed({ initialScope }) {
   const app = useView();
   const actions = useActions();
-  // The scope starts from the first loaded state, not from the empty record before it.
-  const [chosenScope, setScope] = useState(null);
+  const [scope, setScope] = useLoadedStart(app.loaded, () => startingScope(app.state, initialScope));
   const [unreadOnly, setUnreadOnly] = useState(false);
   const [query, setQuery] = useState('');
-  const scope = chosenScope ?? startingScope(app.state, initialScope);
-  useEffect(() => {
-    if (app.loaded && chosenScope === null) setScope(startingScope(app.state, initialScope));
-  }, [app.loaded, chosenScope, app.state, initialScope]);
 
   const offline = Boolean(app.settings?.offline);
   const busy = Boolean(app.busy);

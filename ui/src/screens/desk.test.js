@@ -4,7 +4,7 @@
 // and refuses every other one as the core's dispatcher does.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, createElement } from 'react';
-import { mountInShell } from '../shell/mountInShell.js';
+import { click, mountInShell, type } from '../shell/mountInShell.js';
 import { useActions, useView } from '../shell/context.js';
 import { createEmptyState } from '../shell/state.js';
 import { ScreenContent } from '../shell/ScreenContent.jsx';
@@ -64,18 +64,6 @@ const byText = (label, root = document) =>
 const byName = (name) => document.querySelector(`[aria-label="${name}"]`);
 const sent = (command) => host.calls.filter((call) => call.command === command).map((call) => call.args);
 const banner = () => shell.view.error;
-
-async function click(node) {
-  await act(async () => node.click());
-}
-
-async function type(field, text) {
-  const setValue = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(field), 'value').set;
-  await act(async () => {
-    setValue.call(field, text);
-    field.dispatchEvent(new Event('input', { bubbles: true }));
-  });
-}
 
 async function key(node, name) {
   await act(async () => {

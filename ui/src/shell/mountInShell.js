@@ -18,3 +18,17 @@ export async function mountInShell(...components) {
     container.remove();
   };
 }
+
+/** A click inside React's act. */
+export async function click(node) {
+  await act(async () => node.click());
+}
+
+/** Types `text` into a field the way a user's input event reaches React. */
+export async function type(field, text) {
+  const setValue = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(field), 'value').set;
+  await act(async () => {
+    setValue.call(field, text);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}

@@ -2,7 +2,7 @@
 // The game page's panels inside the shell, with a host bridge that answers every command at once.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, createElement } from 'react';
-import { mountInShell } from '../../shell/mountInShell.js';
+import { click, mountInShell, type } from '../../shell/mountInShell.js';
 import { useActions, useView } from '../../shell/context.js';
 import { createEmptyState } from '../../shell/state.js';
 import { GameDetail } from '../GameDetail.jsx';
@@ -56,18 +56,6 @@ function Confirmations() {
 }
 
 const button = (label) => [...document.querySelectorAll('button')].find((node) => node.textContent.trim() === label);
-
-async function click(node) {
-  await act(async () => node.click());
-}
-
-async function type(field, text) {
-  const setValue = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(field), 'value').set;
-  await act(async () => {
-    setValue.call(field, text);
-    field.dispatchEvent(new Event('input', { bubbles: true }));
-  });
-}
 
 beforeEach(() => {
   host.calls = [];
