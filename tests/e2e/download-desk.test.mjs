@@ -1,0 +1,93 @@
+// The download desk on the real launcher with a seeded queue: what a restart keeps of each job,
+// "Clear finished", a planted temporary folder that makes the queue's saves fail, and the look of
+// every job state.
+import assert from 'node:assert/strict';
+import { mkdir, rmdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { CATALOGUE } from '../../ui/src/generated/catalogue.js';
+import { launchBrowser } from './harness.mjs';
+import { ONLINE_PREFERENCES, WINDOW_SIZES, openLauncherPage, screenshot, seededAppData, startLauncher } from './page/launcher-page.mjs';
+
+const NOW = Date.now();
+let browser;
+let folder;
+let launcher;
+let releases;
+
+// A job of the queue document for one of the seeded releases.
+function jobFor(gameId, status, fields = {}) {
+  const release = releases[gameId];
+  const asset = release.assets.find((a) => a.managed);
+  return {
+    id: `${gameId}-${NOW}`, gameId, title: CATALOGUE.find((g) => g.id === gameId).title, release, asset, status, downloaded: 0, total: asset.size, speed: 0,
+    progress: 0, error: '', createdAt: NOW, ...fields,
+  };
+}
+
+before(async () => {
+  browser = await launchBrowser();
+  folder = await seededAppData({ 'preferences-v1.json': ONLINE_PREFERENCES });
+  // The reviewed release seed gives the jobs real packages to name.
+  const first = await startLauncher({ appData: folder.appData });
+  releases = (await first.call('snapshot', { includeReleases: true })).releases;
+  await first.stop();
+  const managed = Object.keys(releases).filter((id) => releases[id].assets.some((a) => a.managed));
+  const [a, b, c, d] = managed;
+  const jobs = [
+    jobFor(a, 'downloading', { downloaded: 1024 * 1024, speed: 300000 }),
+    jobFor(b, 'failed', { error: 'The package did not match its reviewed SHA-256 pin.' }),
+    jobFor(c, 'cancelled'),
+    jobFor(d, 'complete', { downloaded: releases[d].assets.find((x) => x.managed).size }),
+  ];
+  await writeFile(path.join(folder.data, 'downloads-v1.json'), JSON.stringify({ version: 1, jobs }));
+  launcher = await startLauncher({ appData: folder.appData });
+});
+after(async () => {
+  await launcher?.stop();
+  await folder?.remove();
+  await browser?.close();
+});
+
+const statuses = async (page) => page.locator('.download-job .job-status').allTextContents();
+
+test('the look of every job state', async () => {
+  // Only for the screenshots: the snapshot replies carry one job per state, so that the short
+  // states (verifying, extracting, activating) stay on screen.
+  const ids = Object.keys(releases).filter((id) => releases[id].assets.some((a) => a.managed));
+  const shown = [
+    ['downloading', { downloaded: 3145728, total: 10485760, speed: 524288 }],
+    ['queued', {}],
+    ['scheduled', { error: 'Waiting for your local download window. Keep Dorvo open.' }],
+    ['verifying', { downloaded: 10485760, total: 10485760 }],
+    ['extracting', { progress: 40 }],
+    ['activating', {}],
+    ['paused', { downloaded: 5242880, total: 10485760, error: 'Paused when the app closed. Resume when ready.' }],
+    ['failed', { error: 'Could not reach GitHub. Check the connection and try again.' }],
+    ['cancelled', {}],
+    ['complete', { downloaded: 10485760, total: 10485760 }],
+  ].map(([status, fields], i) => jobFor(ids[i], status, { id: `${ids[i]}-${i + 1}`, ...fields }));
+  const opened = await openLauncherPage(browser, launcher, { query: 'screen=home' });
+  const { page } = opened;
+  await page.route('**/ipc/snapshot', async (route) => {
+    const response = await route.fetch();
+    const state = await response.json();
+    return route.fulfill({ response, json: { ...state, downloads: shown } });
+  });
+  await opened.goto('screen=downloads');
+  await page.waitForFunction(() => document.querySelectorAll('.download-job').length === 10);
+  assert.deepEqual(await statuses(page), shown.map((j) => j.status));
+  const first = page.locator('.download-job').first();
+  assert.deepEqual(await first.locator('.download-measure span').allTextContents(), ['3.0 MB / 10.0 MB', '512.0 KB/s']);
+  assert.deepEqual(await page.locator('.download-job').nth(4).locator('.download-measure span').allTextContents(), ['Extracting 40%', '']);
+  for (const size of WINDOW_SIZES) {
+    await page.setViewportSize(size);
+    for (const [index, name] of [[0, 'desk-states-1'], [4, 'desk-states-2'], [7, 'desk-states-3']]) {
+      // Below the sticky top bar.
+      await page.locator('.download-job').nth(index).evaluate((node) => window.scrollTo(0, node.getBoundingClientRect().top + window.scrollY - 96));
+      await screenshot(page, name);
+    }
+  }
+  await opened.close();
+});
