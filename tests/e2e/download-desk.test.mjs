@@ -52,6 +52,35 @@ after(async () => {
 
 const statuses = async (page) => page.locator('.download-job .job-status').allTextContents();
 
+test('a restart pauses the running job; Clear finished keeps the paused and the failed ones', async () => {
+  const opened = await openLauncherPage(browser, launcher, { query: 'screen=downloads' });
+  const { page } = opened;
+  await page.locator('.download-job').first().waitFor();
+  assert.deepEqual(await statuses(page), ['paused', 'failed', 'cancelled', 'complete']);
+  assert.equal(await page.locator('.download-job').first().locator('.job-error').textContent(),
+    'Paused when the app closed. Resume when ready.');
+  assert.deepEqual(await page.locator('.download-stats dd').allTextContents().then((t) => [t[0], t[2]]), ['Idle', '0 / 1']);
+  for (const size of WINDOW_SIZES) {
+    await page.setViewportSize(size);
+    await screenshot(page, 'desk-seeded');
+  }
+  await page.setViewportSize(WINDOW_SIZES[0]);
+
+  // Saves of the queue fail while a folder sits where its temporary file goes; nothing changes.
+  const planted = path.join(folder.data, 'downloads-v1.json.tmp');
+  await mkdir(planted);
+  await page.getByRole('button', { name: 'Clear finished' }).click();
+  await page.locator('.feedback.error', { hasText: 'Could not save local data.' }).waitFor();
+  assert.deepEqual(await statuses(page), ['paused', 'failed', 'cancelled', 'complete']);
+  await rmdir(planted);
+
+  await page.getByRole('button', { name: 'Clear finished' }).click();
+  await page.waitForFunction(() => document.querySelectorAll('.download-job').length === 2);
+  assert.deepEqual(await statuses(page), ['paused', 'failed']);
+  assert.deepEqual((await launcher.call('snapshot', { includeReleases: false })).downloads.map((j) => j.status), ['paused', 'failed']);
+  await opened.close(['clear_downloads']);
+});
+
 test('the look of every job state', async () => {
   // Only for the screenshots: the snapshot replies carry one job per state, so that the short
   // states (verifying, extracting, activating) stay on screen.
