@@ -167,6 +167,8 @@ test("the game launches and shows as running; the shelf view and sort are saved"
   await row.locator(".list-title").click();
   await page.getByRole("button", { name: /^Running · / }).waitFor();
   await page.getByRole("button", { name: /^Running · / }).click();
+  // Stopping asks first.
+  await page.getByRole("dialog", { name: "Stop the tracked process?" }).getByRole("button", { name: "Stop process" }).click();
   await waitFor(async () => (await snapshot()).running.length === 0, "the stop");
   await page.getByRole("button", { name: "Play now" }).waitFor();
   assert.deepEqual(errors, []);

@@ -19,7 +19,8 @@ export function useCloseGuard(guards, setError) {
         if (ended) stop();
         else unsubscribe = stop;
       })
-      .catch(() => setError('Window close protection is unavailable. Save your changes before closing.'));
+      // A page torn down before the module arrived has nobody left to tell.
+      .catch(() => ended || setError('Window close protection is unavailable. Save your changes before closing.'));
     return () => {
       ended = true;
       unsubscribe?.();
