@@ -1,7 +1,7 @@
 // A managed install followed on the download desk, on the real launcher and a fake GitHub on
 // 127.0.0.1 behind a test CA (DORVO_CONNECT_TO and DORVO_EXTRA_CA): the release check, the
-// confirmed install, the transfer with its rate under a speed limit, pause and resume for all,
-// and the end of the job as the core reports it.
+// confirmed install, the transfer with its rate under a speed limit, pause and resume for all, an
+// update found by the library check, verification and uninstall from the game page.
 import assert from 'node:assert/strict';
 import { createHash, randomBytes } from 'node:crypto';
 import { mkdir, readFile } from 'node:fs/promises';
@@ -30,6 +30,8 @@ function build(tag, assetId, releaseId) {
 }
 
 const FIRST = build('v9.1.0-e2e', 9101, 910100);
+const SECOND = build('v9.2.0-e2e', 9201, 920100);
+let served = FIRST;
 
 function latestRelease(b) {
   return {
@@ -49,12 +51,12 @@ async function startFakeGithub(dir) {
     { key: await readFile(path.join(dir, 'server.key')), cert: await readFile(path.join(dir, 'server.pem')) },
     (req, res) => {
       if (req.headers.host === 'api.github.com' && req.url === `/repos/${REPOSITORY}/releases/latest`) {
-        const body = JSON.stringify(latestRelease(FIRST));
+        const body = JSON.stringify(latestRelease(served));
         res.writeHead(200, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) });
         return res.end(body);
       }
-      const asset = FIRST;
-      if (req.headers.host === 'github.com' && req.url === asset.path) {
+      const asset = [FIRST, SECOND].find((b) => b.path === req.url);
+      if (req.headers.host === 'github.com' && asset) {
         const from = Number(/^bytes=(\d+)-$/.exec(req.headers.range || '')?.[1] || 0);
         res.writeHead(from ? 206 : 200, {
           'Content-Type': 'application/octet-stream',
@@ -100,7 +102,7 @@ async function launcherOn(documents) {
 const jobs = async (launcher) => (await launcher.call('snapshot', { includeReleases: false })).downloads;
 
 describe('install journey', () => {
-  test('check, install and follow a download from the page', async () => {
+  test('check, install, follow, update, verify and uninstall from the page', async () => {
     // A low limit keeps the transfer on the desk long enough to pause and resume it.
     const preferences = { version: 1, settings: { ...ONLINE_PREFERENCES.settings, downloadLimitKib: 96 } };
     const run = await launcherOn({ 'preferences-v1.json': preferences });
@@ -134,17 +136,55 @@ describe('install journey', () => {
       await screenshot(page, 'desk-paused');
       await page.getByRole('button', { name: 'Resume all' }).click();
       await page.getByText('Requeued 1 downloads.').waitFor();
-      // The whole package arrives; the desk then shows how the core ended the job, in its words.
       await waitFor(async () => ['complete', 'failed'].includes(await job.locator('.job-status').textContent()), 'the job to end',
         { timeoutMs: 60000 });
-      const [ended] = await jobs(launcher);
-      assert.equal(ended.downloaded, FIRST.bytes.length);
-      assert.equal(await job.locator('.download-measure span').first().textContent(), `${(FIRST.bytes.length / 1024).toFixed(1)} KB / ${(FIRST.bytes.length / 1024).toFixed(1)} KB`);
-      if (ended.error) assert.equal(await job.locator('.job-error').textContent(), ended.error);
+      assert.deepEqual((await jobs(launcher)).map((j) => [j.status, j.error]), [['complete', '']]);
+      assert.equal(await job.locator('.download-measure span').first().textContent(),
+        `${(FIRST.bytes.length / 1024).toFixed(1)} KB / ${(FIRST.bytes.length / 1024).toFixed(1)} KB`);
+      assert.equal(await job.locator('.download-measure span').nth(1).textContent(), 'SHA-256 verified · Installed');
       for (const size of WINDOW_SIZES) {
         await page.setViewportSize(size);
-        await screenshot(page, 'desk-ended');
+        await screenshot(page, 'desk-complete');
       }
+      await page.setViewportSize(WINDOW_SIZES[0]);
+
+      // A newer release: the library check finds it and Update all queues it.
+      served = SECOND;
+      await page.getByRole('button', { name: 'Check library updates' }).click();
+      await page.locator('.updates-panel h2', { hasText: '1 update ready.' }).waitFor();
+      await page.getByRole('button', { name: 'Update all' }).click();
+      await dialog.getByRole('button', { name: 'Queue updates' }).click();
+      await page.getByText('Queued 1 engine update; skipped 0 running or already queued projects.').waitFor();
+      await waitFor(async () => (await jobs(launcher)).some((j) => j.release.tag === SECOND.tag && j.status === 'complete'),
+        'the update to install', { timeoutMs: 60000 });
+
+      await page.getByRole('button', { name: 'View game' }).first().click();
+      await page.getByRole('tab', { name: 'Manage files' }).click();
+      await page.getByRole('button', { name: 'Verify engine files' }).click();
+      await page.locator('.integrity.good').waitFor();
+      assert.match(await page.locator('.integrity p').first().textContent(), /^(\d+) \/ \1 files match the recorded fingerprints$/);
+      for (const size of WINDOW_SIZES) {
+        await page.setViewportSize(size);
+        await screenshot(page, 'manage-files');
+      }
+      await page.setViewportSize(WINDOW_SIZES[0]);
+
+      // The exact recorded package again, then the uninstall with the core's own sentence.
+      await page.getByRole('button', { name: 'Repair installed version' }).click();
+      await dialog.getByRole('button', { name: 'Repair engine' }).click();
+      await page.getByText('Exact-version repair added to Downloads.').waitFor();
+      await page.locator('main h1', { hasText: 'download desk.' }).waitFor();
+      await waitFor(async () => (await jobs(launcher)).every((j) => ['complete', 'failed', 'cancelled'].includes(j.status)),
+        'the repair to end', { timeoutMs: 60000 });
+      assert.deepEqual((await jobs(launcher)).map((j) => [j.release.tag, j.status, j.error]),
+        [[SECOND.tag, 'complete', '']]);
+      await page.getByRole('button', { name: 'View game' }).first().click();
+      await page.getByRole('tab', { name: 'Manage files' }).click();
+      await page.getByRole('button', { name: 'Uninstall engine' }).click();
+      await dialog.getByRole('button', { name: 'Uninstall engine' }).click();
+      await page.getByText(/^Removed \d+ unchanged engine files\. Preserved saves, unknown files and \d+ changed engine files in the game folders\.$/).waitFor();
+      const state = await launcher.call('snapshot', { includeReleases: false });
+      assert.equal(state.entries.length, 0);
     } finally {
       await opened.close();
       await run.stop();
