@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { startLauncher } from '../harness.mjs';
+import { settledScreenshot, startLauncher } from '../harness.mjs';
 import { SCREENSHOTS, openPage } from './browser.mjs';
 
 export const DATA_FOLDER_NAME = 'com.marrowvista.launcher.testers';
@@ -60,13 +60,11 @@ export async function openLauncherPage(browser, launcher, { query = '', viewport
   };
 }
 
-/** A screenshot of the current view, once fonts and eager pictures are in. */
+/** A settled screenshot of the current view, named after `name` and the window size. */
 export async function screenshot(page, name) {
   await mkdir(SCREENSHOTS, { recursive: true });
-  await page.evaluate(() => document.fonts.ready);
-  await page.waitForFunction(() => [...document.images].filter((img) => img.loading !== 'lazy').every((img) => img.complete));
   const { width, height } = page.viewportSize();
-  await page.screenshot({ path: path.join(SCREENSHOTS, `${name}-${width}x${height}.png`) });
+  await settledScreenshot(page, path.join(SCREENSHOTS, `${name}-${width}x${height}.png`));
 }
 
 export const WINDOW_SIZES = [
