@@ -111,6 +111,17 @@ class FileSystem {
   // The absolute path with every link, "." and ".." resolved (realpath), or
   // the system's text.
   virtual Result<std::filesystem::path> canonical(const std::filesystem::path& path) const;
+
+  // Creates `path` as a new file (anything already at its name, a link
+  // included, fails as `open`), writes every byte and flushes it to the
+  // disk. After a failed write the file stays where it is. Test doubles that
+  // do not override it get the real file system's.
+  virtual std::expected<void, WriteFailure> write_new_file_synced(const std::filesystem::path& path,
+                                                                  std::string_view bytes);
+
+  // Removes the file or link at `path` itself, never what a link points to
+  // and never a folder; false when it cannot.
+  virtual bool remove_file(const std::filesystem::path& path);
 };
 
 // The real file system.

@@ -47,6 +47,25 @@ class FileDescriptor {
   int fd_;
 };
 
+// Writes every byte (retrying interrupted and short writes), flushes the
+// file to the disk and closes it.
+std::expected<void, WriteFailure> write_all_synced(FileDescriptor& fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd.get(), p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(WriteFailure::write);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd.get()) != 0) return std::unexpected(WriteFailure::write);
+  if (!fd.close()) return std::unexpected(WriteFailure::write);
+  return {};
+}
+
 class LocalFileSystem final : public FileSystem {
  public:
   Result<EntryInfo> entry_info(const std::filesystem::path& path) const override {
@@ -82,20 +101,19 @@ class LocalFileSystem final : public FileSystem {
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
       return std::unexpected(WriteFailure::open);
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-      const ssize_t n = ::write(fd.get(), p, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return std::unexpected(WriteFailure::write);
-      }
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd.get()) != 0) return std::unexpected(WriteFailure::write);
-    if (!fd.close()) return std::unexpected(WriteFailure::write);
-    return {};
+    return write_all_synced(fd, bytes);
+  }
+
+  std::expected<void, WriteFailure> write_new_file_synced(const std::filesystem::path& path,
+                                                          std::string_view bytes) override {
+    FileDescriptor fd(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return std::unexpected(WriteFailure::open);
+    return write_all_synced(fd, bytes);
+  }
+
+  bool remove_file(const std::filesystem::path& path) override {
+    return ::unlink(path.c_str()) == 0;
   }
 
   bool replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
@@ -244,6 +262,15 @@ Result<std::filesystem::path> FileSystem::canonical(const std::filesystem::path&
   std::filesystem::path out(resolved);
   std::free(resolved);
   return out;
+}
+
+std::expected<void, WriteFailure> FileSystem::write_new_file_synced(
+    const std::filesystem::path& path, std::string_view bytes) {
+  return local_file_system().write_new_file_synced(path, bytes);
+}
+
+bool FileSystem::remove_file(const std::filesystem::path& path) {
+  return local_file_system().remove_file(path);
 }
 
 FileSystem& local_file_system() {
