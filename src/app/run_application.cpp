@@ -15,6 +15,7 @@
 #include "platform/paths.hpp"
 #include "platform/single_instance.hpp"
 #include "platform/stop_signals.hpp"
+#include "platform/update_installer.hpp"
 
 namespace app {
 
@@ -76,7 +77,8 @@ int run_application(const LaunchOptions& options, const DesktopHostFactory& desk
   if (!dialogs) dialogs = std::make_unique<platform::DismissingDialogs>();
   platform::XdgOpener opener;
 
-  commands::Application app({host.get(), &opener, dialogs.get(), &context});
+  commands::Application app(
+      {host.get(), &opener, dialogs.get(), &context, &platform::system_update_installer()});
 
   platform::HostHooks hooks;
   hooks.setup = [&app, folder = *data_folder] { return setup_application(app, folder); };

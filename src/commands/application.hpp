@@ -7,6 +7,7 @@
 #include "platform/dialogs.hpp"
 #include "platform/host.hpp"
 #include "platform/opener.hpp"
+#include "platform/update_installer.hpp"
 
 namespace commands {
 
@@ -17,6 +18,7 @@ class Application {
     platform::Opener* opener = nullptr;
     platform::Dialogs* dialogs = nullptr;
     const config::ApplicationContext* context = nullptr;
+    platform::UpdateInstaller* update_installer = nullptr;  // none: the updater is unavailable
   };
 
   explicit Application(Services services) : services_(services) {}
@@ -28,6 +30,7 @@ class Application {
   platform::Opener* opener() const { return services_.opener; }
   platform::Dialogs* dialogs() const { return services_.dialogs; }
   const config::ApplicationContext* context() const { return services_.context; }
+  platform::UpdateInstaller* update_installer() const { return services_.update_installer; }
 
  private:
   Services services_;
