@@ -1,6 +1,7 @@
 #include "support/fake_server.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <stdexcept>
@@ -209,20 +210,26 @@ void FakeServer::serve(const httplib::Request& req, httplib::Response& res) {
   const std::size_t piece = pause.count() > 0 ? reply.trickle_bytes : 64 * 1024;
   const std::uint64_t base = reply.generated_offset;
 
+  const auto hold = reply.hold;
+  const std::size_t hold_after = reply.hold_after;
+  const auto held = std::make_shared<std::atomic<bool>>(false);
+
   if (reply.framing == Reply::Framing::length && !drop && stall.count() == 0 && !generated &&
-      pause.count() == 0) {
+      pause.count() == 0 && !hold) {
     res.set_content(*body, reply.content_type);
     return;
   }
-  auto provider = [body, generated, base, limit, stall, drop, pause, piece](
+  auto provider = [body, generated, base, limit, stall, drop, pause, piece, hold, hold_after, held](
                       std::size_t offset, httplib::DataSink& sink) {
     if (offset == 0 && stall.count() > 0) std::this_thread::sleep_for(stall);
+    if (hold && offset >= hold_after && !held->exchange(true)) hold();
     if (offset >= limit) {
       if (drop) return false;  // the connection drops mid-body
       sink.done();
       return true;
     }
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(limit - offset, piece));
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(limit - offset, piece));
+    if (hold && !*held && offset < hold_after) n = std::min(n, hold_after - offset);
     if (generated) {
       const std::string bytes = generated_bytes(base + offset, n);
       if (!sink.write(bytes.data(), n)) return false;

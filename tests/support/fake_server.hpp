@@ -34,8 +34,8 @@ struct Reply {
   std::string body;
   std::string content_type = "application/json";
   Framing framing = Framing::length;
-  std::chrono::milliseconds delay{0};             // before the headers
-  std::optional<std::size_t> close_after;         // bytes of body sent before the connection drops
+  std::chrono::milliseconds delay{0};      // before the headers
+  std::optional<std::size_t> close_after;  // bytes of body sent before the connection drops
   std::chrono::milliseconds stall_after_headers{0};  // a pause before the first body byte
   // A body made on the fly instead of `body`, for large downloads: the
   // generated_bytes() from `generated_offset` on, `generated_size` of them.
@@ -45,6 +45,10 @@ struct Reply {
   // pause after each.
   std::chrono::milliseconds trickle_pause{0};
   std::size_t trickle_bytes = 64 * 1024;
+  // A body held back: once `hold_after` bytes have gone out the server calls
+  // `hold` (once) before it sends more, so a test can act mid-body.
+  std::function<void()> hold;
+  std::size_t hold_after = 0;
 
   static Reply json(std::string body, int status = 200);
   static Reply redirect(std::string location, int status = 302);

@@ -1,0 +1,116 @@
+#include "launcher_updates/launcher_update_state.hpp"
+
+#include "runtime/unix_millis.hpp"
+
+namespace launcher_updates {
+namespace {
+
+// Runs `change` on the record under its lock; a poisoned lock changes nothing.
+template <class Change>
+void update_status(LauncherUpdates& updates, Change&& change) {
+  auto guard = updates.status_record.lock();
+  if (guard) change(**guard);
+}
+
+}  // namespace
+
+std::optional<BusyFlag> BusyFlag::take(LauncherUpdates& updates) {
+  bool expected = false;
+  if (!updates.busy.compare_exchange_strong(expected, true)) return std::nullopt;
+  return BusyFlag(updates);
+}
+
+BusyFlag::~BusyFlag() {
+  if (updates_) updates_->busy.store(false);
+}
+
+void mark_update_idle(LauncherUpdates& updates) {
+  update_status(updates, [](LauncherUpdateStatus& s) { s.status = "idle"; });
+}
+
+void mark_update_checking(LauncherUpdates& updates) {
+  update_status(updates, [](LauncherUpdateStatus& s) {
+    s.status = "checking";
+    s.error.reset();
+    s.version.reset();
+    s.total.reset();
+    s.downloaded = 0;
+  });
+}
+
+void stamp_update_checked_at(LauncherUpdates& updates) {
+  const std::uint64_t now = runtime::now_unix_millis(*updates.clock);
+  update_status(updates, [now](LauncherUpdateStatus& s) { s.checked_at = now; });
+}
+
+void mark_update_current(LauncherUpdates& updates) {
+  update_status(updates, [](LauncherUpdateStatus& s) {
+    s.status = "current";
+    s.notes.clear();
+  });
+}
+
+void mark_update_downloading(LauncherUpdates& updates, const OfferedVersion& offer) {
+  update_status(updates, [&](LauncherUpdateStatus& s) {
+    s.status = "downloading";
+    s.version = offer.version;
+    s.notes = offer.notes.value_or("");
+  });
+}
+
+void set_update_total(LauncherUpdates& updates, std::optional<std::uint64_t> total) {
+  update_status(updates, [total](LauncherUpdateStatus& s) { s.total = total; });
+}
+
+void set_update_downloaded(LauncherUpdates& updates, std::uint64_t downloaded) {
+  update_status(updates, [downloaded](LauncherUpdateStatus& s) { s.downloaded = downloaded; });
+}
+
+void mark_update_ready(LauncherUpdates& updates, const OfferedVersion& offer, std::uint64_t size) {
+  update_status(updates, [&](LauncherUpdateStatus& s) {
+    s.status = "ready";
+    s.version = offer.version;
+    s.notes = offer.notes.value_or("");
+    s.downloaded = size;
+    s.total = size;
+    s.error.reset();
+  });
+}
+
+void record_update_failure(LauncherUpdates& updates, std::string_view text) {
+  update_status(updates, [text](LauncherUpdateStatus& s) {
+    if (text.starts_with(UPDATE_PAUSED_PREFIX)) {
+      s.status = "paused";
+      s.error.reset();
+    } else {
+      s.status = "error";
+      s.error = std::string(text);
+    }
+  });
+}
+
+Status ensure_update_may_continue(LauncherUpdates& updates, std::uint64_t generation) {
+  if (updates.settings_generation.load() != generation)
+    return fail(std::string(UPDATE_PAUSED_BY_SETTINGS));
+  auto probe = TRY(updates.blocker_probe());
+  if (probe.offline) return fail(std::string(UPDATE_PAUSED_OFFLINE));
+  return {};
+}
+
+Result<LauncherUpdateStatus> snapshot_launcher_update_status(LauncherUpdates& updates) {
+  // The probe locks the Core, so it runs before the status lock is taken.
+  auto probe = TRY(updates.blocker_probe());
+  LauncherUpdateStatus copy;
+  {
+    auto guard = updates.status_record.lock();
+    if (!guard) return fail(std::string(UPDATE_STATE_BUSY));
+    copy = **guard;
+  }
+  copy.restart_blocked = std::move(probe.blocker);
+  copy.offline = probe.offline;
+  if (copy.offline && copy.status != "installing" && copy.status != "ready")
+    copy.status = "offline";
+  return copy;
+}
+
+}  // namespace launcher_updates

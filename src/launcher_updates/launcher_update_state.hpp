@@ -1,0 +1,137 @@
+#pragma once
+// The managed state `updates`: the update folder, the restart-blocker probe,
+// the status record the page polls (behind a lock of its own, always taken
+// after the Core's and never while taking it), the settings generation and
+// the busy flag that keeps checks, downloads and the restart apart.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "json/record.hpp"
+#include "platform/clock.hpp"
+#include "runtime/result.hpp"
+#include "runtime/store.hpp"
+
+namespace launcher_updates {
+
+inline constexpr std::string_view UPDATE_STATE_BUSY = "Update state is busy.";
+inline constexpr std::string_view UPDATE_PAUSED_PREFIX = "Update download paused";
+inline constexpr std::string_view UPDATE_PAUSED_BY_SETTINGS =
+    "Update download paused. Check again to retry.";
+inline constexpr std::string_view UPDATE_PAUSED_OFFLINE =
+    "Update download paused in offline mode. Check again when online.";
+
+struct LauncherUpdateStatus {
+  std::string channel = "testers";
+  std::string current_version;
+  std::string status = "idle";
+  bool automatic = true;
+  std::optional<std::string> version;
+  std::string notes;
+  std::uint64_t downloaded = 0;
+  std::optional<std::uint64_t> total;
+  std::optional<std::uint64_t> checked_at;
+  std::optional<std::string> error;
+  // Filled only in the copy a status reply carries.
+  std::optional<std::string> restart_blocked;
+  bool offline = false;
+
+  friend bool operator==(const LauncherUpdateStatus&, const LauncherUpdateStatus&) = default;
+};
+
+// What the probe reports: the first thing that blocks a restart, if any,
+// and whether offline mode is on.
+struct RestartBlockers {
+  std::optional<std::string> blocker;
+  bool offline = false;
+};
+using BlockerProbe = std::function<Result<RestartBlockers>()>;
+
+// The HTTP time limits of the feed request and the package download.
+struct UpdateHttpLimits {
+  std::chrono::milliseconds feed_request{30'000};
+  std::chrono::milliseconds package_connect{10'000};
+  std::chrono::milliseconds package_request{180'000};
+};
+
+// The offer the status names while it downloads or holds a staged package.
+struct OfferedVersion {
+  std::string version;
+  std::optional<std::string> notes;
+};
+
+struct LauncherUpdates {
+  LauncherUpdates(std::filesystem::path folder, BlockerProbe probe, LauncherUpdateStatus initial)
+      : folder(std::move(folder)),
+        blocker_probe(std::move(probe)),
+        status_record(std::move(initial)) {}
+
+  const std::filesystem::path folder;
+  const BlockerProbe blocker_probe;
+  runtime::Store<LauncherUpdateStatus> status_record;
+  std::atomic<std::uint64_t> settings_generation{0};
+  std::atomic<bool> busy{false};
+  // Stamps `checkedAt`; tests put a fake clock here before any check.
+  const platform::Clock* clock = &platform::system_clock();
+  UpdateHttpLimits http;
+};
+
+// Holds the busy flag while it lives; empty when another holder had it.
+class BusyFlag {
+ public:
+  static std::optional<BusyFlag> take(LauncherUpdates& updates);
+  BusyFlag(BusyFlag&& other) noexcept : updates_(std::exchange(other.updates_, nullptr)) {}
+  BusyFlag& operator=(BusyFlag&&) = delete;
+  ~BusyFlag();
+
+ private:
+  explicit BusyFlag(LauncherUpdates& updates) : updates_(&updates) {}
+  LauncherUpdates* updates_;
+};
+
+// Status operations: each takes the status lock for its few writes and does
+// nothing (dropping what it was given) when that lock is poisoned.
+void mark_update_idle(LauncherUpdates& updates);
+void mark_update_checking(LauncherUpdates& updates);
+void stamp_update_checked_at(LauncherUpdates& updates);
+void mark_update_current(LauncherUpdates& updates);
+void mark_update_downloading(LauncherUpdates& updates, const OfferedVersion& offer);
+void set_update_total(LauncherUpdates& updates, std::optional<std::uint64_t> total);
+void set_update_downloaded(LauncherUpdates& updates, std::uint64_t downloaded);
+void mark_update_ready(LauncherUpdates& updates, const OfferedVersion& offer, std::uint64_t size);
+// A text starting "Update download paused" gives "paused" (error cleared);
+// any other gives "error" with the text. Nothing else changes, so a paused
+// download still shows how far it came.
+void record_update_failure(LauncherUpdates& updates, std::string_view text);
+
+// Whether a check or download may go on: the settings have not been saved
+// since `generation` was read, the probe works and offline mode is off.
+Status ensure_update_may_continue(LauncherUpdates& updates, std::uint64_t generation);
+
+// The body of `launcher_update_status`: the probe first (its failure, such as
+// "Library busy.", is the command's), then a copy of the record with the
+// blocker and offline filled in; offline mode shows as "offline" unless a
+// package is ready or installing.
+Result<LauncherUpdateStatus> snapshot_launcher_update_status(LauncherUpdates& updates);
+
+}  // namespace launcher_updates
+
+template <>
+struct json::Record<launcher_updates::LauncherUpdateStatus> {
+  using S = launcher_updates::LauncherUpdateStatus;
+  static constexpr std::string_view name = "LauncherUpdateStatus";
+  static constexpr auto fields = std::make_tuple(
+      json::required("channel", &S::channel), json::required("currentVersion", &S::current_version),
+      json::required("status", &S::status), json::required("automatic", &S::automatic),
+      json::required("version", &S::version), json::required("notes", &S::notes),
+      json::required("downloaded", &S::downloaded), json::required("total", &S::total),
+      json::required("checkedAt", &S::checked_at), json::required("error", &S::error),
+      json::required("restartBlocked", &S::restart_blocked),
+      json::required("offline", &S::offline));
+};

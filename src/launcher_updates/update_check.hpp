@@ -1,0 +1,28 @@
+#pragma once
+// One update check: recover a staged update, or (when allowed) ask the
+// feed, check the offered package against the package rule, and download
+// and stage it. Every outcome goes into the status record; nothing is
+// returned to whoever started it.
+#include <memory>
+#include <optional>
+
+#include "launcher_updates/launcher_update_state.hpp"
+#include "launcher_updates/staged_update.hpp"
+
+namespace launcher_updates {
+
+// Ends at once, changing nothing, while another check or the restart holds
+// the busy flag. `manual` checks may contact the feed even with automatic
+// checks off.
+void run_launcher_update_check(UpdaterSource app, std::shared_ptr<LauncherUpdates> updates,
+                               bool manual);
+
+Status check_and_download_launcher_update(const UpdaterSource& app,
+                                          const std::shared_ptr<LauncherUpdates>& updates,
+                                          bool allowed);
+
+// load_staged_update on the blocking pool.
+Result<std::optional<StagedUpdate>> recover_staged_update(
+    const UpdaterSource& app, const std::shared_ptr<LauncherUpdates>& updates);
+
+}  // namespace launcher_updates

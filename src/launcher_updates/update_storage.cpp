@@ -1,0 +1,85 @@
+#include "launcher_updates/update_storage.hpp"
+
+#include "launcher_updates/update_records.hpp"
+#include "runtime/document_store.hpp"
+
+namespace launcher_updates {
+
+Status check_update_storage_entry(const std::filesystem::path& path,
+                                  const platform::FileSystem& fs) {
+  auto info = fs.entry_info(path);
+  if (!info) return fail("Update storage is unavailable.");
+  switch (info->kind) {
+    case platform::EntryKind::link:
+      return fail("Update storage must not contain links.");
+    case platform::EntryKind::folder:
+      return fail("Invalid update storage file.");
+    default:
+      return {};
+  }
+}
+
+Status write_update_storage_file(const std::filesystem::path& folder, std::string_view name,
+                                 std::string_view bytes, platform::FileSystem& fs) {
+  if (!fs.create_folders(folder)) return fail("Could not create update storage.");
+  auto info = fs.entry_info(folder);
+  if (!info) return fail("Update storage is unavailable.");
+  if (info->kind == platform::EntryKind::link) return fail("Update storage must not be a link.");
+  if (info->kind != platform::EntryKind::folder) return fail("Invalid update storage folder.");
+
+  const auto target = folder / name;
+  auto pending = target;
+  pending += ".pending";
+  TRY(check_update_storage_entry(target, fs));
+  TRY(check_update_storage_entry(pending, fs));
+  if (auto left = fs.entry_info(pending); left && left->kind != platform::EntryKind::missing)
+    if (!fs.remove_file(pending)) return fail("Could not recover update staging.");
+
+  if (auto written = fs.write_new_file_synced(pending, bytes); !written) {
+    if (written.error() == platform::WriteFailure::open) return fail("Could not stage the update.");
+    return fail("Could not save the update. Free some disk space and retry.");
+  }
+  if (!fs.replace(pending, target)) return fail("Could not finish saving the update.");
+  return {};
+}
+
+Status remove_staged_update_files(const std::filesystem::path& folder, platform::FileSystem& fs) {
+  for (const char* name :
+       {"staged.json", "package.exe", "package.exe.pending", "staged.json.pending"}) {
+    const auto path = folder / name;
+    TRY(check_update_storage_entry(path, fs));
+    if (fs.entry_info(path).value_or(platform::EntryInfo{}).kind == platform::EntryKind::missing)
+      continue;
+    if (!fs.remove_file(path)) return fail("Could not remove incomplete update data.");
+  }
+  return {};
+}
+
+std::shared_ptr<LauncherUpdates> create_launcher_updates(const std::filesystem::path& folder,
+                                                         std::string_view version,
+                                                         BlockerProbe probe,
+                                                         const platform::FileSystem& fs) {
+  const auto settings = folder / "settings.json";
+  bool automatic = true;
+  if (check_update_storage_entry(settings, fs))
+    if (auto bytes = runtime::read_document_bytes(settings, MAX_UPDATE_OPTIONS_BYTES, fs))
+      automatic = automatic_from_text(*bytes);
+
+  LauncherUpdateStatus initial;
+  initial.current_version = std::string(version);
+  initial.automatic = automatic;
+  return std::make_shared<LauncherUpdates>(folder, std::move(probe), std::move(initial));
+}
+
+Status save_launcher_update_options(LauncherUpdates& updates, bool automatic,
+                                    platform::FileSystem& fs) {
+  auto status = updates.status_record.lock();
+  if (!status) return fail(std::string(UPDATE_STATE_BUSY));
+  const auto text = TRY(options_text(Options{automatic}));
+  TRY(write_update_storage_file(updates.folder, "settings.json", text, fs));
+  (*status)->automatic = automatic;
+  updates.settings_generation.fetch_add(1);
+  return {};
+}
+
+}  // namespace launcher_updates

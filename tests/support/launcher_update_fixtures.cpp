@@ -1,0 +1,210 @@
+#include "support/launcher_update_fixtures.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "assets/asset_table.hpp"
+#include "core/core.hpp"
+#include "launcher_updates/restart_blockers.hpp"
+#include "launcher_updates/update_records.hpp"
+#include "launcher_updates/update_storage.hpp"
+#include "platform/http.hpp"
+#include "runtime/sha256.hpp"
+#include "support/test_ca.hpp"
+
+namespace test_support {
+namespace {
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string base64(std::string_view bytes) {
+  static constexpr char ALPHABET[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                       (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                       static_cast<unsigned char>(bytes[i + 2]);
+    for (int s = 18; s >= 0; s -= 6) out += ALPHABET[(v >> s) & 63];
+  }
+  if (i < bytes.size()) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += ALPHABET[(v >> 18) & 63];
+    out += ALPHABET[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? ALPHABET[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+void run(const std::string& command) {
+  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
+    throw std::runtime_error("failed: " + command);
+}
+
+std::string shell_quoted(const std::filesystem::path& p) {
+  return "'" + p.string() + "'";
+}
+
+}  // namespace
+
+MinisignKeys::MinisignKeys() {
+  run("minisign -G -W -p " + shell_quoted(folder_ / "key.pub") + " -s " + shell_quoted(folder_ / "key.sec"));
+  public_key_ = base64(slurp(folder_ / "key.pub"));
+}
+
+std::string MinisignKeys::sign(std::string_view bytes, std::string_view trusted_comment,
+                               bool legacy) const {
+  const int n = ++files_;
+  const auto file = folder_ / ("file-" + std::to_string(n));
+  const auto comment = folder_ / ("comment-" + std::to_string(n));
+  write_file(file, bytes);
+  write_file(comment, trusted_comment);
+  run(std::string("minisign -S ") + (legacy ? "-l " : "") + "-s " + shell_quoted(folder_ / "key.sec") +
+      " -m " + shell_quoted(file) + " -x " + shell_quoted(file.string() + ".minisig") + " -t \"$(cat " +
+      shell_quoted(comment) + ")\"");
+  return base64(slurp(file.string() + ".minisig"));
+}
+
+std::string trusted_comment_for(std::string_view version) {
+  return "timestamp:1796113800\tfile:lanternoak-testers\tversion:" + std::string(version);
+}
+
+Result<std::filesystem::path> FakeUpdateInstaller::running_executable() {
+  if (!executable_known) return fail("The running executable was deleted.");
+  return std::filesystem::path("/opt/lanternoak-testers/lanternoak-testers");
+}
+
+Status FakeUpdateInstaller::install(const std::filesystem::path& target, std::string_view package,
+                                    const std::function<void()>&) {
+  {
+    std::lock_guard lock(mutex_);
+    installs_.push_back({target, std::string(package)});
+  }
+  if (during_install) during_install();
+  return outcome;
+}
+
+std::vector<FakeUpdateInstaller::Install> FakeUpdateInstaller::installs() const {
+  std::lock_guard lock(mutex_);
+  return installs_;
+}
+
+std::string package_address(std::string_view version) {
+  return std::string(config::UPDATE_FEED_ORIGIN) + "/testers/releases/lanternoak-testers-" +
+         std::string(version) + "-linux-x86_64";
+}
+
+std::string manifest_text(std::string_view version, std::string_view signature,
+                          std::string_view extra_members) {
+  json::Value m = json::Value::object();
+  m["version"] = std::string(version);
+  m["notes"] = "Faster start";
+  m["pub_date"] = "2026-12-01T08:30:00Z";
+  m["platforms"] = {
+      {"linux-x86_64", {{"signature", std::string(signature)}, {"url", package_address(version)}}}};
+  std::string text = m.dump();
+  if (!extra_members.empty()) text.insert(text.size() - 1, "," + std::string(extra_members));
+  return text;
+}
+
+const MinisignKeys& UpdateWorld::keys() {
+  static const MinisignKeys made;
+  return made;
+}
+
+UpdateWorld::UpdateWorld()
+    : store(runtime::make_shared_store(make_test_core(scratch / "data"))),
+      context(config::build_application_context(assets::embedded_assets())),
+      app({nullptr, nullptr, nullptr, &context, &installer}),
+      folder_(scratch / "data" / "launcher-updates-v1") {
+  context.config.plugins["updater"]["pubkey"] = keys().public_key();
+  set_offline(false);
+  updates = launcher_updates::create_launcher_updates(
+      folder_, "0.15.11", launcher_updates::probe_restart_blockers(store));
+  app.states().put("updates", updates);
+  app.states().put(commands::STORE_STATE, store);
+  platform::http::Routing routing;
+  routing.connect_to = feed.connect_to({"testers-feed.marrowvista.games"});
+  routing.extra_ca_file = testing_support::test_ca().ca_cert.string();
+  platform::http::set_routing(routing);
+}
+
+UpdateWorld::~UpdateWorld() {
+  platform::http::set_routing({});
+}
+
+std::string UpdateWorld::read(std::string_view name) const {
+  return slurp(folder_ / name);
+}
+
+void UpdateWorld::write(std::string_view name, std::string_view bytes) const {
+  std::filesystem::create_directories(folder_);
+  write_file(folder_ / name, bytes);
+}
+
+bool UpdateWorld::exists(std::string_view name) const {
+  std::error_code ec;
+  return std::filesystem::symlink_status(folder_ / name, ec).type() !=
+         std::filesystem::file_type::not_found;
+}
+
+launcher_updates::LauncherUpdateStatus UpdateWorld::status() const {
+  auto guard = updates->status_record.lock();
+  if (!guard) throw std::runtime_error("the status lock is poisoned");
+  return **guard;
+}
+
+void UpdateWorld::set_offline(bool offline) {
+  auto core = store->lock();
+  (*core)->preferences.document.settings.offline = offline;
+}
+
+void UpdateWorld::poison_core() {
+  try {
+    auto core = store->lock();
+    throw std::runtime_error("poison");
+  } catch (const std::runtime_error&) {
+  }
+}
+
+void UpdateWorld::poison_status() {
+  try {
+    auto status = updates->status_record.lock();
+    throw std::runtime_error("poison");
+  } catch (const std::runtime_error&) {
+  }
+}
+
+void UpdateWorld::offer(std::string_view version, std::string_view package,
+                        std::string signed_version) {
+  if (signed_version.empty()) signed_version = std::string(version);
+  const std::string signature = keys().sign(package, trusted_comment_for(signed_version));
+  feed.route("GET", "/testers/latest.json",
+             testing_support::Reply::json(manifest_text(version, signature)));
+  testing_support::Reply file;
+  file.body = std::string(package);
+  file.content_type = "application/octet-stream";
+  feed.route("GET",
+             "/testers/releases/lanternoak-testers-" + std::string(version) + "-linux-x86_64",
+             file);
+}
+
+void UpdateWorld::stage(std::string_view version, std::string_view package) {
+  const std::string signature = keys().sign(package, trusted_comment_for(version));
+  launcher_updates::Staged staged{json::parse(manifest_text(version, signature)).value(),
+                                  runtime::sha256_hex(package), package.size()};
+  write("package.exe", package);
+  write("staged.json", launcher_updates::staged_text(staged).value());
+}
+
+}  // namespace test_support
