@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "json/record.hpp"
 #include "platform/clock.hpp"

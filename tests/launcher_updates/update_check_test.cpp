@@ -56,6 +56,22 @@ class UpdateCheck : public ::testing::Test {
     world.feed.route("GET", PACKAGE_PATH, std::move(reply));
   }
 
+  // The feed answers `reply` only once the test calls answer(); asked()
+  // waits for its request.
+  struct HeldFeed {
+    std::promise<void> arrived, released;
+    std::shared_future<void> go_on = released.get_future().share();
+    void asked() { arrived.get_future().wait(); }
+    void answer() { released.set_value(); }
+  };
+  void hold_feed(HeldFeed& held, Reply reply) {
+    world.feed.route("GET", FEED, [&held, reply](const testing_support::RecordedRequest&) {
+      held.arrived.set_value();
+      held.go_on.wait();
+      return reply;
+    });
+  }
+
   test_support::FakeClock clock{
       std::chrono::system_clock::time_point(std::chrono::milliseconds(1'796'113'800'000))};
   UpdateWorld world;
@@ -235,18 +251,12 @@ TEST_F(UpdateCheck, OfflineSwitchedOnMidBodyPausesWithinOneChunk) {
 }
 
 TEST_F(UpdateCheck, ASettingsSaveDuringTheFeedRequestPauses) {
-  std::promise<void> asked, saved;
-  auto go_on = saved.get_future().share();
-  const std::string manifest = test_support::manifest_text("0.15.12", "s");
-  world.feed.route("GET", FEED, [&asked, go_on, manifest](const testing_support::RecordedRequest&) {
-    asked.set_value();
-    go_on.wait();
-    return Reply::json(manifest);
-  });
+  HeldFeed feed;
+  hold_feed(feed, Reply::json(test_support::manifest_text("0.15.12", "s")));
   std::thread running([this] { check(); });
-  asked.get_future().wait();
+  feed.asked();
   ASSERT_TRUE(launcher_updates::save_launcher_update_options(*world.updates, true));
-  saved.set_value();
+  feed.answer();
   running.join();
   EXPECT_EQ(world.status().status, "paused");
   EXPECT_EQ(world.status().error, std::nullopt);
@@ -255,20 +265,15 @@ TEST_F(UpdateCheck, ASettingsSaveDuringTheFeedRequestPauses) {
 }
 
 TEST_F(UpdateCheck, TwoChecksAtOnceRunOne) {
-  std::promise<void> asked, answer;
-  auto go_on = answer.get_future().share();
-  world.feed.route("GET", FEED, [&asked, go_on](const testing_support::RecordedRequest&) {
-    asked.set_value();
-    go_on.wait();
-    return Reply::json("", 204);
-  });
+  HeldFeed feed;
+  hold_feed(feed, Reply::json("", 204));
   std::thread first([this] { check(); });
-  asked.get_future().wait();
+  feed.asked();
   (*world.updates->status_record.lock())->error = "marker";
   check();  // finds the busy flag taken and returns at once
   EXPECT_EQ(world.status().status, "checking");
   EXPECT_EQ(world.status().error, "marker");
-  answer.set_value();
+  feed.answer();
   first.join();
   EXPECT_EQ(world.status().status, "current");
   EXPECT_EQ(requests_to(FEED), 1u);
@@ -303,17 +308,12 @@ TEST_F(UpdateCheck, AChangedStagedPackageIsReplaced) {
 }
 
 TEST_F(UpdateCheck, TheCommandsAnswerBeforeTheirCheckEnds) {
-  std::promise<void> asked, answer;
-  auto go_on = answer.get_future().share();
-  world.feed.route("GET", FEED, [&asked, go_on](const testing_support::RecordedRequest&) {
-    asked.set_value();
-    go_on.wait();
-    return Reply::json("", 204);
-  });
+  HeldFeed feed;
+  hold_feed(feed, Reply::json("", 204));
   EXPECT_EQ(test_support::call_command(world.app, "launcher_update_check"), "null");
-  asked.get_future().wait();
+  feed.asked();
   EXPECT_EQ(world.status().status, "checking");
-  answer.set_value();
+  feed.answer();
   while (world.status().status == "checking") std::this_thread::yield();
   EXPECT_EQ(world.status().status, "current");
 }

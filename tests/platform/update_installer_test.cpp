@@ -5,22 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/process.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 fs::path program(const char* name) {
   return fs::path(DORVO_TEST_PROGRAMS_DIR) / name;
@@ -54,7 +44,7 @@ class UpdateInstaller : public ::testing::Test {
   UpdateInstaller() {
     fs::copy_file(program("update_probe"), launcher);
     fs::permissions(launcher, fs::perms(0750));
-    original = slurp(launcher);
+    original = test_support::read_file(launcher);
   }
 
   ProbeRun run_with(const std::string& package) {
@@ -67,7 +57,7 @@ class UpdateInstaller : public ::testing::Test {
     ProbeRun run;
     run.pid = (*child)->pid();
     run.exit_code = (*child)->wait().value();
-    run.report = slurp(scratch / "report");
+    run.report = test_support::read_file(scratch / "report");
     return run;
   }
 
@@ -84,14 +74,14 @@ class UpdateInstaller : public ::testing::Test {
 };
 
 TEST_F(UpdateInstaller, BecomesThePackageInTheSameProcess) {
-  const std::string package = slurp(program("update_package"));
+  const std::string package = test_support::read_file(program("update_package"));
   const ProbeRun run = run_with(package);
   EXPECT_EQ(run.exit_code, 0);
   const std::string pid = std::to_string(run.pid);
   EXPECT_EQ(run.report, "probe " + pid + "\nbefore exit\npackage " + pid + " " + launcher.string() +
                             " " + (scratch / "package").string() + " " +
                             (scratch / "report").string() + "\n");
-  EXPECT_EQ(slurp(launcher), package);
+  EXPECT_EQ(test_support::read_file(launcher), package);
   struct stat st {};
   ASSERT_EQ(::stat(launcher.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0750u);
@@ -117,7 +107,7 @@ TEST_F(UpdateInstaller, APackageThatCannotRunLeavesTheOldFile) {
         std::string_view(c.name) == "a bare ELF header" ? "before exit\n" : "";
     EXPECT_EQ(run.report, "probe " + std::to_string(run.pid) + "\n" + before_exit +
                               "failed: " + c.failure + "\ngoes on\n");
-    EXPECT_EQ(slurp(launcher), original);
+    EXPECT_EQ(test_support::read_file(launcher), original);
     EXPECT_FALSE(leftovers());
   }
 }

@@ -1,8 +1,8 @@
 #include "support/launcher_update_fixtures.hpp"
 
+#include <openssl/evp.h>
+
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "assets/asset_table.hpp"
@@ -17,32 +17,12 @@
 namespace test_support {
 namespace {
 
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string base64(std::string_view bytes) {
-  static constexpr char ALPHABET[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                       (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                       static_cast<unsigned char>(bytes[i + 2]);
-    for (int s = 18; s >= 0; s -= 6) out += ALPHABET[(v >> s) & 63];
-  }
-  if (i < bytes.size()) {
-    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += ALPHABET[(v >> 18) & 63];
-    out += ALPHABET[(v >> 12) & 63];
-    out += i + 1 < bytes.size() ? ALPHABET[(v >> 6) & 63] : '=';
-    out += '=';
-  }
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
+  out.resize(static_cast<std::size_t>(n));
   return out;
 }
 
@@ -58,8 +38,9 @@ std::string shell_quoted(const std::filesystem::path& p) {
 }  // namespace
 
 MinisignKeys::MinisignKeys() {
-  run("minisign -G -W -p " + shell_quoted(folder_ / "key.pub") + " -s " + shell_quoted(folder_ / "key.sec"));
-  public_key_ = base64(slurp(folder_ / "key.pub"));
+  run("minisign -G -W -p " + shell_quoted(folder_ / "key.pub") + " -s " +
+      shell_quoted(folder_ / "key.sec"));
+  public_key_ = base64(read_file(folder_ / "key.pub"));
 }
 
 std::string MinisignKeys::sign(std::string_view bytes, std::string_view trusted_comment,
@@ -69,10 +50,10 @@ std::string MinisignKeys::sign(std::string_view bytes, std::string_view trusted_
   const auto comment = folder_ / ("comment-" + std::to_string(n));
   write_file(file, bytes);
   write_file(comment, trusted_comment);
-  run(std::string("minisign -S ") + (legacy ? "-l " : "") + "-s " + shell_quoted(folder_ / "key.sec") +
-      " -m " + shell_quoted(file) + " -x " + shell_quoted(file.string() + ".minisig") + " -t \"$(cat " +
-      shell_quoted(comment) + ")\"");
-  return base64(slurp(file.string() + ".minisig"));
+  run(std::string("minisign -S ") + (legacy ? "-l " : "") + "-s " +
+      shell_quoted(folder_ / "key.sec") + " -m " + shell_quoted(file) + " -x " +
+      shell_quoted(file.string() + ".minisig") + " -t \"$(cat " + shell_quoted(comment) + ")\"");
+  return base64(read_file(file.string() + ".minisig"));
 }
 
 std::string trusted_comment_for(std::string_view version) {
@@ -144,7 +125,7 @@ UpdateWorld::~UpdateWorld() {
 }
 
 std::string UpdateWorld::read(std::string_view name) const {
-  return slurp(folder_ / name);
+  return read_file(folder_ / name);
 }
 
 void UpdateWorld::write(std::string_view name, std::string_view bytes) const {
