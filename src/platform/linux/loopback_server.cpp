@@ -1,5 +1,6 @@
 #include "platform/linux/loopback_server.hpp"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -215,6 +216,7 @@ void Server::State::accept() {
     }
     beast::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
+    ::fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC);  // see listen()
     std::make_shared<Session>(std::move(socket), *this)->read_head();
     accept();
   });
@@ -245,6 +247,9 @@ Result<std::unique_ptr<Server>> Server::listen(std::uint16_t port) {
   beast::error_code ec;
   auto& acceptor = state->acceptor;
   acceptor.open(tcp::v4(), ec);
+  // A restart into an update replaces this process image; the port must not
+  // stay bound in the new one.
+  if (!ec) ::fcntl(acceptor.native_handle(), F_SETFD, FD_CLOEXEC);
   // Address reuse only lets a restart bind past connections in TIME_WAIT;
   // port sharing (SO_REUSEPORT) stays off, so no other process can listen
   // on this port beside us and take a share of the page's connections.
