@@ -1,7 +1,5 @@
 #include "support/launcher_update_fixtures.hpp"
 
-#include <openssl/evp.h>
-
 #include <cstdlib>
 #include <stdexcept>
 
@@ -11,20 +9,12 @@
 #include "launcher_updates/update_records.hpp"
 #include "launcher_updates/update_storage.hpp"
 #include "platform/http.hpp"
+#include "runtime/base64.hpp"
 #include "runtime/sha256.hpp"
 #include "support/test_ca.hpp"
 
 namespace test_support {
 namespace {
-
-std::string base64(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()),
-                                static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
 
 void run(const std::string& command) {
   if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
@@ -40,7 +30,7 @@ std::string shell_quoted(const std::filesystem::path& p) {
 MinisignKeys::MinisignKeys() {
   run("minisign -G -W -p " + shell_quoted(folder_ / "key.pub") + " -s " +
       shell_quoted(folder_ / "key.sec"));
-  public_key_ = base64(read_file(folder_ / "key.pub"));
+  public_key_ = runtime::base64(read_file(folder_ / "key.pub"));
 }
 
 std::string MinisignKeys::sign(std::string_view bytes, std::string_view trusted_comment,
@@ -53,7 +43,7 @@ std::string MinisignKeys::sign(std::string_view bytes, std::string_view trusted_
   run(std::string("minisign -S ") + (legacy ? "-l " : "") + "-s " +
       shell_quoted(folder_ / "key.sec") + " -m " + shell_quoted(file) + " -x " +
       shell_quoted(file.string() + ".minisig") + " -t \"$(cat " + shell_quoted(comment) + ")\"");
-  return base64(read_file(file.string() + ".minisig"));
+  return runtime::base64(read_file(file.string() + ".minisig"));
 }
 
 std::string trusted_comment_for(std::string_view version) {
