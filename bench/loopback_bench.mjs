@@ -64,7 +64,8 @@ async function repeat(times, run) {
 
 async function startStaticServer(folder) {
   const child = spawn("python3", ["-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder], {
-    stdio: ["ignore", "pipe", "pipe"],
+    // Its request log goes to stderr; a pipe nobody reads would fill and stall it.
+    stdio: ["ignore", "pipe", "ignore"],
   });
   const port = await new Promise((resolve, reject) => {
     let out = "";
