@@ -32,6 +32,10 @@ function build(tag, assetId, releaseId) {
 const FIRST = build('v9.1.0-e2e', 9101, 910100);
 const SECOND = build('v9.2.0-e2e', 9201, 920100);
 let served = FIRST;
+// The first transfer of FIRST stops after a quarter of its bytes until the test has paused it,
+// so a slow screenshot can never let the job finish before "Pause all".
+let releaseFirstTransfer;
+const firstTransferHeld = new Promise((resolve) => { releaseFirstTransfer = resolve; });
 
 function latestRelease(b) {
   return {
@@ -63,6 +67,11 @@ async function startFakeGithub(dir) {
           'Content-Length': asset.bytes.length - from,
           ...(from ? { 'Content-Range': `bytes ${from}-${asset.bytes.length - 1}/${asset.bytes.length}` } : {}),
         });
+        if (asset === FIRST && !from) {
+          const quarter = asset.bytes.length >> 2;
+          res.write(asset.bytes.subarray(0, quarter));
+          return void firstTransferHeld.then(() => res.end(asset.bytes.subarray(quarter)));
+        }
         return res.end(asset.bytes.subarray(from));
       }
       res.writeHead(404, { 'Content-Type': 'application/json' });
@@ -134,6 +143,7 @@ describe('install journey', () => {
       await page.getByText('Paused 1 downloads.').waitFor();
       await waitFor(async () => (await job.locator('.job-status').textContent()) === 'paused', 'the paused job');
       await screenshot(page, 'desk-paused');
+      releaseFirstTransfer();
       await page.getByRole('button', { name: 'Resume all' }).click();
       await page.getByText('Requeued 1 downloads.').waitFor();
       await waitFor(async () => ['complete', 'failed'].includes(await job.locator('.job-status').textContent()), 'the job to end',
