@@ -4,13 +4,13 @@
 // service's host to it and DORVO_EXTRA_CA trusts the CA. Nothing else is
 // mapped, so the launcher refuses every other host.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { buildDir, CommandError, startLauncher } from "./harness.mjs";
+import { CommandError, startLauncher } from "./harness.mjs";
+import { header, startWebService } from "./page/web-service.mjs";
 
 const CODE = "c0de".repeat(16);
 const TOKEN = "7e57".repeat(16);
@@ -19,7 +19,6 @@ const REFUSAL = { code: "blocked", error: "This person is not taking requests." 
 let scratch;
 let appData;
 let service;
-let serviceLog;
 let env;
 
 // A 2 × 2 PNG with an empty IDAT: its header reads, which is all the picker checks.
@@ -51,15 +50,7 @@ function tinyPng() {
   ]);
 }
 
-async function loggedRequests() {
-  const text = await readFile(serviceLog, "utf8").catch(() => "");
-  return text.split("\n").filter(Boolean).map((line) => JSON.parse(line));
-}
-
-function header(request, name) {
-  const found = request.headers.find(([key]) => key.toLowerCase() === name.toLowerCase());
-  return found?.[1];
-}
+const loggedRequests = () => service.requests();
 
 async function filesUnder(folder) {
   const out = [];
@@ -71,22 +62,10 @@ async function filesUnder(folder) {
 
 before(async () => {
   scratch = await mkdtemp(path.join(os.tmpdir(), "dorvo-hub-e2e-"));
-  serviceLog = path.join(scratch, "requests.jsonl");
-  service = spawn(
-    path.join(buildDir, "test-programs", "fake_web_service"),
-    [serviceLog, "--account", CODE, TOKEN, "--reply", "POST", "/api/friends/send", "403", JSON.stringify(REFUSAL)],
-    { stdio: ["ignore", "pipe", "inherit"] },
-  );
-  const [port, ca] = await new Promise((resolve, reject) => {
-    let out = "";
-    service.stdout.on("data", (d) => {
-      out += d;
-      const m = out.match(/^port (\d+) ca (.+)\n/m);
-      if (m) resolve([m[1], m[2]]);
-    });
-    service.on("exit", (code) => reject(new Error(`the fake web service ended with ${code}`)));
-  });
-  env = { DORVO_CONNECT_TO: `community.marrowvista.games:443:127.0.0.1:${port}`, DORVO_EXTRA_CA: ca };
+  service = await startWebService(path.join(scratch, "requests.jsonl"), [
+    "--account", CODE, TOKEN, "--reply", "POST", "/api/friends/send", "403", JSON.stringify(REFUSAL),
+  ]);
+  ({ env } = service);
 
   appData = path.join(scratch, "appdata");
   const dataFolder = path.join(appData, "com.marrowvista.launcher.testers");
@@ -99,11 +78,7 @@ before(async () => {
 });
 
 after(async () => {
-  if (service && service.exitCode === null) {
-    const ended = new Promise((resolve) => service.once("exit", resolve));
-    service.kill("SIGTERM");
-    await ended;
-  }
+  await service?.stop();
   if (scratch) await rm(scratch, { recursive: true, force: true });
 });
 

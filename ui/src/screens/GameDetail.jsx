@@ -11,6 +11,8 @@ import { NotesPanel } from './detail/NotesPanel.jsx';
 import { ManagePanel } from './detail/ManagePanel.jsx';
 import { gameBlockers, isBlocked } from './detail/blockers.js';
 import { useEngineFlows } from './detail/useEngineFlows.js';
+import { CollectiblesPage } from './collectibles/CollectiblesPage.jsx';
+import { findSeries } from '../data/achievements.js';
 import { DETAIL_TABS, backPlace, formatDate, primaryDetailAction, tabAfterKey } from './screenLogic.js';
 
 /** The page of one game: hero, the one primary action, tabs and the organisation column. */
@@ -24,8 +26,8 @@ export function GameDetail({ game, startTab = 'overview' }) {
   const preparation = (app.state.preparations || []).find((item) => item.gameId === game.id);
   const downloading = app.activeDownloads.some((job) => job.gameId === game.id);
   const blockers = gameBlockers({ native: app.native, busy: app.busy, downloading, preparation, running });
-  // The collectibles tab arrives with the game's achievement series.
-  const tabs = DETAIL_TABS.filter(([key]) => key !== 'achievements');
+  // Only a game with an achievement series has the collectibles tab.
+  const tabs = DETAIL_TABS.filter(([key]) => key !== 'achievements' || findSeries(game.id));
   const keys = tabs.map(([key]) => key);
   const [tab, setTab] = useState(keys.includes(startTab) ? startTab : 'overview');
   const tabRefs = useRef({});
@@ -118,6 +120,7 @@ export function GameDetail({ game, startTab = 'overview' }) {
               <OverviewPanel game={game} entry={entry} preparation={preparation} blockers={blockers} />
             ) : null}
             <NotesPanel game={game} active={tab === 'notes'} />
+            {tab === 'achievements' ? <CollectiblesPage fixedGame={game.id} /> : null}
             {tab === 'manage' ? <ManagePanel game={game} entry={entry} blockers={blockers} /> : null}
           </div>
         </div>

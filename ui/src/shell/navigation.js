@@ -61,6 +61,7 @@ export function viewFromStart(start) {
     forumProject: start.forumProject || '',
     friendHandle: start.friendHandle || '',
     messageHandle: start.messageHandle || '',
+    collectibleTab: start.collectibleTab || 'achievements',
   };
 }
 

@@ -128,8 +128,9 @@ describe('view reducer', () => {
   it('starts from the first view with its defaults', () => {
     expect(viewFromStart({ screen: 'settings' })).toEqual({
       screen: 'settings', selected: '', panel: 'overview', query: '', filter: 'all', selectionMode: false,
-      selectedIds: [], collection: '', forumProject: '', friendHandle: '', messageHandle: '',
+      selectedIds: [], collection: '', forumProject: '', friendHandle: '', messageHandle: '', collectibleTab: 'achievements',
     });
+    expect(viewFromStart({ collectibleTab: 'trade-history' }).collectibleTab).toBe('trade-history');
     expect(shelf).toMatchObject({ selected: 'zelda64', selectionMode: true, panel: 'notes' });
   });
 
