@@ -2,7 +2,9 @@
 // nothing; online a one-time code connects the account, the daily pack is claimed, a set badge
 // waits for its fourth card, an offer that fails once is confirmed again with the same request
 // id, an offer asking for a reserved copy cannot be accepted, and the account disconnects. At
-// both window sizes; screenshots land in build/screenshots/.
+// both window sizes. A journal seeded with an unlock shows it beside the goals still open, a
+// save folder is bound through the folder dialog and let go again, and a game's own page shows
+// its series. Screenshots land in build/screenshots/.
 import assert from "node:assert/strict";
 import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
@@ -143,6 +145,7 @@ for (const viewport of WINDOW_SIZES) {
         assert.equal(await page.locator(".collect-pack p").textContent(), "Today’s pack is claimed. Your next pack unlocks at 00:00 UTC.");
         assert.equal(await page.locator(".collect-latest").textContent(), "Latest pack: Kokiri Forest · mystery:card-9");
         assert.deepEqual((await sentTo(service, "POST /api/collectibles/drop")).map((r) => JSON.parse(r.body)), [{ gameId: "shipwright" }]);
+        await page.locator(".collect-pack").evaluate((pack) => pack.scrollIntoView({ block: "start" }));
         await screenshot(page, "collectibles-cards");
 
         // Trades: the incoming offer asks for the reserved fourth card.
@@ -190,6 +193,7 @@ for (const viewport of WINDOW_SIZES) {
         assert.equal(await page.locator(".collect-offer h3").allTextContents().then((t) => t.join()), "Declined");
         assert.equal(await page.locator(".collect-offer .collect-offer-time").textContent(), "Created ");
         await page.getByLabel("Show offers").selectOption("pending");
+        await page.locator(".collect-trade-identity").evaluate((row) => row.scrollIntoView({ block: "start" }));
         await screenshot(page, "collectibles-trades");
 
         await page.getByRole("button", { name: "Disconnect account" }).click();
@@ -198,4 +202,76 @@ for (const viewport of WINDOW_SIZES) {
         await close(["collectible_request"]);
       });
     });
+}
+
+const DETECTED_AT = 1765880000000;
+const JOURNAL = {
+  version: 1,
+  sources: {},
+  unlocked: { shipwright: { "auto-master-sword": { detectedAt: DETECTED_AT, adapterId: "soh-json", adapterVersion: 1, saveSha256: "ab".repeat(32) } } },
+};
+
+for (const viewport of WINDOW_SIZES) {
+  test(`the achievements tab shows the journal and binds a save folder at ${viewport.width}×${viewport.height}`, async () => {
+    const saves = await mkdtemp(path.join(scratch, "saves-"));
+    const data = await seededAppData({ "preferences-v1.json": ONLINE_PREFERENCES, "automatic-progress-v1.json": JOURNAL });
+    const launcher = await startLauncher({ appData: data.appData, dialogAnswers: [path.join(saves, "missing"), saves] });
+    try {
+      const { page, goto, close } = await openLauncherPage(browser, launcher, { query: "screen=collectibles", viewport });
+      const head = page.locator(".collect-series-head p");
+      await waitFor(async () => (await head.textContent()) === "1 of 6 automatically unlocked", "the journal's unlock");
+      assert.equal(await page.getByRole("progressbar", { name: "1 of 6 achievements unlocked" }).count(), 1);
+      const sword = page.locator(".achievement", { hasText: "Master Sword" });
+      assert.equal(await sword.getAttribute("class"), "achievement achieved");
+      const date = await page.evaluate((ms) => new Date(ms).toLocaleDateString(), DETECTED_AT);
+      assert.equal(await sword.locator(".achievement-detected").textContent(), `Detected ${date}`);
+      assert.equal(await sword.locator(".automatic-status").textContent(), "Unlocked");
+      assert.equal(await page.locator(".achievement.achieved").count(), 1);
+
+      const medallions = page.locator(".achievement").nth(4);
+      assert.equal(await medallions.locator("h3").textContent(), "One final challenge");
+      await page.getByLabel("Reveal final challenge spoilers").check();
+      assert.equal(await medallions.locator("h3").textContent(), "Six medallions");
+      assert.equal(await page.getByRole("progressbar", { name: "Six medallions: 0 of 6" }).count(), 1);
+
+      // Neither in the library nor bound: nothing to check yet.
+      assert.equal(await page.getByRole("button", { name: "Check progress now" }).isDisabled(), true);
+      await page.getByRole("button", { name: "Choose save folder" }).click();
+      await page.locator('main > .feedback[role="alert"] span', { hasText: "Choose a readable local save folder." }).waitFor();
+      await page.getByRole("button", { name: "Choose save folder" }).click();
+      const folder = page.locator(".progress-source-path");
+      await folder.waitFor();
+      assert.equal(await folder.textContent(), `Save folder: ${saves}`);
+      assert.equal(await folder.getAttribute("title"), saves);
+      await waitFor(() => page.getByRole("button", { name: "Check progress now" }).isEnabled(), "a check to be possible");
+      await screenshot(page, "collectibles-bound");
+      await page.getByRole("button", { name: "Use default locations" }).click();
+      await folder.waitFor({ state: "detached" });
+      assert.equal((await launcher.call("snapshot", { includeReleases: false })).automaticProgress.sources.shipwright, undefined);
+
+      // The series without a reader.
+      const series = page.getByLabel("Game series");
+      assert.equal(await series.locator('option[value="devilutionx"]').textContent(), "Diablo · reader pending");
+      await series.selectOption("devilutionx");
+      assert.equal(await head.textContent(), "Automatic progress reader pending");
+      assert.equal(await page.locator(".progress-source-card h3").textContent(), "This reader is still to come.");
+      assert.equal(await page.locator(".progress-source-card button").count(), 0);
+
+      // A game's own page: its series, no selector, no account tools.
+      await goto("game=shipwright");
+      await page.getByRole("tab", { name: "Achievements & cards" }).click();
+      await page.locator(".collectibles-in-game h2", { hasText: "Make this playthrough yours." }).waitFor();
+      assert.equal(await page.getByLabel("Game series").count(), 0);
+      assert.equal(await page.locator(".collect-account-tools").count(), 0);
+      assert.equal(await page.locator(".collectibles-in-game .collect-series-head h2").textContent(), "Ocarina of Time");
+      await page.locator(".collectibles-in-game").evaluate((section) => section.scrollIntoView({ block: "start" }));
+      await screenshot(page, "collectibles-game");
+      await goto("game=faxanadu-recompiled");
+      assert.deepEqual(await page.getByRole("tab").allTextContents(), ["Overview", "My notes", "Manage files"]);
+      await close(["choose_progress_source"]);
+    } finally {
+      await launcher.stop();
+      await data.remove();
+    }
+  });
 }
