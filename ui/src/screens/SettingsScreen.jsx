@@ -7,6 +7,7 @@ import { formatBytes } from '../data/format.js';
 import { PAGE_VERSION, WEB_SERVICE_ORIGIN } from '../shell/config.js';
 import { recordedBytes } from './screenLogic.js';
 import { DownloadPreferencesCard } from './settings/DownloadPreferencesCard.jsx';
+import { LauncherUpdateCard } from './settings/LauncherUpdateCard.jsx';
 
 const SWITCHES = [
   {
@@ -77,6 +78,8 @@ export function SettingsScreen() {
         ))}
       </section>
       <DownloadPreferencesCard />
+      <LauncherUpdateCard view={app.updateStatus} error={app.updateError} working={app.updateWorking}
+        onCheck={actions.checkLauncherUpdate} onAutomatic={actions.setAutomaticUpdates} onRestart={actions.restartToUpdate} />
       <section className="settings-card">
         <h2>Library appearance</h2>
         <div className="dorvo-native-mascot">

@@ -8,6 +8,7 @@ import { Footer } from './Footer.jsx';
 import { CommunityBar } from './CommunityBar.jsx';
 import { Dialogs } from './Dialogs.jsx';
 import { ScreenContent } from './ScreenContent.jsx';
+import { LauncherUpdateNotice } from './LauncherUpdateNotice.jsx';
 
 /** The page's root: the shell's machinery around the desktop frame. */
 export function App({ initialView } = {}) {
@@ -20,7 +21,7 @@ export function App({ initialView } = {}) {
 
 function Frame() {
   const app = useView();
-  const { mainRef, searchRef, search } = useActions();
+  const { mainRef, searchRef, search, nav, restartToUpdate } = useActions();
   const { screen, selected, collection, forumProject, friendHandle, messageHandle, games, loaded, native } = app;
   const density = app.settings?.density === 'compact' ? 'compact' : 'comfortable';
   const animationKey = [screen, selected, collection, forumProject, friendHandle, messageHandle].join(':');
@@ -32,6 +33,8 @@ function Frame() {
       <Sidebar animationKey={animationKey} updateStatus={app.updateStatus} />
       <div className="workspace">
         <Topbar searchRef={searchRef} onSearch={search} />
+        <LauncherUpdateNotice view={app.updateStatus} working={app.updateWorking} onRestart={restartToUpdate}
+          onDetails={() => nav('settings')} />
         <main id="content" ref={mainRef} tabIndex={-1}>
           {!selected && COMMUNITY_SCREENS.includes(screen) ? <CommunityBar /> : null}
           {!native ? <PreviewBanner /> : null}

@@ -11,7 +11,7 @@ import { useSharedCommands } from './useSharedCommands.js';
 import { useCloseGuard } from './useCloseGuard.js';
 import { useSiteLinks } from './useSiteLinks.js';
 import { useNavigation } from './useNavigation.js';
-import { useUpdateStatus } from './useUpdateStatus.js';
+import { useLauncherUpdates } from './useLauncherUpdates.js';
 import { createLeaveGuardSlot } from './leaveGuard.js';
 import { isActiveJob } from './state.js';
 import { CATALOGUE } from '../data/catalogue.js';
@@ -34,7 +34,11 @@ export function ShellProvider({ initialView, children }) {
   const navigation = useNavigation({ initialView, runGuarded, setError, setNotice });
   const { view: place, dialog, chartSelection } = navigation;
   const { openGame, setDialog } = navigation.actions;
-  const updateStatus = useUpdateStatus();
+  const launcherUpdates = useLauncherUpdates(native);
+  const { view: updateStatus, error: updateError, working: updateWorking } = launcherUpdates;
+  const { check: checkLauncherUpdate, automatic: setAutomaticUpdates, restart } = launcherUpdates.actions;
+  // A screen with unsaved work may hold the restart back, as it holds navigation.
+  const restartToUpdate = useCallback(() => guards.run(restart), [guards, restart]);
   usePreviewReleases(place.screen, { state, setState, setError });
 
   const importGame = useCallback(async (gameId, title) => {
@@ -50,9 +54,9 @@ export function ShellProvider({ initialView, children }) {
 
   const actions = useMemo(() => ({
     ...commands, ...navigation.actions, importGame, mutate, refresh, readState, registerLeaveGuard, runGuarded,
-    setState, setCovers, setError, setNotice,
+    setState, setCovers, setError, setNotice, checkLauncherUpdate, setAutomaticUpdates, restartToUpdate,
   }), [commands, navigation.actions, importGame, mutate, refresh, readState, registerLeaveGuard, runGuarded, setState,
-    setCovers, setError, setNotice]);
+    setCovers, setError, setNotice, checkLauncherUpdate, setAutomaticUpdates, restartToUpdate]);
 
   const games = useMemo(() => withLocalGames(CATALOGUE, state), [state]);
   const { screen, query, filter, collection } = place;
@@ -67,7 +71,8 @@ export function ShellProvider({ initialView, children }) {
       .map((entry) => ({ entry, release: state.releases?.[entry.gameId] }))
       .filter(({ entry, release }) => hasManagedUpdate(entry, release));
     return {
-      native, state, covers, loaded, busy, error, notice, updateStatus, ...place, dialog, chartSelection,
+      native, state, covers, loaded, busy, error, notice, updateStatus, updateError, updateWorking, ...place, dialog,
+      chartSelection,
       games, filtered, prefs, settings: prefs.settings, updates,
       activeDownloads: (state.downloads || []).filter(isActiveJob),
       entry: (id) => entries.find((e) => e.gameId === id),
@@ -75,7 +80,8 @@ export function ShellProvider({ initialView, children }) {
       activity: (id) => prefs.activity?.[id] || {},
       gamePrefs: (id) => gamePreferences(state, id),
     };
-  }, [state, covers, loaded, busy, error, notice, updateStatus, place, dialog, chartSelection, games, filtered]);
+  }, [state, covers, loaded, busy, error, notice, updateStatus, updateError, updateWorking, place, dialog, chartSelection, games,
+    filtered]);
 
   return (
     <ActionsContext.Provider value={actions}>

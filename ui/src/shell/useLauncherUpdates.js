@@ -1,0 +1,65 @@
+// The tester self-update as the page follows it: one status poll inside the host for the
+// edition line, the notice and the settings card, and the three actions. The commands go
+// straight to the bridge: they neither mark the page busy nor read the state document.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { failureText, invoke } from '../host/bridge.js';
+import { UPDATE_STATUS_INTERVAL_MS } from './config.js';
+import { INITIAL_UPDATE_VIEW, UPDATE_STATUS_UNAVAILABLE, isUpdateView } from '../data/launcherUpdates.js';
+
+export function useLauncherUpdates(native) {
+  const [view, setView] = useState(INITIAL_UPDATE_VIEW);
+  const [error, setError] = useState('');
+  const [working, setWorking] = useState(false);
+  const alive = useRef(false);
+  const shown = useRef('');
+
+  // A reply without a channel, or one arriving after the page has gone, changes nothing; an
+  // unchanged view keeps its object so the page does not render again every two seconds.
+  const read = useCallback(async () => {
+    try {
+      const reply = await invoke('launcher_update_status');
+      if (!alive.current || !isUpdateView(reply)) return;
+      const text = JSON.stringify(reply);
+      if (text === shown.current) return;
+      shown.current = text;
+      setView(reply);
+    } catch {
+      if (alive.current) setError(UPDATE_STATUS_UNAVAILABLE);
+    }
+  }, []);
+
+  useEffect(() => {
+    alive.current = true;
+    if (!native) return undefined;
+    read();
+    const timer = setInterval(read, UPDATE_STATUS_INTERVAL_MS);
+    return () => {
+      alive.current = false;
+      clearInterval(timer);
+    };
+  }, [native, read]);
+
+  const act = useCallback(async (command, args) => {
+    if (!native) return;
+    setWorking(true);
+    setError('');
+    let failure = '';
+    try {
+      await invoke(command, args);
+    } catch (reason) {
+      failure = failureText(reason);
+    }
+    await read();
+    if (!alive.current) return;
+    if (failure) setError(failure);
+    setWorking(false);
+  }, [native, read]);
+
+  const actions = useMemo(() => ({
+    check: () => act('launcher_update_check'),
+    automatic: (value) => act('launcher_update_preferences', { automatic: Boolean(value) }),
+    restart: () => act('launcher_update_restart'),
+  }), [act]);
+
+  return { view, error, working, actions };
+}
