@@ -3,11 +3,32 @@ import { MAX_OFFER_COPIES, RECIPIENT_PATTERN, availableCopies, giveChoices, norm
 
 export const EMPTY_OFFER = { recipient: '', give: '', want: '', giveQty: 1, wantQty: 1 };
 
+/** One side of an offer: the card and its copies. */
+function OfferSide({ legend, label, empty, choices, card, onCard, copies, maxCopies, onCopies }) {
+  return (
+    <fieldset>
+      <legend>{legend}</legend>
+      <label className="collect-field">
+        <span>{label}</span>
+        <select required value={card} onChange={(event) => onCard(event.target.value)}>
+          <option value="">{empty}</option>
+          {choices.map((choice) => <option key={choice.id} value={choice.id}>{choice.label}</option>)}
+        </select>
+      </label>
+      <label className="collect-field">
+        <span>Copies</span>
+        <input type="number" min="1" max={maxCopies} step="1" required value={copies} onChange={(event) => onCopies(event.target.value)} />
+      </label>
+    </fieldset>
+  );
+}
+
 /** The offer form: a collector code, one available card to give and one card to ask for. */
 export function OfferForm({ collection, offer, onChange, working, onReview }) {
   const gives = giveChoices(collection);
   const wants = wantChoices(offer.give);
-  const giveMax = offer.give ? Math.min(MAX_OFFER_COPIES, availableCopies(collection, offer.give)) : 1;
+  // At most five copies, and no more than are available (one until a card is chosen).
+  const giveLimit = (cardId) => (cardId ? Math.max(1, Math.min(MAX_OFFER_COPIES, availableCopies(collection, cardId))) : 1);
   const ready = !working && gives.length > 0 && offer.give && offer.want && offer.give !== offer.want;
   const set = (patch) => onChange({ ...offer, ...patch });
   const review = (event) => {
@@ -39,38 +60,11 @@ export function OfferForm({ collection, offer, onChange, working, onReview }) {
           <input type="text" required pattern={RECIPIENT_PATTERN} placeholder="R-123456ABCDEF" autoComplete="off"
             spellCheck={false} value={offer.recipient} onChange={(event) => set({ recipient: normaliseRecipient(event.target.value) })} />
         </label>
-        <fieldset>
-          <legend>You give</legend>
-          <label className="collect-field">
-            <span>Available card</span>
-            <select required value={offer.give}
-              onChange={(event) => set({ give: event.target.value, want: event.target.value === offer.want ? '' : offer.want,
-                giveQty: Math.min(Number(offer.giveQty), Math.max(1, Math.min(MAX_OFFER_COPIES, availableCopies(collection, event.target.value)))) })}>
-              <option value="">Choose one of your cards</option>
-              {gives.map((choice) => <option key={choice.id} value={choice.id}>{choice.label}</option>)}
-            </select>
-          </label>
-          <label className="collect-field">
-            <span>Copies</span>
-            <input type="number" min="1" max={giveMax} step="1" required value={offer.giveQty}
-              onChange={(event) => set({ giveQty: event.target.value })} />
-          </label>
-        </fieldset>
-        <fieldset>
-          <legend>You receive</legend>
-          <label className="collect-field">
-            <span>Requested card</span>
-            <select required value={offer.want} onChange={(event) => set({ want: event.target.value })}>
-              <option value="">Choose the card you want</option>
-              {wants.map((choice) => <option key={choice.id} value={choice.id}>{choice.label}</option>)}
-            </select>
-          </label>
-          <label className="collect-field">
-            <span>Copies</span>
-            <input type="number" min="1" max={MAX_OFFER_COPIES} step="1" required value={offer.wantQty}
-              onChange={(event) => set({ wantQty: event.target.value })} />
-          </label>
-        </fieldset>
+        <OfferSide legend="You give" label="Available card" empty="Choose one of your cards" choices={gives} card={offer.give}
+          onCard={(give) => set({ give, want: give === offer.want ? '' : offer.want, giveQty: Math.min(Number(offer.giveQty), giveLimit(give)) })}
+          copies={offer.giveQty} maxCopies={giveLimit(offer.give)} onCopies={(giveQty) => set({ giveQty })} />
+        <OfferSide legend="You receive" label="Requested card" empty="Choose the card you want" choices={wants} card={offer.want}
+          onCard={(want) => set({ want })} copies={offer.wantQty} maxCopies={MAX_OFFER_COPIES} onCopies={(wantQty) => set({ wantQty })} />
         <div className="collect-actions">
           <button type="submit" className="collect-button" disabled={!ready}>Review offer</button>
           {gives.length ? null : <p className="collect-notice">Claim a free card pack before sending an offer.</p>}
