@@ -1,10 +1,12 @@
 import { useEffect, useState } from 'react';
 import { COMMUNITY_MODULES, loadCommunityScreen } from './communityModules.js';
-import { useActions } from './context.js';
+import { useActions, useView } from './context.js';
 import { failureText } from '../host/bridge.js';
 
 export function CommunityScreen({ screen, ...props }) {
   const { setError } = useActions();
+  // A community page reads offline mode from the settings, so it starts once the first state read is in.
+  const loaded = Boolean(useView()?.loaded);
   const [Page, setPage] = useState(null);
   useEffect(() => {
     let live = true;
@@ -16,6 +18,6 @@ export function CommunityScreen({ screen, ...props }) {
       live = false;
     };
   }, [screen, setError]);
-  if (!Page) return <p role="status" className="lazy-loading">{COMMUNITY_MODULES[screen].loading}</p>;
+  if (!Page || !loaded) return <p role="status" className="lazy-loading">{COMMUNITY_MODULES[screen].loading}</p>;
   return <Page {...props} />;
 }

@@ -39,7 +39,7 @@ export function ScreenContent({ showGame }) {
     case 'people':
       return <CommunityScreen screen="people" onAddFriend={addFriend} onMessage={message} />;
     case 'forums':
-      return <CommunityScreen key={`forums:${app.forumProject}`} screen="forums" project={app.forumProject} />;
+      return <CommunityScreen key={`forums:${app.forumProject}`} screen="forums" initialProject={app.forumProject} />;
     case 'charts':
       return (
         <CommunityScreen
@@ -59,10 +59,10 @@ export function ScreenContent({ showGame }) {
     case 'creators':
       return <CommunityScreen screen="creators" onOpenPeople={openPeople} onOpenGame={openGame} onOpenForum={openForum} />;
     case 'messages':
-      return <CommunityScreen key={`messages:${app.messageHandle}`} screen="messages" handle={app.messageHandle} onOpenPeople={openPeople} />;
+      return <CommunityScreen key={`messages:${app.messageHandle}`} screen="messages" initialHandle={app.messageHandle} onOpenPeople={openPeople} />;
     case 'friends':
       return (
-        <CommunityScreen key={`friends:${app.friendHandle}`} screen="friends" handle={app.friendHandle} onMessage={message}
+        <CommunityScreen key={`friends:${app.friendHandle}`} screen="friends" initialHandle={app.friendHandle} onMessage={message}
           onOpenPeople={openPeople} />
       );
     default: {

@@ -1,0 +1,59 @@
+// The community pages' modal dialog. Escape never closes it by itself: it asks `onClose`, and
+// only while the dialog may close. `suspended` hides it for a while (another dialog is on top)
+// without losing what is typed in it.
+import { useEffect, useId, useRef } from 'react';
+
+const FIRST_FOCUS = 'input, textarea, button';
+
+export function CommunityDialog({ title, children, onClose, canClose = true, suspended = false, className = '' }) {
+  const ref = useRef(null);
+  const titleId = useId();
+  const latest = useRef({ onClose, canClose });
+  latest.current = { onClose, canClose };
+
+  useEffect(() => {
+    const dialog = ref.current;
+    const opener = document.activeElement;
+    if (!dialog) return undefined;
+    if (suspended) {
+      if (dialog.open) dialog.close();
+      return undefined;
+    }
+    if (!dialog.open) {
+      try {
+        dialog.showModal();
+      } catch {
+        dialog.setAttribute('open', '');
+      }
+    }
+    const first = [...dialog.querySelectorAll(FIRST_FOCUS)].find((node) => !node.disabled);
+    (first || dialog).focus();
+    return () => {
+      if (dialog.open) dialog.close();
+      if (opener instanceof HTMLElement && document.contains(opener)) opener.focus({ preventScroll: true });
+    };
+  }, [suspended]);
+
+  useEffect(() => {
+    const dialog = ref.current;
+    const onCancel = (event) => {
+      event.preventDefault();
+      if (latest.current.canClose) latest.current.onClose?.();
+    };
+    dialog?.addEventListener('cancel', onCancel);
+    return () => dialog?.removeEventListener('cancel', onCancel);
+  }, []);
+
+  return (
+    <dialog ref={ref} className={`people-dialog ${className}`.trim()} aria-labelledby={titleId} tabIndex={-1}>
+      <div className="people-dialog-head">
+        <h2 id={titleId}>{title}</h2>
+        <button type="button" className="people-icon" aria-label="Close dialog" disabled={!canClose}
+          onClick={() => canClose && onClose?.()}>
+          ×
+        </button>
+      </div>
+      {children}
+    </dialog>
+  );
+}

@@ -1,0 +1,20 @@
+// List helpers shared by the community pages.
+
+/** The first list keyed by `id`; each record of the second replaces its namesake in place or is appended. */
+export function mergeById(first, second) {
+  const merged = new Map();
+  for (const record of first || []) merged.set(record?.id, record);
+  for (const record of second || []) merged.set(record?.id, record);
+  return [...merged.values()];
+}
+
+/** The Friends page's four lists, in the order of its tabs. */
+export const FRIEND_VIEWS = [
+  { key: 'friends', label: 'All friends' },
+  { key: 'incoming', label: 'Incoming requests' },
+  { key: 'outgoing', label: 'Sent requests' },
+  { key: 'blocked', label: 'Blocked members' },
+];
+
+/** A fresh identifier for a mutation, so a repeated request reads as the same action. */
+export const newRequestKey = () => crypto.randomUUID();
