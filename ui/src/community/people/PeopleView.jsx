@@ -1,0 +1,232 @@
+// The People screen's body: heading and toolbar, the error and notice lines, then the editor,
+// one profile, or the directory. Nothing here polls; loads run on demand and only the latest
+// load's reply is applied.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCommunityLeaveGuard } from '../kit/useCommunityLeaveGuard.jsx';
+import { ProfileEditor } from './ProfileEditor.jsx';
+import { ProfileView } from './ProfileView.jsx';
+import { Directory } from './Directory.jsx';
+import { ProfileReportDialog } from './ProfileReportDialog.jsx';
+import { ProfileReportsDialog } from './ProfileReportsDialog.jsx';
+
+export const INITIAL_PEOPLE = { connected: false, needsCommunityGrant: false, accountKey: null, profile: null, items: [],
+  nextCursor: null, isAdmin: false };
+
+const GUARD_TEXTS = {
+  pending: 'Please wait for the current profile change to finish.',
+  title: 'Keep your profile draft?',
+  text: 'You have unsaved changes. Stay here to keep editing, or discard them and continue.',
+  discard: 'Discard changes',
+};
+
+const listOf = (value) => (Array.isArray(value) ? value.filter((item) => item && typeof item === 'object') : []);
+const record = (value) => (value && typeof value === 'object' ? value : null);
+
+function headingCopy(editing, selected) {
+  if (editing) return ['Your profile', 'Make a home for your work. You decide what the community can see.'];
+  if (selected) return [String(selected.displayName ?? ''), 'A space for the people keeping our favourite games alive.'];
+  return ['The community, connected.', 'Find the creators, port maintainers and players bringing classics forward.'];
+}
+
+export function PeopleView({ onAddFriend, onMessage, request, onSignIn, accountSlot, chooseImage, registerLeaveGuard, refreshKey }) {
+  const [snapshot, setSnapshot] = useState(INITIAL_PEOPLE);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState('');
+  const [notice, setNotice] = useState('');
+  const [searchText, setSearchText] = useState('');
+  const [query, setQuery] = useState('');
+  const [selected, setSelected] = useState(null);
+  const [editing, setEditing] = useState(false);
+  const [editorKey, setEditorKey] = useState(0);
+  const [editorPending, setEditorPending] = useState(false);
+  const [reportTarget, setReportTarget] = useState(null);
+  const [moderation, setModeration] = useState(null);
+  const [moderationError, setModerationError] = useState('');
+  const [busy, setBusy] = useState(false);
+  const loads = useRef(0);
+  const lastAccount = useRef({ seen: false, key: null });
+  const heading = useRef(null);
+  const { guard, setDirty, setPending, dialog, flags } = useCommunityLeaveGuard(registerLeaveGuard, setNotice, GUARD_TEXTS);
+
+  const focusHeading = () => requestAnimationFrame(() => heading.current?.focus({ preventScroll: true }));
+
+  const load = useCallback(async ({ append = false, after } = {}) => {
+    const id = ++loads.current;
+    setLoading(true);
+    setError('');
+    try {
+      const reply = record(await request('snapshot', { q: query, after }));
+      if (id !== loads.current) return;
+      const key = reply?.accountKey ?? null;
+      if (lastAccount.current.seen && lastAccount.current.key !== key && !flags.current.dirty) {
+        setEditing(false);
+        setSelected((shown) => (shown?.isSelf ? null : shown));
+      }
+      lastAccount.current = { seen: true, key };
+      setSnapshot((previous) => ({
+        ...INITIAL_PEOPLE,
+        ...reply,
+        profile: record(reply?.profile),
+        items: append ? [...previous.items, ...listOf(reply?.items)] : listOf(reply?.items),
+      }));
+    } catch (failure) {
+      if (id === loads.current) setError(failure.message);
+    } finally {
+      if (id === loads.current) setLoading(false);
+    }
+  }, [request, query, flags]);
+
+  useEffect(() => {
+    load();
+    return () => {
+      loads.current += 1;
+    };
+  }, [load, refreshKey]);
+
+  const reportDirty = useCallback((dirty) => setDirty(dirty), [setDirty]);
+  const reportPending = useCallback((pending) => {
+    setPending(pending);
+    setEditorPending(pending);
+  }, [setPending]);
+
+  const openProfile = (profile) => guard(() => {
+    setEditing(false);
+    setSelected(profile);
+    setNotice('');
+    setError('');
+    focusHeading();
+  });
+  const back = () => guard(() => {
+    setEditing(false);
+    setSelected(null);
+    setDirty(false);
+    setError('');
+    focusHeading();
+  });
+  const edit = () => guard(() => {
+    setSelected(snapshot.profile);
+    setEditorKey((key) => key + 1);
+    setEditing(true);
+    setError('');
+    setNotice('');
+  });
+  const refreshProfile = async () => {
+    setBusy(true);
+    setError('');
+    try {
+      const reply = await request('profile', { handle: selected.handle });
+      if (record(reply?.profile)) setSelected(reply.profile);
+      await load();
+    } catch (failure) {
+      setError(failure.message);
+    } finally {
+      setBusy(false);
+    }
+  };
+  const storeOwn = (profile) => {
+    setSnapshot((current) => ({ ...current, profile }));
+    setSelected(profile);
+  };
+  const saved = (profile) => {
+    storeOwn(profile);
+    setDirty(false);
+    setEditing(false);
+    setNotice(profile.isPublic ? 'Your profile is now visible to the community.' : 'Your profile is saved privately. Only you can view it.');
+    load();
+    focusHeading();
+  };
+  const report = (profile) => {
+    if (!snapshot.connected) onSignIn();
+    else setReportTarget(profile);
+  };
+  const openModeration = async () => {
+    setBusy(true);
+    setError('');
+    try {
+      const reply = await request('moderation');
+      setModerationError('');
+      setModeration(listOf(reply?.items));
+    } catch (failure) {
+      setError(failure.message);
+    } finally {
+      setBusy(false);
+    }
+  };
+  const decide = async (item, decision) => {
+    setBusy(true);
+    setModerationError('');
+    try {
+      await request('moderate', { id: item.id, decision });
+      const reply = await request('moderation');
+      setModeration(listOf(reply?.items));
+      load();
+    } catch (failure) {
+      setModerationError(`Moderation was not saved: ${failure.message}`);
+    } finally {
+      setBusy(false);
+    }
+  };
+  const tryAgain = () => (selected && !editing ? refreshProfile() : load());
+
+  const [title, lead] = headingCopy(editing, selected);
+  const { connected, profile: own } = snapshot;
+  return (
+    <section className="people">
+      <header className="people-heading">
+        <div>
+          <p className="people-kicker">People behind the projects</p>
+          <h1 ref={heading} tabIndex={-1}>{title}</h1>
+          <p className="people-lead">{lead}</p>
+        </div>
+        <div className="people-toolbar">
+          {accountSlot?.({ pending: editorPending })}
+          {selected || editing ? <button type="button" className="people-button secondary" onClick={back}>← All people</button> : null}
+          {connected && !editing ? (
+            <button type="button" className="people-button" onClick={edit}>{own ? 'Edit your profile' : 'Create your profile'}</button>
+          ) : null}
+          {!connected ? (
+            <button type="button" className="people-button" onClick={onSignIn}>
+              {snapshot.needsCommunityGrant ? 'Connect profile access' : 'Sign in / connect'}
+            </button>
+          ) : null}
+        </div>
+      </header>
+      {error ? (
+        <div className="people-feedback error" role="alert">
+          <span>{error}</span>
+          {!editing ? <button type="button" className="people-button secondary" disabled={loading} onClick={tryAgain}>Try again</button> : null}
+        </div>
+      ) : null}
+      {notice ? <p className="people-feedback" role="status">{notice}</p> : null}
+      {editing ? (
+        <ProfileEditor key={editorKey} profile={own} accountKey={snapshot.accountKey} connected={connected} request={request}
+          chooseImage={chooseImage} onDirty={reportDirty} onPending={reportPending} onAvatarSaved={storeOwn} onSaved={saved}
+          onCancel={back} />
+      ) : selected ? (
+        <ProfileView profile={selected} request={request} busy={busy} onRefresh={refreshProfile} onMessage={onMessage}
+          onAddFriend={onAddFriend} onReport={() => report(selected)} />
+      ) : (
+        <Directory snapshot={snapshot} request={request} loading={loading} error={error} busy={busy} query={query}
+          searchText={searchText} setSearchText={setSearchText}
+          onSearch={() => setQuery(searchText.trim())}
+          onClear={() => {
+            setSearchText('');
+            setQuery('');
+          }}
+          onOpen={openProfile} onSetUp={edit} onJoin={onSignIn} onMore={() => load({ append: true, after: snapshot.nextCursor })}
+          onReview={openModeration} />
+      )}
+      {reportTarget ? (
+        <ProfileReportDialog profile={reportTarget} request={request} onClose={() => setReportTarget(null)} onSent={() => {
+          setReportTarget(null);
+          setNotice('Your report was sent privately to the moderation team.');
+        }} />
+      ) : null}
+      {moderation ? (
+        <ProfileReportsDialog reports={moderation} error={moderationError} busy={busy} onDecide={decide}
+          onClose={() => setModeration(null)} />
+      ) : null}
+      {dialog}
+    </section>
+  );
+}
