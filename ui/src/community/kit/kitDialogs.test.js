@@ -7,6 +7,7 @@ import { click, type } from '../../shell/mountInShell.js';
 import { CommunityDialog } from './CommunityDialog.jsx';
 import { useCommunityLeaveGuard } from './useCommunityLeaveGuard.jsx';
 import { CommunityConnectionDialog } from './CommunityConnectionDialog.jsx';
+import { ExternalLink } from './ExternalLink.jsx';
 
 const host = vi.hoisted(() => ({ calls: [], answer: () => Promise.resolve(null) }));
 vi.mock('../../host/bridge.js', () => ({
@@ -139,5 +140,27 @@ describe('CommunityConnectionDialog', () => {
     expect(host.calls.at(-1)).toEqual(['collectible_request', { action: 'disconnect', data: {} }]);
     expect(document.querySelector('[role="alert"]').textContent).toBe('The collection service could not be reached.');
     expect(onChanged).toHaveBeenCalledTimes(3);
+  });
+});
+
+describe('ExternalLink', () => {
+  it('hands an https address to the opener instead of following it, and shows anything else as text', async () => {
+    const onError = vi.fn();
+    host.answer = () => Promise.reject('Not allowed to open url https://example.org/guide');
+    await render(h('div', null,
+      h(ExternalLink, { href: 'https://example.org/guide', onError }, 'Guide'),
+      h(ExternalLink, { href: 'javascript:alert(1)' }, 'Trap'),
+      h(ExternalLink, { href: 'https://user:pw@example.org/' }, 'Secret')));
+    const link = document.querySelector('a');
+    expect(document.querySelectorAll('a')).toHaveLength(1);
+    expect(link.getAttribute('href')).toBe('https://example.org/guide');
+    expect(link.getAttribute('rel')).toBe('nofollow noopener noreferrer');
+    expect(link.getAttribute('target')).toBe('_blank');
+    const click = new MouseEvent('click', { bubbles: true, cancelable: true });
+    await act(async () => link.dispatchEvent(click));
+    expect(click.defaultPrevented).toBe(true);
+    expect(host.calls).toEqual([['plugin:opener|open_url', { url: 'https://example.org/guide' }]]);
+    expect(onError).toHaveBeenCalledWith('Not allowed to open url https://example.org/guide');
+    expect([...document.querySelectorAll('span')].map((s) => s.textContent)).toEqual(['Trap', 'Secret']);
   });
 });
