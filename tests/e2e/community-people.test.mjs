@@ -3,7 +3,7 @@
 // screen does with failures and with unexpected service input.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { ACCOUNTS, DROP, WINDOW_SIZES, screenshot, startCommunity } from './community/session.mjs';
+import { ACCOUNTS, DROP, screenshotBoth, startCommunity } from './community/session.mjs';
 import { waitFor } from './harness.mjs';
 
 let community;
@@ -35,11 +35,7 @@ test('signed out, the directory searches on request, pages, drops a late reply a
   // Only members with a saved avatar cost a request, and a WebP reply shows.
   await page.locator('.people-card img').first().waitFor();
   assert.deepEqual(community.service.requests('GET', '/api/hub/avatar').map((r) => r.query.handle).sort(), ['ann-lee', 'dee-park']);
-  for (const size of WINDOW_SIZES) {
-    await page.setViewportSize(size);
-    await screenshot(page, 'people-directory');
-  }
-  await page.setViewportSize(WINDOW_SIZES[0]);
+  await screenshotBoth(page, 'people-directory');
 
   await page.getByRole('button', { name: 'Load more people' }).click();
   await page.getByText('Gus Hale').waitFor();
@@ -121,11 +117,7 @@ test('a collection-only code keeps the page as it was; profile access connects, 
   await report.getByRole('button', { name: 'Send private report' }).click();
   assert.equal(community.service.requests('POST', '/api/hub/report').length, 0);
   await report.getByLabel('Reason for reporting').fill('Posts other members’ private messages <b>here</b>.');
-  for (const size of WINDOW_SIZES) {
-    await page.setViewportSize(size);
-    await screenshot(page, 'people-report');
-  }
-  await page.setViewportSize(WINDOW_SIZES[0]);
+  await screenshotBoth(page, 'people-report');
   await report.getByRole('button', { name: 'Send private report' }).click();
   await page.getByText('Your report was sent privately to the moderation team.').waitFor();
   assert.deepEqual(community.service.requests('POST', '/api/hub/report').at(-1).body,
@@ -144,11 +136,7 @@ test('a collection-only code keeps the page as it was; profile access connects, 
   await reviews.getByRole('button', { name: 'Hide' }).click();
   await reviews.getByRole('button', { name: 'Restore' }).waitFor();
   assert.equal(await reviews.getByRole('button', { name: 'Dismiss' }).count(), 0);
-  for (const size of WINDOW_SIZES) {
-    await page.setViewportSize(size);
-    await screenshot(page, 'people-reports');
-  }
-  await page.setViewportSize(WINDOW_SIZES[0]);
+  await screenshotBoth(page, 'people-reports');
   assert.deepEqual(community.service.requests('POST', '/api/hub/moderate').at(-1).body, { id: 'report-1', decision: 'hide' });
   await reviews.getByRole('button', { name: 'Restore' }).click();
   await reviews.getByRole('button', { name: 'Restore' }).waitFor({ state: 'detached' });

@@ -12,11 +12,20 @@ import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises
 import os from 'node:os';
 import path from 'node:path';
 import { ACCOUNTS, SERVICE_HOST, startFakeCommunity } from './fake-community.mjs';
-import { DATA_FOLDER_NAME, ONLINE_PREFERENCES, openLauncherPage, startLauncher } from '../page/launcher-page.mjs';
+import { DATA_FOLDER_NAME, ONLINE_PREFERENCES, WINDOW_SIZES, openLauncherPage, screenshot, startLauncher } from '../page/launcher-page.mjs';
 import { launch } from '../page/browser.mjs';
 
 export { ACCOUNTS, AVATAR_WEBP, DROP, SERVICE_HOST } from './fake-community.mjs';
 export { screenshot, WINDOW_SIZES } from '../page/launcher-page.mjs';
+
+/** One screenshot of the current view at each window size, named after `name`; back to the first size after. */
+export async function screenshotBoth(page, name) {
+  for (const size of WINDOW_SIZES) {
+    await page.setViewportSize(size);
+    await screenshot(page, name);
+  }
+  await page.setViewportSize(WINDOW_SIZES[0]);
+}
 
 async function recordingOpener(root) {
   const bin = path.join(root, 'bin');
