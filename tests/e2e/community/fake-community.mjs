@@ -85,10 +85,10 @@ export async function startFakeCommunity(dir, { pageSize = 6 } = {}) {
   };
   const newId = (prefix) => `${prefix}-${state.nextId++}`;
 
+  // A session without this area's permission is not connected here; it needs a new code.
   function areaSnapshotBase(account, area) {
-    const connected = Boolean(account);
-    const granted = connected && account.grants.includes(area);
-    return { connected, needsCommunityGrant: connected && !granted, accountKey: account?.key ?? null,
+    const granted = Boolean(account) && account.grants.includes(area);
+    return { connected: granted, needsCommunityGrant: Boolean(account) && !granted, accountKey: account?.key ?? null,
       profile: granted ? publicView(ownProfile(account), account) : null };
   }
 
@@ -105,8 +105,7 @@ export async function startFakeCommunity(dir, { pageSize = 6 } = {}) {
       const q = (query.q || '').toLowerCase();
       const visible = state.profiles.filter((p) => p.isPublic && p.status !== 'hidden' &&
         (!q || p.handle.includes(q) || p.displayName.toLowerCase().includes(q)));
-      const granted = base.connected && !base.needsCommunityGrant;
-      return json(200, { ...base, ...page(visible.map((p) => publicView(p, account)), query.after), isAdmin: granted && account.admin });
+      return json(200, { ...base, ...page(visible.map((p) => publicView(p, account)), query.after), isAdmin: base.connected && account.admin });
     },
     'GET profile': ({ account, query }) => {
       const p = profileOf(query.handle);
@@ -370,6 +369,17 @@ export async function startFakeCommunity(dir, { pageSize = 6 } = {}) {
         this.release(method, pathname);
         open();
       };
+    },
+    /** A relationship between two handles: "pending" from `from` to `to`, or "accepted". */
+    addRelationship(from, to, relationshipState = 'accepted') {
+      const r = { id: newId('rel'), from, to, state: relationshipState, revision: 1 };
+      state.relationships.push(r);
+      return r.id;
+    },
+    addBlock(by, target) {
+      const block = { id: newId('block'), by, target, name: profileOf(target)?.displayName ?? target };
+      state.blocks.push(block);
+      return block.id;
     },
     /** Makes one account's profile what a test needs (by handle). */
     editProfile(handle, changes) {
