@@ -77,6 +77,7 @@ test('signed out, the directory searches on request, pages, drops a late reply a
   await page.getByText(/^Joined March 2025\. Creator labels are self-declared/).waitFor();
   await page.getByRole('button', { name: 'Report profile' }).click();
   await page.getByRole('dialog', { name: 'Connect profile access' }).waitFor();
+  assert.equal(await page.evaluate(() => document.activeElement?.closest('dialog') && document.activeElement.type), 'password');
   await page.keyboard.press('Escape');
   await page.getByRole('dialog').waitFor({ state: 'detached' });
   assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Report profile');

@@ -3,7 +3,8 @@
 // without losing what is typed in it.
 import { useEffect, useId, useRef } from 'react';
 
-const FIRST_FOCUS = 'input, textarea, button';
+// A field first, else a button of the body, else the close button.
+const FIRST_FOCUS = ['input, textarea, select', '.people-dialog-head ~ * button, .people-dialog-head ~ button', 'button'];
 
 export function CommunityDialog({ title, children, onClose, canClose = true, suspended = false, className = '' }) {
   const ref = useRef(null);
@@ -26,7 +27,8 @@ export function CommunityDialog({ title, children, onClose, canClose = true, sus
         dialog.setAttribute('open', '');
       }
     }
-    const first = [...dialog.querySelectorAll(FIRST_FOCUS)].find((node) => !node.disabled);
+    const enabled = (selector) => [...dialog.querySelectorAll(selector)].find((node) => !node.disabled);
+    const first = FIRST_FOCUS.map(enabled).find(Boolean);
     (first || dialog).focus();
     return () => {
       if (dialog.open) dialog.close();
