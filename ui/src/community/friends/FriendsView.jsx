@@ -249,7 +249,7 @@ export function FriendsView({ request, avatarRequest, onMessage, initialHandle, 
   const confirmPayload = (m) => (m.action === 'unblock' ? { blockId: m.row.id } : { relationshipId: m.row.id, revision: m.row.revision });
   return (
     <section className="people friends">
-      <header className="friend-heading">
+      <header className="people-heading friend-heading">
         <div>
           <p className="people-kicker">Good company. Better replays.</p>
           <h1 ref={heading} tabIndex={-1}>Find your people.</h1>
