@@ -220,3 +220,24 @@ test('offline nothing is sent; a failing list offers "Try again"; a reply withou
   service.release('GET', '/api/friends/snapshot');
   await opened.close(['friend_request']);
 });
+
+test('a handle handed to Friends opens the add dialog when there is a profile, and only a notice without one', async () => {
+  await community.disconnect();
+  let opened = await openFriends('screen=friends&profile=bo-rae');
+  await opened.page.getByText('Connect your account and create a profile to send a friend request. Your profile can stay private.')
+    .waitFor();
+  assert.equal(await opened.page.getByRole('dialog').count(), 0);
+  await opened.close();
+
+  await community.connect('A');
+  opened = await openFriends('screen=people');
+  await opened.page.getByRole('button', { name: "View Bo Rae's profile" }).click();
+  await opened.page.getByRole('button', { name: 'Add friend ↗' }).click();
+  const add = opened.page.getByRole('dialog', { name: 'Add a friend' });
+  await add.getByText('Speedruns recompiled classics.', { exact: false }).waitFor();
+  assert.equal(await add.getByLabel('Handle or profile link').inputValue(), 'bo-rae');
+  assert.equal(await opened.page.locator('main h1').textContent(), 'Find your people.');
+  assert.deepEqual(service.requests('GET', '/api/friends/lookup').at(-1).query, { handle: 'bo-rae' });
+  await opened.close();
+});
+

@@ -7,6 +7,7 @@
 //   const service = await startFakeCommunity(dir);
 //   service.intercept('POST', '/api/friends/send', async (req, next) => { await next(); return DROP; });
 //   service.requests('GET', '/api/hub/snapshot')  // [{ method, path, query, body, account }]
+//   service.defineArea('messages', { 'GET snapshot': (req, kit) => kit.json(200, { ...kit.areaSnapshotBase(req.account, 'messages') }) });
 import https from 'node:https';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -294,6 +295,8 @@ export async function startFakeCommunity(dir, { pageSize = 6 } = {}) {
   };
 
   const AREAS = { hub, friends, collectibles };
+  // What a page's own area handlers may use: the shared members, profiles and replies.
+  const kit = { json, refusal, areaSnapshotBase, profileOf, ownProfile, contactOf, newId, page, state };
   function builtIn(req) {
     const [, , area, action] = req.path.split('/');
     const handler = AREAS[area]?.[`${req.method} ${action}`];
@@ -369,6 +372,14 @@ export async function startFakeCommunity(dir, { pageSize = 6 } = {}) {
         this.release(method, pathname);
         open();
       };
+    },
+    /**
+     * Adds (or replaces) the routes of one area: `handlers` maps "METHOD action" to
+     * `(req, kit) => answer`, where `kit` holds json/refusal replies, areaSnapshotBase(account,
+     * grant), profileOf, ownProfile, contactOf, newId, page(list, after) and the shared state.
+     */
+    defineArea(area, handlers) {
+      AREAS[area] = Object.fromEntries(Object.entries(handlers).map(([route, handler]) => [route, (req) => handler(req, kit)]));
     },
     /** A relationship between two handles: "pending" from `from` to `to`, or "accepted". */
     addRelationship(from, to, relationshipState = 'accepted') {
