@@ -3,15 +3,16 @@
 #include <thread>
 
 #include "commands/startup_steps.hpp"
+#include "downloads/preparation_polling.hpp"
 #include "library/notifications_loading.hpp"
-#include "library/play_tracking.hpp"
 #include "platform/play_clock.hpp"
 #include "runtime/unix_millis.hpp"
 
 namespace downloads {
 
-void run_maintenance_pass(runtime::Core& core, const platform::Clock& clock) {
-  library::account_tracked_games(core, clock);
+void run_maintenance_pass(runtime::Core& core, const platform::Clock& clock,
+                          const platform::Clock& play) {
+  poll_preparations(core, clock, play);
   (void)library::refresh_notifications(core, runtime::now_unix_millis(clock));
 }
 
@@ -24,7 +25,7 @@ void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak) {
     if (!store) return;
     auto core = store->lock();
     if (!core) return;
-    run_maintenance_pass(**core, platform::play_clock());
+    run_maintenance_pass(**core, platform::system_clock(), platform::play_clock());
   }
 }
 
@@ -38,11 +39,11 @@ const commands::StartupStepRegistration ticker{
 
 const commands::ExitStepRegistration last_pass{
     commands::EXIT_POLL_PREPARATIONS,
-    [](runtime::Core& core) { library::account_tracked_games(core, platform::play_clock()); }};
+    [](runtime::Core& core) { poll_preparations(core); }};
 
-const commands::ExitStepRegistration close_games{
+const commands::ExitStepRegistration stop_children{
     commands::EXIT_STOP_PREPARATIONS,
-    [](runtime::Core& core) { library::close_tracked_games(core, platform::play_clock()); }};
+    [](runtime::Core& core) { stop_preparations(core); }};
 
 }  // namespace
 }  // namespace downloads

@@ -1,8 +1,10 @@
 #pragma once
 // The maintenance ticker: once a second, under the Core lock, it settles the
-// play time of tracked games and refreshes the notifications. The same
-// bookkeeping runs once more when the main window is destroyed, followed by
-// the closing of the tracked games' sessions (the games keep running).
+// data preparations whose extractor ended and the play time of tracked
+// games, and refreshes the notifications. The same bookkeeping runs once
+// more when the main window is destroyed, followed by the ending of every
+// extractor and the closing of the tracked games' sessions (the games keep
+// running).
 #include <chrono>
 
 #include "core/core.hpp"
@@ -13,8 +15,9 @@ namespace downloads {
 
 inline constexpr std::chrono::seconds MAINTENANCE_TICK{1};
 
-// One tick's work on the locked Core.
-void run_maintenance_pass(runtime::Core& core, const platform::Clock& clock);
+// One tick's work on the locked Core; `play` is the tracked games' clock.
+void run_maintenance_pass(runtime::Core& core, const platform::Clock& clock,
+                          const platform::Clock& play);
 
 // The thread body: sleeps a tick, then runs a pass; ends when the Core lock
 // is poisoned or the Core is gone.

@@ -68,7 +68,18 @@ bool is_native_program(int fd, const std::filesystem::path& resolved) {
   return (elf || script) && ::access(resolved.c_str(), X_OK) == 0;
 }
 
+FileIdentity identity_of(const struct stat& info) {
+  return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::uint64_t(info.st_size),
+          std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec)};
+}
+
 }  // namespace
+
+std::optional<FileIdentity> current_file_identity(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return identity_of(info);
+}
 
 bool lies_within(const std::filesystem::path& path, const std::filesystem::path& root) {
   auto p = path.begin();
@@ -123,7 +134,9 @@ Result<InspectedExecutable> inspect_executable(const std::filesystem::path& path
   if (::lseek(file.get(), 0, SEEK_SET) != 0) return fail("The file cannot be hashed.");
   auto digest = hash_open_file_sha256(file.get());
   if (!digest) return std::unexpected(digest.error());
-  return InspectedExecutable{resolved, std::move(*digest), kind};
+  // Taken before the bytes were read: a file written to while it was hashed
+  // no longer matches it afterwards.
+  return InspectedExecutable{resolved, std::move(*digest), kind, identity_of(opened)};
 }
 
 Result<std::filesystem::path> check_local_folder(const std::filesystem::path& path) {

@@ -18,13 +18,30 @@ inline constexpr std::size_t HASH_CHUNK_BYTES = 65'536;
 
 enum class ExecutableKind { windows_pe, native };
 
+// Which file a check looked at. The same device, inode, size and
+// modification time later on mean the same, unchanged file.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_seconds = 0;
+  std::int64_t modified_nanoseconds = 0;
+
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 struct InspectedExecutable {
   std::filesystem::path path;  // absolute, every link resolved
   std::string sha256;          // 64 lower-case hexadecimal digits
   ExecutableKind kind = ExecutableKind::windows_pe;
+  FileIdentity identity;  // of the descriptor that was hashed
 };
 
 Result<InspectedExecutable> inspect_executable(const std::filesystem::path& path);
+
+// The identity of what `path` names now (links followed); none when it
+// cannot be read.
+std::optional<FileIdentity> current_file_identity(const std::filesystem::path& path);
 
 // The file's SHA-256 as 64 lower-case hexadecimal digits, read in
 // HASH_CHUNK_BYTES pieces.

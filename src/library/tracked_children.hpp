@@ -1,6 +1,6 @@
 #pragma once
-// The started processes behind the running-game records. A record names its
-// process by pid; the process object itself (to ask whether it ended, to end
+// The started processes behind the running-game records and the running
+// data preparations' extractors. A record names its process by pid; the process object itself (to ask whether it ended, to end
 // it) is kept here. A pid cannot be reused while its process is held here
 // unreaped, so it names exactly one child. Used only under the Core lock.
 #include <chrono>

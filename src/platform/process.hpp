@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pipe.hpp"
 #include "runtime/result.hpp"
 
 namespace platform {
@@ -18,6 +19,17 @@ struct SpawnRequest {
   std::filesystem::path program;         // absolute; started as it is
   std::vector<std::string> arguments;    // each passed as one argument, after the program name
   std::filesystem::path working_folder;  // the child's current folder
+  // For a tool that runs unattended. Otherwise the child shares the
+  // launcher's standard streams and runs in a process group of its own.
+  bool null_input = false;      // standard input from the null device
+  bool capture_output = false;  // standard output and error each to a new pipe
+  bool new_session = false;     // a session of its own: no terminal; its group id is its pid
+};
+
+// The launcher's ends of a child's output pipes (capture_output).
+struct OutputPipes {
+  PipeReader output;
+  PipeReader errors;
 };
 
 // A started child. Destroying it closes what the launcher holds of it and
@@ -41,6 +53,9 @@ class ChildProcess {
 
   // Blocks until the child has ended; its exit code as poll_exit() gives it.
   virtual Result<std::int32_t> wait() = 0;
+
+  // The read ends of its output pipes, handed out once (then closed ends).
+  virtual OutputPipes take_output_pipes() { return {}; }
 };
 
 class ProcessSpawner {

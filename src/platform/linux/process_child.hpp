@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/process.hpp"
 
@@ -13,7 +14,8 @@ namespace platform {
 
 class LinuxChildProcess final : public ChildProcess {
  public:
-  explicit LinuxChildProcess(pid_t pid) : pid_(pid) {}
+  explicit LinuxChildProcess(pid_t pid, OutputPipes pipes = {})
+      : pid_(pid), pipes_(std::move(pipes)) {}
   // A child still running when the launcher lets go of it is handed to a
   // detached waiter, which collects it whenever it ends.
   ~LinuxChildProcess() override;
@@ -22,11 +24,13 @@ class LinuxChildProcess final : public ChildProcess {
   Result<std::optional<std::int32_t>> poll_exit() override;
   Status terminate(std::int32_t exit_code) override;
   Result<std::int32_t> wait() override;
+  OutputPipes take_output_pipes() override { return std::move(pipes_); }
 
  private:
   std::int32_t exit_code_from(int status) const;
 
   const pid_t pid_;
+  OutputPipes pipes_;
   std::mutex mutex_;
   std::optional<std::int32_t> exit_code_;        // set once collected
   std::optional<std::int32_t> terminated_with_;  // the code terminate() asked for

@@ -1,6 +1,7 @@
 // Children start through posix_spawn with an explicit argument vector: no
-// shell sees the arguments. Each child gets its own process group so that
-// stopping a game also ends the helpers a start script may have launched.
+// shell sees the arguments. Each child gets its own process group (or, for
+// an unattended tool, its own session, whose group id is its pid) so that
+// stopping it also ends the helpers a start script may have launched.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "platform/linux/process_child.hpp"
 #include "platform/process.hpp"
@@ -20,7 +23,7 @@ namespace {
 
 class SpawnAttributes {
  public:
-  SpawnAttributes() {
+  explicit SpawnAttributes(bool new_session) {
     ok_ = posix_spawnattr_init(&attr_) == 0;
     if (!ok_) return;
     sigset_t none;
@@ -31,7 +34,10 @@ class SpawnAttributes {
     sigset_t defaults;
     sigemptyset(&defaults);
     for (int signal : {SIGPIPE, SIGCHLD, SIGXFSZ}) sigaddset(&defaults, signal);
-    ok_ = posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+    // A session leader cannot change its group, so a new session stands in
+    // for the new group: setsid makes the pid the group id as well.
+    const short grouping = new_session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
+    ok_ = posix_spawnattr_setflags(&attr_, grouping | POSIX_SPAWN_SETSIGMASK |
                                                POSIX_SPAWN_SETSIGDEF) == 0 &&
           posix_spawnattr_setpgroup(&attr_, 0) == 0 &&
           posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
@@ -48,15 +54,45 @@ class SpawnAttributes {
   bool ok_ = false;
 };
 
+// Both ends close with the holder; an end taken out is no longer closed here.
+class Pipe {
+ public:
+  Pipe() { ok_ = ::pipe2(fds_, O_CLOEXEC) == 0; }
+  ~Pipe() {
+    close_write_end();
+    if (fds_[0] >= 0) ::close(fds_[0]);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  bool ok() const { return ok_; }
+  int write_end() const { return fds_[1]; }
+  void close_write_end() {
+    if (fds_[1] >= 0) ::close(std::exchange(fds_[1], -1));
+  }
+  PipeReader take_read_end() { return PipeReader(std::exchange(fds_[0], -1)); }
+
+ private:
+  int fds_[2] = {-1, -1};
+  bool ok_ = false;
+};
+
 class FileActions {
  public:
-  explicit FileActions(const std::filesystem::path& folder) {
+  FileActions(const SpawnRequest& request, const Pipe* output, const Pipe* errors) {
     ok_ = posix_spawn_file_actions_init(&actions_) == 0;
     if (!ok_) return;
-    // The standard streams are shared; every other descriptor of the launcher
-    // (documents, sockets) stays out of the game.
-    ok_ = posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()) == 0 &&
-          posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
+    ok_ = posix_spawn_file_actions_addchdir_np(&actions_, request.working_folder.c_str()) == 0;
+    if (ok_ && request.null_input) {
+      ok_ = posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) == 0;
+    }
+    if (ok_ && output && errors) {
+      ok_ = posix_spawn_file_actions_adddup2(&actions_, output->write_end(), 1) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions_, errors->write_end(), 2) == 0;
+    }
+    // Besides the standard streams every descriptor of the launcher
+    // (documents, sockets, the pipes of another child) stays out of the
+    // child, so a game started meanwhile never holds a tool's pipe open.
+    ok_ = ok_ && posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
   }
   ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
   FileActions(const FileActions&) = delete;
@@ -80,14 +116,26 @@ class SystemProcesses final : public ProcessSpawner {
     for (auto& word : argv_text) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    SpawnAttributes attributes;
-    FileActions actions(request.working_folder);
+    std::optional<Pipe> output, errors;
+    if (request.capture_output) {
+      output.emplace();
+      errors.emplace();
+      if (!output->ok() || !errors->ok()) return fail("The program could not be started.");
+    }
+    SpawnAttributes attributes(request.new_session);
+    FileActions actions(request, output ? &*output : nullptr, errors ? &*errors : nullptr);
     if (!attributes.ok() || !actions.ok()) return fail("The program could not be started.");
     pid_t pid = 0;
     const int error = posix_spawn(&pid, request.program.c_str(), actions.get(), attributes.get(),
                                   argv.data(), environ);
+    // The child has its own copies of the write ends now; while the launcher
+    // kept one, a reader would never see the end of the stream.
+    if (output) output->close_write_end();
+    if (errors) errors->close_write_end();
     if (error != 0) return fail("The program could not be started.");
-    return std::unique_ptr<ChildProcess>(std::make_unique<LinuxChildProcess>(pid));
+    OutputPipes pipes;
+    if (output) pipes = {output->take_read_end(), errors->take_read_end()};
+    return std::unique_ptr<ChildProcess>(std::make_unique<LinuxChildProcess>(pid, std::move(pipes)));
   }
 };
 
