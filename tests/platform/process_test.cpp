@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -124,6 +125,63 @@ TEST(SpawnProcess, ALetGoChildIsStillCollected) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_NE(::kill(pid, 0), 0) << "the ended child was not collected";
+}
+
+// Everything a pipe holds until every writer has closed its end.
+std::string drain(platform::PipeReader& pipe) {
+  std::string text;
+  char chunk[512];
+  while (true) {
+    auto got = pipe.read(chunk);
+    if (!got || *got == 0) return text;
+    text.append(chunk, *got);
+  }
+}
+
+TEST(SpawnProcess, AnUnattendedToolGetsNullInputItsOwnSessionAndCapturedStreams) {
+  ScratchFolder scratch;
+  platform::SpawnRequest request{
+      "/bin/sh",
+      {"-c", "read -r line; echo \"in:$?\"; ps -o sid= -p $$ | tr -d ' '; echo oops >&2"},
+      scratch.path()};
+  request.null_input = true;
+  request.capture_output = true;
+  request.new_session = true;
+  // The test's own standard input has a line to give, which the tool must
+  // not see.
+  int line[2];
+  ASSERT_EQ(::pipe(line), 0);
+  ASSERT_EQ(::write(line[1], "x\n", 2), 2);
+  ::close(line[1]);
+  const int own_input = ::dup(0);
+  ::dup2(line[0], 0);
+  ::close(line[0]);
+  auto child = platform::system_processes().spawn(request);
+  ::dup2(own_input, 0);
+  ::close(own_input);
+  ASSERT_TRUE(child) << child.error();
+  auto pipes = (*child)->take_output_pipes();
+  ASSERT_TRUE(pipes.output.is_open() && pipes.errors.is_open());
+  // Both reads end: the launcher holds no write end of its own.
+  EXPECT_EQ(drain(pipes.output), "in:1\n" + std::to_string((*child)->pid()) + "\n");
+  EXPECT_EQ(drain(pipes.errors), "oops\n");
+  EXPECT_EQ(await_exit(**child), 0);
+  EXPECT_FALSE((*child)->take_output_pipes().output.is_open());
+}
+
+TEST(SpawnProcess, TerminateEndsAToolsWholeSession) {
+  ScratchFolder scratch;
+  // The helper it starts holds the output pipe; ending only the tool would
+  // leave the pipe open.
+  platform::SpawnRequest request{"/bin/sh", {"-c", "sleep 600 & wait"}, scratch.path()};
+  request.capture_output = true;
+  request.new_session = true;
+  auto child = platform::system_processes().spawn(request);
+  ASSERT_TRUE(child) << child.error();
+  auto pipes = (*child)->take_output_pipes();
+  ASSERT_TRUE((*child)->terminate(1));
+  EXPECT_EQ(await_exit(**child), 1);
+  EXPECT_EQ(drain(pipes.output), "");
 }
 
 TEST(FindProgramOnPath, SearchesOnlyAbsoluteFoldersForExecutableFiles) {
