@@ -14,6 +14,7 @@
 #include "library/game_launch.hpp"
 #include "library/library_entries.hpp"
 #include "library/tracked_children.hpp"
+#include "runtime/ascii_text.hpp"
 
 namespace downloads {
 namespace {
@@ -22,20 +23,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view ISO_REFUSED = "Choose a local PS2 .iso file smaller than 16 GB.";
 
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool equals_ascii_folded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
-
 bool has_iso_extension(const fs::path& path) {
   const auto extension = path.extension().string();
-  return equals_ascii_folded(extension, ".iso");
+  return runtime::same_ignoring_ascii_case(extension, ".iso");
 }
 
 bool start_detached(std::function<void()> body) {
@@ -89,7 +79,7 @@ Status check_preparation_project(std::string_view game_id) {
 
 const library::OwnedFile* extractor_path(const std::vector<library::OwnedFile>& files) {
   for (const auto& file : files)
-    if (equals_ascii_folded(file.path, EXTRACTOR_FILE_NAME)) return &file;
+    if (runtime::same_ignoring_ascii_case(file.path, EXTRACTOR_FILE_NAME)) return &file;
   return nullptr;
 }
 
