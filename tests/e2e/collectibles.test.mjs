@@ -126,17 +126,29 @@ for (const viewport of WINDOW_SIZES) {
           assert.equal(await field.evaluate((input) => input.validity.valid), false);
         }
         assert.deepEqual(await sentTo(service, "POST /api/collectibles/connect"), []);
+        // A code the service does not know: its refusal is the load error, with a way to retry.
+        await field.fill("0".repeat(64));
+        await page.getByRole("button", { name: "Connect securely" }).click();
+        const loadError = page.locator(".collect-load-error");
+        await loadError.locator("p", { hasText: "That code has expired." }).waitFor();
+        assert.equal(await loadError.getByRole("button", { name: "Try again" }).count(), 1);
         await field.fill(`  ${CODE} `);
         await page.getByRole("button", { name: "Connect securely" }).click();
         await page.getByText("Account connected · this app session").waitFor();
-        const [sent] = await sentTo(service, "POST /api/collectibles/connect");
-        assert.equal(sent.body, JSON.stringify({ code: CODE }));
+        const sent = await sentTo(service, "POST /api/collectibles/connect");
+        assert.deepEqual(sent.map((r) => r.body), [JSON.stringify({ code: "0".repeat(64) }), JSON.stringify({ code: CODE })]);
+        assert.equal(await loadError.count(), 0);
         assert.equal(await page.locator(".collect-connect").count(), 0);
         assert.equal(await tab(page, "Trade offers").locator(".collect-count").textContent(), "1");
         await screenshot(page, "collectibles-achievements");
 
+        // The tabs by keyboard.
+        await tab(page, "Achievements").focus();
+        await page.keyboard.press("Tab");
+        await page.keyboard.press("Enter");
+        assert.equal(await tab(page, "Trading cards").getAttribute("aria-pressed"), "true");
+
         // Cards: three of four, so no badge yet; the pack is claimed once per UTC day.
-        await tab(page, "Trading cards").click();
         assert.equal(await page.locator(".collect-series-head p").first().textContent(), "3 of 4 unique cards · 3 available copies");
         assert.equal(await page.getByRole("button", { name: "Craft set badge" }).isDisabled(), true);
         await page.getByRole("button", { name: "Claim free daily pack" }).click();
@@ -178,6 +190,7 @@ for (const viewport of WINDOW_SIZES) {
           "You reserve 1 × Kokiri Forest. You request 2 × Great Bay from R-ABCDEF012345. The recipient can accept or decline; you can cancel while pending.");
         await dialog.getByRole("button", { name: "Confirm" }).click();
         await dialog.locator('[role="alert"]', { hasText: REFUSED_OFFER }).waitFor();
+        assert.equal(await page.locator(".collectibles > .collect-error").textContent(), REFUSED_OFFER);
         await dialog.getByRole("button", { name: "Confirm" }).click();
         await page.getByText("Offer sent. Your offered copies are reserved.").waitFor();
         assert.equal(await dialog.count(), 0);
@@ -233,6 +246,19 @@ for (const viewport of WINDOW_SIZES) {
       await page.getByLabel("Reveal final challenge spoilers").check();
       assert.equal(await medallions.locator("h3").textContent(), "Six medallions");
       assert.equal(await page.getByRole("progressbar", { name: "Six medallions: 0 of 6" }).count(), 1);
+
+      // Coverage: the games of the community catalogue, automatic readers first.
+      await page.getByRole("link", { name: "View game coverage" }).click();
+      const coverage = page.locator("details#tracking-coverage");
+      assert.equal(await coverage.evaluate((block) => block.open), true);
+      assert.equal(await coverage.locator("summary").textContent(), "Automatic tracking coverage · 24 games supported");
+      const [checks, readers] = await coverage.locator(":scope > p").allTextContents();
+      assert.match(checks, / Windows save readers cover 24 of 70 catalogue games\. /);
+      assert.match(readers, /^9 readers have been checked with downloaded public saves\./);
+      assert.equal(await coverage.locator("li").count(), 70);
+      assert.equal(await coverage.locator("li .automatic-status.supported").count(), 24);
+      assert.equal(await coverage.locator("li").nth(24).locator(".automatic-status").textContent(), "Reader pending");
+      await coverage.locator("summary").click();
 
       // Neither in the library nor bound: nothing to check yet.
       assert.equal(await page.getByRole("button", { name: "Check progress now" }).isDisabled(), true);

@@ -24,9 +24,6 @@ export async function seededAppData(documents = {}) {
 /** Online, no start-up check: the page contacts nothing on its own. */
 export const ONLINE_PREFERENCES = { version: 1, settings: { offline: false, checkUpdatesOnStart: false } };
 
-// The tester-update status is polled by the frame; until the core answers it, its refusal is expected.
-const ALWAYS_REFUSED = new Set(['launcher_update_status']);
-
 /**
  * A page of `launcher` at `query` (for example "screen=news"). A refused command shows in the
  * console as a failed resource; `close(refused)` names the commands a test expects the core to
@@ -53,7 +50,7 @@ export async function openLauncherPage(browser, launcher, { query = '', viewport
     async close(refused = []) {
       await context.close();
       assert.deepEqual(log.foreign, [], 'the page sent requests outside its own origin');
-      const unexpected = consoleErrors.filter((e) => !(e.command && (ALWAYS_REFUSED.has(e.command) || refused.includes(e.command))));
+      const unexpected = consoleErrors.filter((e) => !(e.command && refused.includes(e.command)));
       const pageErrors = log.errors.filter((text) => !text.startsWith('Failed to load resource'));
       assert.deepEqual([...unexpected, ...pageErrors], [], 'the page reported errors');
     },

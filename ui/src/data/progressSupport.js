@@ -57,3 +57,15 @@ export function coverageOf(support) {
     rows: [...games.filter((row) => row.automatic).sort(byTitle), ...games.filter((row) => !row.automatic).sort(byTitle)],
   };
 }
+
+let coverage = null;
+
+/**
+ * The coverage of the community catalogue, loaded once on first use: the catalogue is a module
+ * of its own that the community pages share, so the main module does not carry it.
+ */
+export function loadProgressCoverage() {
+  coverage ??= import('../generated/community-catalogue.js').then(({ COMMUNITY_CATALOGUE }) =>
+    coverageOf(buildProgressSupport(COMMUNITY_CATALOGUE)));
+  return coverage;
+}

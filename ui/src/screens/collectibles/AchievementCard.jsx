@@ -1,8 +1,8 @@
-import { achievementGoal, achievementReached, formatMetricValue, twoDigits } from './collectionLogic.js';
+import { achievementGoal, achievementReached, formatMetricValue, isHiddenSpoiler, twoDigits } from './collectionLogic.js';
 
 /** One automatic achievement: unlocked with its date, or its goal counter and tracking badge. */
 export function AchievementCard({ achievement, index, unlockedAt, unlocked, revealSpoilers, status }) {
-  const hidden = achievement.spoiler && !revealSpoilers && !unlocked;
+  const hidden = isHiddenSpoiler(achievement, revealSpoilers, unlocked);
   const { metric } = achievement.rule || {};
   const goal = achievementGoal(achievement.rule);
   const reached = achievementReached(goal, status?.goalProgress?.[achievement.id]);

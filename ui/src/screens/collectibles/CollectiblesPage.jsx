@@ -4,6 +4,7 @@ import { useActions, useView } from '../../shell/context.js';
 import { CollectiblesPanel } from './CollectiblesPanel.jsx';
 import { ConnectForm } from './ConnectForm.jsx';
 import { emptyCollection, mergeProgress, overCollection } from './collectionLogic.js';
+import { loadProgressCoverage } from '../../data/progressSupport.js';
 
 const OUTSIDE_HOST = 'Open Dorvo and connect an account to use cloud cards and trading.';
 const CHECKED = 'Automatic progress checked. Detected unlocks sync while your account is connected.';
@@ -15,7 +16,7 @@ const requestCollection = (action, data = {}) => invoke('collectible_request', {
  * achievement journal, the account connection and the panel. `fixedGame` shows one game's series
  * without the selector and the account tools.
  */
-export function CollectiblesPage({ fixedGame = '', initialTab = 'achievements', coverage = null }) {
+export function CollectiblesPage({ fixedGame = '', initialTab = 'achievements' }) {
   const app = useView();
   const { mutate } = useActions();
   const native = Boolean(app.native);
@@ -32,8 +33,11 @@ export function CollectiblesPage({ fixedGame = '', initialTab = 'achievements', 
   const loads = useRef(0);
   const topRef = useRef(null);
 
+  const [coverage, setCoverage] = useState(null);
+
   useEffect(() => {
     alive.current = true;
+    loadProgressCoverage().then((loaded) => alive.current && setCoverage(loaded));
     return () => {
       alive.current = false;
     };

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import {
   achievementGoal, achievementReached, availableCopies, canAccept, canCraftBadge, emptyCollection, formatMetricValue,
-  giveChoices, isClaimedToday, isUnlocked, mergeProgress, normaliseRecipient, offerSides, overCollection, readTime, tradesInFilter,
+  giveChoices, isClaimedToday, isHiddenSpoiler, isUnlocked, mergeProgress, normaliseRecipient, offerSides, overCollection, readTime, tradesInFilter,
   visibleCards, wantChoices,
 } from './collectionLogic.js';
 import { SERIES, findCard, findSeries } from '../../data/achievements.js';
@@ -56,6 +56,15 @@ describe('goals and reached values', () => {
 
   test('other metrics are plain numbers', () => {
     expect(formatMetricValue('level', 2500)).toBe('2500');
+  });
+
+  test.each([
+    ['hidden until revealed', true, false, false, true],
+    ['revealed', true, true, false, false],
+    ['unlocked shows itself even unrevealed', true, false, true, false],
+    ['not a spoiler', false, false, false, false],
+  ])('a spoiler %s', (_, spoiler, revealed, unlocked, hidden) => {
+    expect(isHiddenSpoiler({ spoiler }, revealed, unlocked)).toBe(hidden);
   });
 
   test('the four spoilers are in the registry', () => {

@@ -71,6 +71,10 @@ export function formatMetricValue(metric, value) {
   return String(value);
 }
 
+/** A spoiler stays hidden until it is unlocked or spoilers are revealed. */
+export const isHiddenSpoiler = (achievement, revealSpoilers, unlocked) =>
+  Boolean(achievement?.spoiler) && !revealSpoilers && !unlocked;
+
 /** The tracking summary of a series: unlocked and total achievements. */
 export function seriesProgress(series, merged) {
   const total = series.achievements.length;
