@@ -8,7 +8,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { launchBrowser, openLauncherPage, repoRoot, screenshotsAtSizes, startLauncher, waitFor } from "./harness.mjs";
+import { launchBrowser, openLauncherPage, repoRoot, settledScreenshot, startLauncher, waitFor } from "./harness.mjs";
 
 const shots = path.join(repoRoot, "build", "screenshots");
 const SIZES = [{ width: 1280, height: 840 }, { width: 900, height: 640 }];
@@ -29,14 +29,26 @@ before(async () => {
   root = await mkdtemp(path.join(os.tmpdir(), "dorvo-wishlist-e2e-"));
   await mkdir(shots, { recursive: true });
   browser = await launchBrowser();
-  launcher = await startLauncher({ appData: path.join(root, "appdata") });
-  for (const gameId of WISHED) await launcher.call("set_game_preferences", { gameId, value: { wishlist: true } });
 });
 after(async () => {
-  await launcher?.stop();
   await browser?.close();
   if (root) await rm(root, { recursive: true, force: true });
 });
+
+// Each flow runs at each window size against a launcher of its own with the same wishlist.
+function flow(name, body) {
+  for (const size of SIZES) {
+    test(`${name} at ${size.width}×${size.height}`, async () => {
+      launcher = await startLauncher({ appData: await mkdtemp(path.join(root, "appdata-")) });
+      try {
+        for (const gameId of WISHED) await launcher.call("set_game_preferences", { gameId, value: { wishlist: true } });
+        await body(size);
+      } finally {
+        await launcher.stop();
+      }
+    });
+  }
+}
 
 async function open(query, viewport = SIZES[0]) {
   const opened = await openLauncherPage(browser, launcher, viewport);
@@ -54,13 +66,15 @@ async function go(page, query) {
   await waitFor(async () => (await badge.textContent()) === (count ? String(count) : ""), "the first state read");
 }
 
-const shootBoth = (page, name, prepare) => screenshotsAtSizes(page, SIZES,
-  (size) => path.join(shots, `journey-${name}-${size.width}x${size.height}.png`), prepare);
+const shoot = (page, name) => {
+  const { width, height } = page.viewportSize();
+  return settledScreenshot(page, path.join(shots, `journey-${name}-${width}x${height}.png`));
+};
 
 const rowTitles = (page) => page.locator(".wishlist-row .wishlist-title").allTextContents();
 
-test("the wishlist ranks by arrows, typed priority and drag, and undoes a removal with its date", async () => {
-  const { context, page, errors } = await open("?screen=wishlist");
+flow("the wishlist ranks by arrows, typed priority and drag, and undoes a removal with its date", async (size) => {
+  const { context, page, errors } = await open("?screen=wishlist", size);
   const shown = await rowTitles(page);
   titles = Object.fromEntries(WISHED.map((id, index) => [id, shown[index]]));
   assert.deepEqual(await order(), WISHED);
@@ -70,7 +84,7 @@ test("the wishlist ranks by arrows, typed priority and drag, and undoes a remova
   const stamped = (await snapshot()).preferences.games.zelda64.wishlistAddedAt;
   assert.equal(await page.locator(".wishlist-meta").first().locator("span").nth(1).textContent(),
     `Added ${new Date(stamped).toLocaleDateString("en-GB", { day: "numeric", month: "numeric", year: "numeric" })}`);
-  await shootBoth(page, "wishlist");
+  await shoot(page, "wishlist");
 
   const status = page.locator('main [role="status"].sr-only');
   await page.getByRole("button", { name: `Move ${titles.zelda64} down` }).click();
@@ -116,7 +130,7 @@ test("the wishlist ranks by arrows, typed priority and drag, and undoes a remova
   await undo.waitFor();
   assert.equal(await undo.locator("span").textContent(), `Removed ${titles[third]}`);
   assert.equal(await status.textContent(), `${titles[third]} removed from your wishlist.`);
-  await shootBoth(page, "wishlist-undo");
+  await shoot(page, "wishlist-undo");
   await undo.getByRole("button", { name: "Undo removal" }).click();
   await undo.waitFor({ state: "detached" });
   assert.equal(await status.textContent(), `${titles[third]} restored to your wishlist.`);
@@ -143,14 +157,14 @@ test("the wishlist ranks by arrows, typed priority and drag, and undoes a remova
   await context.close();
 });
 
-test("the discovery queue walks to its end, stops when nothing matches, and the ignored screen brings projects back", async () => {
-  const { context, page, errors } = await open("?screen=discover");
+flow("the discovery queue walks to its end, stops when nothing matches, and the ignored screen brings projects back", async (size) => {
+  const { context, page, errors } = await open("?screen=discover", size);
   const entry = page.locator(".discovery-entry");
   assert.equal(await entry.locator("p").textContent(), "Explore 12 projects, picked from your local interests.");
-  await shootBoth(page, "discover-entry");
+  await shoot(page, "discover-entry");
   await entry.getByRole("button", { name: "Open discovery queue" }).click();
   await page.locator(".queue-welcome h2", { hasText: "Let curiosity take the lead." }).waitFor();
-  await shootBoth(page, "queue-welcome");
+  await shoot(page, "queue-welcome");
   await page.getByRole("button", { name: "Start discovery queue" }).click();
 
   const stage = page.getByRole("region", { name: "Current discovery project" });
@@ -163,7 +177,27 @@ test("the discovery queue walks to its end, stops when nothing matches, and the 
   await heading.waitFor();
   assert.equal(await stage.locator(".queue-progress span").first().textContent(), "Project 1 of 12");
   assert.equal(await focusedTitle(), await heading.textContent());
-  await shootBoth(page, "queue-stage");
+  await shoot(page, "queue-stage");
+
+  // While a step is on its way to the core, nothing on the stage starts another command or leaves it.
+  let release;
+  const held = new Promise((resolve) => {
+    release = resolve;
+  });
+  await page.route("**/ipc/discovery_action", async (route) => {
+    await held;
+    await route.continue();
+  });
+  const title = await heading.textContent();
+  await stage.getByRole("button", { name: "Next project" }).click();
+  for (const name of [`View ${title}`, "View project & requirements", "Wishlist & next", "Next project"]) {
+    await waitFor(() => stage.getByRole("button", { name, exact: true }).isDisabled(), `${name} disabled during a step`);
+  }
+  release();
+  await stage.locator(".queue-progress span", { hasText: "Project 2 of 12" }).waitFor();
+  await page.unroute("**/ipc/discovery_action");
+  await stage.getByRole("button", { name: "Previous project" }).click();
+  await stage.locator(".queue-progress span", { hasText: "Project 1 of 12" }).waitFor();
 
   const decisions = [["Wishlist & next", "wishlisted.", "wishlist"], ["Follow & next", "following.", "followed"],
     ["Ignore & next", "ignored in discovery.", "ignored"]];
@@ -186,7 +220,7 @@ test("the discovery queue walks to its end, stops when nothing matches, and the 
   await welcome.locator("h2", { hasText: "Queue complete. Good finds?" }).waitFor();
   assert.equal(await welcome.locator(".queue-complete-summary").textContent(),
     "12 projects explored · 1 on your wishlist · 1 followed");
-  await shootBoth(page, "queue-complete");
+  await shoot(page, "queue-complete");
   await welcome.getByRole("button", { name: "Review last project" }).click();
   await stage.locator(".queue-progress span", { hasText: "Project 12 of 12" }).waitFor();
   await stage.getByRole("button", { name: "Finish queue" }).click();
@@ -198,7 +232,7 @@ test("the discovery queue walks to its end, stops when nothing matches, and the 
   for (const box of await genres.all()) await box.check();
   const genreCount = await genres.count();
   assert.equal(await dialog.locator(".dialog-match").textContent(), "0 unseen matching projects");
-  await shootBoth(page, "discovery-preferences");
+  await shoot(page, "discovery-preferences");
   await dialog.getByRole("button", { name: "Save preferences" }).click();
   await dialog.waitFor({ state: "detached" });
   const { excludedGenres } = (await snapshot()).preferences.discovery;
@@ -210,13 +244,22 @@ test("the discovery queue walks to its end, stops when nothing matches, and the 
   // The ignored project comes back from its own screen.
   await page.getByRole("button", { name: "Manage ignored projects" }).click();
   await page.locator(".ignored-heading strong", { hasText: "1 ignored project" }).waitFor();
-  await shootBoth(page, "ignored");
+  await shoot(page, "ignored");
   await page.getByRole("button", { name: `Stop ignoring ${decided.ignored.title}` }).click();
   await page.locator('main [role="status"].sr-only', { hasText: `${decided.ignored.title} can appear in discovery again.` })
     .waitFor();
   assert.equal((await snapshot()).preferences.games[decided.ignored.id].ignored, false);
   await page.locator(".empty h2", { hasText: "Nothing is off your radar." }).waitFor();
-  await shootBoth(page, "ignored-empty");
+  await shoot(page, "ignored-empty");
+
+  // Resetting the viewed history lets every project be suggested again.
+  await go(page, "?screen=queue");
+  await page.getByRole("button", { name: "Reset viewed history (12)" }).click();
+  const reset = page.getByRole("dialog", { name: "Reset viewed discovery history?" });
+  await reset.getByRole("button", { name: "Reset viewed history" }).click();
+  await page.getByRole("button", { name: /^Reset viewed history/ }).waitFor({ state: "detached" });
+  const { visited, queue } = (await snapshot()).preferences.discovery;
+  assert.deepEqual([visited, queue], [[], []]);
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -39,7 +39,8 @@ function QueueStage({ game, discovery, busy, step, announce }) {
         </button>
       </div>
       <div className="queue-project">
-        <button type="button" className="queue-art" aria-label={`View ${game.title}`} onClick={() => actions.openGame(game.id)}>
+        <button type="button" className="queue-art" aria-label={`View ${game.title}`} disabled={busy}
+          onClick={() => actions.openGame(game.id)}>
           <GameArt game={game} covers={app.covers} hero />
         </button>
         <div className="queue-copy">
@@ -52,7 +53,7 @@ function QueueStage({ game, discovery, busy, step, announce }) {
           <h2 ref={titleRef} tabIndex={-1}>{game.title}</h2>
           <p className="queue-description">{game.description}</p>
           <p className="queue-reason"><Icon name="compass" /> {discoveryReason(game, interestsOf(app.games, app.state))}</p>
-          <button type="button" className="text-button" onClick={() => actions.openGame(game.id)}>
+          <button type="button" className="text-button" disabled={busy} onClick={() => actions.openGame(game.id)}>
             View project &amp; requirements <Icon name="arrow" />
           </button>
         </div>
