@@ -5,6 +5,7 @@
 //   {"report": "<file>",  where to write {"arguments": [...], "workingFolder": "..."}
 //    "stdout": N, "stderr": M,  bytes to write to each stream ('o' and 'e'),
 //                               both streams in turns of 64 KiB
+//    "until": "<file>",        then wait for that file to appear
 //    "wait": true,             then stay until killed
 //    "exit": C}                then end with code C (default 0)
 // Every key is optional; an ISO that is not such a script ends with 70.
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
     if (err_now && !write_all(2, std::string_view(err_bytes).substr(0, err_now))) return 71;
     out_left -= out_now;
     err_left -= err_now;
+  }
+  if (script.contains("until")) {
+    const std::filesystem::path flag = script["until"].get<std::string>();
+    while (!std::filesystem::exists(flag)) ::usleep(10'000);
   }
   if (script.value("wait", false)) {
     while (true) ::pause();
