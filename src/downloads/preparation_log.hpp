@@ -19,6 +19,8 @@ namespace downloads {
 
 inline constexpr std::string_view PREPARATION_LOG_NAME = ".lanternoak-setup.log";
 inline constexpr std::size_t PREPARATION_PIPE_CHUNK_BYTES = 4'096;
+// Reads once the log is full and the output is only dropped.
+inline constexpr std::size_t PREPARATION_DRAIN_CHUNK_BYTES = 131'072;
 inline constexpr std::uint64_t MAX_PREPARATION_LOG_BYTES = 2'097'152;
 
 struct PreparationLog {

@@ -54,10 +54,17 @@ class SpawnAttributes {
   bool ok_ = false;
 };
 
+constexpr int PIPE_BUFFER_BYTES = 1 << 20;
+
 // Both ends close with the holder; an end taken out is no longer closed here.
 class Pipe {
  public:
-  Pipe() { ok_ = ::pipe2(fds_, O_CLOEXEC) == 0; }
+  Pipe() {
+    ok_ = ::pipe2(fds_, O_CLOEXEC) == 0;
+    // A larger buffer lets a busy writer run ahead of the reader instead of
+    // waiting on it every page; where the system refuses, the default stays.
+    if (ok_) (void)::fcntl(fds_[0], F_SETPIPE_SZ, PIPE_BUFFER_BYTES);
+  }
   ~Pipe() {
     close_write_end();
     if (fds_[0] >= 0) ::close(fds_[0]);
