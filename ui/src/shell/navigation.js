@@ -1,6 +1,7 @@
 // The screens the frame knows, the first view (read once from the page address) and how the
 // view moves from one screen, game or search to the next.
 import { CATALOGUE_IDS } from '../data/catalogue.js';
+import { parseChartSelection } from '../community/charts/chartSelection.js';
 
 export const SCREENS = [
   'home', 'library', 'discover', 'wishlist', 'ignored', 'queue', 'notifications', 'favorites',
@@ -27,13 +28,8 @@ export function readInitialView(search) {
     friendHandle: params.get('profile') || '',
     messageHandle: params.get('profile') || '',
     collectibleTab: params.get('collectionTab') || 'achievements',
-    chartSelection: readChartSelection(params),
+    chartSelection: parseChartSelection(params),
   };
-}
-
-// The charts screen owns the meaning of its parameters; the frame only hands them over.
-function readChartSelection(params) {
-  return { kind: params.get('chart') || '', period: params.get('period') || '', snapshot: params.get('snapshot') || '' };
 }
 
 export const INITIAL_VIEW = readInitialView(typeof window === 'undefined' ? '' : window.location.search);

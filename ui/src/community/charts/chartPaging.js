@@ -95,7 +95,8 @@ export async function pageChartReply(reply, params) {
   if (!reply?.available) {
     return { ...reply, available: false, kind, period, items: [], total: 0, nextCursor: null, filters };
   }
-  const snapshot = reply.snapshot || {};
+  // The document's window stands in when the snapshot record leaves its own out.
+  const snapshot = { ...reply.snapshot, window: reply.snapshot?.window ?? reply.document?.window };
   if (snapshot.kind !== kind || snapshot.period !== period || (params.snapshot && snapshot.id !== params.snapshot)) {
     throw chartChanged(OTHER_CHART);
   }
