@@ -1,13 +1,12 @@
 // The storefront, curator page and recommendation drafts: checked in a fixed order, the first
 // failing check refusing, and returned holding only the checked fields.
+import { AVATAR_COLOURS } from '../kit/avatars.js';
 import { refuse } from './communityRequestError.js';
 import {
   checkChoice, checkCuratorLanguage, checkLine, checkProjectList, checkPublicLink, checkRecordId, checkStorefrontSlug,
   checkText,
 } from './fieldRules.js';
 
-// The accent colours of avatars, which storefronts share.
-export const STOREFRONT_COLOURS = Object.freeze(['mint', 'blue', 'amber', 'rose', 'violet']);
 export const MAX_PROJECT_LISTS = 8;
 export const MAX_LIST_PROJECTS = 24;
 export const MAX_FEATURED_PROJECTS = 12;
@@ -59,7 +58,7 @@ function checkBrandingId(value, what) {
 
 export function validateStorefrontDocument(document) {
   if (!isObject(document)) refuse('Review the storefront draft.');
-  const color = checkChoice(document.color, STOREFRONT_COLOURS, 'Choose a storefront colour.');
+  const color = checkChoice(document.color, AVATAR_COLOURS, 'Choose a storefront colour.');
   if (!Array.isArray(document.series) || document.series.length > MAX_PROJECT_LISTS) refuse('Create at most eight project lists.');
   const series = document.series.map(checkProjectListRecord);
   if (new Set(series.map((list) => list.id)).size !== series.length) refuse('Give each project list a unique identifier.');
