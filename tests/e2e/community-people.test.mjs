@@ -75,6 +75,7 @@ test('signed out, the directory searches on request, pages, drops a late reply a
   assert.equal(await heading(page).textContent(), 'Cy Moss');
   await page.getByText('CREATE / RECOMPILE / REPEAT').waitFor();
   await page.getByText(/^Joined March 2025\. Creator labels are self-declared/).waitFor();
+  await screenshotBoth(page, 'people-profile');
   await page.getByRole('button', { name: 'Report profile' }).click();
   await page.getByRole('dialog', { name: 'Connect profile access' }).waitFor();
   assert.equal(await page.evaluate(() => document.activeElement?.closest('dialog') && document.activeElement.type), 'password');

@@ -49,6 +49,9 @@ export async function startCommunity({ offline = false, dialogAnswers = [], page
   await mkdir(path.join(appData, DATA_FOLDER_NAME), { recursive: true });
   const preferences = { ...ONLINE_PREFERENCES, settings: { ...ONLINE_PREFERENCES.settings, offline } };
   await writeFile(path.join(appData, DATA_FOLDER_NAME, 'preferences-v1.json'), JSON.stringify(preferences));
+  // The launcher's own update checks stay off: the only service these tests reach is the fake.
+  await mkdir(path.join(appData, DATA_FOLDER_NAME, 'launcher-updates-v1'), { recursive: true });
+  await writeFile(path.join(appData, DATA_FOLDER_NAME, 'launcher-updates-v1', 'settings.json'), JSON.stringify({ automatic: false }));
   const launcher = await startLauncher({
     appData,
     dialogAnswers,
