@@ -191,8 +191,22 @@ for (const viewport of WINDOW_SIZES) {
         await dialog.getByRole("button", { name: "Confirm" }).click();
         await dialog.locator('[role="alert"]', { hasText: REFUSED_OFFER }).waitFor();
         assert.equal(await page.locator(".collectibles > .collect-error").textContent(), REFUSED_OFFER);
+        // While the retry is on its way, Escape leaves the confirmation open.
+        let release;
+        const held = new Promise((resolve) => {
+          release = resolve;
+        });
+        await page.route("**/ipc/collectible_request", async (route) => {
+          await held;
+          await route.continue();
+        });
         await dialog.getByRole("button", { name: "Confirm" }).click();
+        await dialog.getByRole("button", { name: "Working…" }).waitFor();
+        await page.keyboard.press("Escape");
+        assert.equal(await dialog.evaluate((node) => node.open), true);
+        release();
         await page.getByText("Offer sent. Your offered copies are reserved.").waitFor();
+        await page.unroute("**/ipc/collectible_request");
         assert.equal(await dialog.count(), 0);
         const offers = (await sentTo(service, "POST /api/collectibles/offer")).map((r) => JSON.parse(r.body));
         assert.equal(offers.length, 2);
