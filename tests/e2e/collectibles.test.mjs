@@ -307,6 +307,7 @@ for (const viewport of WINDOW_SIZES) {
       await page.locator(".collectibles-in-game").evaluate((section) => section.scrollIntoView({ block: "start" }));
       await screenshot(page, "collectibles-game");
       await goto("game=faxanadu-recompiled");
+      await page.getByRole("tab", { name: "Overview" }).waitFor();
       assert.deepEqual(await page.getByRole("tab").allTextContents(), ["Overview", "My notes", "Manage files"]);
       await close(["choose_progress_source"]);
     } finally {
