@@ -1,0 +1,22 @@
+// A post or message body as text nodes only: code blocks, quotations and paragraphs whose https
+// addresses open in the default browser through the kit's external link.
+import { ExternalLink } from '../kit/ExternalLink.jsx';
+import { parseForumText, splitLinks } from './forumText.js';
+
+function Runs({ text }) {
+  return splitLinks(text).map((run, index) => (run.url
+    ? <ExternalLink key={index} href={run.url}>{run.text}</ExternalLink>
+    : <span key={index}>{run.text}</span>));
+}
+
+export function ForumText({ text }) {
+  return (
+    <div className="forum-body">
+      {parseForumText(text).map((block, index) => {
+        if (block.kind === 'code') return <pre key={index}><code>{block.text}</code></pre>;
+        if (block.kind === 'quote') return <blockquote key={index}><Runs text={block.text} /></blockquote>;
+        return <p key={index}><Runs text={block.text} /></p>;
+      })}
+    </div>
+  );
+}
