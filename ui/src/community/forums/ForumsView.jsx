@@ -142,8 +142,14 @@ export function ForumsView({ request, avatarRequest, projects, onConnect, connec
       if (document.visibilityState === 'hidden') return;
       try {
         const reply = await request('watch', { id });
-        const seen = remembered.current;
-        if (seen && WATCHED.some((field) => String(reply?.[field] ?? '') !== String(seen[field] ?? ''))) setNewActivity(true);
+        let seen = remembered.current;
+        if (!seen) return;
+        // A discussion record carries no post version: the first watch after a load sets it.
+        if (seen.postVersion === undefined) {
+          seen = { ...seen, postVersion: reply?.postVersion };
+          remembered.current = seen;
+        }
+        if (WATCHED.some((field) => String(reply?.[field] ?? '') !== String(seen[field] ?? ''))) setNewActivity(true);
       } catch {
         // A watch that fails may mean the discussion changed: offer a reload rather than an error.
         setNewActivity(true);
