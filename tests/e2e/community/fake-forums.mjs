@@ -1,4 +1,4 @@
-// The discussions area of the fake web service, answered through the service's intercepts:
+// The discussions area of the fake web service:
 // discussions with pages of replies, recoverable posts by requestKey (a lookup finds them, a
 // missing one is a 404), revisions that conflict, watches, reports and the moderators' queue.
 //
@@ -217,10 +217,7 @@ export function addForums(service, { replyPage = 3, directoryPage = 6 } = {}) {
       return json(200, { ok: true });
     }),
   };
-  for (const [route, handler] of Object.entries(routes)) {
-    const [method, action] = route.split(' ');
-    service.intercept(method, PREFIX + action, (req) => handler(req));
-  }
+  service.defineArea('forums', Object.fromEntries(Object.entries(routes).map(([route, handler]) => [route, (req) => handler(req)])));
 
   const api = {
     state,
@@ -238,15 +235,9 @@ export function addForums(service, { replyPage = 3, directoryPage = 6 } = {}) {
       return t.id;
     },
     thread: threadOf,
-    /** Routes a path of the area to `handler(req, next)` instead, `next()` giving this fake's answer. */
-    intercept(method, action, handler) {
-      const builtIn = routes[`${method} ${action}`];
-      service.intercept(method, PREFIX + action, (req) => handler(req, async () => builtIn(req)));
-    },
-    release(method, action) {
-      const builtIn = routes[`${method} ${action}`];
-      service.intercept(method, PREFIX + action, (req) => builtIn(req));
-    },
+    /** Answers `action` with `handler(req, next)`, `next()` giving this fake's answer. */
+    intercept: (method, action, handler) => service.intercept(method, PREFIX + action, handler),
+    release: (method, action) => service.release(method, PREFIX + action),
     requests: (method, action) => service.requests(method, PREFIX + action),
   };
   return api;
