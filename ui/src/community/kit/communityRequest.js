@@ -38,15 +38,15 @@ export const COMMUNITY_AREAS = {
  * with that page's refusals.
  */
 export function createCommunityRequest(area, { native, offline, command } = {}) {
-  const spec = typeof area === 'string' ? COMMUNITY_AREAS[area] : area;
-  const name = command || spec.command;
+  const rules = typeof area === 'string' ? COMMUNITY_AREAS[area] : area;
+  const name = command || rules.command;
   return async function request(action, data = {}) {
-    if (!native) throw neverSentError(spec.withoutHost);
-    if (offline) throw neverSentError(spec.offline);
+    if (!native) throw neverSentError(rules.withoutHost);
+    if (offline) throw neverSentError(rules.offline);
     try {
       return await invoke(name, { action, data: data ?? {} });
     } catch (failure) {
-      const error = spec.rejection(failure);
+      const error = rules.rejection(failure);
       // The bridge's own refusal (no host answered) never reached the service either.
       if (failure instanceof Error) error.neverSent = true;
       return Promise.reject(error);
