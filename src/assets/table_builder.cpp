@@ -4,13 +4,12 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <random>
 
 #include "assets/siphash.hpp"
 #include "runtime/base64.hpp"
+#include "runtime/invariant.hpp"
 
 namespace assets {
 
@@ -29,10 +28,8 @@ std::string compress(const std::string& bytes, bool text) {
   // Already-compressed formats gain nothing from the slow settings.
   if (!BrotliEncoderCompress(text ? 11 : 2, 22, BROTLI_MODE_GENERIC, bytes.size(),
                              reinterpret_cast<const std::uint8_t*>(bytes.data()), &size,
-                             reinterpret_cast<std::uint8_t*>(out.data()))) {
-    std::fprintf(stderr, "brotli could not compress a page file\n");
-    std::abort();
-  }
+                             reinterpret_cast<std::uint8_t*>(out.data())))
+    runtime::fatal("brotli could not compress a page file");
   out.resize(size);
   return out;
 }
@@ -139,10 +136,7 @@ BuiltTable build_asset_table(std::vector<InputFile> files, std::uint64_t seed) {
     }
     placed = try_place(hashes, out.displacements, slot_of);
   }
-  if (!placed) {
-    std::fprintf(stderr, "no perfect hash found for the page files\n");
-    std::abort();
-  }
+  if (!placed) runtime::fatal("no perfect hash found for the page files");
 
   out.paths.resize(files.size());
   out.entries.resize(files.size());

@@ -1,7 +1,6 @@
 #include "commands/command_registry.hpp"
 
-#include <cstdio>
-#include <cstdlib>
+#include "runtime/invariant.hpp"
 
 namespace commands {
 
@@ -11,10 +10,7 @@ CommandTable& CommandTable::global() {
 }
 
 void CommandTable::add(CommandDefinition definition) {
-  if (find(definition.name)) {
-    std::fprintf(stderr, "command %s is registered twice\n", definition.name.c_str());
-    std::abort();
-  }
+  if (find(definition.name)) runtime::fatal("command " + definition.name + " is registered twice");
   commands_.push_back(std::make_unique<CommandDefinition>(std::move(definition)));
 }
 

@@ -38,6 +38,7 @@
 #include "json/text_writer.hpp"
 #include "json/value.hpp"
 #include "json/writer.hpp"
+#include "runtime/invariant.hpp"
 #include "runtime/result.hpp"
 
 namespace json {
@@ -314,7 +315,9 @@ concept NamedEnum = std::is_enum_v<E> && requires {
 
 template <NamedEnum E>
 constexpr std::string_view enum_name(E e) {
-  return EnumNames<E>::names[static_cast<std::size_t>(e)];
+  const auto i = static_cast<std::size_t>(e);
+  runtime::verify(i < EnumNames<E>::names.size(), "enum value without a name");
+  return EnumNames<E>::names[i];
 }
 
 template <NamedEnum E>

@@ -1,11 +1,10 @@
 #include "progress/achievement_registry.hpp"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "json/reader.hpp"
 #include "progress/bundled_achievement_registry.hpp"
+#include "runtime/invariant.hpp"
 
 namespace progress {
 
@@ -28,10 +27,7 @@ const json::Value& bundled_achievement_registry() {
   // The first caller parses; concurrent first callers wait for it.
   static const json::Value registry = [] {
     auto parsed = json::parse(BUNDLED_ACHIEVEMENT_REGISTRY_TEXT);
-    if (!parsed) {
-      std::fprintf(stderr, "Bundled achievement registry is valid: %s\n", parsed.error().c_str());
-      std::abort();
-    }
+    if (!parsed) runtime::fatal("Bundled achievement registry is valid: " + parsed.error());
     return std::move(*parsed);
   }();
   return registry;

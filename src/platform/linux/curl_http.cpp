@@ -27,14 +27,21 @@ std::string lower(std::string s) {
   return s;
 }
 
+// Each holder frees what it holds once, so neither can be copied.
 struct Slist {
   curl_slist* list = nullptr;
+  Slist() = default;
+  Slist(const Slist&) = delete;
+  Slist& operator=(const Slist&) = delete;
   void add(const std::string& s) { list = curl_slist_append(list, s.c_str()); }
   ~Slist() { curl_slist_free_all(list); }
 };
 
 struct Easy {
   CURL* handle = curl_easy_init();
+  Easy() = default;
+  Easy(const Easy&) = delete;
+  Easy& operator=(const Easy&) = delete;
   ~Easy() {
     if (handle) curl_easy_cleanup(handle);
   }

@@ -8,12 +8,13 @@
 
 #include "platform/linux/loopback_routes.hpp"
 #include "platform/linux/loopback_server.hpp"
+#include "runtime/invariant.hpp"
 
 namespace platform {
 
 std::string random_token() {
   unsigned char bytes[32];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) std::abort();
+  if (RAND_bytes(bytes, sizeof bytes) != 1) runtime::fatal("no random bytes for the page token");
   static constexpr char HEX[] = "0123456789abcdef";
   std::string out;
   for (unsigned char b : bytes) {

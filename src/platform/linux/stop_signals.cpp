@@ -8,9 +8,9 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
+
+#include "runtime/invariant.hpp"
 
 namespace platform {
 namespace {
@@ -43,10 +43,7 @@ void handle(int signal, bool keep_inherited_ignore) {
 
 void install_stop_signals() {
   stop_events = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (stop_events < 0) {
-    std::fputs("Could not prepare the stop signals.\n", stderr);
-    std::abort();
-  }
+  if (stop_events < 0) runtime::fatal("Could not prepare the stop signals.");
   handle(SIGTERM, false);
   handle(SIGINT, true);
   handle(SIGHUP, true);
