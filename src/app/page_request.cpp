@@ -34,11 +34,10 @@ Result<std::string> run_builtin(commands::Application& app, const platform::Page
     if (!url) return fail(commands::invalid_argument_text("url", name, "missing key"));
     const auto text = url->get<std::string>();
     if (ctx) {
-      if (auto allowed = config::check_open_url(ctx->authority, text); !allowed)
-        return fail(allowed.error());
+      TRY(config::check_open_url(ctx->authority, text));
     }
     if (!app.opener()) return fail("Not allowed to open url " + text);
-    if (auto opened = app.opener()->open_url(text); !opened) return fail(opened.error());
+    TRY(app.opener()->open_url(text));
     return std::string("null");
   }
   return fail(commands::command_not_found_text(name));

@@ -10,18 +10,16 @@ namespace app {
 Status setup_application(commands::Application& app, const std::filesystem::path& data_folder) {
   // Loads every document and, on a first start, saves the preferences with
   // offline mode off; any failure here ends start-up with its text.
-  auto core = runtime::open_core(data_folder);
-  if (!core) return fail(std::move(core.error()));
-  commands::SharedCore store = runtime::make_shared_store(std::move(*core));
+  auto core = TRY(runtime::open_core(data_folder));
+  commands::SharedCore store = runtime::make_shared_store(std::move(core));
 
   commands::StartupContext ctx{app, store, {}, {}, std::string(config::APPLICATION_VERSION)};
   {
-    auto guard = store->lock();
-    if (!guard) return fail(std::move(guard.error()));
-    ctx.data_folder = (*guard)->data_folder;
+    auto guard = TRY(store->lock());
+    ctx.data_folder = guard->data_folder;
   }
   ctx.launcher_updates_folder = ctx.data_folder / "launcher-updates-v1";
-  if (auto steps = commands::run_startup_steps(ctx); !steps) return steps;
+  TRY(commands::run_startup_steps(ctx));
 
   app.states().put(commands::STORE_STATE, store);
   return {};

@@ -31,10 +31,9 @@ Result<std::string> snapshot(runtime::Store<runtime::Core>& store,
                              std::optional<bool> include_releases, const platform::Clock& clock) {
   StateDocument state;
   {
-    auto core = store.lock();
-    if (!core) return fail(std::move(core.error()));
-    (void)library::refresh_notifications(**core, runtime::now_unix_millis(clock));
-    state = copy_state_document(**core, include_releases.value_or(true), clock.monotonic_now());
+    auto core = TRY(store.lock());
+    (void)library::refresh_notifications(*core, runtime::now_unix_millis(clock));
+    state = copy_state_document(*core, include_releases.value_or(true), clock.monotonic_now());
   }
   // Outside the lock: a large reply never holds up commands or the
   // background threads.

@@ -7,9 +7,8 @@ namespace {
 
 Result<commands::JsonText> snapshot_command(const commands::SharedCore& store,
                                             std::optional<bool> include_releases) {
-  auto text = app::snapshot(*store, include_releases);
-  if (!text) return fail(std::move(text.error()));
-  return commands::JsonText{std::move(*text)};
+  auto text = TRY(app::snapshot(*store, include_releases));
+  return commands::JsonText{std::move(text)};
 }
 
 const commands::CommandRegistration registered{commands::sync_command(

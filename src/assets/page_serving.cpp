@@ -224,15 +224,13 @@ Result<StoredPageAsset> find_page_asset(const AssetTable& table, std::string_vie
 
 Result<PageResponse> serve_page_asset(const AssetTable& table, std::string_view request_path,
                                       std::string_view policy) {
-  auto asset = find_page_asset(table, request_path, policy);
-  if (!asset) return fail(std::move(asset.error()));
-  auto body = decompress(asset->stream);
-  if (!body) return fail(std::move(body.error()));
+  auto asset = TRY(find_page_asset(table, request_path, policy));
+  auto body = TRY(decompress(asset.stream));
   PageResponse response;
-  response.body = std::move(*body);
-  response.content_type = std::move(asset->content_type);
-  response.content_security_policy = std::move(asset->content_security_policy);
-  response.path = std::move(asset->path);
+  response.body = std::move(body);
+  response.content_type = std::move(asset.content_type);
+  response.content_security_policy = std::move(asset.content_security_policy);
+  response.path = std::move(asset.path);
   return response;
 }
 

@@ -34,12 +34,12 @@ Status validate_recipe(const Support& support) {
 
 Status validate_installer_registry(const InstallerRegistry& registry) {
   for (const auto& [id, support] : registry) {
-    if (auto project = find_catalogue_project(id); !project) return fail(project.error());
+    TRY(find_catalogue_project(id));
     if ((support.mode != "engine" && support.mode != "manual" && support.mode != "setup") ||
         support.notes.empty())
       return fail(std::string(INVALID_BUNDLED_INSTALLATION_SUPPORT));
     if (!support.recipe) continue;
-    if (auto recipe = validate_recipe(support); !recipe) return recipe;
+    TRY(validate_recipe(support));
   }
   return {};
 }

@@ -60,21 +60,18 @@ Status open_catalogue_project(commands::Application& app, const std::string& gam
 }
 
 Status open_project(commands::Application& app, const std::string& game_id) {
-  auto project = catalogue::find_catalogue_project(game_id);
-  if (!project) return fail(project.error());
+  auto project = TRY(catalogue::find_catalogue_project(game_id));
   // Only a repository page of GitHub is opened; its parts are not needed here.
-  if (auto repository = releases::parse_bundled_repository(game_id); !repository)
-    return fail(repository.error());
-  return open_address(app, project->source, "Could not open developer documentation.");
+  TRY(releases::parse_bundled_repository(game_id));
+  return open_address(app, project.source, "Could not open developer documentation.");
 }
 
 Status open_folder(commands::Application& app, commands::CoreStore& store,
                    const std::optional<std::string>& game_id) {
-  auto core = store.lock();
-  if (!core) return fail(core.error());
+  auto core = TRY(store.lock());
   std::filesystem::path folder;
   if (game_id) {
-    const auto& entries = (*core)->library.entries;
+    const auto& entries = core->library.entries;
     auto entry = entries.find(*game_id);
     if (entry == entries.end()) return fail(std::string(ADD_THIS_GAME_FIRST));
     const auto& executable = entry->second.executable;
@@ -82,13 +79,11 @@ Status open_folder(commands::Application& app, commands::CoreStore& store,
       return fail(std::string(INVALID_EXECUTABLE_PATH));
     folder = executable.parent_path();
   } else {
-    folder = (*core)->data_folder;
+    folder = core->data_folder;
   }
-  auto checked = library::check_local_folder(folder);
-  if (!checked) return fail(checked.error());
+  auto checked = TRY(library::check_local_folder(folder));
   auto* opener = app.opener();
-  if (opener == nullptr || !opener->open_folder(*checked))
-    return fail("Could not open the folder.");
+  if (opener == nullptr || !opener->open_folder(checked)) return fail("Could not open the folder.");
   return {};
 }
 

@@ -20,9 +20,8 @@ Result<std::string> chart_document_hash(const json::Value& document) {
 }
 
 Result<Saved> make_saved(const json::Value& document) {
-  auto hash = chart_document_hash(document);
-  if (!hash) return fail(std::move(hash.error()));
-  return Saved{std::move(*hash), json::with_sorted_keys(document)};
+  auto hash = TRY(chart_document_hash(document));
+  return Saved{std::move(hash), json::with_sorted_keys(document)};
 }
 
 bool hash_matches(const Saved& saved) {

@@ -181,7 +181,7 @@ Status validate_chart_reply(const json::Value& reply, std::string_view kind,
   const json::Value* snapshot_record = chart_member(reply, "snapshot");
   const auto id = snapshot_record ? text_member(*snapshot_record, "id") : std::nullopt;
   if (!id) return fail(std::string(CHART_IDENTITY_UNAVAILABLE));
-  if (auto ok = validate_chart_selection(kind, period, std::string(*id)); !ok) return ok;
+  TRY(validate_chart_selection(kind, period, std::string(*id)));
   if (!is_sound_document_reply(reply, *snapshot_record, kind, period, snapshot))
     return fail(std::string(CHART_DOCUMENT_INVALID));
   const json::Value* previous = chart_member(reply, "previousDocument");

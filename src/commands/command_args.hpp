@@ -71,9 +71,8 @@ struct Optional {
       return fail(invalid_argument_text(key, ctx.command, detail::raw_arguments_reason()));
     const json::Value* v = detail::find_argument(*ctx.args, key);
     if (!v || v->is_null()) return std::optional<T>();
-    auto read = detail::read_argument<T>(ctx, key, *v);
-    if (!read) return fail(std::move(read.error()));
-    return std::optional<T>(std::move(*read));
+    auto read = TRY(detail::read_argument<T>(ctx, key, *v));
+    return std::optional<T>(std::move(read));
   }
 };
 

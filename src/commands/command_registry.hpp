@@ -141,10 +141,8 @@ Result<std::string> take_and_call(const CallContext& ctx, const Params& params, 
   if constexpr (I == std::tuple_size_v<Params>) {
     return call(std::forward<Taken>(taken)...);
   } else {
-    auto value = std::get<I>(params).take(ctx);
-    if (!value) return fail(std::move(value.error()));
-    return take_and_call<I + 1>(ctx, params, call, std::forward<Taken>(taken)...,
-                                std::move(*value));
+    auto value = TRY(std::get<I>(params).take(ctx));
+    return take_and_call<I + 1>(ctx, params, call, std::forward<Taken>(taken)..., std::move(value));
   }
 }
 

@@ -41,8 +41,7 @@ ExitStepRegistration::ExitStepRegistration(int order, ExitStep step) {
 }
 
 Status run_startup_steps(StartupContext& ctx) {
-  for (auto& s : startup_steps())
-    if (auto r = s.step(ctx); !r) return r;
+  for (auto& s : startup_steps()) TRY(s.step(ctx));
   return {};
 }
 

@@ -33,8 +33,7 @@ Result<Core> load_core_documents(std::filesystem::path data_folder,
   const platform::Clock& clock = clock_of(options);
   const json::Value& registry = registry_of(options);
 
-  if (auto registry_ok = catalogue::validate_installer_registry(); !registry_ok)
-    return fail(std::move(registry_ok.error()));
+  TRY(catalogue::validate_installer_registry());
   if (!platform::local_file_system().create_folders(data_folder))
     return fail(std::string(COULD_NOT_CREATE_STORAGE));
 
@@ -47,34 +46,30 @@ Result<Core> load_core_documents(std::filesystem::path data_folder,
                            : library::fallback_notification_history(notifications_path,
                                                                     loaded_notifications.error());
 
-  auto automatic_progress = progress::load_automatic_progress(data_folder / AUTOMATIC_PROGRESS_FILE,
-                                                              now, clock.monotonic_now(), registry);
-  if (!automatic_progress) return fail(std::move(automatic_progress.error()));
+  auto automatic_progress = TRY(progress::load_automatic_progress(
+      data_folder / AUTOMATIC_PROGRESS_FILE, now, clock.monotonic_now(), registry));
 
-  auto library = library::load_library_document(data_folder / LIBRARY_FILE);
-  if (!library) return fail(std::move(library.error()));
+  auto library = TRY(library::load_library_document(data_folder / LIBRARY_FILE));
 
   auto preferences =
-      preferences::load_preferences_document(data_folder / PREFERENCES_FILE, now, registry);
-  if (!preferences) return fail(std::move(preferences.error()));
+      TRY(preferences::load_preferences_document(data_folder / PREFERENCES_FILE, now, registry));
 
   releases::ReleaseCache releases = releases::load_release_cache(data_folder / RELEASES_FILE);
 
-  auto downloads = downloads::restore_download_queue(
+  auto downloads = TRY(downloads::restore_download_queue(
       data_folder / DOWNLOADS_FILE,
       options.validate_job
           ? options.validate_job
-          : std::function<Status(const downloads::Job&)>(downloads::validate_download_job));
-  if (!downloads) return fail(std::move(downloads.error()));
+          : std::function<Status(const downloads::Job&)>(downloads::validate_download_job)));
 
   Core core{
       .notifications = std::move(notifications),
-      .automatic_progress = std::move(*automatic_progress),
+      .automatic_progress = std::move(automatic_progress),
       .data_folder = std::move(data_folder),
-      .library = std::move(*library),
-      .preferences = std::move(*preferences),
+      .library = std::move(library),
+      .preferences = std::move(preferences),
       .releases = std::move(releases),
-      .downloads = std::move(*downloads),
+      .downloads = std::move(downloads),
       .warning = {},
       .community_session = std::nullopt,
       .running_games = {},

@@ -41,33 +41,30 @@ bool online(const runtime::Core& core) {
 
 Result<std::string> queue_install(const commands::SharedCore& store, const std::string& game_id,
                                   std::uint64_t asset_id) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  if (auto idle = downloads::ensure_game_idle(**core, game_id); !idle) return fail(idle.error());
-  if (!online(**core)) return fail(std::string(downloads::ENABLE_ONLINE_FIRST));
-  const auto cached = (*core)->releases.releases.find(game_id);
-  if (cached == (*core)->releases.releases.end()) return fail(std::string(CHECK_RELEASE_FIRST));
-  return downloads::enqueue_download((*core)->downloads, cached->second, asset_id,
+  auto core = TRY(store->lock());
+  TRY(downloads::ensure_game_idle(*core, game_id));
+  if (!online(*core)) return fail(std::string(downloads::ENABLE_ONLINE_FIRST));
+  const auto cached = core->releases.releases.find(game_id);
+  if (cached == core->releases.releases.end()) return fail(std::string(CHECK_RELEASE_FIRST));
+  return downloads::enqueue_download(core->downloads, cached->second, asset_id,
                                      runtime::now_unix_millis());
 }
 
 Result<QueuedUpdates> queue_updates(const commands::SharedCore& store) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  if (!online(**core)) return fail(std::string(downloads::ENABLE_ONLINE_FIRST));
+  auto core = TRY(store->lock());
+  if (!online(*core)) return fail(std::string(downloads::ENABLE_ONLINE_FIRST));
   std::vector<downloads::UpdateCandidate> candidates;
-  for (const auto& [game_id, entry] : (*core)->library.entries)
-    if (auto candidate = downloads::find_update_candidate((*core)->releases, entry))
+  for (const auto& [game_id, entry] : core->library.entries)
+    if (auto candidate = downloads::find_update_candidate(core->releases, entry))
       candidates.push_back(std::move(*candidate));
   QueuedUpdates counts;
   for (auto& candidate : candidates) {
-    if (!downloads::ensure_game_idle(**core, candidate.game_id)) {
+    if (!downloads::ensure_game_idle(*core, candidate.game_id)) {
       ++counts.skipped;
       continue;
     }
-    auto queued = downloads::enqueue_download((*core)->downloads, std::move(candidate.release),
-                                              candidate.asset_id, runtime::now_unix_millis());
-    if (!queued) return fail(std::move(queued.error()));
+    TRY(downloads::enqueue_download(core->downloads, std::move(candidate.release),
+                                    candidate.asset_id, runtime::now_unix_millis()));
     ++counts.queued;
   }
   return counts;
@@ -75,29 +72,25 @@ Result<QueuedUpdates> queue_updates(const commands::SharedCore& store) {
 
 Status control_download(const commands::SharedCore& store, const std::string& id,
                         const std::string& action) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  return downloads::control_job((*core)->downloads, id, action, online(**core));
+  auto core = TRY(store->lock());
+  return downloads::control_job(core->downloads, id, action, online(*core));
 }
 
 Result<std::uint64_t> control_downloads(const commands::SharedCore& store, const std::string& action) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  if (action == "resume_all" && !online(**core))
+  auto core = TRY(store->lock());
+  if (action == "resume_all" && !online(*core))
     return fail(std::string(downloads::ENABLE_ONLINE_FIRST));
-  return downloads::control_all_downloads((*core)->downloads, action);
+  return downloads::control_all_downloads(core->downloads, action);
 }
 
 Status prioritize_download(const commands::SharedCore& store, const std::string& id) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  return downloads::prioritize_job((*core)->downloads, id);
+  auto core = TRY(store->lock());
+  return downloads::prioritize_job(core->downloads, id);
 }
 
 Status clear_downloads(const commands::SharedCore& store) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  return downloads::clear_finished_downloads((*core)->downloads, (*core)->data_folder);
+  auto core = TRY(store->lock());
+  return downloads::clear_finished_downloads(core->downloads, core->data_folder);
 }
 
 const commands::CommandRegistration install{commands::sync_command(

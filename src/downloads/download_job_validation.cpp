@@ -11,8 +11,7 @@
 namespace downloads {
 
 Status validate_download_job(const Job& job) {
-  auto repository = releases::parse_bundled_repository(job.game_id);
-  if (!repository) return fail(std::move(repository.error()));
+  auto repository = TRY(releases::parse_bundled_repository(job.game_id));
 
   const catalogue::Support* support = catalogue::find_installer_support(job.game_id);
   if (support == nullptr || !support->recipe) return fail(std::string(NO_INSTALLATION_ADAPTER));
@@ -28,11 +27,12 @@ Status validate_download_job(const Job& job) {
     return fail(std::string(INVALID_PACKAGE_DEPENDENCY));
 
   const auto& asset = job.asset;
-  const bool package_ok =
-      runtime::is_well_formed_game_id(job.id) && job.release.game_id == job.game_id &&
-      releases::is_release_download_url(asset.url, *repository) && releases::asset_matches_recipe(recipe, asset.name) &&
-      asset.managed && asset.size >= 1 && asset.size <= MAX_MANAGED_ASSET_BYTES && asset.sha256 &&
-      runtime::is_sha256_hex(*asset.sha256);
+  const bool package_ok = runtime::is_well_formed_game_id(job.id) &&
+                          job.release.game_id == job.game_id &&
+                          releases::is_release_download_url(asset.url, repository) &&
+                          releases::asset_matches_recipe(recipe, asset.name) && asset.managed &&
+                          asset.size >= 1 && asset.size <= MAX_MANAGED_ASSET_BYTES &&
+                          asset.sha256 && runtime::is_sha256_hex(*asset.sha256);
   if (!package_ok) return fail(std::string(INVALID_DOWNLOAD_METADATA));
   return {};
 }

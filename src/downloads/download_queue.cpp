@@ -67,26 +67,25 @@ Result<std::string> enqueue_download(DownloadQueue& queue, releases::ReleaseInfo
   const auto asset = std::find_if(release.assets.begin(), release.assets.end(),
                                   [&](const auto& a) { return a.id == asset_id && a.managed; });
   if (asset == release.assets.end()) return fail(std::string(UNSUPPORTED_PACKAGE));
-  auto project = catalogue::find_catalogue_project(release.game_id);
-  if (!project) return fail(std::move(project.error()));
+  auto project = TRY(catalogue::find_catalogue_project(release.game_id));
 
   Job job;
-  job.game_id = project->id;
-  job.title = project->title;
+  job.game_id = project.id;
+  job.title = project.title;
   job.created_at = now_millis;
   job.id = make_job_id(job.game_id, now_millis);
   job.asset = *asset;
   job.release = std::move(release);
   set_status(job, JobStatus::queued);
   job.total = releases::download_total_bytes(job.asset);
-  if (auto valid = validate_download_job(job); !valid) return fail(std::move(valid.error()));
+  TRY(validate_download_job(job));
 
   auto kept = queue.jobs;
   purge_finished_jobs(queue.jobs);
   if (queue.jobs.size() >= MAX_QUEUED_JOBS) return fail(std::string(QUEUE_FULL));
   queue.jobs.push_back(std::move(job));
   const std::string id = queue.jobs.back().id;
-  if (auto saved = save_or_restore(queue, std::move(kept)); !saved) return fail(std::move(saved.error()));
+  TRY(save_or_restore(queue, std::move(kept)));
   return id;
 }
 
@@ -128,7 +127,7 @@ Result<std::uint64_t> control_all_downloads(DownloadQueue& queue, std::string_vi
     job.error.clear();
     ++changed;
   }
-  if (auto saved = save_or_restore(queue, std::move(kept)); !saved) return fail(std::move(saved.error()));
+  TRY(save_or_restore(queue, std::move(kept)));
   return changed;
 }
 

@@ -9,14 +9,12 @@ Result<DownloadQueue> restore_download_queue(
     std::filesystem::path path, const std::function<Status(const Job&)>& validate_job) {
   if (runtime::document_absent(path)) return DownloadQueue{std::move(path), {}};
   auto document =
-      runtime::load_local_document<DownloadQueueDocument>(path, MAX_DOWNLOADS_FILE_BYTES);
-  if (!document) return fail(std::move(document.error()));
-  if (auto checked = check_download_queue_document(*document); !checked)
-    return fail(std::move(checked.error()));
-  for (auto& job : document->jobs) {
+      TRY(runtime::load_local_document<DownloadQueueDocument>(path, MAX_DOWNLOADS_FILE_BYTES));
+  TRY(check_download_queue_document(document));
+  for (auto& job : document.jobs) {
     // Job ids name files in the download cache: a crafted id must never
     // reach a path.
-    if (auto id = check_job_id(job); !id) return fail(std::move(id.error()));
+    TRY(check_job_id(job));
     job.speed = 0;
     if (auto valid = validate_job(job); !valid) {
       if (!is_finished_status(job.status)) {
@@ -30,7 +28,7 @@ Result<DownloadQueue> restore_download_queue(
       job.error = std::string(PAUSED_WHEN_CLOSED);
     }
   }
-  return DownloadQueue{std::move(path), std::move(document->jobs)};
+  return DownloadQueue{std::move(path), std::move(document.jobs)};
 }
 
 }  // namespace downloads

@@ -38,21 +38,18 @@ bool is_link(const fs::path& path) {
 }
 
 Result<fs::path> copy_data_folder(const Store& store) {
-  auto core = store->lock();
-  if (!core) return fail(std::move(core.error()));
-  return (*core)->data_folder;
+  auto core = TRY(store->lock());
+  return core->data_folder;
 }
 
 Result<std::uint32_t> read_limit_kib(const Store& store) {
-  auto core = store->lock();
-  if (!core) return fail(std::move(core.error()));
-  return download_settings(**core).download_limit_kib;
+  auto core = TRY(store->lock());
+  return download_settings(*core).download_limit_kib;
 }
 
 Status save_queue(const Store& store) {
-  auto core = store->lock();
-  if (!core) return fail(std::move(core.error()));
-  return save_download_queue((*core)->downloads);
+  auto core = TRY(store->lock());
+  return save_download_queue(core->downloads);
 }
 
 // (current − base) ÷ the connection's seconds (at least 0.1), truncated.
@@ -92,18 +89,16 @@ class ItemDownload {
 
   // The verified cache file, or the text that ended the run.
   Result<fs::path> run() {
-    auto data_folder = copy_data_folder(store_);
-    if (!data_folder) return fail(std::move(data_folder.error()));
-    const fs::path folder = *data_folder / DOWNLOAD_CACHE_FOLDER;
+    auto data_folder = TRY(copy_data_folder(store_));
+    const fs::path folder = data_folder / DOWNLOAD_CACHE_FOLDER;
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder, ec)) return fail(text(CACHE_NOT_CREATED));
     if (is_link(folder)) return fail(text(CACHE_IS_LINK));
 
-    path_ = item_cache_path(*data_folder, job_, item_);
+    path_ = item_cache_path(data_folder, job_, item_);
     if (item_.asset_id == job_.asset.id) {
-      if (auto moved = take_over_older_file(download_cache_path(*data_folder, job_.id)); !moved)
-        return fail(std::move(moved.error()));
+      TRY(take_over_older_file(download_cache_path(data_folder, job_.id)));
     }
     if (is_link(path_)) return fail(text(PARTIAL_IS_LINK));
 
@@ -114,9 +109,9 @@ class ItemDownload {
       existing = 0;
     }
     if (existing != item_.size) {
-      if (auto fetched = fetch(existing); !fetched) return fail(std::move(fetched.error()));
+      TRY(fetch(existing));
     }
-    if (auto verified = verify(); !verified) return fail(std::move(verified.error()));
+    TRY(verify());
     return path_;
   }
 
@@ -143,11 +138,9 @@ class ItemDownload {
   // connection that delivered bytes is then followed by a new range request
   // in the same run.
   Status fetch(std::uint64_t existing) {
-    if (auto reported = report(existing + earlier_, 0, JobStatus::downloading); !reported)
-      return reported;
+    TRY(report(existing + earlier_, 0, JobStatus::downloading));
     for (;;) {
-      auto client = services_.build_client();
-      if (!client) return fail(std::move(client.error()));
+      auto client = TRY(services_.build_client());
       file_.reset();
       stop_.clear();
       existing_ = existing;
@@ -158,8 +151,7 @@ class ItemDownload {
       request.on_headers = [this](long status, const platform::http::Headers& headers) {
         return accept(status, headers);
       };
-      auto response =
-          (*client)->send(request, [this](std::string_view piece) { return take(piece); });
+      auto response = client->send(request, [this](std::string_view piece) { return take(piece); });
       if (!stop_.empty()) return fail(stop_);
       if (!response) return fail(text(CONNECTION_FAILED));
       if (!file_ && !accept(response->status, response->headers)) return fail(stop_);
@@ -266,13 +258,11 @@ class ItemDownload {
   }
 
   Status verify() {
-    if (auto reported = report(item_.size + earlier_, 0, JobStatus::verifying); !reported)
-      return reported;
-    auto digest = library::hash_file_sha256(path_);
-    if (!digest) return fail(std::move(digest.error()));
+    TRY(report(item_.size + earlier_, 0, JobStatus::verifying));
+    auto digest = TRY(library::hash_file_sha256(path_));
     // Digests are hexadecimal: a reviewed digest written in upper case names
     // the same bytes.
-    if (runtime::same_digest(*digest, item_.sha256)) return {};
+    if (runtime::same_digest(digest, item_.sha256)) return {};
     std::error_code ec;
     if (!fs::remove(path_, ec) || ec) return fail(text(INVALID_PACKAGE_NOT_REMOVED));
     return fail(text(DIGEST_MISMATCH));
@@ -308,18 +298,17 @@ DownloadServices production_download_services() {
 }
 
 Status run_download_job(const Store& store, const Job& job, const DownloadServices& services) {
-  if (auto valid = validate_download_job(job); !valid) return valid;
-  auto data_folder = copy_data_folder(store);
-  if (!data_folder) return fail(std::move(data_folder.error()));
+  TRY(validate_download_job(job));
+  auto data_folder = TRY(copy_data_folder(store));
   std::uint64_t earlier = 0;
   std::vector<fs::path> verified;
   for (const auto& item : download_items(job)) {
-    auto file = ItemDownload(store, job, item, earlier, services).run();
-    if (!file) return fail(std::move(file.error()));
-    verified.push_back(std::move(*file));
+    auto file = TRY(ItemDownload(store, job, item, earlier, services).run());
+    verified.push_back(std::move(file));
     earlier += item.size;
   }
-  return services.install(store, job, *data_folder, verified, releases::download_total_bytes(job.asset));
+  return services.install(store, job, data_folder, verified,
+                          releases::download_total_bytes(job.asset));
 }
 
 }  // namespace downloads

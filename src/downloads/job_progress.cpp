@@ -6,7 +6,7 @@ namespace downloads {
 namespace {
 
 Status save_and_stop(const DownloadQueue& queue, std::string_view stop) {
-  if (auto saved = save_download_queue(queue); !saved) return saved;
+  TRY(save_download_queue(queue));
   return fail(std::string(stop));
 }
 
@@ -24,9 +24,9 @@ Status update_job_progress(const runtime::SharedStore<runtime::Core>& store, std
                            std::uint64_t downloaded, std::uint64_t speed, JobStatus status,
                            std::uint64_t progress, const platform::Clock& clock,
                            const platform::TimeZone& zone) {
-  auto guard = store->lock();
-  if (!guard) return fail(std::move(guard.error()));
-  return update_job_progress_locked(**guard, job_id, downloaded, speed, status, progress, clock, zone);
+  auto guard = TRY(store->lock());
+  return update_job_progress_locked(*guard, job_id, downloaded, speed, status, progress, clock,
+                                    zone);
 }
 
 Status update_job_progress_locked(runtime::Core& core, std::string_view job_id,

@@ -39,9 +39,8 @@ Status check_entry_shape(const Entry& entry) {
   if (!runtime::is_well_formed_game_id(entry.game_id)) return invalid_entry();
   if (entry.arguments.size() > MAX_BACKUP_ENTRY_ARGUMENTS || any_invalid_argument(entry.arguments))
     return invalid_entry();
-  auto title = runtime::validate_user_text(entry.title, MAX_GAME_TITLE_CHARS);
-  if (!title) return std::unexpected(title.error());
-  if (title->empty()) return invalid_entry();
+  auto title = TRY(runtime::validate_user_text(entry.title, MAX_GAME_TITLE_CHARS));
+  if (title.empty()) return invalid_entry();
   return {};
 }
 
@@ -129,11 +128,9 @@ bool has_active_download(const std::vector<downloads::Job>& jobs) {
 }
 
 Result<Backup> read_backup(const std::filesystem::path& path, std::uint64_t now) {
-  auto backup = runtime::load_local_document<Backup>(path, MAX_BACKUP_FILE_BYTES);
-  if (!backup) return fail(std::move(backup.error()));
-  if (auto limits = check_backup_limits(*backup); !limits) return std::unexpected(limits.error());
-  if (auto valid = preferences::validate_preferences_document(backup->preferences, now); !valid)
-    return std::unexpected(valid.error());
+  auto backup = TRY(runtime::load_local_document<Backup>(path, MAX_BACKUP_FILE_BYTES));
+  TRY(check_backup_limits(backup));
+  TRY(preferences::validate_preferences_document(backup.preferences, now));
   return backup;
 }
 
@@ -159,7 +156,7 @@ Result<MergeCounts> merge_backup(runtime::Core& core, const Backup& backup,
       ++counts.skipped;
       continue;
     }
-    if (auto shape = check_entry_shape(source); !shape) return std::unexpected(shape.error());
+    TRY(check_entry_shape(source));
     // The hash made before the lock stands only for the very file it read.
     const auto found = checks.find(source.game_id);
     const bool fresh = found != checks.end() && found->second.executable == source.executable &&
@@ -172,14 +169,12 @@ Result<MergeCounts> merge_backup(runtime::Core& core, const Backup& backup,
     if (source.working_directory) {
       // Held to what the folder dialog accepts.
       if (!source.working_directory->is_absolute()) return fail("Choose a local folder.");
-      if (auto folder = check_local_folder(*source.working_directory); !folder)
-        return std::unexpected(folder.error());
+      TRY(check_local_folder(*source.working_directory));
     }
     Entry entry = source;
     entry.managed.reset();
     entry.custom = !catalogue::is_catalogue_project(entry.game_id);
-    if (auto stored = upsert_library_entry(core.library, std::move(entry)); !stored)
-      return std::unexpected(stored.error());
+    TRY(upsert_library_entry(core.library, std::move(entry)));
     ++counts.merged;
   }
   auto merged = merged_preferences(core, backup.preferences);

@@ -176,10 +176,9 @@ Result<std::string> encode_png(const Image& image) {
 }
 
 Result<std::string> make_cover_thumbnail(std::string_view bytes) {
-  auto image = decode_cover_image(bytes);
-  if (!image) return fail(std::move(image.error()));
-  const Size target = fit_within({image->width, image->height});
-  return encode_png(resample_box(*image, target));
+  auto image = TRY(decode_cover_image(bytes));
+  const Size target = fit_within({image.width, image.height});
+  return encode_png(resample_box(image, target));
 }
 
 }  // namespace library

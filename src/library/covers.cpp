@@ -63,7 +63,7 @@ std::string cover_file_name(std::string_view png) {
 
 Status store_cover(runtime::Core& core, std::string_view game_id, std::string_view png,
                    std::uint64_t now) {
-  if (auto known = runtime::ensure_known_game(core, game_id); !known) return known;
+  TRY(runtime::ensure_known_game(core, game_id));
   const auto folder = core.data_folder / COVERS_FOLDER;
   std::error_code error;
   std::filesystem::create_directories(folder, error);

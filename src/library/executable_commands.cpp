@@ -37,25 +37,21 @@ Result<std::optional<library::LibraryEntryView>> import_executable(
   std::string title;
   if (id_arg) {
     game_id = *id_arg;
-    auto core = store->lock();
-    if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-    if (auto idle = downloads::ensure_game_idle(**core, game_id); !idle) {
-      return std::unexpected(idle.error());
-    }
+    auto core = TRY(store->lock());
+    TRY(downloads::ensure_game_idle(*core, game_id));
     if (auto project = catalogue::find_catalogue_project(game_id)) {
       title = project->title;
-    } else if (auto entry = (*core)->library.entries.find(game_id);
-               entry != (*core)->library.entries.end()) {
+    } else if (auto entry = core->library.entries.find(game_id);
+               entry != core->library.entries.end()) {
       title = entry->second.title;
     } else {
       return fail("Unknown game.");
     }
   } else {
     auto checked =
-        runtime::validate_user_text(title_arg.value_or(""), library::MAX_GAME_TITLE_CHARS);
-    if (!checked) return std::unexpected(checked.error());
-    if (checked->empty()) return fail("Give your game a title.");
-    title = std::move(*checked);
+        TRY(runtime::validate_user_text(title_arg.value_or(""), library::MAX_GAME_TITLE_CHARS));
+    if (checked.empty()) return fail("Give your game a title.");
+    title = std::move(checked);
     // The id is chosen after the dialog, under the lock that stores it.
   }
 
@@ -67,20 +63,16 @@ Result<std::optional<library::LibraryEntryView>> import_executable(
   if (!answer) return std::optional<library::LibraryEntryView>{};
   if (!is_local_answer(*answer)) return fail("Choose a local executable.");
 
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  if (!id_arg) game_id = library::free_custom_game_id((*core)->library, runtime::now_unix_millis());
-  if (auto idle = downloads::ensure_game_idle(**core, game_id); !idle) {
-    return std::unexpected(idle.error());
-  }
+  auto core = TRY(store->lock());
+  if (!id_arg) game_id = library::free_custom_game_id(core->library, runtime::now_unix_millis());
+  TRY(downloads::ensure_game_idle(*core, game_id));
   // The executable is inspected and hashed under the lock: the entry must be
   // stored for exactly the file that was checked, and a second import of the
   // same game must not interleave with this one.
-  auto stored =
-      library::import_local_executable((*core)->library, game_id, title, *answer,
-                                       runtime::now_unix_millis(), library::own_executable_path());
-  if (!stored) return std::unexpected(stored.error());
-  return std::optional(library::to_entry_view(std::move(*stored)));
+  auto stored = TRY(library::import_local_executable(core->library, game_id, title, *answer,
+                                                     runtime::now_unix_millis(),
+                                                     library::own_executable_path()));
+  return std::optional(library::to_entry_view(std::move(stored)));
 }
 
 Status choose_working_directory(commands::Application& app, const commands::SharedCore& store,
@@ -95,10 +87,9 @@ Status choose_working_directory(commands::Application& app, const commands::Shar
     if (!folder) return {};
     if (!is_local_answer(*folder)) return fail("Choose a local folder.");
   }
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  if (auto idle = downloads::ensure_game_idle(**core, game_id); !idle) return idle;
-  return library::set_working_directory((*core)->library, game_id, folder);
+  auto core = TRY(store->lock());
+  TRY(downloads::ensure_game_idle(*core, game_id));
+  return library::set_working_directory(core->library, game_id, folder);
 }
 
 const commands::CommandRegistration import_command{commands::async_command(

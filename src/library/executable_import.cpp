@@ -29,20 +29,18 @@ Result<Entry> import_local_executable(LocalLibrary& library, std::string_view ga
                                       std::uint64_t now_ms,
                                       const std::optional<std::filesystem::path>& own_executable) {
   if (!runtime::is_well_formed_game_id(game_id)) return fail("Unknown game identifier.");
-  auto checked_title = runtime::validate_user_text(title, MAX_GAME_TITLE_CHARS);
-  if (!checked_title) return std::unexpected(checked_title.error());
-  if (checked_title->empty()) return fail("Give this game a title.");
-  auto inspected = inspect_executable(path);
-  if (!inspected) return std::unexpected(inspected.error());
+  auto checked_title = TRY(runtime::validate_user_text(title, MAX_GAME_TITLE_CHARS));
+  if (checked_title.empty()) return fail("Give this game a title.");
+  auto inspected = TRY(inspect_executable(path));
   // Paths compare component by component, as the resolved forms stand.
-  if (own_executable && std::filesystem::path(*own_executable) == inspected->path) {
+  if (own_executable && std::filesystem::path(*own_executable) == inspected.path) {
     return fail("Choose the game's executable, not this launcher.");
   }
   Entry entry;
   entry.game_id = std::string(game_id);
-  entry.title = std::move(*checked_title);
-  entry.executable = inspected->path;
-  entry.sha256 = inspected->sha256;
+  entry.title = std::move(checked_title);
+  entry.executable = inspected.path;
+  entry.sha256 = inspected.sha256;
   entry.added_at = now_ms;
   if (const auto old = library.entries.find(entry.game_id); old != library.entries.end()) {
     if (old->second.added_at != 0) entry.added_at = old->second.added_at;

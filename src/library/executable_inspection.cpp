@@ -132,11 +132,10 @@ Result<InspectedExecutable> inspect_executable(const std::filesystem::path& path
   }
   // The digest covers the very file the checks above looked at.
   if (::lseek(file.get(), 0, SEEK_SET) != 0) return fail("The file cannot be hashed.");
-  auto digest = hash_open_file_sha256(file.get());
-  if (!digest) return std::unexpected(digest.error());
+  auto digest = TRY(hash_open_file_sha256(file.get()));
   // Taken before the bytes were read: a file written to while it was hashed
   // no longer matches it afterwards.
-  return InspectedExecutable{resolved, std::move(*digest), kind, identity_of(opened)};
+  return InspectedExecutable{resolved, std::move(digest), kind, identity_of(opened)};
 }
 
 Result<std::filesystem::path> check_local_folder(const std::filesystem::path& path) {

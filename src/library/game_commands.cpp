@@ -12,37 +12,32 @@
 namespace {
 
 Result<std::uint32_t> launch_game(const commands::SharedCore& store, const std::string& game_id) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  return library::start_tracked_game(**core, game_id);
+  auto core = TRY(store->lock());
+  return library::start_tracked_game(*core, game_id);
 }
 
 Status stop_game(const commands::SharedCore& store, const std::string& game_id) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  return library::stop_tracked_game(**core, game_id);
+  auto core = TRY(store->lock());
+  return library::stop_tracked_game(*core, game_id);
 }
 
 Status remove_game(const commands::SharedCore& store, const std::string& game_id) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  if (auto idle = downloads::ensure_game_idle(**core, game_id); !idle) return idle;
-  return library::remove_library_entry((*core)->library, game_id);
+  auto core = TRY(store->lock());
+  TRY(downloads::ensure_game_idle(*core, game_id));
+  return library::remove_library_entry(core->library, game_id);
 }
 
 Status rollback_game(const commands::SharedCore& store, const std::string& game_id) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  if (auto idle = downloads::ensure_game_idle(**core, game_id); !idle) return idle;
-  return library::rollback_to_previous_version((*core)->library, game_id);
+  auto core = TRY(store->lock());
+  TRY(downloads::ensure_game_idle(*core, game_id));
+  return library::rollback_to_previous_version(core->library, game_id);
 }
 
 Status save_launch_options(const commands::SharedCore& store, const std::string& game_id,
                            const std::string& arguments, const std::string& version) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  if (auto idle = downloads::ensure_game_idle(**core, game_id); !idle) return idle;
-  return library::set_launch_arguments((*core)->library, game_id, arguments, version);
+  auto core = TRY(store->lock());
+  TRY(downloads::ensure_game_idle(*core, game_id));
+  return library::set_launch_arguments(core->library, game_id, arguments, version);
 }
 
 const commands::CommandRegistration launch{commands::sync_command(

@@ -22,15 +22,12 @@ Status set_launch_arguments(LocalLibrary& library, std::string_view game_id,
                             std::string_view argument_text, std::string_view version_label) {
   const Entry* stored = find_library_entry(library, game_id);
   if (!stored) return fail("Add this game first.");
-  auto words = parse_launch_arguments(argument_text);
-  if (!words) return std::unexpected(words.error());
-  auto label = runtime::validate_user_text(version_label, MAX_VERSION_LABEL_CHARS);
-  if (!label) return std::unexpected(label.error());
+  auto words = TRY(parse_launch_arguments(argument_text));
+  auto label = TRY(runtime::validate_user_text(version_label, MAX_VERSION_LABEL_CHARS));
   Entry entry = *stored;
-  entry.arguments = std::move(*words);
-  entry.version_label = std::move(*label);
-  auto saved = upsert_library_entry(library, std::move(entry));
-  if (!saved) return std::unexpected(saved.error());
+  entry.arguments = std::move(words);
+  entry.version_label = std::move(label);
+  TRY(upsert_library_entry(library, std::move(entry)));
   return {};
 }
 
@@ -38,21 +35,18 @@ Result<LaunchCommand> prepare_launch_command(const LocalLibrary& library,
                                              std::string_view game_id) {
   const Entry* entry = find_library_entry(library, game_id);
   if (!entry) return fail("Add an executable for this game first.");
-  auto inspected = inspect_executable(entry->executable);
-  if (!inspected) return std::unexpected(inspected.error());
+  auto inspected = TRY(inspect_executable(entry->executable));
   // Exact comparison: a digest stored in upper case never matches, so such
   // an entry has to be imported (and reviewed) again.
-  if (inspected->sha256 != entry->sha256) {
+  if (inspected.sha256 != entry->sha256) {
     return fail(
         "This executable changed since import. Use Review executable to inspect and accept this "
         "version.");
   }
-  const auto folder = inspected->path.parent_path();
+  const auto folder = inspected.path.parent_path();
   if (folder.empty()) return fail("Invalid executable folder.");
-  auto working_folder = check_local_folder(entry->working_directory.value_or(folder));
-  if (!working_folder) return std::unexpected(working_folder.error());
-  return LaunchCommand{inspected->path, entry->arguments, std::move(*working_folder),
-                       inspected->kind};
+  auto working_folder = TRY(check_local_folder(entry->working_directory.value_or(folder)));
+  return LaunchCommand{inspected.path, entry->arguments, std::move(working_folder), inspected.kind};
 }
 
 std::optional<platform::SpawnRequest> spawn_request_for(
@@ -71,19 +65,16 @@ std::optional<platform::SpawnRequest> spawn_request_for(
 
 Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view game_id,
                                          const LaunchServices& services) {
-  if (auto idle = downloads::ensure_game_idle(core, game_id); !idle) {
-    return std::unexpected(idle.error());
-  }
+  TRY(downloads::ensure_game_idle(core, game_id));
   const Entry* entry = find_library_entry(core.library, game_id);
   const auto* support = catalogue::find_installer_support(game_id);
   if (entry && entry->managed && !entry->managed->current.data_prepared && support &&
       support->recipe && !support->recipe->setup.empty()) {
     return fail("Prepare your original PS2 ISO before launching this managed OpenGOAL copy.");
   }
-  auto command = prepare_launch_command(core.library, game_id);
-  if (!command) return std::unexpected(command.error());
+  auto command = TRY(prepare_launch_command(core.library, game_id));
 
-  const auto request = spawn_request_for(*command, services.find_program);
+  const auto request = spawn_request_for(command, services.find_program);
   if (!request) return fail("Windows could not start this executable.");
   auto& spawner = services.spawner ? *services.spawner : platform::system_processes();
   auto child = spawner.spawn(*request);

@@ -113,10 +113,9 @@ Result<std::vector<std::string>> parse_launch_arguments(std::string_view text) {
   if (text.size() > MAX_LAUNCH_TEXT_BYTES || text.find('\0') != std::string_view::npos) {
     return fail("Launch arguments are too long or contain invalid characters.");
   }
-  auto words = split_shell_words(text);
-  if (!words) return words;
-  if (words->size() > MAX_LAUNCH_ARGUMENTS) return fail("Use at most 32 launch arguments.");
-  for (const auto& word : *words) {
+  auto words = TRY(split_shell_words(text));
+  if (words.size() > MAX_LAUNCH_ARGUMENTS) return fail("Use at most 32 launch arguments.");
+  for (const auto& word : words) {
     if (word.size() > MAX_LAUNCH_ARGUMENT_BYTES) return fail("Use at most 32 launch arguments.");
   }
   return words;

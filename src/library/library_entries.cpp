@@ -59,20 +59,16 @@ const Entry* find_library_entry(const LocalLibrary& library, std::string_view ga
 Status save_library_document(LocalLibrary& library, Entries entries) {
   LibraryDocument document;
   document.entries = entries;
-  if (auto saved = runtime::save_local_document(library.path, document); !saved) return saved;
+  TRY(runtime::save_local_document(library.path, document));
   library.entries = std::move(entries);
   return {};
 }
 
 Result<Entry> upsert_library_entry(LocalLibrary& library, Entry entry) {
-  if (auto room = check_entry_limit(library.entries, entry.game_id); !room) {
-    return std::unexpected(room.error());
-  }
+  TRY(check_entry_limit(library.entries, entry.game_id));
   Entries copy = library.entries;
   copy.insert_or_assign(entry.game_id, entry);
-  if (auto saved = save_library_document(library, std::move(copy)); !saved) {
-    return std::unexpected(saved.error());
-  }
+  TRY(save_library_document(library, std::move(copy)));
   return entry;
 }
 
@@ -90,21 +86,19 @@ Status record_managed_installation(LocalLibrary& library, std::string_view game_
       old ? old->managed : std::optional<ManagedInstallation>{};
   auto previous = previous_after_replacing(old_managed);
 
-  auto inspected = inspect_executable(version.executable);
-  if (!inspected) return std::unexpected(inspected.error());
+  auto inspected = TRY(inspect_executable(version.executable));
 
   const std::optional<std::filesystem::path> old_folder =
       old ? old->working_directory : std::optional<std::filesystem::path>{};
   const std::optional<std::filesystem::path> old_root =
       old_managed ? std::optional(old_managed->current.root) : std::nullopt;
-  auto working_folder = retain_custom_working_folder(old_folder, old_root, version.root);
-  if (!working_folder) return std::unexpected(working_folder.error());
+  auto working_folder = TRY(retain_custom_working_folder(old_folder, old_root, version.root));
 
   Entry entry;
   entry.game_id = std::string(game_id);
   entry.title = std::string(title);
-  entry.executable = inspected->path;
-  entry.sha256 = inspected->sha256;
+  entry.executable = inspected.path;
+  entry.sha256 = inspected.sha256;
   entry.added_at = old ? old->added_at : runtime::now_unix_millis(clock);
   if (old && (old->managed || !old->arguments.empty())) {
     entry.arguments = old->arguments;
@@ -112,12 +106,11 @@ Status record_managed_installation(LocalLibrary& library, std::string_view game_
              support && support->recipe) {
     entry.arguments = support->recipe->arguments;
   }
-  entry.working_directory = std::move(*working_folder);
+  entry.working_directory = std::move(working_folder);
   entry.version_label = version.version;
   entry.custom = false;
   entry.managed = ManagedInstallation{version, std::move(previous)};
-  auto stored = upsert_library_entry(library, std::move(entry));
-  if (!stored) return std::unexpected(stored.error());
+  TRY(upsert_library_entry(library, std::move(entry)));
   return {};
 }
 
@@ -133,15 +126,14 @@ Status rollback_to_previous_version(LocalLibrary& library, std::string_view game
   InstalledVersion retained = managed.previous.front();
   managed.previous.erase(managed.previous.begin());
 
-  auto inspected = inspect_executable(retained.executable);
-  if (!inspected) return std::unexpected(inspected.error());
+  auto inspected = TRY(inspect_executable(retained.executable));
   if (!lies_within(retained.executable, retained.root)) {
     return fail("Invalid retained executable path.");
   }
   const std::string relative = relative_text(retained.executable.lexically_relative(retained.root));
   bool recorded = false;
   for (const auto& file : retained.files) {
-    if (same_ignoring_ascii_case(file.path, relative) && file.sha256 == inspected->sha256) {
+    if (same_ignoring_ascii_case(file.path, relative) && file.sha256 == inspected.sha256) {
       recorded = true;
       break;
     }
@@ -149,18 +141,16 @@ Status rollback_to_previous_version(LocalLibrary& library, std::string_view game
   if (!recorded) {
     return fail("The retained executable changed. Reinstall a clean version before rolling back.");
   }
-  auto working_folder =
-      retain_custom_working_folder(entry.working_directory, managed.current.root, retained.root);
-  if (!working_folder) return std::unexpected(working_folder.error());
+  auto working_folder = TRY(
+      retain_custom_working_folder(entry.working_directory, managed.current.root, retained.root));
 
   managed.previous.insert(managed.previous.begin(), std::move(managed.current));
   managed.current = std::move(retained);
-  entry.executable = inspected->path;
-  entry.sha256 = inspected->sha256;
+  entry.executable = inspected.path;
+  entry.sha256 = inspected.sha256;
   entry.version_label = managed.current.version;
-  entry.working_directory = std::move(*working_folder);
-  auto saved = upsert_library_entry(library, std::move(entry));
-  if (!saved) return std::unexpected(saved.error());
+  entry.working_directory = std::move(working_folder);
+  TRY(upsert_library_entry(library, std::move(entry)));
   return {};
 }
 
@@ -170,14 +160,11 @@ Status set_working_directory(LocalLibrary& library, std::string_view game_id,
   if (!stored) return fail("Add this game first.");
   Entry entry = *stored;
   if (folder) {
-    auto checked = check_local_folder(*folder);
-    if (!checked) return std::unexpected(checked.error());
-    entry.working_directory = std::move(*checked);
+    entry.working_directory = TRY(check_local_folder(*folder));
   } else {
     entry.working_directory.reset();
   }
-  auto saved = upsert_library_entry(library, std::move(entry));
-  if (!saved) return std::unexpected(saved.error());
+  TRY(upsert_library_entry(library, std::move(entry)));
   return {};
 }
 

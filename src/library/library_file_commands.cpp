@@ -46,18 +46,15 @@ Status choose_cover(commands::Application& app, const commands::SharedCore& stor
                            .start_folder = {}});
   if (!answer) return {};
   if (!is_local_answer(*answer)) return fail("Choose a local image.");
-  auto png = commands::run_blocking<std::string>(
-      [path = *answer] { return library::prepare_cover_png(path); }, INTERRUPTED);
-  if (!png) return std::unexpected(png.error());
-  auto core = runtime::guard_or_busy(store->acquire());
-  if (!core) return std::unexpected(core.error());
-  return library::store_cover(**core, game_id, *png, runtime::now_unix_millis());
+  auto png = TRY(commands::run_blocking<std::string>(
+      [path = *answer] { return library::prepare_cover_png(path); }, INTERRUPTED));
+  auto core = TRY(store->lock());
+  return library::store_cover(*core, game_id, png, runtime::now_unix_millis());
 }
 
 Result<std::map<std::string, std::string>> local_covers(const commands::SharedCore& store) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  return library::local_cover_images(**core);
+  auto core = TRY(store->lock());
+  return library::local_cover_images(*core);
 }
 
 Result<bool> export_backup(commands::Application& app, const commands::SharedCore& store) {
@@ -68,10 +65,8 @@ Result<bool> export_backup(commands::Application& app, const commands::SharedCor
                            .start_folder = {}});
   if (!answer) return false;
   if (!is_local_answer(*answer)) return fail("Choose a local file.");
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  if (auto saved = runtime::save_local_document(*answer, library::make_backup(**core)); !saved)
-    return std::unexpected(saved.error());
+  auto core = TRY(store->lock());
+  TRY(runtime::save_local_document(*answer, library::make_backup(*core)));
   return true;
 }
 
@@ -83,32 +78,28 @@ Result<std::string> import_backup(commands::Application& app, const commands::Sh
                            .start_folder = {}});
   if (!answer) return std::string(library::BACKUP_IMPORT_CANCELLED);
   if (!is_local_answer(*answer)) return fail("Choose a local file.");
-  auto backup = library::read_backup(*answer, runtime::now_unix_millis());
-  if (!backup) return std::unexpected(backup.error());
+  auto backup = TRY(library::read_backup(*answer, runtime::now_unix_millis()));
 
   std::set<std::string> existing;
   {
-    auto core = store->lock();
-    if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
+    auto core = TRY(store->lock());
     // Refused early so nothing is hashed in vain; checked again below.
-    if (!(*core)->running_games.empty() || library::has_active_download((*core)->downloads.jobs))
+    if (!core->running_games.empty() || library::has_active_download(core->downloads.jobs))
       return fail(std::string(library::BACKUP_BLOCKED));
-    for (const auto& [id, entry] : (*core)->library.entries) existing.insert(id);
+    for (const auto& [id, entry] : core->library.entries) existing.insert(id);
   }
   // Hashing up to 500 executables under the lock would stall every other
   // command; the merge re-checks that each file is still the one hashed.
   auto checks = commands::run_blocking<std::map<std::string, library::ExecutableCheck>>(
       [&backup, &existing]() -> Result<std::map<std::string, library::ExecutableCheck>> {
-        return library::check_backup_executables(*backup, existing);
+        return library::check_backup_executables(backup, existing);
       },
       INTERRUPTED);
   if (!checks) return std::unexpected(checks.error());
 
-  auto core = runtime::guard_or_busy(store->acquire());
-  if (!core) return std::unexpected(core.error());
-  auto counts = library::merge_backup(**core, *backup, *checks, runtime::now_unix_millis());
-  if (!counts) return std::unexpected(counts.error());
-  return library::backup_summary(*counts);
+  auto core = TRY(store->lock());
+  auto counts = TRY(library::merge_backup(*core, backup, *checks, runtime::now_unix_millis()));
+  return library::backup_summary(counts);
 }
 
 const commands::CommandRegistration cover_command{commands::async_command(

@@ -13,9 +13,8 @@ namespace {
 
 Status notification_action(const commands::SharedCore& store, const std::string& action,
                            const std::string& id, const std::optional<bool>& enabled) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  return library::apply_notification_action((*core)->notifications, action, id, enabled);
+  auto core = TRY(store->lock());
+  return library::apply_notification_action(core->notifications, action, id, enabled);
 }
 
 const commands::CommandRegistration registered{

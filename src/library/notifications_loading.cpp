@@ -47,12 +47,10 @@ Result<NotificationState> load_notification_history(std::filesystem::path path, 
   if (runtime::document_absent(path))
     return NotificationState{std::move(path), fresh_history(false), std::nullopt};
   auto history =
-      runtime::load_local_document<NotificationHistory>(path, MAX_NOTIFICATIONS_FILE_BYTES);
-  if (!history) return fail(std::move(history.error()));
-  clamp_stored_times(*history, now);
-  if (auto valid = validate_notification_history(*history, now); !valid)
-    return fail(std::move(valid.error()));
-  return NotificationState{std::move(path), std::move(*history), std::nullopt};
+      TRY(runtime::load_local_document<NotificationHistory>(path, MAX_NOTIFICATIONS_FILE_BYTES));
+  clamp_stored_times(history, now);
+  TRY(validate_notification_history(history, now));
+  return NotificationState{std::move(path), std::move(history), std::nullopt};
 }
 
 NotificationState fallback_notification_history(std::filesystem::path path,
@@ -64,8 +62,8 @@ NotificationState fallback_notification_history(std::filesystem::path path,
 Status save_notification_history(NotificationState& state, NotificationHistory history,
                                  std::uint64_t now) {
   if (state.warning) return fail(*state.warning);
-  if (auto valid = validate_notification_history(history, now); !valid) return valid;
-  if (auto saved = runtime::save_local_document(state.path, history); !saved) return saved;
+  TRY(validate_notification_history(history, now));
+  TRY(runtime::save_local_document(state.path, history));
   state.history = std::move(history);
   return {};
 }

@@ -44,9 +44,7 @@ Status apply_to_game(PreferencesDocument& doc, const std::string& id, GamePrefer
   } else if (action == "tag") {
     auto tags = prefs.tags;
     tags.emplace_back(value);
-    auto normalised = normalize_tags(tags);
-    if (!normalised) return fail(std::move(normalised.error()));
-    prefs.tags = std::move(*normalised);
+    prefs.tags = TRY(normalize_tags(tags));
   } else if (action == "backlog") {
     prefs.backlog = std::string(value);
   } else {
@@ -74,11 +72,9 @@ Result<std::uint64_t> apply_bulk_library_edit(PreferencesState& state,
     if (!runtime::is_well_formed_game_id(id) || !seen.insert(id).second)
       return fail("Invalid or repeated game identifier.");
     GamePreferences& prefs = copy.games[id];  // the default record when there is none
-    if (auto applied = apply_to_game(copy, id, prefs, action, value, now); !applied)
-      return fail(std::move(applied.error()));
+    TRY(apply_to_game(copy, id, prefs, action, value, now));
   }
-  if (auto saved = save_preferences_document(state, std::move(copy), now, registry); !saved)
-    return fail(std::move(saved.error()));
+  TRY(save_preferences_document(state, std::move(copy), now, registry));
   return static_cast<std::uint64_t>(ids.size());
 }
 

@@ -48,10 +48,9 @@ bool names_clash_ascii(std::string_view a, std::string_view b) {
 }
 
 Status validate_collection_rules(const CollectionRules& rules) {
-  if (auto r = runtime::validate_user_text(rules.platform, RULE_TEXT_LIMIT); !r)
-    return fail(r.error());
-  if (auto r = runtime::validate_user_text(rules.kind, RULE_TEXT_LIMIT); !r) return fail(r.error());
-  if (auto r = runtime::validate_user_text(rules.tag, RULE_TAG_LIMIT); !r) return fail(r.error());
+  TRY(runtime::validate_user_text(rules.platform, RULE_TEXT_LIMIT));
+  TRY(runtime::validate_user_text(rules.kind, RULE_TEXT_LIMIT));
+  TRY(runtime::validate_user_text(rules.tag, RULE_TAG_LIMIT));
   if (!is_backlog_state(rules.backlog)) return fail("Unknown smart collection backlog.");
   const bool any = rules.installed || rules.favorite || rules.unplayed || !rules.platform.empty() ||
                    !rules.kind.empty() || !rules.backlog.empty() || !rules.tag.empty();
@@ -66,9 +65,8 @@ Status validate_collections(const std::vector<Collection>& collections) {
     if (c.rules && !validate_collection_rules(*c.rules)) return fail(invalid_collection);
     if (!runtime::is_well_formed_game_id(c.id) || !ids.insert(c.id).second)
       return fail(invalid_collection);
-    auto trimmed = runtime::validate_user_text(c.name, COLLECTION_NAME_LIMIT);
-    if (!trimmed) return fail(std::move(trimmed.error()));
-    if (trimmed->empty()) return fail(invalid_collection);
+    auto trimmed = TRY(runtime::validate_user_text(c.name, COLLECTION_NAME_LIMIT));
+    if (trimmed.empty()) return fail(invalid_collection);
     // The stored name, lower-cased without trimming.
     if (!lowered_names.insert(runtime::unicode_lower(c.name)).second)
       return fail(invalid_collection);
@@ -79,14 +77,13 @@ Status validate_collections(const std::vector<Collection>& collections) {
 
 Result<std::string> check_new_manual_collection(const std::vector<Collection>& existing,
                                                 std::string_view name, std::string_view colour) {
-  auto trimmed = runtime::validate_user_text(name, COLLECTION_NAME_LIMIT);
-  if (!trimmed) return fail(std::move(trimmed.error()));
-  if (trimmed->empty()) return fail("Give the collection a name.");
+  auto trimmed = TRY(runtime::validate_user_text(name, COLLECTION_NAME_LIMIT));
+  if (trimmed.empty()) return fail("Give the collection a name.");
   if (existing.size() >= MAX_COLLECTIONS) return fail("The collection limit is 40.");
   for (const auto& c : existing)
-    if (names_clash_ascii(c.name, *trimmed)) return fail("A collection already uses that name.");
+    if (names_clash_ascii(c.name, trimmed)) return fail("A collection already uses that name.");
   if (!is_collection_colour(colour)) return fail("Choose a collection colour.");
-  return std::move(*trimmed);
+  return trimmed;
 }
 
 }  // namespace preferences

@@ -17,14 +17,12 @@ void erase_all(List& list, const Value& value) {
 Result<Collection> create_manual_collection(PreferencesState& state, std::string_view name,
                                             std::string_view colour, std::uint64_t now,
                                             const json::Value& registry) {
-  auto trimmed = check_new_manual_collection(state.document.collections, name, colour);
-  if (!trimmed) return fail(std::move(trimmed.error()));
+  auto trimmed = TRY(check_new_manual_collection(state.document.collections, name, colour));
   PreferencesDocument copy = clone_preferences_document(state);
-  Collection made{new_collection_id(copy.collections, now), std::move(*trimmed),
-                  std::string(colour), std::nullopt};
+  Collection made{new_collection_id(copy.collections, now), std::move(trimmed), std::string(colour),
+                  std::nullopt};
   copy.collections.push_back(made);
-  if (auto saved = save_preferences_document(state, std::move(copy), now, registry); !saved)
-    return fail(std::move(saved.error()));
+  TRY(save_preferences_document(state, std::move(copy), now, registry));
   return made;
 }
 
@@ -33,24 +31,22 @@ Result<Collection> update_collection(PreferencesState& state, const std::optiona
                                      const std::optional<CollectionRules>& rules, std::uint64_t now,
                                      const json::Value& registry) {
   PreferencesDocument copy = clone_preferences_document(state);
-  auto trimmed = runtime::validate_user_text(name, COLLECTION_NAME_LIMIT);
-  if (!trimmed) return fail(std::move(trimmed.error()));
+  auto trimmed = TRY(runtime::validate_user_text(name, COLLECTION_NAME_LIMIT));
   Collection stored;
   if (!id) {
-    stored = Collection{new_collection_id(copy.collections, now), std::move(*trimmed),
+    stored = Collection{new_collection_id(copy.collections, now), std::move(trimmed),
                         std::string(colour), rules};
     copy.collections.push_back(stored);
   } else {
     auto found = std::find_if(copy.collections.begin(), copy.collections.end(),
                               [&](const Collection& c) { return c.id == *id; });
     if (found == copy.collections.end()) return fail("Collection not found.");
-    found->name = std::move(*trimmed);
+    found->name = std::move(trimmed);
     found->color = std::string(colour);
     found->rules = rules;
     stored = clone_collection(*found);
   }
-  if (auto saved = save_preferences_document(state, std::move(copy), now, registry); !saved)
-    return fail(std::move(saved.error()));
+  TRY(save_preferences_document(state, std::move(copy), now, registry));
   return stored;
 }
 

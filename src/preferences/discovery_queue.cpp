@@ -29,12 +29,11 @@ Status start_queue(Discovery& discovery, const PreferencesDocument& doc,
   if (discovery.batch >= MAX_DISCOVERY_BATCH) return fail("Discovery queue limit reached.");
   const std::uint32_t batch = discovery.batch + 1;
   const std::string seed = discovery_seed(today, batch);
-  auto projects = catalogue::load_bundled_catalogue();
-  if (!projects) return fail(std::move(projects.error()));
+  auto projects = TRY(catalogue::load_bundled_catalogue());
   std::vector<const catalogue::Game*> interest;
-  for (const auto& game : *projects)
+  for (const auto& game : projects)
     if (is_interest_project(doc, game)) interest.push_back(&game);
-  auto candidates = score_discovery_candidates(*projects, doc, library_ids, interest, seed);
+  auto candidates = score_discovery_candidates(projects, doc, library_ids, interest, seed);
   sort_discovery_candidates(candidates);
   if (candidates.empty())
     return fail("No unseen projects match your preferences. Adjust them or reset viewed history.");
@@ -144,8 +143,7 @@ Result<PreferencesDocument> apply_discovery_action(const PreferencesDocument& do
   PreferencesDocument copy = doc;
   Discovery& d = copy.discovery;
   if (action == "start") {
-    if (auto started = start_queue(d, doc, library_ids, now, today); !started)
-      return fail(std::move(started.error()));
+    TRY(start_queue(d, doc, library_ids, now, today));
   } else if (action == "next") {
     if (d.cursor >= d.queue.size()) return fail("This discovery queue is complete.");
     const std::string& current = d.queue[static_cast<std::size_t>(d.cursor)];
@@ -161,8 +159,7 @@ Result<PreferencesDocument> apply_discovery_action(const PreferencesDocument& do
   } else {
     return fail("Unknown discovery action.");
   }
-  if (auto valid = validate_discovery_preferences(d, now); !valid)
-    return fail(std::move(valid.error()));
+  TRY(validate_discovery_preferences(d, now));
   return copy;
 }
 

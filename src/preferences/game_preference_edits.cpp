@@ -42,12 +42,8 @@ Status update_game_preferences(PreferencesState& state, std::string_view game_id
                                GamePreferences value, std::uint64_t now,
                                const json::Value& registry) {
   if (!runtime::is_well_formed_game_id(game_id)) return fail("Unknown game identifier.");
-  auto notes = runtime::validate_user_text(value.notes, NOTES_LIMIT);
-  if (!notes) return fail(std::move(notes.error()));
-  value.notes = std::move(*notes);
-  auto tags = normalize_tags(value.tags);
-  if (!tags) return fail(std::move(tags.error()));
-  value.tags = std::move(*tags);
+  value.notes = TRY(runtime::validate_user_text(value.notes, NOTES_LIMIT));
+  value.tags = TRY(normalize_tags(value.tags));
   if (!is_backlog_state(value.backlog)) return fail("Choose a known backlog state.");
   std::sort(value.collections.begin(), value.collections.end());
   value.collections.erase(std::unique(value.collections.begin(), value.collections.end()),

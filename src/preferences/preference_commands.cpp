@@ -23,9 +23,8 @@ using preferences::GamePreferences;
 using preferences::Settings;
 
 Status save_settings(const commands::SharedCore& store, Settings value) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  auto& state = (*core)->preferences;
+  auto core = TRY(store->lock());
+  auto& state = core->preferences;
   auto copy = preferences::clone_preferences_document(state);
   copy.settings = std::move(value);  // whole: nothing is kept from the old settings
   return preferences::save_preferences_document(state, std::move(copy), runtime::now_unix_millis());
@@ -33,43 +32,38 @@ Status save_settings(const commands::SharedCore& store, Settings value) {
 
 Status rank_wishlist(const commands::SharedCore& store, const std::string& game_id,
                      std::uint64_t rank) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  if (auto known = runtime::ensure_known_game(**core, game_id); !known) return known;
-  return preferences::set_wishlist_rank((*core)->preferences, game_id, rank,
+  auto core = TRY(store->lock());
+  TRY(runtime::ensure_known_game(*core, game_id));
+  return preferences::set_wishlist_rank(core->preferences, game_id, rank,
                                         runtime::now_unix_millis());
 }
 
 Status restore_wishlist(const commands::SharedCore& store, const std::string& game_id,
                         std::uint64_t rank, std::uint64_t added_at) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  if (auto known = runtime::ensure_known_game(**core, game_id); !known) return known;
-  return preferences::restore_wishlist_entry((*core)->preferences, game_id, rank, added_at,
+  auto core = TRY(store->lock());
+  TRY(runtime::ensure_known_game(*core, game_id));
+  return preferences::restore_wishlist_entry(core->preferences, game_id, rank, added_at,
                                              runtime::now_unix_millis());
 }
 
 Status discovery_action(const commands::SharedCore& store, const std::string& action) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
+  auto core = TRY(store->lock());
   preferences::LibraryIds library_ids;
-  for (const auto& [id, entry] : (*core)->library.entries) library_ids.insert(id);
+  for (const auto& [id, entry] : core->library.entries) library_ids.insert(id);
   const auto now = runtime::now_unix_millis();
   const auto today =
       platform::local_now(platform::system_clock(), platform::local_time_zone()).date;
-  auto& state = (*core)->preferences;
+  auto& state = core->preferences;
   auto changed =
-      preferences::apply_discovery_action(state.document, library_ids, action, now, today);
-  if (!changed) return fail(std::move(changed.error()));
-  return preferences::save_preferences_document(state, std::move(*changed), now);
+      TRY(preferences::apply_discovery_action(state.document, library_ids, action, now, today));
+  return preferences::save_preferences_document(state, std::move(changed), now);
 }
 
 Status save_discovery_preferences(const commands::SharedCore& store, bool include_development,
                                   bool managed_only, const std::string& platform,
                                   const std::vector<std::string>& excluded_genres) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  auto& state = (*core)->preferences;
+  auto core = TRY(store->lock());
+  auto& state = core->preferences;
   auto copy = preferences::clone_preferences_document(state);
   auto& d = copy.discovery;
   d.include_development = include_development;
@@ -77,16 +71,15 @@ Status save_discovery_preferences(const commands::SharedCore& store, bool includ
   d.platform = platform;
   d.excluded_genres = excluded_genres;
   const auto now = runtime::now_unix_millis();
-  if (auto valid = preferences::validate_discovery_preferences(d, now); !valid) return valid;
+  TRY(preferences::validate_discovery_preferences(d, now));
   return preferences::save_preferences_document(state, std::move(copy), now);
 }
 
 Result<preferences::Collection> create_collection(const commands::SharedCore& store,
                                                   const std::string& name,
                                                   const std::string& color) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  return preferences::create_manual_collection((*core)->preferences, name, color,
+  auto core = TRY(store->lock());
+  return preferences::create_manual_collection(core->preferences, name, color,
                                                runtime::now_unix_millis());
 }
 
@@ -94,24 +87,21 @@ Result<preferences::Collection> save_collection(const commands::SharedCore& stor
                                                 const std::optional<std::string>& id,
                                                 const std::string& name, const std::string& color,
                                                 const std::optional<CollectionRules>& rules) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  return preferences::update_collection((*core)->preferences, id, name, color, rules,
+  auto core = TRY(store->lock());
+  return preferences::update_collection(core->preferences, id, name, color, rules,
                                         runtime::now_unix_millis());
 }
 
 Status delete_collection(const commands::SharedCore& store, const std::string& id) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  return preferences::remove_collection((*core)->preferences, id, runtime::now_unix_millis());
+  auto core = TRY(store->lock());
+  return preferences::remove_collection(core->preferences, id, runtime::now_unix_millis());
 }
 
 Status set_game_preferences(const commands::SharedCore& store, const std::string& game_id,
                             GamePreferences value) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  if (auto known = runtime::ensure_known_game(**core, game_id); !known) return known;
-  auto& state = (*core)->preferences;
+  auto core = TRY(store->lock());
+  TRY(runtime::ensure_known_game(*core, game_id));
+  auto& state = core->preferences;
   // The page cannot change the archived achievement claims through this path.
   const auto stored = state.document.games.find(game_id);
   value.achievements = stored == state.document.games.end() ? std::map<std::string, std::uint64_t>{}
@@ -123,11 +113,9 @@ Status set_game_preferences(const commands::SharedCore& store, const std::string
 Result<std::uint64_t> bulk_library_edit(const commands::SharedCore& store,
                                         const std::vector<std::string>& ids,
                                         const std::string& action, const std::string& value) {
-  auto core = store->lock();
-  if (!core) return fail(std::string(runtime::LIBRARY_BUSY));
-  for (const auto& id : ids)
-    if (auto known = runtime::ensure_known_game(**core, id); !known) return fail(known.error());
-  return preferences::apply_bulk_library_edit((*core)->preferences, ids, action, value,
+  auto core = TRY(store->lock());
+  for (const auto& id : ids) TRY(runtime::ensure_known_game(*core, id));
+  return preferences::apply_bulk_library_edit(core->preferences, ids, action, value,
                                               runtime::now_unix_millis());
 }
 

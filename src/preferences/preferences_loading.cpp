@@ -10,13 +10,12 @@ Result<PreferencesState> load_preferences_document(std::filesystem::path path, s
                                                    const json::Value& registry) {
   PreferencesDocument document = default_preferences_document();
   if (!runtime::document_absent(path)) {
-    auto read = runtime::load_local_document<PreferencesDocument>(path, MAX_PREFERENCES_FILE_BYTES);
-    if (!read) return fail(std::move(read.error()));
-    document = std::move(*read);
+    auto read =
+        TRY(runtime::load_local_document<PreferencesDocument>(path, MAX_PREFERENCES_FILE_BYTES));
+    document = std::move(read);
     clamp_stored_times(document, now);
   }
-  if (auto valid = validate_preferences_document(document, now, registry); !valid)
-    return fail(std::move(valid.error()));
+  TRY(validate_preferences_document(document, now, registry));
   complete_wishlist_order(document);
   return PreferencesState{std::move(path), std::move(document)};
 }

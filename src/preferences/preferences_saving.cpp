@@ -7,8 +7,8 @@ namespace preferences {
 
 Status save_preferences_document(PreferencesState& state, PreferencesDocument document,
                                  std::uint64_t now, const json::Value& registry) {
-  if (auto valid = validate_preferences_document(document, now, registry); !valid) return valid;
-  if (auto saved = runtime::save_local_document(state.path, document); !saved) return saved;
+  TRY(validate_preferences_document(document, now, registry));
+  TRY(runtime::save_local_document(state.path, document));
   state.document = std::move(document);
   return {};
 }

@@ -8,10 +8,9 @@
 namespace preferences {
 
 Status validate_discovery_preferences(const Discovery& discovery, std::uint64_t now) {
-  auto projects = catalogue::load_bundled_catalogue();
-  if (!projects) return fail(std::move(projects.error()));
+  auto projects = TRY(catalogue::load_bundled_catalogue());
   std::set<std::string, std::less<>> ids, originals, genres;
-  for (const auto& game : *projects) {
+  for (const auto& game : projects) {
     ids.insert(game.id);
     originals.insert(game.original);
     genres.insert(game.genre);
@@ -41,21 +40,21 @@ bool is_invalid_cover_name(std::string_view name) {
 
 Status validate_preferences_document(const PreferencesDocument& doc, std::uint64_t now,
                                      const json::Value& registry) {
-  if (auto s = validate_discovery_preferences(doc.discovery, now); !s) return s;
-  if (auto s = validate_home_shelves(doc.settings, doc.collections); !s) return s;
-  if (auto s = validate_document_sizes(doc); !s) return s;
-  if (auto s = validate_wishlist_order(doc); !s) return s;
-  if (auto s = validate_display_settings(doc.settings); !s) return s;
-  if (auto s = validate_collections(doc.collections); !s) return s;
+  TRY(validate_discovery_preferences(doc.discovery, now));
+  TRY(validate_home_shelves(doc.settings, doc.collections));
+  TRY(validate_document_sizes(doc));
+  TRY(validate_wishlist_order(doc));
+  TRY(validate_display_settings(doc.settings));
+  TRY(validate_collections(doc.collections));
   const LegacyAchievementLookup is_legacy = [&](std::string_view game, std::string_view id) {
     return progress::registry_has_legacy_achievement(registry, game, id);
   };
   for (const auto& [game_id, prefs] : doc.games) {
-    if (auto s = validate_achievement_claims(game_id, prefs, is_legacy, now); !s) return s;
-    if (auto s = validate_game_preferences(game_id, prefs, doc.collections, now); !s) return s;
+    TRY(validate_achievement_claims(game_id, prefs, is_legacy, now));
+    TRY(validate_game_preferences(game_id, prefs, doc.collections, now));
   }
   for (const auto& [game_id, activity] : doc.activity)
-    if (auto s = validate_activity(game_id, activity, now); !s) return s;
+    TRY(validate_activity(game_id, activity, now));
   return {};
 }
 

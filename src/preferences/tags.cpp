@@ -11,13 +11,12 @@ Result<std::vector<std::string>> normalize_tags(const std::vector<std::string>& 
   if (tags.size() > MAX_TAGS + 1) return fail(too_many);
   std::vector<std::string> kept;
   for (const auto& tag : tags) {
-    auto trimmed = runtime::validate_user_text(tag, TAG_LIMIT);
-    if (!trimmed) return fail(std::move(trimmed.error()));
-    if (trimmed->empty()) return fail("Tags must have a name.");
+    auto trimmed = TRY(runtime::validate_user_text(tag, TAG_LIMIT));
+    if (trimmed.empty()) return fail("Tags must have a name.");
     bool repeated = false;
     for (const auto& k : kept)
-      if (names_clash_ascii(k, *trimmed)) repeated = true;
-    if (!repeated) kept.push_back(std::move(*trimmed));
+      if (names_clash_ascii(k, trimmed)) repeated = true;
+    if (!repeated) kept.push_back(std::move(trimmed));
   }
   if (kept.size() > MAX_TAGS) return fail(too_many);
   return kept;

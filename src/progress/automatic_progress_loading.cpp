@@ -50,9 +50,8 @@ Result<AutomaticProgressState> load_automatic_progress(
   AutomaticProgressDocument journal;
   if (!runtime::document_absent(path)) {
     auto read =
-        runtime::load_local_document<AutomaticProgressDocument>(path, MAX_PROGRESS_FILE_BYTES);
-    if (!read) return fail(std::move(read.error()));
-    journal = std::move(*read);
+        TRY(runtime::load_local_document<AutomaticProgressDocument>(path, MAX_PROGRESS_FILE_BYTES));
+    journal = std::move(read);
   }
   if (journal.version != 1 || journal.sources.size() > MAX_PROGRESS_GAMES ||
       journal.unlocked.size() > MAX_PROGRESS_GAMES)

@@ -48,10 +48,8 @@ Status choose_progress_source(commands::Application& app, const commands::Shared
     if (!folder->native().starts_with('/')) return fail("Choose a local save folder.");
   }
   {
-    auto core = store->lock();
-    if (!core) return fail(core.error());
-    if (auto bound = set_progress_source((*core)->automatic_progress, game_id, folder); !bound)
-      return bound;
+    auto core = TRY(store->lock());
+    TRY(set_progress_source(core->automatic_progress, game_id, folder));
   }
   return run_pass(store);
 }

@@ -26,7 +26,7 @@ Status set_progress_source(AutomaticProgressState& state, std::string_view game_
   } else {
     journal.sources.erase(std::string(game_id));
   }
-  if (auto saved = runtime::save_local_document(state.path, journal, files); !saved) return saved;
+  TRY(runtime::save_local_document(state.path, journal, files));
   state.journal = std::move(journal);
   state.save_read_cache.clear();
   return {};

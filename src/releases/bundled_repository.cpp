@@ -30,9 +30,8 @@ Result<std::string> repository_from_source(std::string_view source) {
 }
 
 Result<std::string> parse_bundled_repository(std::string_view game_id) {
-  auto project = catalogue::find_catalogue_project(game_id);
-  if (!project) return fail(project.error());
-  return repository_from_source(project->source);
+  auto project = TRY(catalogue::find_catalogue_project(game_id));
+  return repository_from_source(project.source);
 }
 
 }  // namespace releases

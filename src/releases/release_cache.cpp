@@ -37,7 +37,7 @@ Status store_release_info(ReleaseCache& cache, ReleaseInfo release, platform::Fi
   ReleaseCacheDocument document{1, cache.releases};
   const std::string id = release.game_id;
   document.releases.insert_or_assign(id, std::move(release));
-  if (auto saved = runtime::save_local_document(cache.path, document, fs); !saved) return saved;
+  TRY(runtime::save_local_document(cache.path, document, fs));
   cache.releases = std::move(document.releases);
   return {};
 }

@@ -14,15 +14,13 @@ namespace {
 
 // Fails with `offline_text` when online features are off.
 Status refuse_offline(const commands::SharedCore& store, const char* offline_text) {
-  auto core = store->lock();
-  if (!core) return fail(core.error());
-  if ((*core)->preferences.document.settings.offline) return fail(offline_text);
+  auto core = TRY(store->lock());
+  if (core->preferences.document.settings.offline) return fail(offline_text);
   return {};
 }
 
 Result<ReleaseInfo> check_release(commands::SharedCore store, std::string game_id) {
-  if (auto ok = refuse_offline(store, "Enable online features in Settings to contact GitHub."); !ok)
-    return fail(ok.error());
+  TRY(refuse_offline(store, "Enable online features in Settings to contact GitHub."));
   return commands::run_blocking<ReleaseInfo>(
       [store, game_id] { return check_release_blocking(store, game_id); },
       "Release check stopped unexpectedly.");
@@ -31,11 +29,10 @@ Result<ReleaseInfo> check_release(commands::SharedCore store, std::string game_i
 Result<runtime::ReleaseCheckSummary> check_followed_releases(commands::SharedCore store) {
   std::vector<std::string> ids;
   {
-    auto core = store->lock();
-    if (!core) return fail(core.error());
-    if ((*core)->preferences.document.settings.offline)
+    auto core = TRY(store->lock());
+    if (core->preferences.document.settings.offline)
       return fail("Enable online features to check followed projects.");
-    for (const auto& [id, prefs] : (*core)->preferences.document.games)
+    for (const auto& [id, prefs] : core->preferences.document.games)
       if (prefs.followed) ids.push_back(id);
   }
   return commands::run_blocking<runtime::ReleaseCheckSummary>(
@@ -44,8 +41,7 @@ Result<runtime::ReleaseCheckSummary> check_followed_releases(commands::SharedCor
 }
 
 Result<runtime::ReleaseCheckSummary> check_all_updates(commands::SharedCore store) {
-  if (auto ok = refuse_offline(store, "Enable online features to check GitHub releases."); !ok)
-    return fail(ok.error());
+  TRY(refuse_offline(store, "Enable online features to check GitHub releases."));
   return commands::run_blocking<runtime::ReleaseCheckSummary>(
       [store] { return check_all_updates_blocking(store); },
       "Library update check stopped unexpectedly.");

@@ -15,12 +15,9 @@ namespace releases {
 
 Result<ReleaseInfo> check_release_blocking(const commands::SharedCore& store,
                                            const std::string& game_id) {
-  auto release = fetch_latest_release(game_id);
-  if (!release) return fail(release.error());
-  auto core = store->lock();
-  if (!core) return fail(core.error());
-  if (auto stored = store_release_info((*core)->releases, *release); !stored)
-    return fail(stored.error());
+  auto release = TRY(fetch_latest_release(game_id));
+  auto core = TRY(store->lock());
+  TRY(store_release_info(core->releases, release));
   return release;
 }
 
@@ -29,9 +26,8 @@ Result<runtime::ReleaseCheckSummary> check_followed_releases_blocking(
   runtime::ReleaseCheckSummary summary;
   for (const auto& id : ids) {
     {
-      auto core = store->lock();
-      if (!core) return fail(core.error());
-      if ((*core)->preferences.document.settings.offline) {
+      auto core = TRY(store->lock());
+      if (core->preferences.document.settings.offline) {
         summary.errors.push_back("Stopped: offline mode was enabled.");
         return summary;
       }
@@ -41,10 +37,8 @@ Result<runtime::ReleaseCheckSummary> check_followed_releases_blocking(
       summary.errors.push_back(id + ": " + release.error());
       continue;
     }
-    auto core = store->lock();
-    if (!core) return fail(core.error());
-    if (auto stored = store_release_info((*core)->releases, std::move(*release)); !stored)
-      return fail(stored.error());
+    auto core = TRY(store->lock());
+    TRY(store_release_info(core->releases, std::move(*release)));
     ++summary.checked;
   }
   return summary;
@@ -54,43 +48,37 @@ Result<runtime::ReleaseCheckSummary> check_all_updates_blocking(const commands::
   runtime::ReleaseCheckSummary summary;
   std::vector<std::string> ids;
   {
-    auto core = store->lock();
-    if (!core) return fail(core.error());
-    for (const auto& [id, entry] : (*core)->library.entries)
+    auto core = TRY(store->lock());
+    for (const auto& [id, entry] : core->library.entries)
       if (entry.managed) ids.push_back(id);
   }
   // Games built from one repository on one channel share a single request.
   std::map<std::string, Result<ReleaseInfo>> fetched;
   for (const auto& id : ids) {
     {
-      auto core = store->lock();
-      if (!core) return fail(core.error());
-      if ((*core)->preferences.document.settings.offline) return summary;
+      auto core = TRY(store->lock());
+      if (core->preferences.document.settings.offline) return summary;
     }
-    auto repository = parse_bundled_repository(id);
-    if (!repository) return fail(repository.error());
+    auto repository = TRY(parse_bundled_repository(id));
     const catalogue::Support* support = catalogue::find_installer_support(id);
     const std::string channel = support && support->recipe ? support->recipe->channel : "stable";
-    const std::string key = *repository + ":" + channel;
+    const std::string key = repository + ":" + channel;
     auto it = fetched.find(key);
     if (it == fetched.end()) it = fetched.emplace(key, fetch_latest_release(id)).first;
 
     if (it->second) {
       ReleaseInfo copy = *it->second;
       copy.game_id = id;
-      auto core = store->lock();
-      if (!core) return fail(core.error());
-      const auto& entries = (*core)->library.entries;
+      auto core = TRY(store->lock());
+      const auto& entries = core->library.entries;
       if (auto entry = entries.find(id);
           entry != entries.end() && release_has_update(entry->second, copy))
         ++summary.available;
-      if (auto stored = store_release_info((*core)->releases, std::move(copy)); !stored)
-        return fail(stored.error());
+      TRY(store_release_info(core->releases, std::move(copy)));
       ++summary.checked;
     } else {
-      auto game = catalogue::find_catalogue_project(id);
-      if (!game) return fail(game.error());
-      summary.errors.push_back(game->title + ": " + it->second.error());
+      auto game = TRY(catalogue::find_catalogue_project(id));
+      summary.errors.push_back(game.title + ": " + it->second.error());
     }
   }
   return summary;

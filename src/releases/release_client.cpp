@@ -65,22 +65,20 @@ std::optional<GitHubRelease> pick_prerelease(std::vector<GitHubRelease> list,
 
 Result<ReleaseInfo> fetch_latest_release(std::string_view game_id,
                                          std::chrono::milliseconds timeout) {
-  auto repository = parse_bundled_repository(game_id);
-  if (!repository) return fail(repository.error());
+  auto repository = TRY(parse_bundled_repository(game_id));
   const catalogue::Support* support = catalogue::find_installer_support(game_id);
   const std::string channel = support && support->recipe ? support->recipe->channel : "stable";
   const bool prerelease_channel = channel == "prerelease";
-  const std::string url = std::string(GITHUB_API_ORIGIN) + "/repos/" + *repository + "/releases/" +
+  const std::string url = std::string(GITHUB_API_ORIGIN) + "/repos/" + repository + "/releases/" +
                           std::string(release_request_suffix(channel));
 
-  auto client = build_release_client(true, timeout);
-  if (!client) return fail(client.error());
+  auto client = TRY(build_release_client(true, timeout));
   platform::http::Request request;
   request.url = url;
   request.headers = {{"Accept", "application/vnd.github+json"},
                      {"X-GitHub-Api-Version", "2022-11-28"}};
   platform::http::CappedBody body(MAX_RELEASE_METADATA_BYTES);
-  auto response = (*client)->send(request, platform::http::capped_sink(body));
+  auto response = client->send(request, platform::http::capped_sink(body));
   if (!response) return fail("Could not reach GitHub. Check the connection and try again.");
   const long status = response->status;
   if (status == 403 || status == 429)

@@ -87,10 +87,9 @@ std::optional<ReleaseAsset> select_release_asset(const AssetSelection& s, GitHub
 Result<ReleaseInfo> validate_github_release(std::string_view game_id, GitHubRelease release,
                                             std::uint64_t now_millis) {
   if (release.draft) return fail("Draft releases cannot be installed.");
-  auto repository = parse_bundled_repository(game_id);
-  if (!repository) return fail(repository.error());
+  auto repository = TRY(parse_bundled_repository(game_id));
   const std::string page_prefix =
-      std::string(GITHUB_WEB_ORIGIN) + "/" + *repository + "/releases/tag/";
+      std::string(GITHUB_WEB_ORIGIN) + "/" + repository + "/releases/tag/";
   if (!release.html_url.starts_with(page_prefix) || release.tag_name.size() > MAX_RELEASE_TAG_BYTES)
     return fail("The release does not match its bundled repository.");
 
@@ -100,7 +99,7 @@ Result<ReleaseInfo> validate_github_release(std::string_view game_id, GitHubRele
   ReleaseInfo info;
   info.game_id = std::string(game_id);
   info.release_id = release.id;
-  const AssetSelection selection{*repository, recipe, release.id, release.tag_name};
+  const AssetSelection selection{repository, recipe, release.id, release.tag_name};
   for (auto& asset : release.assets) {
     if (info.assets.size() == MAX_RELEASE_ASSETS) break;
     if (auto a = select_release_asset(selection, std::move(asset))) info.assets.push_back(std::move(*a));

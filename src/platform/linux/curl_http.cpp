@@ -234,7 +234,7 @@ class CurlClient final : public Client {
         } else {
           auto next = parse_url(location);
           if (!next) return fail("Invalid redirect.");
-          if (auto ok = options_.redirect_policy(*next, visited); !ok) return fail(ok.error());
+          TRY(options_.redirect_policy(*next, visited));
           visited.push_back(next->text());
           if (t.status == 303 || ((t.status == 301 || t.status == 302) && method == "POST")) {
             method = "GET";

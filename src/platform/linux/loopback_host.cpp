@@ -80,12 +80,10 @@ void end_signal_waiter(std::thread& waiter) {
 
 Status LoopbackHost::run(HostHooks hooks) {
   const sigset_t stop_signals = block_stop_signals();
-  auto listening = loopback::Server::listen(options_.port);
-  if (!listening) return fail(std::move(listening.error()));
-  auto server = std::move(*listening);
+  auto server = TRY(loopback::Server::listen(options_.port));
   port_ = server->port();
   if (hooks.setup) {
-    if (auto ready = hooks.setup(); !ready) return ready;
+    TRY(hooks.setup());
   }
   {
     std::lock_guard lock(server_mutex_);

@@ -66,9 +66,7 @@ Result<std::filesystem::path> roaming_data_folder(const Environment& env) {
 }
 
 Result<std::filesystem::path> resolve_data_folder(const Environment& env) {
-  auto roaming = roaming_data_folder(env);
-  if (!roaming) return roaming;
-  return *roaming / std::string(APP_IDENTIFIER);
+  return TRY(roaming_data_folder(env)) / std::string(APP_IDENTIFIER);
 }
 
 }  // namespace platform

@@ -19,8 +19,7 @@ Status XdgOpener::start(const std::string& argument) {
     program = *found;
   }
   SpawnRequest request{program, {argument}, std::filesystem::path("/")};
-  auto child = spawner_.spawn(request);
-  if (!child) return fail(std::move(child.error()));
+  auto child = TRY(spawner_.spawn(request));
   return {};  // the child is collected when it ends; nobody waits for it
 }
 

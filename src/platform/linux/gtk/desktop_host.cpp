@@ -107,9 +107,9 @@ class WebKitHost : public Host {
   Status run(HostHooks hooks) override {
     hooks_ = std::move(hooks);
     if (hooks_.setup) {
-      if (auto ready = hooks_.setup(); !ready) return ready;
+      TRY(hooks_.setup());
     }
-    if (auto made = create_window(); !made) return made;
+    TRY(create_window());
     gtk_main();
     return {};
   }
