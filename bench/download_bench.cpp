@@ -47,7 +47,7 @@ std::string generated_digest(std::uint64_t size) {
   EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
   for (std::uint64_t at = 0; at < size; at += 1 << 20) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(1 << 20, size - at));
-    const std::string bytes = testing_support::generated_bytes(at, n);
+    const std::string bytes = test_support::generated_bytes(at, n);
     EVP_DigestUpdate(context, bytes.data(), bytes.size());
   }
   unsigned char digest[32];
@@ -64,7 +64,7 @@ std::string generated_digest(std::uint64_t size) {
 
 struct Bench {
   test_support::ScratchFolder scratch;
-  testing_support::FakeServer server;
+  test_support::FakeServer server;
   Store store = runtime::make_shared_store(test_support::make_test_core(scratch / "data"));
   downloads::Job job;
   std::string path;
@@ -72,15 +72,15 @@ struct Bench {
   Bench(std::uint64_t size, bool with_digest) {
     platform::http::Routing r;
     r.connect_to = server.connect_to({"github.com"});
-    r.extra_ca_file = testing_support::test_ca().ca_cert.string();
+    r.extra_ca_file = test_support::test_ca().ca_cert.string();
     platform::http::set_routing(r);
     job = *test_support::reviewed_job(false, "downloading");
     job.asset.size = size;
     job.asset.sha256 = with_digest ? generated_digest(size) : std::string(64, '0');
     job.total = size;
     path = job.asset.url.substr(std::string("https://github.com").size());
-    server.route("GET", path, [size](const testing_support::RecordedRequest& request) {
-      return testing_support::Reply::generated_file(request, size);
+    server.route("GET", path, [size](const test_support::RecordedRequest& request) {
+      return test_support::Reply::generated_file(request, size);
     });
     auto core = store->lock();
     (*core)->preferences.document.settings.offline = false;
@@ -119,7 +119,7 @@ void full_speed() {
   Bench bench(GIB, true);
   const std::string curl_file = (bench.scratch / "curl.part").string();
   const std::string curl = "curl -s --fail -o " + curl_file + " --cacert " +
-                           testing_support::test_ca().ca_cert.string() + " --connect-to github.com:443:127.0.0.1:" +
+                           test_support::test_ca().ca_cert.string() + " --connect-to github.com:443:127.0.0.1:" +
                            std::to_string(bench.server.port()) + " https://github.com" + bench.path +
                            " && sync " + curl_file;
   // Alternate the two so that neither gets the warmer machine.

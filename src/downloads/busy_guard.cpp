@@ -2,7 +2,7 @@
 
 namespace downloads {
 
-bool game_has_active_download(const DownloadQueue& queue, std::string_view game_id) {
+bool game_has_unfinished_download(const DownloadQueue& queue, std::string_view game_id) {
   for (const auto& job : queue.jobs) {
     if (job.game_id == game_id && !is_finished_status(job.status)) return true;
   }
@@ -13,7 +13,8 @@ Status ensure_game_idle(const runtime::Core& core, std::string_view game_id) {
   const std::string id(game_id);
   if (core.running_preparations.contains(id)) return fail(std::string(PREPARATION_RUNNING));
   if (core.running_games.contains(id)) return fail(std::string(GAME_RUNNING));
-  if (game_has_active_download(core.downloads, game_id)) return fail(std::string(DOWNLOAD_ACTIVE));
+  if (game_has_unfinished_download(core.downloads, game_id))
+    return fail(std::string(DOWNLOAD_ACTIVE));
   return {};
 }
 

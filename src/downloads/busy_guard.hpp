@@ -15,9 +15,10 @@ inline constexpr std::string_view GAME_RUNNING =
     "Close the tracked game before changing its files.";
 inline constexpr std::string_view DOWNLOAD_ACTIVE = "Finish or cancel this game's download first.";
 
-// True when a job of the game is neither failed, cancelled nor complete (a
-// paused job counts as active).
-bool game_has_active_download(const DownloadQueue& queue, std::string_view game_id);
+// True when a job of the game is not finished. Unlike a backup import, which
+// waits only for downloads in progress, a paused job counts: resuming it
+// would write the game's files.
+bool game_has_unfinished_download(const DownloadQueue& queue, std::string_view game_id);
 
 // Checked in this order: a running preparation, a tracked game process, an
 // active download.

@@ -25,6 +25,10 @@ bool is_finished_status(std::string_view status) {
   return status == "failed" || status == "cancelled" || status == "complete";
 }
 
+bool is_in_progress_status(std::string_view status) {
+  return !is_finished_status(status) && status != "paused";
+}
+
 bool is_waiting_status(std::string_view status) {
   return status == "queued" || status == "scheduled";
 }

@@ -44,6 +44,9 @@ std::optional<JobStatus> parse_job_status(std::string_view text);
 
 // failed, cancelled, complete.
 bool is_finished_status(std::string_view status);
+// Neither finished nor paused: the job runs or waits its turn. A status this
+// build does not know counts as in progress.
+bool is_in_progress_status(std::string_view status);
 // queued, scheduled: the jobs the scheduler may start and that can be moved.
 bool is_waiting_status(std::string_view status);
 // queued, scheduled, downloading, verifying, extracting, activating: waiting

@@ -292,7 +292,7 @@ DownloadServices production_download_services() {
       .clock = platform::system_clock(),
       .zone = platform::local_time_zone(),
       .sleep = [](std::chrono::nanoseconds d) { std::this_thread::sleep_for(d); },
-      .build_client = [] { return releases::build_release_client(false); },
+      .build_client = [] { return releases::build_release_client(releases::ReleaseUse::download); },
       .install = installation_step(),
   };
 }

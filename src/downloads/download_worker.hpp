@@ -50,7 +50,7 @@ struct DownloadServices {
   const platform::Clock& clock;
   const platform::TimeZone& zone;
   std::function<void(std::chrono::nanoseconds)> sleep;
-  // A new client for each connection (build_release_client in download mode).
+  // A new client for each connection (build_release_client for ReleaseUse::download).
   std::function<Result<std::unique_ptr<platform::http::Client>>()> build_client;
   InstallDownloadedJob install;
 };

@@ -66,7 +66,7 @@ preferences::PreferencesDocument merged_preferences(const runtime::Core& core,
   auto copy = preferences::clone_preferences_document(core.preferences);
   for (const auto& collection : from.collections) {
     if (copy.collections.size() >= preferences::MAX_COLLECTIONS) break;
-    if (find_collection_by_name(copy.collections, collection.id, collection.name)) continue;
+    if (collection_clashes(copy.collections, collection.id, collection.name)) continue;
     copy.collections.push_back(collection);
   }
   for (const auto& id : from.wishlist_order)
@@ -113,18 +113,16 @@ bool any_invalid_argument(const std::vector<std::string>& arguments) {
   });
 }
 
-bool find_collection_by_name(const std::vector<preferences::Collection>& collections,
-                             std::string_view id, std::string_view name) {
+bool collection_clashes(const std::vector<preferences::Collection>& collections,
+                        std::string_view id, std::string_view name) {
   return std::any_of(collections.begin(), collections.end(), [&](const preferences::Collection& c) {
     return c.id == id || preferences::names_clash_ascii(c.name, name);
   });
 }
 
-bool has_active_download(const std::vector<downloads::Job>& jobs) {
-  return std::any_of(jobs.begin(), jobs.end(), [](const downloads::Job& job) {
-    return job.status != "failed" && job.status != "paused" && job.status != "cancelled" &&
-           job.status != "complete";
-  });
+bool has_download_in_progress(const std::vector<downloads::Job>& jobs) {
+  return std::ranges::any_of(
+      jobs, [](const downloads::Job& job) { return downloads::is_in_progress_status(job.status); });
 }
 
 Result<Backup> read_backup(const std::filesystem::path& path, std::uint64_t now) {
@@ -148,7 +146,7 @@ std::map<std::string, ExecutableCheck> check_backup_executables(
 Result<MergeCounts> merge_backup(runtime::Core& core, const Backup& backup,
                                  const std::map<std::string, ExecutableCheck>& checks,
                                  std::uint64_t now) {
-  if (!core.running_games.empty() || has_active_download(core.downloads.jobs))
+  if (!core.running_games.empty() || has_download_in_progress(core.downloads.jobs))
     return fail(std::string(BACKUP_BLOCKED));
   MergeCounts counts;
   for (const auto& source : backup.entries) {

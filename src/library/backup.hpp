@@ -65,12 +65,14 @@ Backup make_backup(const runtime::Core& core);
 // One argument longer than 1,024 bytes or holding a NUL byte.
 bool any_invalid_argument(const std::vector<std::string>& arguments);
 
-// An exact id, or a name equal when ASCII letters are compared without case.
-bool find_collection_by_name(const std::vector<preferences::Collection>& collections,
-                             std::string_view id, std::string_view name);
+// True when a collection has the exact id, or a name equal when ASCII letters
+// are compared without case.
+bool collection_clashes(const std::vector<preferences::Collection>& collections,
+                        std::string_view id, std::string_view name);
 
-// A job in a status other than "failed", "paused", "cancelled", "complete".
-bool has_active_download(const std::vector<downloads::Job>& jobs);
+// A job in progress (downloads::is_in_progress_status): a paused one does not
+// hold up a backup import.
+bool has_download_in_progress(const std::vector<downloads::Job>& jobs);
 
 // The store's read with the 16 MiB limit, the version and entry limits, and
 // the preferences check: the backup as the import may use it.

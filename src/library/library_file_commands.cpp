@@ -84,7 +84,7 @@ Result<std::string> import_backup(commands::Application& app, const commands::Sh
   {
     auto core = TRY(store->lock());
     // Refused early so nothing is hashed in vain; checked again below.
-    if (!core->running_games.empty() || library::has_active_download(core->downloads.jobs))
+    if (!core->running_games.empty() || library::has_download_in_progress(core->downloads.jobs))
       return fail(std::string(library::BACKUP_BLOCKED));
     for (const auto& [id, entry] : core->library.entries) existing.insert(id);
   }

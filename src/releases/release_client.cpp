@@ -13,14 +13,14 @@ std::string release_user_agent() {
 }
 
 Status approve_release_redirect(const platform::Url& next, const std::vector<std::string>& visited,
-                                bool for_metadata) {
+                                ReleaseUse use) {
   const auto refuse = [] { return fail("Unapproved release redirect"); };
   if (visited.size() > MAX_RELEASE_REDIRECTS) return refuse();
   if (next.scheme != "https") return refuse();
   if (!next.username.empty() || next.password) return refuse();
   if (next.port) return refuse();
   if (next.host.empty()) return refuse();
-  if (for_metadata) {
+  if (use == ReleaseUse::metadata) {
     if (next.host != GITHUB_API_HOST) return refuse();
   } else if (next.host != GITHUB_WEB_HOST && next.host != GITHUB_ASSET_HOST &&
              next.host != GITHUB_RELEASE_ASSET_HOST) {
@@ -30,15 +30,15 @@ Status approve_release_redirect(const platform::Url& next, const std::vector<std
 }
 
 Result<std::unique_ptr<platform::http::Client>> build_release_client(
-    bool for_metadata, std::optional<std::chrono::milliseconds> request_timeout) {
+    ReleaseUse use, std::optional<std::chrono::milliseconds> request_timeout) {
   platform::http::ClientOptions options;
   options.user_agent = release_user_agent();
   options.connect_timeout = RELEASE_CONNECT_TIMEOUT_SECS;
-  options.request_timeout = request_timeout.value_or(for_metadata ? RELEASE_METADATA_TIMEOUT_SECS
-                                                                  : RELEASE_DOWNLOAD_TIMEOUT_SECS);
-  options.redirect_policy = [for_metadata](const platform::Url& next,
-                                           const std::vector<std::string>& visited) {
-    return approve_release_redirect(next, visited, for_metadata);
+  options.request_timeout = request_timeout.value_or(
+      use == ReleaseUse::metadata ? RELEASE_METADATA_TIMEOUT_SECS : RELEASE_DOWNLOAD_TIMEOUT_SECS);
+  options.redirect_policy = [use](const platform::Url& next,
+                                  const std::vector<std::string>& visited) {
+    return approve_release_redirect(next, visited, use);
   };
   auto client = platform::http::build_client(std::move(options));
   if (!client) return fail("Could not initialise the HTTPS client.");
@@ -72,7 +72,7 @@ Result<ReleaseInfo> fetch_latest_release(std::string_view game_id,
   const std::string url = std::string(GITHUB_API_ORIGIN) + "/repos/" + repository + "/releases/" +
                           std::string(release_request_suffix(channel));
 
-  auto client = TRY(build_release_client(true, timeout));
+  auto client = TRY(build_release_client(ReleaseUse::metadata, timeout));
   platform::http::Request request;
   request.url = url;
   request.headers = {{"Accept", "application/vnd.github+json"},

@@ -27,17 +27,21 @@ inline constexpr int PRERELEASE_PAGE_SIZE = 10;
 // not follow the application's.
 std::string release_user_agent();
 
+// What a release client is for: GitHub's API (metadata) or a package
+// download. Each keeps to its own hosts and has its own request time limit.
+enum class ReleaseUse { metadata, download };
+
 // Follow, or refuse with "Unapproved release redirect": at most five
 // redirects, https only, no user info, no explicit port, and only GitHub's
 // API host (metadata) or its web and two release-asset hosts (downloads).
 Status approve_release_redirect(const platform::Url& next, const std::vector<std::string>& visited,
-                                bool for_metadata);
+                                ReleaseUse use);
 
 // A new client each call; "Could not initialise the HTTPS client." when the
 // HTTP layer cannot be set up.
 // `request_timeout` replaces the client's usual one (tests use a short one).
 Result<std::unique_ptr<platform::http::Client>> build_release_client(
-    bool for_metadata, std::optional<std::chrono::milliseconds> request_timeout = std::nullopt);
+    ReleaseUse use, std::optional<std::chrono::milliseconds> request_timeout = std::nullopt);
 
 // The request suffix after "/releases/" for a recipe channel.
 std::string_view release_request_suffix(std::string_view channel);

@@ -21,9 +21,9 @@
 
 namespace {
 
-using testing_support::Reply;
 using test_support::chart_reply;
 using test_support::chart_snapshot_id;
+using test_support::Reply;
 
 constexpr std::string_view TOO_LARGE = "This chart response exceeds its size limit.";
 constexpr std::string_view UNAVAILABLE = "Community charts are temporarily unavailable.";
@@ -95,7 +95,7 @@ struct ChartWorld {
     return out;
   }
 
-  testing_support::FakeChartService fake;
+  test_support::FakeChartService fake;
   test_support::DataFolderFixture folder;
   std::filesystem::path cache = folder / charts::CHART_CACHE_FILE;
   charts::ChartService service;

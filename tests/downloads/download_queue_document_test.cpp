@@ -298,8 +298,11 @@ TEST(DownloadQueueChecks, StatusGroups) {
     EXPECT_EQ(downloads::is_finished_status(c.text), c.finished) << c.text;
     EXPECT_EQ(downloads::is_waiting_status(c.text), c.waiting) << c.text;
     EXPECT_EQ(downloads::is_pausable_status(c.text), c.pausable) << c.text;
+    // Of the known statuses, exactly the ones pausing would pause are in progress.
+    EXPECT_EQ(downloads::is_in_progress_status(c.text), c.pausable) << c.text;
   }
   EXPECT_FALSE(downloads::is_pausable_status("Queued"));
+  EXPECT_TRUE(downloads::is_in_progress_status("Queued"));
   EXPECT_FALSE(downloads::is_finished_status(""));
 }
 

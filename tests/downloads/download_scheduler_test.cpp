@@ -27,15 +27,15 @@ class DownloadScheduler : public ::testing::Test, public test_support::QueueCore
   DownloadScheduler() {
     platform::http::Routing r;
     r.connect_to = server.connect_to({"github.com"});
-    r.extra_ca_file = testing_support::test_ca().ca_cert.string();
+    r.extra_ca_file = test_support::test_ca().ca_cert.string();
     platform::http::set_routing(r);
     job = *test_support::reviewed_job(false, "queued");
     job.error = "";
-    body = testing_support::generated_bytes(0, 4 * 65'536);
+    body = test_support::generated_bytes(0, 4 * 65'536);
     test_support::serve_package(job, body);
     server.route("GET", job.asset.url.substr(std::string("https://github.com").size()),
-                 [&](const testing_support::RecordedRequest& request) {
-                   return testing_support::Reply::file(request, body);
+                 [&](const test_support::RecordedRequest& request) {
+                   return test_support::Reply::file(request, body);
                  });
     with([&](runtime::Core& core) {
       auto& s = core.preferences.document.settings;
@@ -60,22 +60,22 @@ class DownloadScheduler : public ::testing::Test, public test_support::QueueCore
               clock.advance(std::chrono::duration_cast<std::chrono::milliseconds>(d));
               if (on_sleep) on_sleep();
             },
-        .build_client = [] { return releases::build_release_client(false); },
-        .install =
-            [this](const runtime::SharedStore<runtime::Core>& s, const Job& j, const fs::path&,
-                   const std::vector<fs::path>&, std::uint64_t) -> Status {
-              installs.push_back(j.id);
-              auto core = s->lock();
-              auto* live = downloads::find_job_by_id((*core)->downloads.jobs, j.id);
-              live->status = "complete";
-              return downloads::save_download_queue((*core)->downloads);
-            },
+        .build_client =
+            [] { return releases::build_release_client(releases::ReleaseUse::download); },
+        .install = [this](const runtime::SharedStore<runtime::Core>& s, const Job& j,
+                          const fs::path&, const std::vector<fs::path>&, std::uint64_t) -> Status {
+          installs.push_back(j.id);
+          auto core = s->lock();
+          auto* live = downloads::find_job_by_id((*core)->downloads.jobs, j.id);
+          live->status = "complete";
+          return downloads::save_download_queue((*core)->downloads);
+        },
     };
   }
 
   bool pass() { return downloads::run_scheduler_pass(store, services()); }
 
-  testing_support::FakeServer server;
+  test_support::FakeServer server;
   test_support::FakeClock clock;
   test_support::FixedOffsetTimeZone utc{std::chrono::minutes(0)};
   std::function<void()> on_sleep;
@@ -145,7 +145,7 @@ TEST_F(DownloadScheduler, AWorkerFailureIsRecordedUnlessTheUserPausedFirst) {
   at(23, 30);
   server.clear_routes();
   server.route("GET", job.asset.url.substr(std::string("https://github.com").size()),
-               testing_support::Reply::json("gone", 404));
+               test_support::Reply::json("gone", 404));
   EXPECT_TRUE(pass());
   EXPECT_EQ(live_job().status, "failed");
   EXPECT_EQ(live_job().error, "Download server returned HTTP 404.");
@@ -155,9 +155,9 @@ TEST_F(DownloadScheduler, AWorkerFailureIsRecordedUnlessTheUserPausedFirst) {
   with([&](runtime::Core& core) { core.downloads.jobs = {job}; });
   server.clear_routes();
   server.route("GET", job.asset.url.substr(std::string("https://github.com").size()),
-               [&](const testing_support::RecordedRequest&) {
+               [&](const test_support::RecordedRequest&) {
                  with([](runtime::Core& core) { core.downloads.jobs[0].status = "paused"; });
-                 return testing_support::Reply::json("gone", 404);
+                 return test_support::Reply::json("gone", 404);
                });
   EXPECT_TRUE(pass());
   EXPECT_EQ(live_job().status, "paused");

@@ -25,9 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using downloads::Job;
-using testing_support::generated_bytes;
-using testing_support::RecordedRequest;
-using testing_support::Reply;
+using test_support::generated_bytes;
+using test_support::RecordedRequest;
+using test_support::Reply;
 
 const std::vector<std::string> kHosts = {"github.com", "objects.githubusercontent.com",
                                          "release-assets.githubusercontent.com"};
@@ -48,7 +48,7 @@ class DownloadWorker : public ::testing::Test, public test_support::QueueCore {
   void trust_test_ca(bool trusted) {
     platform::http::Routing r;
     r.connect_to = server.connect_to(kHosts);
-    if (trusted) r.extra_ca_file = testing_support::test_ca().ca_cert.string();
+    if (trusted) r.extra_ca_file = test_support::test_ca().ca_cert.string();
     platform::http::set_routing(r);
   }
 
@@ -66,7 +66,7 @@ class DownloadWorker : public ::testing::Test, public test_support::QueueCore {
     test_support::write_file(part(), bytes);
   }
 
-  void serve(testing_support::FakeServer::Handler handler) {
+  void serve(test_support::FakeServer::Handler handler) {
     server.route("GET", path_of(job.asset.url), std::move(handler));
   }
   std::vector<std::optional<std::string>> ranges() const {
@@ -85,13 +85,16 @@ class DownloadWorker : public ::testing::Test, public test_support::QueueCore {
               clock.advance(std::chrono::duration_cast<std::chrono::milliseconds>(d));
               if (on_sleep) on_sleep();
             },
-        .build_client = [this] { return releases::build_release_client(false, request_timeout); },
-        .install =
-            [this](const auto&, const Job& j, const fs::path& data_folder,
-                   const std::vector<fs::path>& files, std::uint64_t total) -> Status {
-              installed.push_back({j.id, data_folder, files, total});
-              return {};
+        .build_client =
+            [this] {
+              return releases::build_release_client(releases::ReleaseUse::download,
+                                                    request_timeout);
             },
+        .install = [this](const auto&, const Job& j, const fs::path& data_folder,
+                          const std::vector<fs::path>& files, std::uint64_t total) -> Status {
+          installed.push_back({j.id, data_folder, files, total});
+          return {};
+        },
     };
   }
 
@@ -104,7 +107,7 @@ class DownloadWorker : public ::testing::Test, public test_support::QueueCore {
     std::uint64_t total;
   };
 
-  testing_support::FakeServer server;
+  test_support::FakeServer server;
   test_support::FakeClock clock;
   test_support::FixedOffsetTimeZone utc{std::chrono::minutes(0)};
   std::optional<std::chrono::milliseconds> request_timeout;

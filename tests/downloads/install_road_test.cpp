@@ -35,9 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::pe_bytes;
+using test_support::Reply;
 using test_support::write_file;
 using test_support::zip_file;
-using testing_support::Reply;
 
 const std::string REPOSITORY = "Zelda64Recomp/Zelda64Recomp";
 const std::string EXECUTABLE = "Zelda64Recompiled.exe";
@@ -60,7 +60,7 @@ class InstallRoad : public ::testing::Test, public test_support::QueueCore {
     application.states().put(commands::STORE_STATE, store);
     platform::http::Routing routing;
     routing.connect_to = server.connect_to({"api.github.com", "github.com"});
-    routing.extra_ca_file = testing_support::test_ca().ca_cert.string();
+    routing.extra_ca_file = test_support::test_ca().ca_cert.string();
     platform::http::set_routing(routing);
   }
   ~InstallRoad() override { platform::http::set_routing({}); }
@@ -81,7 +81,7 @@ class InstallRoad : public ::testing::Test, public test_support::QueueCore {
         download + R"(","digest":"sha256:)" + runtime::sha256_hex(*package) + R"("}]})";
     server.clear_routes();
     server.route("GET", "/repos/" + REPOSITORY + "/releases/latest", Reply::json(release));
-    server.route("GET", download, [package](const testing_support::RecordedRequest& request) {
+    server.route("GET", download, [package](const test_support::RecordedRequest& request) {
       return Reply::file(request, *package);
     });
   }
@@ -111,7 +111,7 @@ class InstallRoad : public ::testing::Test, public test_support::QueueCore {
   }
 
   commands::Application application;
-  testing_support::FakeServer server;
+  test_support::FakeServer server;
 };
 
 TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {

@@ -16,7 +16,7 @@ using hub_test::CODE_A;
 using hub_test::CODE_B;
 using hub_test::TOKEN_A;
 using hub_test::TOKEN_B;
-using testing_support::Reply;
+using test_support::Reply;
 
 json::Value data(const std::string& text) { return *json::parse(text); }
 std::string compact(const json::Value& value) { return *json::write(value, json::Form::compact); }
@@ -131,13 +131,13 @@ TEST_F(CollectibleAccountTest, AcceptsOnlyLowerHexCodesAndTokens) {
   for (const std::string& reply :
        {R"({"token":")" + std::string(63, 'a') + R"(F"})", std::string(R"({"account":"x"})"),
         R"({"token":")" + TOKEN_A.substr(1) + R"("})", R"([")" + TOKEN_A + R"("])"}) {
-    service.script("POST", "/api/collectibles/connect", testing_support::json_reply(reply));
+    service.script("POST", "/api/collectibles/connect", test_support::json_reply(reply));
     EXPECT_EQ(outcome(run("connect", data(R"({"code":")" + CODE_A + R"("})"))), invalid) << reply;
     EXPECT_EQ(session()->token, TOKEN_B) << reply;  // the earlier session is kept
   }
   // A refused code keeps it too, and the service's text is passed on.
   service.script("POST", "/api/collectibles/connect",
-                 testing_support::json_reply(R"({"error":"That code has expired."})", 401));
+                 test_support::json_reply(R"({"error":"That code has expired."})", 401));
   EXPECT_EQ(outcome(run("connect", data(R"({"code":")" + CODE_A + R"("})"))),
             "fails: That code has expired.");
   EXPECT_EQ(session()->token, TOKEN_B);
@@ -161,7 +161,7 @@ TEST_F(CollectibleAccountTest, DisconnectRepliesAtOnceAndStillRevokesTheOldToken
   auto released = release.get_future().share();
   service.script("POST", "/api/collectibles/disconnect", [released](const auto&) {
     released.wait_for(std::chrono::seconds(10));
-    return testing_support::json_reply(R"({"connected":false})");
+    return test_support::json_reply(R"({"connected":false})");
   });
   hold_session(TOKEN_A, -5);  // expired already: revoking it is still the user's intent
   set_offline(true);
@@ -230,7 +230,7 @@ TEST_F(CollectibleAccountTest, TheRequestChecksActionAndSizeBeforeSendingAndBoun
   EXPECT_TRUE(service.requests().empty());
 
   big["x"] = std::string(12'000 - 8, 'd');
-  service.script("GET", "/api/collectibles/snapshot", testing_support::json_reply("[1]"));
+  service.script("GET", "/api/collectibles/snapshot", test_support::json_reply("[1]"));
   EXPECT_EQ(send("snapshot", big), "[1]");
   EXPECT_EQ(service.requests().back().body, "");  // a GET carries no body
 
@@ -238,20 +238,20 @@ TEST_F(CollectibleAccountTest, TheRequestChecksActionAndSizeBeforeSendingAndBoun
     Reply reply;
     const char* outcome;
   };
-  Reply moved = testing_support::json_reply(R"({"error":"Moved."})", 302);
+  Reply moved = test_support::json_reply(R"({"error":"Moved."})", 302);
   moved.headers.emplace_back("Location", "https://community.marrowvista.games/elsewhere");
   const Case cases[] = {
-      {testing_support::json_reply(""),
+      {test_support::json_reply(""),
        "fails: The collection service returned an unexpected response."},
-      {testing_support::html_reply(200),
+      {test_support::html_reply(200),
        "fails: The collection service returned an unexpected response."},
-      {testing_support::json_reply(R"({"b":[],"a":1})"), R"({"a":1,"b":[]})"},
-      {testing_support::json_reply(R"({"error":"Sign in again."})", 401), "fails: Sign in again."},
-      {testing_support::json_reply(R"({"error":5})", 401), "fails: The collection request failed."},
+      {test_support::json_reply(R"({"b":[],"a":1})"), R"({"a":1,"b":[]})"},
+      {test_support::json_reply(R"({"error":"Sign in again."})", 401), "fails: Sign in again."},
+      {test_support::json_reply(R"({"error":5})", 401), "fails: The collection request failed."},
       {moved, "fails: Moved."},
-      {testing_support::json_of_size(524'288), "*"},
-      {testing_support::json_of_size(524'289), "fails: The collection response was too large."},
-      {testing_support::closing_reply(5, 50), "fails: Could not read the collection response."},
+      {test_support::json_of_size(524'288), "*"},
+      {test_support::json_of_size(524'289), "fails: The collection response was too large."},
+      {test_support::closing_reply(5, 50), "fails: Could not read the collection response."},
   };
   for (const auto& c : cases) {
     service.script("POST", "/api/collectibles/craft", c.reply);
@@ -266,8 +266,8 @@ TEST_F(CollectibleAccountTest, TheRequestChecksActionAndSizeBeforeSendingAndBoun
   EXPECT_EQ(service.requests().back().header("Content-Type"), "application/json");
   EXPECT_EQ(service.requests().back().header("User-Agent"), "lanternoak/0.15.11");
 
-  const testing_support::WebServiceRoute quick{service, std::chrono::milliseconds(300)};
-  Reply silent = testing_support::json_reply("{}");
+  const test_support::WebServiceRoute quick{service, std::chrono::milliseconds(300)};
+  Reply silent = test_support::json_reply("{}");
   silent.delay = std::chrono::seconds(1);
   service.script("POST", "/api/collectibles/offer", silent);
   EXPECT_EQ(send("offer", json::Value::object()),

@@ -12,8 +12,8 @@
 namespace {
 
 using hub_test::HubTest;
-using testing_support::FakeServer;
-using testing_support::Reply;
+using test_support::FakeServer;
+using test_support::Reply;
 
 json::Value data(const std::string& text) { return *json::parse(text); }
 
@@ -90,10 +90,10 @@ TEST_F(CommunityRequestTest, SendsTheQueryOrTheSortedBodyWithTheLaunchersHeaders
 TEST_F(CommunityRequestTest, TurnsEachReplyIntoItsResultOrText) {
   FakeServer elsewhere;
   const std::string far = "https://127.0.0.1:" + std::to_string(elsewhere.port()) + "/taken";
-  Reply moved = testing_support::json_reply(R"({"error":"Moved for good."})", 302);
+  Reply moved = test_support::json_reply(R"({"error":"Moved for good."})", 302);
   moved.headers.emplace_back("Location", far);
   Reply moved_plain = Reply::redirect(far);
-  Reply deep_ok = testing_support::nested_arrays(127);
+  Reply deep_ok = test_support::nested_arrays(127);
   deep_ok.body.insert(1, "1,");  // still 127 levels
 
   struct Case {
@@ -103,40 +103,40 @@ TEST_F(CommunityRequestTest, TurnsEachReplyIntoItsResultOrText) {
     const char* friends;  // and of "friends"
   };
   const Case cases[] = {
-      {"object, members sorted", testing_support::json_reply(R"({"b":1,"a":{"d":2,"c":3}})"),
+      {"object, members sorted", test_support::json_reply(R"({"b":1,"a":{"d":2,"c":3}})"),
        R"(ok {"a":{"c":3,"d":2},"b":1})", R"(ok {"a":{"c":3,"d":2},"b":1})"},
-      {"array", testing_support::json_reply("[1,2]"), "ok [1,2]", "ok [1,2]"},
-      {"number", testing_support::json_reply("42"), "ok 42", "ok 42"},
-      {"trailing space", testing_support::json_reply("{} \n"), "ok {}", "ok {}"},
-      {"empty", testing_support::json_reply(""),
+      {"array", test_support::json_reply("[1,2]"), "ok [1,2]", "ok [1,2]"},
+      {"number", test_support::json_reply("42"), "ok 42", "ok 42"},
+      {"trailing space", test_support::json_reply("{} \n"), "ok {}", "ok {}"},
+      {"empty", test_support::json_reply(""),
        "The community service returned an unexpected response.",
        "The community service returned an unexpected response."},
-      {"trailing text", testing_support::json_reply("{} x"),
+      {"trailing text", test_support::json_reply("{} x"),
        "The community service returned an unexpected response.",
        "The community service returned an unexpected response."},
-      {"404 html", testing_support::html_reply(404),
+      {"404 html", test_support::html_reply(404),
        "The community service returned an unexpected response.",
        "The community service returned an unexpected response."},
       {"401 with error and code",
-       testing_support::json_reply(R"({"error":"Sign in again.","code":"unauthorised"})", 401),
+       test_support::json_reply(R"({"error":"Sign in again.","code":"unauthorised"})", 401),
        "Sign in again.", R"({"code":"unauthorised","message":"Sign in again.","status":401})"},
-      {"409 without either", testing_support::json_reply(R"({"code":7})", 409),
+      {"409 without either", test_support::json_reply(R"({"code":7})", 409),
        "The community request failed.",
        R"({"code":"request_failed","message":"The community request failed.","status":409})"},
-      {"500 with an empty error", testing_support::json_reply(R"({"error":""})", 500), "",
+      {"500 with an empty error", test_support::json_reply(R"({"error":""})", 500), "",
        R"({"code":"request_failed","message":"","status":500})"},
       {"302 with JSON", moved, "Moved for good.",
        R"({"code":"request_failed","message":"Moved for good.","status":302})"},
       {"302 without JSON", moved_plain, "The community service returned an unexpected response.",
        "The community service returned an unexpected response."},
-      {"512 KiB", testing_support::json_of_size(524'288), "ok *", "ok *"},
-      {"512 KiB + 1", testing_support::json_of_size(524'289),
-       "The community response was too large.", "The community response was too large."},
+      {"512 KiB", test_support::json_of_size(524'288), "ok *", "ok *"},
+      {"512 KiB + 1", test_support::json_of_size(524'289), "The community response was too large.",
+       "The community response was too large."},
       {"depth 127", deep_ok, "ok *", "ok *"},
-      {"depth 128", testing_support::nested_arrays(128),
+      {"depth 128", test_support::nested_arrays(128),
        "The community service returned an unexpected response.",
        "The community service returned an unexpected response."},
-      {"early close", testing_support::closing_reply(10, 100),
+      {"early close", test_support::closing_reply(10, 100),
        "Could not read the community response.", "Could not read the community response."},
   };
   for (const auto& c : cases) {
@@ -163,9 +163,9 @@ TEST_F(CommunityRequestTest, TurnsEachReplyIntoItsResultOrText) {
 
 TEST_F(CommunityRequestTest, TellsAStalledReplyFromNoReply) {
   // Long enough for a handshake on a busy machine, far shorter than the stalls.
-  const testing_support::WebServiceRoute quick{service, std::chrono::seconds(2)};
-  service.script("GET", "/api/hub/snapshot", testing_support::stalled_reply(std::chrono::seconds(4)));
-  Reply silent = testing_support::json_reply("{}");
+  const test_support::WebServiceRoute quick{service, std::chrono::seconds(2)};
+  service.script("GET", "/api/hub/snapshot", test_support::stalled_reply(std::chrono::seconds(4)));
+  Reply silent = test_support::json_reply("{}");
   silent.delay = std::chrono::seconds(4);
   service.script("GET", "/api/forums/snapshot", silent);
 
@@ -187,25 +187,23 @@ TEST_F(CommunityRequestTest, ReturnsOnlyExactWebpImageRepliesAsDataUrls) {
     const char* failure;  // nullptr: a data URL
   };
   const Case cases[] = {
-      {&hub::send_hub_action, "hub", "avatar", testing_support::webp_reply(65'536), nullptr},
-      {&hub::send_hub_action, "hub", "avatar", testing_support::webp_reply(65'537),
+      {&hub::send_hub_action, "hub", "avatar", test_support::webp_reply(65'536), nullptr},
+      {&hub::send_hub_action, "hub", "avatar", test_support::webp_reply(65'537),
        "The community response was too large."},
-      {&hub::send_hub_action, "hub", "avatar", testing_support::webp_reply(0), nullptr},
-      {&hub::send_hub_action, "hub", "avatar", testing_support::webp_reply(10, "image/webp; q=1"),
+      {&hub::send_hub_action, "hub", "avatar", test_support::webp_reply(0), nullptr},
+      {&hub::send_hub_action, "hub", "avatar", test_support::webp_reply(10, "image/webp; q=1"),
        "The community service returned an unexpected image."},
-      {&hub::send_hub_action, "hub", "avatar", testing_support::webp_reply(10, "image/png"),
+      {&hub::send_hub_action, "hub", "avatar", test_support::webp_reply(10, "image/png"),
        "The community service returned an unexpected image."},
-      {&hub::send_hub_action, "hub", "avatar", testing_support::webp_reply(10, "Image/WebP"),
+      {&hub::send_hub_action, "hub", "avatar", test_support::webp_reply(10, "Image/WebP"),
        "The community service returned an unexpected image."},
-      {&hub::send_creators_action, "creators", "media", testing_support::webp_reply(262'144),
-       nullptr},
-      {&hub::send_creators_action, "creators", "media", testing_support::webp_reply(262'145),
+      {&hub::send_creators_action, "creators", "media", test_support::webp_reply(262'144), nullptr},
+      {&hub::send_creators_action, "creators", "media", test_support::webp_reply(262'145),
        "The community response was too large."},
-      {&hub::send_curators_action, "curators", "media", testing_support::webp_reply(262'144),
-       nullptr},
+      {&hub::send_curators_action, "curators", "media", test_support::webp_reply(262'144), nullptr},
       // A refusal is not an image: it goes through the JSON rules.
       {&hub::send_hub_action, "hub", "avatar",
-       testing_support::json_reply(R"({"error":"No avatar yet."})", 404), "No avatar yet."},
+       test_support::json_reply(R"({"error":"No avatar yet."})", 404), "No avatar yet."},
   };
   for (const auto& c : cases) {
     const std::string path = std::string("/api/") + c.area + "/" + c.action;
@@ -222,7 +220,7 @@ TEST_F(CommunityRequestTest, ReturnsOnlyExactWebpImageRepliesAsDataUrls) {
   }
 
   // An avatar upload is a POST, and its answer is JSON.
-  service.script("POST", "/api/hub/avatar", testing_support::json_reply(R"({"saved":true})"));
+  service.script("POST", "/api/hub/avatar", test_support::json_reply(R"({"saved":true})"));
   const auto upload = hub::send_hub_action("avatar", data(R"({"image":null})"), std::nullopt);
   ASSERT_TRUE(upload) << upload.error();
   EXPECT_EQ(compact(*upload), R"({"saved":true})");
@@ -290,7 +288,7 @@ TEST_F(AreaCommandTest, WorkThatThrowsGivesTheInterruptionTextAndTheNextCallWork
   EXPECT_TRUE(run("snapshot", json::Value::object()));
 
   // A failure of the request itself is passed on, not the interruption text.
-  service.script("GET", "/api/hub/snapshot", testing_support::html_reply(500));
+  service.script("GET", "/api/hub/snapshot", test_support::html_reply(500));
   const auto failed = run("snapshot", json::Value::object());
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "The community service returned an unexpected response.");

@@ -17,7 +17,7 @@
 namespace {
 
 using test_support::UpdateWorld;
-using testing_support::Reply;
+using test_support::Reply;
 
 constexpr const char* FEED = "/testers/latest.json";
 constexpr const char* PACKAGE_PATH = "/testers/releases/lanternoak-testers-0.15.12-linux-x86_64";
@@ -65,7 +65,7 @@ class UpdateCheck : public ::testing::Test {
     void answer() { released.set_value(); }
   };
   void hold_feed(HeldFeed& held, Reply reply) {
-    world.feed.route("GET", FEED, [&held, reply](const testing_support::RecordedRequest&) {
+    world.feed.route("GET", FEED, [&held, reply](const test_support::RecordedRequest&) {
       held.arrived.set_value();
       held.go_on.wait();
       return reply;

@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "commands/core_state.hpp"
-#include "commands/dispatch_command.hpp"
 #include "core/core.hpp"
 #include "json/reader.hpp"
 #include "library/library_entries.hpp"

@@ -9,8 +9,8 @@ namespace {
 
 using platform::http::BodyEnd;
 using platform::http::CappedBody;
-using testing_support::FakeServer;
-using testing_support::Reply;
+using test_support::FakeServer;
+using test_support::Reply;
 
 platform::http::Request get(std::string url, platform::http::Headers headers = {}) {
   platform::http::Request r;
@@ -30,7 +30,7 @@ class HttpTest : public ::testing::Test {
   void SetUp() override {
     platform::http::Routing r;
     r.connect_to = server.connect_to({"api.github.com", "github.com", "objects.githubusercontent.com"});
-    r.extra_ca_file = testing_support::test_ca().ca_cert.string();
+    r.extra_ca_file = test_support::test_ca().ca_cert.string();
     platform::http::set_routing(r);
   }
   void TearDown() override { platform::http::set_routing({}); }
@@ -173,9 +173,9 @@ TEST_F(HttpTest, ByteRangesAreRequested) {
 }
 
 TEST_F(HttpTest, TheRangeGoesOnEveryHopAndPiecesFillTheBuffer) {
-  const std::string file = testing_support::generated_bytes(0, 3 * 65'536 + 123);
+  const std::string file = test_support::generated_bytes(0, 3 * 65'536 + 123);
   server.route("GET", "/start", Reply::redirect("https://objects.githubusercontent.com/stored"));
-  server.route("GET", "/stored", [&](const testing_support::RecordedRequest& request) {
+  server.route("GET", "/stored", [&](const test_support::RecordedRequest& request) {
     Reply r = Reply::file(request, file);
     r.trickle_bytes = 10'000;  // the network delivers small reads
     r.trickle_pause = std::chrono::milliseconds(1);

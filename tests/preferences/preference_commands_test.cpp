@@ -4,12 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <sstream>
 
 #include "catalogue/catalogue.hpp"
 #include "commands/core_state.hpp"
-#include "commands/dispatch_command.hpp"
 #include "core/core.hpp"
 #include "json/reader.hpp"
 #include "json/record.hpp"

@@ -2,13 +2,10 @@
 // as DORVO_DIALOG_ANSWERS scripts them.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <future>
 
-#include "commands/dispatch_command.hpp"
-#include "json/reader.hpp"
 #include "platform/linux/headless_dialogs.hpp"
+#include "support/command_calls.hpp"
 #include "support/launch_fixtures.hpp"
 #include "support/progress_fixtures.hpp"
 
@@ -49,14 +46,7 @@ class ProgressCommands : public ::testing::Test {
       answers += (answers.empty() ? "" : ",") + *answer;
       write_file(scratch / "answers.json", "[" + answers + "]");
     }
-    auto promise = std::make_shared<std::promise<Result<std::string>>>();
-    auto future = promise->get_future();
-    if (!commands::dispatch_command(application, {command, *json::parse(arguments)},
-                                    [promise](Result<std::string> r) { promise->set_value(std::move(r)); }))
-      return "!unknown command";
-    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return "!no answer";
-    auto reply = future.get();
-    return reply ? *reply : "!" + reply.error();
+    return test_support::call_command(application, command, arguments);
   }
   std::string bind(const std::string& game, const fs::path& folder) {
     return call("choose_progress_source", R"({"gameId":")" + game + R"(","reset":false})",

@@ -81,8 +81,8 @@ TEST_F(ProgressSyncTest, FailuresWaitLongerEachTimeAndASuccessResetsTheWait) {
   std::mutex m;
   service.script("POST", "/api/collectibles/progress-sync", [&](const auto&) {
     std::lock_guard lock(m);
-    return refuse ? testing_support::json_reply(R"({"error":"Sign in again."})", 401)
-                  : testing_support::json_reply("{}");
+    return refuse ? test_support::json_reply(R"({"error":"Sign in again."})", 401)
+                  : test_support::json_reply("{}");
   });
   for (const int wait : {30, 60, 120, 240, 480, 900, 900}) {
     const auto sent = service.requests().size();
@@ -135,7 +135,7 @@ TEST_F(ProgressSyncTest, TwoPassesAtOnceSendOneRequest) {
   auto released = release.get_future().share();
   service.script("POST", "/api/collectibles/progress-sync", [released](const auto&) {
     released.wait_for(std::chrono::seconds(10));
-    return testing_support::json_reply("{}");
+    return test_support::json_reply("{}");
   });
   std::thread first([&] { pass(); });
   ASSERT_TRUE(service.wait_for_requests(1));

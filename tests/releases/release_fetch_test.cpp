@@ -13,8 +13,8 @@
 
 namespace {
 
-using testing_support::FakeServer;
-using testing_support::Reply;
+using test_support::FakeServer;
+using test_support::Reply;
 
 const std::string ZELDA = "/repos/Zelda64Recomp/Zelda64Recomp/releases/";
 const std::string HEX(64, 'a');
@@ -34,7 +34,7 @@ class ReleaseFetch : public ::testing::Test {
   void SetUp() override {
     platform::http::Routing r;
     r.connect_to = server.connect_to({"api.github.com"});
-    r.extra_ca_file = testing_support::test_ca().ca_cert.string();
+    r.extra_ca_file = test_support::test_ca().ca_cert.string();
     platform::http::set_routing(r);
   }
   void TearDown() override { platform::http::set_routing({}); }
@@ -69,7 +69,7 @@ TEST_F(ReleaseFetch, PrereleaseChannelPicksTheFirstMatchingNonDraft) {
   const std::string repo = "mstan/SDGundamDimensionWarVirtualBoyRecomp";
   const std::string path = "/repos/" + repo + "/releases/";
   const std::string matching = "sdgundam-windows-x64.zip";
-  server.route("GET", path, [&](const testing_support::RecordedRequest&) {
+  server.route("GET", path, [&](const test_support::RecordedRequest&) {
     return Reply::json("[" + release_json(repo, matching, true, 1) + "," +
                        release_json(repo, "notes.txt", false, 2) + "," +
                        release_json(repo, matching, false, 3) + "]");
@@ -82,7 +82,7 @@ TEST_F(ReleaseFetch, PrereleaseChannelPicksTheFirstMatchingNonDraft) {
   FakeServer empty;
   platform::http::Routing r;
   r.connect_to = empty.connect_to({"api.github.com"});
-  r.extra_ca_file = testing_support::test_ca().ca_cert.string();
+  r.extra_ca_file = test_support::test_ca().ca_cert.string();
   platform::http::set_routing(r);
   empty.route("GET", path, Reply::json("[]"));
   EXPECT_EQ(releases::fetch_latest_release("sd-gundam-dimension-war-recompiled").error(),
@@ -113,7 +113,7 @@ TEST_F(ReleaseFetch, StatusesAndBrokenRepliesHaveTheirTexts) {
     FakeServer s;
     platform::http::Routing r;
     r.connect_to = s.connect_to({"api.github.com"});
-    r.extra_ca_file = testing_support::test_ca().ca_cert.string();
+    r.extra_ca_file = test_support::test_ca().ca_cert.string();
     platform::http::set_routing(r);
     s.route("GET", ZELDA + "latest", Reply::json(c.body, c.status));
     EXPECT_EQ(releases::fetch_latest_release("zelda64").error(), c.text)
@@ -135,7 +135,7 @@ TEST_F(ReleaseFetch, BodyLimitIsTwoMebibytesWithOrWithoutALength) {
     FakeServer over_server;
     platform::http::Routing r;
     r.connect_to = over_server.connect_to({"api.github.com"});
-    r.extra_ca_file = testing_support::test_ca().ca_cert.string();
+    r.extra_ca_file = test_support::test_ca().ca_cert.string();
     platform::http::set_routing(r);
     Reply over = Reply::json(exact + " ");
     over.framing = framing;

@@ -15,31 +15,33 @@ platform::Url url(const char* text) { return *platform::parse_url(text); }
 
 TEST(ApproveReleaseRedirect, KeepsEachClientOnItsHosts) {
   const std::vector<std::string> one{"https://api.github.com/x"};
+  using enum releases::ReleaseUse;
   struct Case {
     const char* next;
-    bool for_metadata;
+    releases::ReleaseUse use;
     std::size_t visited;
     bool follow;
   } cases[] = {
-      {"https://api.github.com/repos/a/b", true, 1, true},
-      {"https://github.com/a/b", true, 1, false},  // metadata never leaves the API host
-      {"https://github.com/a/b/releases/download/v1/x.zip", false, 1, true},
-      {"https://objects.githubusercontent.com/x", false, 1, true},
-      {"https://release-assets.githubusercontent.com/x", false, 1, true},
-      {"https://api.github.com/x", false, 1, false},
-      {"https://objects.githubusercontent.com:8443/x", false, 1, false},
-      {"https://objects.githubusercontent.com:443/x", false, 1, true},  // the default port is no port
-      {"https://user@objects.githubusercontent.com/x", false, 1, false},
-      {"https://:pw@objects.githubusercontent.com/x", false, 1, false},
-      {"http://objects.githubusercontent.com/x", false, 1, false},
-      {"https://evil.objects.githubusercontent.com/x", false, 1, false},
-      {"https://140.82.112.3/x", false, 1, false},
-      {"https://github.com/x", false, 5, true},   // fifth redirect: five URLs visited
-      {"https://github.com/x", false, 6, false},  // sixth redirect refused
+      {"https://api.github.com/repos/a/b", metadata, 1, true},
+      {"https://github.com/a/b", metadata, 1, false},  // metadata never leaves the API host
+      {"https://github.com/a/b/releases/download/v1/x.zip", download, 1, true},
+      {"https://objects.githubusercontent.com/x", download, 1, true},
+      {"https://release-assets.githubusercontent.com/x", download, 1, true},
+      {"https://api.github.com/x", download, 1, false},
+      {"https://objects.githubusercontent.com:8443/x", download, 1, false},
+      {"https://objects.githubusercontent.com:443/x", download, 1,
+       true},  // the default port is no port
+      {"https://user@objects.githubusercontent.com/x", download, 1, false},
+      {"https://:pw@objects.githubusercontent.com/x", download, 1, false},
+      {"http://objects.githubusercontent.com/x", download, 1, false},
+      {"https://evil.objects.githubusercontent.com/x", download, 1, false},
+      {"https://140.82.112.3/x", download, 1, false},
+      {"https://github.com/x", download, 5, true},   // fifth redirect: five URLs visited
+      {"https://github.com/x", download, 6, false},  // sixth redirect refused
   };
   for (const auto& c : cases) {
     const std::vector<std::string> visited(c.visited, "https://github.com/");
-    const auto r = releases::approve_release_redirect(url(c.next), visited, c.for_metadata);
+    const auto r = releases::approve_release_redirect(url(c.next), visited, c.use);
     EXPECT_EQ(r.has_value(), c.follow) << c.next << " visited " << c.visited;
     if (!r) {
       EXPECT_EQ(r.error(), "Unapproved release redirect");

@@ -4,7 +4,7 @@
 #include "platform/url.hpp"
 #include "support/test_ca.hpp"
 
-namespace testing_support {
+namespace test_support {
 namespace {
 
 void route_host_to(const FakeServer& server) {
@@ -65,4 +65,4 @@ void FakeChartService::stop_answering() {
   platform::http::set_routing(routing);
 }
 
-}  // namespace testing_support
+}  // namespace test_support

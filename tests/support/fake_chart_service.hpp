@@ -11,7 +11,7 @@
 #include "platform/http.hpp"
 #include "support/fake_server.hpp"
 
-namespace testing_support {
+namespace test_support {
 
 class FakeChartService {
  public:
@@ -45,4 +45,4 @@ class FakeChartService {
 // The web service's host name, as the production origin names it.
 std::string web_service_host();
 
-}  // namespace testing_support
+}  // namespace test_support

@@ -8,7 +8,7 @@
 
 #include "support/test_ca.hpp"
 
-namespace testing_support {
+namespace test_support {
 namespace {
 
 bool iequals(const std::string& a, const std::string& b) {
@@ -261,4 +261,4 @@ void FakeServer::serve(const httplib::Request& req, httplib::Response& res) {
   }
 }
 
-}  // namespace testing_support
+}  // namespace test_support

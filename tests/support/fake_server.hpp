@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace testing_support {
+namespace test_support {
 
 struct RecordedRequest {
   std::string method;
@@ -104,4 +104,4 @@ class FakeServer {
   std::vector<RecordedRequest> requests_;
 };
 
-}  // namespace testing_support
+}  // namespace test_support

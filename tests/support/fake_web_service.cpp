@@ -7,7 +7,7 @@
 #include "platform/http.hpp"
 #include "support/test_ca.hpp"
 
-namespace testing_support {
+namespace test_support {
 namespace {
 
 const char* const SESSION = "X-Lanternoak-Session";
@@ -202,4 +202,4 @@ std::string request_log_line(const RecordedRequest& request) {
   return text ? *text : std::string("{}");
 }
 
-}  // namespace testing_support
+}  // namespace test_support

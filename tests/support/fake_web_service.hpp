@@ -16,7 +16,7 @@
 #include "json/value.hpp"
 #include "support/fake_server.hpp"
 
-namespace testing_support {
+namespace test_support {
 
 inline constexpr const char* WEB_SERVICE_HOST = "community.marrowvista.games";
 
@@ -94,4 +94,4 @@ class WebServiceRoute {
 // null when absent), headers ([name, value] in order) and body.
 std::string request_log_line(const RecordedRequest& request);
 
-}  // namespace testing_support
+}  // namespace test_support

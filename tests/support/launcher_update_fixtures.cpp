@@ -106,7 +106,7 @@ UpdateWorld::UpdateWorld()
   app.states().put(commands::STORE_STATE, store);
   platform::http::Routing routing;
   routing.connect_to = feed.connect_to({"testers-feed.marrowvista.games"});
-  routing.extra_ca_file = testing_support::test_ca().ca_cert.string();
+  routing.extra_ca_file = test_support::test_ca().ca_cert.string();
   platform::http::set_routing(routing);
 }
 
@@ -161,8 +161,8 @@ void UpdateWorld::offer(std::string_view version, std::string_view package,
   if (signed_version.empty()) signed_version = std::string(version);
   const std::string signature = keys().sign(package, trusted_comment_for(signed_version));
   feed.route("GET", "/testers/latest.json",
-             testing_support::Reply::json(manifest_text(version, signature)));
-  testing_support::Reply file;
+             test_support::Reply::json(manifest_text(version, signature)));
+  test_support::Reply file;
   file.body = std::string(package);
   file.content_type = "application/octet-stream";
   feed.route("GET",

@@ -103,7 +103,7 @@ class UpdateWorld {
   FakeUpdateInstaller installer;
   commands::Application app;
   std::shared_ptr<launcher_updates::LauncherUpdates> updates;
-  testing_support::FakeServer feed;
+  test_support::FakeServer feed;
 
  private:
   std::filesystem::path folder_;

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace testing_support {
+namespace test_support {
 namespace {
 
 void run(const std::string& command) {
@@ -55,4 +55,4 @@ const TestCa& test_ca(const std::vector<std::string>& hosts) {
   return made.emplace(hosts, ca).first->second;
 }
 
-}  // namespace testing_support
+}  // namespace test_support

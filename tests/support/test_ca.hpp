@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace test_support {
 
 struct TestCa {
   std::filesystem::path dir;
@@ -22,4 +22,4 @@ const std::vector<std::string>& default_test_hosts();
 // every host in `hosts` (plus localhost and 127.0.0.1).
 const TestCa& test_ca(const std::vector<std::string>& hosts = default_test_hosts());
 
-}  // namespace testing_support
+}  // namespace test_support

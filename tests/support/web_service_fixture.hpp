@@ -41,8 +41,8 @@ class HubTest : public ::testing::Test {
     }
   }
 
-  testing_support::FakeWebService service;
-  testing_support::WebServiceRoute route{service, std::chrono::seconds(10)};
+  test_support::FakeWebService service;
+  test_support::WebServiceRoute route{service, std::chrono::seconds(10)};
   commands::SharedCore store = online_core();
   test_support::FakeClock clock;
 };

@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);  // before the server's threads start
 
-  testing_support::FakeWebService service;
+  test_support::FakeWebService service;
   service.log_requests_to(argv[1]);
-  std::map<std::pair<std::string, std::string>, std::vector<testing_support::Reply>> replies;
+  std::map<std::pair<std::string, std::string>, std::vector<test_support::Reply>> replies;
   for (int i = 2; i < argc;) {
     const std::string option = argv[i];
     if (option == "--account" && i + 2 < argc) {
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
       i += 3;
     } else if (option == "--reply" && i + 4 < argc) {
       replies[{argv[i + 1], argv[i + 2]}].push_back(
-          testing_support::json_reply(argv[i + 4], std::atoi(argv[i + 3])));
+          test_support::json_reply(argv[i + 4], std::atoi(argv[i + 3])));
       i += 5;
     } else {
       return 2;
@@ -49,17 +49,17 @@ int main(int argc, char** argv) {
     // The server answers from several threads.
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
     service.script(route.first, route.second,
-                   [in_turn = std::move(in_turn), next](const testing_support::RecordedRequest&) {
+                   [in_turn = std::move(in_turn), next](const test_support::RecordedRequest&) {
                      const std::size_t at = next->fetch_add(1);
                      return in_turn[std::min(at, in_turn.size() - 1)];
                    });
   }
   std::printf("port %u ca %s\n", unsigned(service.port()),
-              testing_support::test_ca().ca_cert.c_str());
+              test_support::test_ca().ca_cert.c_str());
   std::fflush(stdout);
   int signal_number = 0;
   sigwait(&stop, &signal_number);
   std::error_code ignored;
-  std::filesystem::remove_all(testing_support::test_ca().dir, ignored);
+  std::filesystem::remove_all(test_support::test_ca().dir, ignored);
   return 0;
 }
