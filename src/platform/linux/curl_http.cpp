@@ -92,7 +92,8 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   }
   if (line.empty()) {  // the end of a header block
     const bool final_reply = t->status >= 200 && !t->redirect_hop;
-    if (final_reply && t->on_headers && *t->on_headers && !(*t->on_headers)(t->status, t->headers)) {
+    if (final_reply && t->on_headers && *t->on_headers &&
+        !(*t->on_headers)(t->status, t->headers)) {
       t->stopped = true;
       return 0;
     }
@@ -132,6 +133,181 @@ bool routed(const Routing& r, const Url& url) {
                      [&](const std::string& e) { return e.starts_with(key); });
 }
 
+// What libcurl reads during one hop's perform: the handle, its header lists
+// and the texts it was pointed at, with the hop's transfer state.
+struct Hop {
+  Easy easy;
+  Slist headers;
+  Slist connect_to;
+  std::string url;
+  std::string range;
+  Transfer transfer;
+};
+
+// What the caller asked for, with the method and body as the redirects so
+// far have left them.
+struct HopRequest {
+  const Request& request;
+  const BodySink& sink;
+  const std::string& method;
+  const std::string& body;
+};
+
+// The time left for a hop to `url`, or why it must not be made: a scheme
+// other than http(s), a host the routing does not map, no time left.
+Result<std::chrono::milliseconds> check_hop(const Routing& route, const Url& url,
+                                            std::chrono::steady_clock::time_point deadline) {
+  if (url.scheme != "https" && url.scheme != "http") return fail("Unsupported scheme.");
+  if (!routed(route, url)) return fail("Host is not mapped.");
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return fail("Timeout.");
+  return left;
+}
+
+// The callbacks, limits and TLS checks; proxies and libcurl's own redirects off.
+void set_transfer_options(Hop& hop, const ClientOptions& options, std::chrono::milliseconds left,
+                          const HopRequest& r) {
+  CURL* h = hop.easy.handle;
+  Transfer& t = hop.transfer;
+  t.follow_redirects = static_cast<bool>(options.redirect_policy);
+  t.sink = &r.sink;
+  t.on_headers = &r.request.on_headers;
+  t.piece_bytes = r.request.body_piece_bytes;
+  if (t.piece_bytes > 0) {
+    t.piece.reserve(t.piece_bytes);
+    // libcurl then reads at most one piece at a time (its maximum is far above ours).
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(t.piece_bytes));
+  }
+  curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_PROXY, "");
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  // libcurl sends no User-Agent unless told one; an empty agent sends none.
+  if (!options.user_agent.empty())
+    curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(options.connect_timeout.count()));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+  if (options.low_speed_bytes > 0) {
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options.low_speed_bytes));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.low_speed_time.count()));
+  }
+  if (options.max_receive_speed > 0)
+    curl_easy_setopt(h, CURLOPT_MAX_RECV_SPEED_LARGE,
+                     static_cast<curl_off_t>(options.max_receive_speed));
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+}
+
+// The caller's headers and range, without the Accept and Expect libcurl adds.
+void set_request_headers(Hop& hop, const Request& request) {
+  bool has_accept = false;
+  for (const auto& [name, value] : request.headers) {
+    if (lower(name) == "accept") has_accept = true;
+    hop.headers.add(name + ": " + value);
+  }
+  if (!has_accept) hop.headers.add("Accept:");  // libcurl would send "Accept: */*"
+  hop.headers.add("Expect:");
+  curl_easy_setopt(hop.easy.handle, CURLOPT_HTTPHEADER, hop.headers.list);
+  if (request.range) {
+    hop.range = std::to_string(request.range->first) + "-" +
+                (request.range->second ? std::to_string(*request.range->second) : "");
+    curl_easy_setopt(hop.easy.handle, CURLOPT_RANGE, hop.range.c_str());
+  }
+}
+
+// GET, or the method with the body (none for HEAD and DELETE). libcurl reads
+// the body from the caller's text during perform.
+void set_method(CURL* h, const std::string& method, const std::string& body) {
+  if (method == "GET") {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    return;
+  }
+  curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
+  if (method != "HEAD" && method != "DELETE") {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  }
+}
+
+// The host mapping and the extra CA, when the routing has them.
+void set_route(Hop& hop, const Routing& route) {
+  for (const auto& entry : route.connect_to) hop.connect_to.add(entry);
+  if (hop.connect_to.list)
+    curl_easy_setopt(hop.easy.handle, CURLOPT_CONNECT_TO, hop.connect_to.list);
+  if (route.extra_ca_file) {
+    curl_easy_setopt(hop.easy.handle, CURLOPT_CAINFO, route.extra_ca_file->c_str());
+    curl_easy_setopt(hop.easy.handle, CURLOPT_CAPATH, "/etc/ssl/certs");
+  }
+}
+
+void configure_hop(Hop& hop, const ClientOptions& options, const Routing& route, const Url& url,
+                   std::chrono::milliseconds left, const HopRequest& r) {
+  hop.url = url.text();
+  set_transfer_options(hop, options, left, r);
+  set_request_headers(hop, r.request);
+  set_method(hop.easy.handle, r.method, r.body);
+  set_route(hop, route);
+}
+
+// The next URL of a followed redirect, once the policy approves it; none
+// when this hop's reply is the answer.
+Result<std::optional<Url>> next_hop(Hop& hop, CURLcode code, const RedirectPolicy& policy,
+                                    std::vector<std::string>& visited) {
+  if (!hop.transfer.redirect_hop) return std::nullopt;
+  if (code != CURLE_OK) return fail(curl_easy_strerror(code));
+  char* location = nullptr;
+  curl_easy_getinfo(hop.easy.handle, CURLINFO_REDIRECT_URL, &location);
+  if (!location) {
+    hop.transfer.redirect_hop = false;  // a 3xx without a place to go is the answer
+    return std::nullopt;
+  }
+  auto next = parse_url(location);
+  if (!next) return fail("Invalid redirect.");
+  TRY(policy(*next, visited));
+  visited.push_back(next->text());
+  return *next;
+}
+
+// A 303, and a 301 or 302 after a POST, go on as a GET without a body.
+void after_redirect(long status, std::string& method, std::string& body) {
+  if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
+    method = "GET";
+    body.clear();
+  }
+}
+
+// The reply of the last hop; a transfer that broke before any status line
+// is the failure.
+Result<Response> response_of(Hop& hop, CURLcode code) {
+  Transfer& t = hop.transfer;
+  // The tail reaches the sink also after a broken transfer: every byte
+  // received is kept, so a download can resume after it.
+  if (!t.stopped && t.status > 0) t.flush();
+
+  Response response;
+  response.status = t.status;
+  response.headers = std::move(t.headers);
+  response.final_url = hop.url;
+  if (t.stopped) {
+    response.body_end = BodyEnd::stopped;
+  } else if (code == CURLE_OK) {
+    response.body_end = BodyEnd::complete;
+  } else if (t.status > 0) {
+    response.body_end = BodyEnd::failed;
+    response.timed_out = code == CURLE_OPERATION_TIMEDOUT;
+  } else {
+    return fail(curl_easy_strerror(code));
+  }
+  return response;
+}
+
 class CurlClient final : public Client {
  public:
   explicit CurlClient(ClientOptions options) : options_(std::move(options)) {}
@@ -147,123 +323,15 @@ class CurlClient final : public Client {
     std::string body = request.body;
 
     for (;;) {
-      if (current.scheme != "https" && current.scheme != "http") return fail("Unsupported scheme.");
-      if (!routed(route, current)) return fail("Host is not mapped.");
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return fail("Timeout.");
-
-      Easy easy;
-      if (!easy.handle) return fail("Could not start the request.");
-      CURL* h = easy.handle;
-      Transfer t;
-      t.follow_redirects = static_cast<bool>(options_.redirect_policy);
-      t.sink = &sink;
-      t.on_headers = &request.on_headers;
-      t.piece_bytes = request.body_piece_bytes;
-      if (t.piece_bytes > 0) {
-        t.piece.reserve(t.piece_bytes);
-        // libcurl then reads at most one piece at a time (its maximum is far above ours).
-        curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(t.piece_bytes));
-      }
-      const std::string url_text = current.text();
-      curl_easy_setopt(h, CURLOPT_URL, url_text.c_str());
-      curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-      curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-      curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-      curl_easy_setopt(h, CURLOPT_PROXY, "");
-      curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-      curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-      // libcurl sends no User-Agent unless told one; an empty agent sends none.
-      if (!options_.user_agent.empty())
-        curl_easy_setopt(h, CURLOPT_USERAGENT, options_.user_agent.c_str());
-      curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout.count()));
-      curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-      if (options_.low_speed_bytes > 0) {
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options_.low_speed_bytes));
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.low_speed_time.count()));
-      }
-      if (options_.max_receive_speed > 0)
-        curl_easy_setopt(h, CURLOPT_MAX_RECV_SPEED_LARGE,
-                         static_cast<curl_off_t>(options_.max_receive_speed));
-      curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
-      curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-      curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-      curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-
-      Slist headers;
-      bool has_accept = false;
-      for (const auto& [name, value] : request.headers) {
-        if (lower(name) == "accept") has_accept = true;
-        headers.add(name + ": " + value);
-      }
-      if (!has_accept) headers.add("Accept:");  // libcurl would send "Accept: */*"
-      headers.add("Expect:");
-      curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
-      std::string range;
-      if (request.range) {
-        range = std::to_string(request.range->first) + "-" +
-                (request.range->second ? std::to_string(*request.range->second) : "");
-        curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
-      }
-      if (method == "GET") {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-      } else {
-        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
-        if (method != "HEAD" && method != "DELETE") {
-          curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str());
-          curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        }
-      }
-
-      Slist connect_to;
-      for (const auto& entry : route.connect_to) connect_to.add(entry);
-      if (connect_to.list) curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_to.list);
-      if (route.extra_ca_file) {
-        curl_easy_setopt(h, CURLOPT_CAINFO, route.extra_ca_file->c_str());
-        curl_easy_setopt(h, CURLOPT_CAPATH, "/etc/ssl/certs");
-      }
-
-      const CURLcode code = curl_easy_perform(h);
-      if (t.redirect_hop) {
-        if (code != CURLE_OK) return fail(curl_easy_strerror(code));
-        char* location = nullptr;
-        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
-        if (!location) {
-          t.redirect_hop = false;  // a 3xx without a place to go is the answer
-        } else {
-          auto next = parse_url(location);
-          if (!next) return fail("Invalid redirect.");
-          TRY(options_.redirect_policy(*next, visited));
-          visited.push_back(next->text());
-          if (t.status == 303 || ((t.status == 301 || t.status == 302) && method == "POST")) {
-            method = "GET";
-            body.clear();
-          }
-          current = *next;
-          continue;
-        }
-      }
-
-      // The tail reaches the sink also after a broken transfer: every byte
-      // received is kept, so a download can resume after it.
-      if (!t.stopped && t.status > 0) t.flush();
-
-      Response response;
-      response.status = t.status;
-      response.headers = std::move(t.headers);
-      response.final_url = url_text;
-      if (t.stopped) {
-        response.body_end = BodyEnd::stopped;
-      } else if (code == CURLE_OK) {
-        response.body_end = BodyEnd::complete;
-      } else if (t.status > 0) {
-        response.body_end = BodyEnd::failed;
-        response.timed_out = code == CURLE_OPERATION_TIMEDOUT;
-      } else {
-        return fail(curl_easy_strerror(code));
-      }
-      return response;
+      const auto left = TRY(check_hop(route, current, deadline));
+      Hop hop;
+      if (!hop.easy.handle) return fail("Could not start the request.");
+      configure_hop(hop, options_, route, current, left, {request, sink, method, body});
+      const CURLcode code = curl_easy_perform(hop.easy.handle);
+      const auto next = TRY(next_hop(hop, code, options_.redirect_policy, visited));
+      if (!next) return response_of(hop, code);
+      after_redirect(hop.transfer.status, method, body);
+      current = *next;
     }
   }
 
