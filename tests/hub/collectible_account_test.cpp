@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
+#include <vector>
 
-#include "commands/command_tasks.hpp"
 #include "hub/collectibles_request.hpp"
 #include "support/web_service_fixture.hpp"
 #include "json/reader.hpp"
@@ -41,8 +42,21 @@ class CollectibleAccountTest : public hub_test::HubTest {
     return hub::collectible_request_body(store, action, d, services());
   }
   hub::CollectibleServices services() {
-    return {&clock, &hub::send_collectibles_request, &commands::spawn_blocking_job};
+    return {&clock, &hub::send_collectibles_request, [this](std::function<void()> job) {
+              std::lock_guard lock(detached_mutex);
+              detached.push_back(std::async(std::launch::async, std::move(job)));
+            }};
   }
+  // Work the action left running, finished before the next case opens a session it could end.
+  void finish_detached() {
+    std::lock_guard lock(detached_mutex);
+    for (auto& job : detached) job.wait();
+    detached.clear();
+  }
+  void TearDown() override { finish_detached(); }
+
+  std::mutex detached_mutex;
+  std::vector<std::future<void>> detached;
 };
 
 TEST_F(CollectibleAccountTest, AnswersEachActionByTheSituation) {
@@ -96,7 +110,7 @@ TEST_F(CollectibleAccountTest, AnswersEachActionByTheSituation) {
       EXPECT_TRUE(service.requests().empty()) << name;
       continue;
     }
-    ASSERT_TRUE(service.wait_for_requests(1)) << name;  // the remote disconnect is not awaited
+    finish_detached();  // the remote disconnect is not awaited by the action
     const auto sent = service.requests();
     ASSERT_EQ(sent.size(), 1u) << name;
     EXPECT_EQ(sent[0].method + " " + sent[0].path, c.sent) << name;
