@@ -24,10 +24,10 @@ export const DROP = Symbol('drop');
 const hex = (pair) => pair.repeat(32);
 /** The accounts a test can connect: codes are what the member pastes, grants what the code allows. */
 export const ACCOUNTS = {
-  A: { code: hex('a0'), token: hex('a1'), key: 'account-a', grants: ['profiles', 'friends', 'messages', 'discussions'], admin: true, handle: 'ann-lee' },
-  B: { code: hex('b0'), token: hex('b1'), key: 'account-b', grants: ['profiles', 'friends', 'messages', 'discussions'], admin: false, handle: 'bo-rae' },
+  A: { code: hex('a0'), token: hex('a1'), key: 'account-a', grants: ['profiles', 'friends', 'messages', 'discussions', 'creators', 'curators'], admin: true, handle: 'ann-lee' },
+  B: { code: hex('b0'), token: hex('b1'), key: 'account-b', grants: ['profiles', 'friends', 'messages', 'discussions', 'creators', 'curators'], admin: false, handle: 'bo-rae' },
   // A new member without a community profile yet.
-  N: { code: hex('d0'), token: hex('d1'), key: 'account-n', grants: ['profiles', 'friends', 'messages', 'discussions'], admin: false, handle: null },
+  N: { code: hex('d0'), token: hex('d1'), key: 'account-n', grants: ['profiles', 'friends', 'messages', 'discussions', 'creators', 'curators'], admin: false, handle: null },
   // A code made for the collection only.
   C: { code: hex('c0'), token: hex('c1'), key: 'account-c', grants: [], admin: false, handle: null },
 };

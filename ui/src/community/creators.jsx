@@ -1,13 +1,50 @@
-import { ScreenPlaceholder } from '../screens/ScreenPlaceholder.jsx';
+// The Creators screen: storefronts of the people behind the projects, their updates, the user's
+// own workspaces and team tools, over the creators area of the web service.
+import { useCallback, useMemo, useState } from 'react';
+import { failureText, invoke } from '../host/bridge.js';
+import { CATALOGUE_IDS } from '../data/catalogue.js';
+import { CommunityConnectionDialog } from './kit/CommunityConnectionDialog.jsx';
+import { useCommunityContext } from './kit/useCommunityContext.js';
+import { CreatorsView } from './creators/CreatorsView.jsx';
+import { createCreatorsRequest } from './creators/creatorRequest.js';
 
-export function CreatorsPage() {
+const CONNECTION = {
+  title: 'Connect Creator workspace access',
+  description: 'Open your signed-in Creators page, review its permissions and create a one-time code. Existing collection and community codes do not gain Creator workspace access. Private Messages are a separate optional choice on that page.',
+  requiredLabel: 'Creator workspace access',
+};
+
+export function CreatorsPage({ onOpenPeople, onOpenGame, onOpenForum }) {
+  const { native, settings, registerLeaveGuard } = useCommunityContext();
+  const offline = Boolean(settings.offline);
+  const request = useMemo(() => createCreatorsRequest({ native, offline }), [native, offline]);
+  const [connecting, setConnecting] = useState(false);
+  const [refreshKey, setRefreshKey] = useState(0);
+  const [commandError, setCommandError] = useState('');
+
+  const run = useCallback((work) => {
+    setCommandError('');
+    Promise.resolve().then(work).catch((failure) => setCommandError(failure instanceof Error ? failure.message : failureText(failure)));
+  }, []);
+  // A launcher project opens its game page; any other its page on the web service.
+  const openGame = useCallback((gameId) => run(() => (CATALOGUE_IDS.has(gameId)
+    ? onOpenGame?.(gameId) : invoke('open_catalogue_project', { gameId }))), [run, onOpenGame]);
+  const openProfile = useCallback((handle) => run(() => invoke('open_people_profile', { handle })), [run]);
+  const chooseImage = useCallback(async () => {
+    const picture = await invoke('choose_creator_image', {});
+    return typeof picture === 'string' && picture ? picture : null;
+  }, []);
+
   return (
-    <ScreenPlaceholder
-      eyebrow="CREATOR WORKSPACES"
-      title={<>Made by <em>the community.</em></>}
-      text="Storefronts of the teams building these ports, with their updates and projects."
-      emptyTitle="Creator workspaces open here."
-      emptyText="This part of the community opens in an upcoming Dorvo build. Your library and shelves work meanwhile."
-    />
+    <div className="native-creators">
+      <CreatorsView request={request} chooseImage={chooseImage} connecting={connecting} onConnect={() => setConnecting(true)}
+        refreshKey={refreshKey} registerLeaveGuard={registerLeaveGuard} onOpenGame={openGame} onOpenForum={onOpenForum}
+        onOpenProfile={openProfile} onProfileSetup={() => onOpenPeople?.()} onError={setCommandError} />
+      {commandError ? <p className="people-feedback error creator-command-error" role="alert">{commandError}</p> : null}
+      {connecting ? (
+        <CommunityConnectionDialog {...CONNECTION} openCommand="open_creators_portal" request={request} native={native} offline={offline}
+          onChanged={() => setRefreshKey((key) => key + 1)} onClose={() => setConnecting(false)} />
+      ) : null}
+    </div>
   );
 }
