@@ -153,6 +153,7 @@ test('storefronts show service text as text, only https links open, and colours 
   await all.getByRole('link', { name: 'Project source ↗' }).click();
   await waitFor(async () => (await community.opened()).includes('https://github.com/example/mario-64'), 'the opener');
   await page.locator('.creator-public-updates').getByText('North build 3').waitFor();
+  await page.evaluate(() => window.scrollTo(0, 0));
   await screenshotBoth(page, 'creators-rose-storefront');
 
   // Older updates page in; a support link opens the discussions of the project in the page.
@@ -272,14 +273,46 @@ test('an answer that arrives after an account switch is kept until the original 
   await close();
 });
 
-test('the feed marks an update read once, when it is wholly in view', async () => {
+test('a switch of account hides an open workspace without closing it, until the original account returns', async () => {
+  await community.connect('A');
+  const { page, close } = await openCreators();
+  await tab(page, 'Workspaces').click();
+  await page.locator('.creator-card', { has: heading(page, '<b>Lantern</b> Works') }).getByRole('button', { name: 'Open workspace →' }).click();
+  const kept = page.locator('[data-kept="workspace"]');
+  await heading(page, 'Creator workspace').waitFor();
+  await waitFor(async () => (await kept.isVisible()) && (await kept.locator('*').count()) > 0, 'the workspace to open');
+  await community.connect('B');
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await heading(page, 'Your draft is kept.').waitFor();
+  assert.equal(await kept.isHidden(), true);
+  assert.ok((await kept.locator('*').count()) > 0);
+  await community.connect('A');
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await heading(page, 'Your draft is kept.').waitFor({ state: 'detached' });
+  assert.equal(await kept.isVisible(), true);
+  await close();
+});
+
+test('the feed marks an update read once, when it is wholly in view in a focused window', async () => {
   await community.connect('B');
   const { page, close } = await openCreators();
+  // The window starts without the focus.
+  await page.evaluate(() => {
+    window.creatorsFocus = false;
+    document.hasFocus = () => window.creatorsFocus;
+  });
   await tab(page, /^Your updates/).click();
   const cards = page.locator('.creator-feed .creator-update');
   await cards.nth(2).waitFor();
   assert.equal(await page.locator('.creator-tab-badge').first().textContent(), '3');
   const acks = () => creators.requests('POST', 'ack-update').map((r) => r.body.updateId);
+  const frames = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await frames();
+  assert.deepEqual(acks(), []);
+  await page.evaluate(() => {
+    window.creatorsFocus = true;
+    window.dispatchEvent(new Event('focus'));
+  });
   const ids = creators.state.updates.filter((u) => u.spaceId === north).map((u) => u.id).reverse();
   await waitFor(() => acks().length >= 1, 'the first update to be read');
   // Only the cards wholly inside the window are read; a card partly below it is not.
@@ -290,11 +323,32 @@ test('the feed marks an update read once, when it is wholly in view', async () =
   await waitFor(() => acks().length === 3, 'the last update to be read');
   await cards.first().scrollIntoViewIfNeeded();
   await cards.last().scrollIntoViewIfNeeded();
+  await frames();
   assert.equal(acks().length, 3);
   assert.equal(new Set(acks()).size, 3);
   await waitFor(async () => (await page.locator('.creator-feed .creator-new').count()) === 0, 'the unread marks to go');
   for (const body of creators.requests('POST', 'ack-update').map((r) => r.body)) assert.equal(body.accountKey, ACCOUNTS.B.key);
   await close();
+});
+
+test('the list is polled every 20 seconds only while the window is visible and focused', async () => {
+  await community.connect('A');
+  const opened = await community.openPage('', {});
+  await opened.page.clock.install();
+  await opened.goto('screen=creators');
+  const { page } = opened;
+  await page.locator('.creator-card').first().waitFor();
+  const snapshots = () => creators.requests('GET', 'snapshot').length;
+  const before = snapshots();
+  await page.clock.runFor(20000);
+  await waitFor(() => snapshots() === before + 1, 'the poll');
+  await page.evaluate(() => {
+    document.hasFocus = () => false;
+  });
+  await page.clock.runFor(40000);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+  assert.equal(snapshots(), before + 1);
+  await opened.close();
 });
 
 test('three cards a row at 1500 px, one at 600 px, and no transitions under reduced motion', async () => {

@@ -221,8 +221,8 @@ export function CreatorsView({
     reloadAll();
   };
 
-  const access = useMemo(() => ({ connect, suspended: connecting, canRead: checking ? false : readable, accountKey }),
-    [connect, connecting, checking, readable, accountKey]);
+  const access = useMemo(() => ({ connect, suspended: connecting, canRead: readable, accountKey }),
+    [connect, connecting, readable, accountKey]);
 
   const workspaceOpen = detail?.kind === 'workspace' || detail?.kind === 'create';
   const workspaceShown = workspaceOpen && readable && detail.accountKey === accountKey;
@@ -268,7 +268,7 @@ export function CreatorsView({
               <KeptBox title="Your draft is kept." onConnect={connect}
                 text="Reconnect the original account to restore this workspace. Private content stays hidden while your identity is being checked." />
             )}
-            <div hidden={!workspaceShown}>
+            <div hidden={!workspaceShown} data-kept="workspace">
               <Suspense fallback={<p role="status">Opening creator workspace…</p>}>
                 <CreatorWorkspace key={detail.id || 'new'} {...shared} chooseImage={chooseImage} id={detail.id || ''} create={detail.kind === 'create'}
                   originalAccount={detail.accountKey} epoch={epoch} active={workspaceShown} profile={profile}
@@ -315,7 +315,7 @@ export function CreatorsView({
                 text="Reconnect the original account to restore these tools and any draft. Private content stays hidden during account checks." />
             )}
             {toolsAccount ? (
-              <div hidden={!toolPermitted}>
+              <div hidden={!toolPermitted} data-kept="tools">
                 <Suspense fallback={<p role="status">Opening creator tools…</p>}>
                   {tab === 'review' ? (
                     <CreatorReviewQueue key={`review-${toolsAccount}`} {...shared} active={toolPermitted} profile={profile} epoch={epoch}
