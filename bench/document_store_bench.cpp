@@ -123,7 +123,41 @@ void BM_DecodeOnly(benchmark::State& state) {
   const std::string text = *json::write_text(big_document(), json::Form::pretty);
   for (auto _ : state) {
     auto doc = json::read_text<BigDocument>(text);
+    if (!doc || doc->items.size() != big_document().items.size())
+      state.SkipWithError("read failed");
     benchmark::DoNotOptimize(doc);
+  }
+}
+
+// The same text into the value tree and then the records: the way every
+// load went before records were read straight from the text.
+void BM_DecodeThroughTree(benchmark::State& state) {
+  const std::string text = *json::write_text(big_document(), json::Form::pretty);
+  for (auto _ : state) {
+    auto tree = json::parse(text);
+    auto doc = json::from_value<BigDocument>(*tree);
+    benchmark::DoNotOptimize(doc);
+  }
+}
+
+// A load from the file: the store's read and the records.
+void BM_LoadOnly(benchmark::State& state) {
+  const auto target = bench_folder() / "load-v1.json";
+  if (!runtime::save_local_document(target, big_document())) state.SkipWithError("save failed");
+  for (auto _ : state) {
+    auto back = runtime::load_local_document<BigDocument>(target, 256ull << 20);
+    if (!back) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(back);
+  }
+}
+
+// The standard library alongside: nlohmann's parse of the same text into
+// its own tree (freed each time, as a load would).
+void BM_NlohmannParse(benchmark::State& state) {
+  const std::string text = *json::write_text(big_document(), json::Form::pretty);
+  for (auto _ : state) {
+    auto tree = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(tree);
   }
 }
 
@@ -132,6 +166,9 @@ BENCHMARK(BM_CpAndSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EncodeThroughTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeThroughTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

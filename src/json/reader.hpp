@@ -28,6 +28,10 @@ enum class DuplicateKeys {
 // "<what went wrong> at line L column C" (lines and columns count from 1).
 Result<Value> parse(std::string_view text, DuplicateKeys duplicates = DuplicateKeys::keep);
 
+// Whether parse() would accept `text`, with its error when not, without
+// building anything.
+Status check_syntax(std::string_view text);
+
 // A place in a JSON text, counted from 1.
 struct TextPosition {
   std::size_t line = 0;

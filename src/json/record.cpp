@@ -40,11 +40,21 @@ std::string debug_string(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char b[12];
@@ -62,32 +72,42 @@ std::string debug_string(const std::string& s) {
 
 std::string describe_unexpected(const Value& v) {
   switch (v.type()) {
-    case Value::value_t::null: return "null";
-    case Value::value_t::boolean: return v.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case Value::value_t::null:
+      return "null";
+    case Value::value_t::boolean:
+      return v.get<bool>() ? "boolean `true`" : "boolean `false`";
     case Value::value_t::number_unsigned:
       return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
     case Value::value_t::number_integer:
       return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
-    case Value::value_t::number_float: return "floating point `" + positional_float(v.get<double>()) + "`";
-    case Value::value_t::string: return "string " + debug_string(v.get_ref<const std::string&>());
-    case Value::value_t::array: return "sequence";
-    case Value::value_t::object: return "map";
-    default: return "value";
+    case Value::value_t::number_float:
+      return "floating point `" + positional_float(v.get<double>()) + "`";
+    case Value::value_t::string:
+      return "string " + debug_string(v.get_ref<const std::string&>());
+    case Value::value_t::array:
+      return "sequence";
+    case Value::value_t::object:
+      return "map";
+    default:
+      return "value";
   }
+}
+
+std::unexpected<ReadError> invalid_type_described(std::string_view found, std::string_view expected,
+                                                  const Path& path) {
+  return read_error("invalid type: " + std::string(found) + ", expected " + std::string(expected),
+                    path);
 }
 
 std::unexpected<ReadError> invalid_type(const Value& found, std::string_view expected,
                                         const Path& path) {
-  return read_error("invalid type: " + describe_unexpected(found) + ", expected " +
-                        std::string(expected),
-                    path);
+  return invalid_type_described(describe_unexpected(found), expected, path);
 }
 
 std::unexpected<ReadError> invalid_value(const Value& found, std::string_view expected,
                                          const Path& path) {
-  return read_error("invalid value: " + describe_unexpected(found) + ", expected " +
-                        std::string(expected),
-                    path);
+  return read_error(
+      "invalid value: " + describe_unexpected(found) + ", expected " + std::string(expected), path);
 }
 
 std::unexpected<ReadError> invalid_length(std::size_t n, std::string_view expected,
@@ -118,6 +138,14 @@ std::string with_position(std::string_view text, const ReadError& error) {
   const TextPosition at = locate(text, error.path, error.at_key);
   return error.message + " at line " + std::to_string(at.line) + " column " +
          std::to_string(at.column);
+}
+
+std::string read_text_failure(std::string_view text, const TextReader& in, const ReadError* error) {
+  if (in.failed() || !error) return in.error_text();
+  // The record reader stopped early; the rest of the text may still hold a
+  // syntax error, which is the one to report.
+  if (auto syntax = check_syntax(text); !syntax) return std::move(syntax.error());
+  return with_position(text, *error);
 }
 
 }  // namespace json

@@ -19,23 +19,29 @@
 //   json::to_value(x), json::write_text(x, json::Form::pretty),
 //   json::from_value<T>(value), json::read_text<T>(text)
 //
-// write_text streams: each codec's write() puts its text straight into the
-// output, byte for byte what json::write(json::to_value(x)) gives, without
-// building the value tree in between.
+// Both directions stream: each codec's write() puts its text straight into
+// the output, byte for byte what json::write(json::to_value(x)) gives, and
+// read_text pulls the record straight out of the text (json::TextReader),
+// without building the value tree in between. A value already built
+// (command arguments) is read by the same codecs through json::TreeReader.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
 
+#include "json/pull.hpp"
 #include "json/reader.hpp"
+#include "json/text_reader.hpp"
 #include "json/text_writer.hpp"
+#include "json/tree_reader.hpp"
 #include "json/value.hpp"
 #include "json/writer.hpp"
 #include "runtime/invariant.hpp"
@@ -64,11 +70,14 @@ inline std::unexpected<ReadError> read_error(std::string message, const Path& pa
   return std::unexpected(ReadError{std::move(message), path, at_key});
 }
 
-// How a value that did not fit is named in errors: "null", "boolean `true`",
-// "integer `5`", "floating point `1.5`", "string \"a\"", "sequence", "map".
-std::string describe_unexpected(const Value& value);
+// The reader met a syntax error: json::read_text reports that one instead.
+inline std::unexpected<ReadError> stopped() {
+  return std::unexpected(ReadError{});
+}
 
-// "invalid type: <found>, expected <expected>"
+// "invalid type: <found>, expected <expected>" (found as describe_unexpected names it)
+std::unexpected<ReadError> invalid_type_described(std::string_view found, std::string_view expected,
+                                                  const Path& path);
 std::unexpected<ReadError> invalid_type(const Value& found, std::string_view expected,
                                         const Path& path);
 // "invalid value: <found>, expected <expected>"
@@ -78,15 +87,23 @@ std::unexpected<ReadError> invalid_value(const Value& found, std::string_view ex
 std::unexpected<ReadError> invalid_length(std::size_t n, std::string_view expected,
                                           const Path& path);
 
+// The value at the reader's cursor is not of the kind `expected` names.
+template <PullReader In>
+std::unexpected<ReadError> unexpected_type(In& in, std::string_view expected, const Path& path) {
+  return invalid_type_described(in.describe(), expected, path);
+}
+
 // ---------------------------------------------------------------- codecs
 //
 // Codec<T> gives, for a member type T:
 //   static Value to_value(const T&);
-//   static Read<T> read(const Value&, Path&);
-//   static void write(TextWriter&, const T&);   // optional
+//   template <PullReader In> static Read<T> read(In&, Path&);  // the value at the cursor
+//   static Read<T> read(const Value&, Path&);                  // a value already built
+//   static void write(TextWriter&, const T&);                  // optional
 // Specialise it for a type of your own (an enum written as a text, say).
 // write() must produce the text json::write gives for to_value(); a codec
-// without one is written through its to_value().
+// without one is written through its to_value(). A codec without the pull
+// read is read through a value built for it from the text.
 
 template <class T, class = void>
 struct Codec;
@@ -96,6 +113,11 @@ concept StreamingCodec = requires(TextWriter& w, const T& x) {
   Codec<T>::write(w, x);
 };
 
+template <class T>
+concept PullCodec = requires(TextReader& in, Path& path) {
+  Codec<T>::read(in, path);
+};
+
 // Writes `x` with its codec's write(), or through its value when it has none.
 template <class T>
 void write_member(TextWriter& w, const T& x) {
@@ -103,6 +125,28 @@ void write_member(TextWriter& w, const T& x) {
     Codec<T>::write(w, x);
   else
     w.value(Codec<T>::to_value(x));
+}
+
+// Reads the value at the cursor as T with its codec's pull read, or through
+// the value itself when the codec has none.
+template <class T, PullReader In>
+Read<T> read_member(In& in, Path& path) {
+  if constexpr (PullCodec<T>) {
+    return Codec<T>::read(in, path);
+  } else if constexpr (requires { in.take(); }) {
+    return Codec<T>::read(in.take(), path);
+  } else {
+    Value v;
+    if (!in.read_value(v)) return stopped();
+    return Codec<T>::read(v, path);
+  }
+}
+
+// The read of a value already built, for a codec with a pull read.
+template <class T>
+Read<T> read_tree(const Value& v, Path& path) {
+  TreeReader in(v);
+  return Codec<T>::read(in, path);
 }
 
 template <class T>
@@ -144,59 +188,84 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     else
       w.integer(static_cast<std::uint64_t>(v));
   }
-  static Read<T> read(const Value& v, Path& path) {
+  template <PullReader In>
+  static Read<T> read(In& in, Path& path) {
     constexpr auto name = integer_name<T>();
-    if (v.is_number_unsigned()) {
-      const auto n = v.get<std::uint64_t>();
-      if (n > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-        return invalid_value(v, name, path);
-      return static_cast<T>(n);
-    }
-    if (v.is_number_integer()) {  // signed: negative from the reader, any sign from code
-      const auto n = v.get<std::int64_t>();
-      if (n >= 0 && static_cast<std::uint64_t>(n) <=
-                        static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-        return static_cast<T>(n);
-      if constexpr (std::is_unsigned_v<T>) {
-        return invalid_value(v, name, path);
-      } else {
-        if (n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-            n > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
-          return invalid_value(v, name, path);
-        return static_cast<T>(n);
+    constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    if (in.next_kind() != Kind::number) return unexpected_type(in, name, path);
+    Number n;
+    if (!in.read_number(n)) return stopped();
+    switch (n.type) {
+      case Number::Type::unsigned_integer:
+        if (n.unsigned_value > max) return invalid_value(n.to_value(), name, path);
+        return static_cast<T>(n.unsigned_value);
+      case Number::Type::signed_integer: {  // negative from the text, any sign from code
+        const std::int64_t s = n.signed_value;
+        if (s >= 0 && static_cast<std::uint64_t>(s) <= max) return static_cast<T>(s);
+        if constexpr (std::is_signed_v<T>) {
+          if (s >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+              s <= static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+            return static_cast<T>(s);
+        }
+        return invalid_value(n.to_value(), name, path);
       }
+      case Number::Type::floating:
+        break;
     }
-    return invalid_type(v, name, path);
+    return invalid_type(n.to_value(), name, path);
   }
+  static Read<T> read(const Value& v, Path& path) { return read_tree<T>(v, path); }
 };
 
 template <>
 struct Codec<bool> {
   static Value to_value(const bool& v) { return Value(v); }
   static void write(TextWriter& w, const bool& v) { w.boolean(v); }
-  static Read<bool> read(const Value& v, Path& path) {
-    if (!v.is_boolean()) return invalid_type(v, "a boolean", path);
-    return v.get<bool>();
+  template <PullReader In>
+  static Read<bool> read(In& in, Path& path) {
+    if (in.next_kind() != Kind::boolean) return unexpected_type(in, "a boolean", path);
+    bool b = false;
+    if (!in.read_boolean(b)) return stopped();
+    return b;
   }
+  static Read<bool> read(const Value& v, Path& path) { return read_tree<bool>(v, path); }
 };
 
 template <>
 struct Codec<double> {
   static Value to_value(const double& v) { return Value(v); }
   static void write(TextWriter& w, const double& v) { w.number(v); }
-  static Read<double> read(const Value& v, Path& path) {
-    if (!v.is_number()) return invalid_type(v, "f64", path);
-    return v.get<double>();
+  template <PullReader In>
+  static Read<double> read(In& in, Path& path) {
+    if (in.next_kind() != Kind::number) return unexpected_type(in, "f64", path);
+    Number n;
+    if (!in.read_number(n)) return stopped();
+    switch (n.type) {
+      case Number::Type::unsigned_integer:
+        return static_cast<double>(n.unsigned_value);
+      case Number::Type::signed_integer:
+        return static_cast<double>(n.signed_value);
+      case Number::Type::floating:
+        break;
+    }
+    return n.float_value;
   }
+  static Read<double> read(const Value& v, Path& path) { return read_tree<double>(v, path); }
 };
 
 template <>
 struct Codec<std::string> {
   static Value to_value(const std::string& v) { return Value(v); }
   static void write(TextWriter& w, const std::string& v) { w.string(v); }
+  template <PullReader In>
+  static Read<std::string> read(In& in, Path& path) {
+    if (in.next_kind() != Kind::string) return unexpected_type(in, "a string", path);
+    std::string s;
+    if (!in.read_string(s)) return stopped();
+    return s;
+  }
   static Read<std::string> read(const Value& v, Path& path) {
-    if (!v.is_string()) return invalid_type(v, "a string", path);
-    return v.get_ref<const std::string&>();
+    return read_tree<std::string>(v, path);
   }
 };
 
@@ -204,16 +273,30 @@ template <>
 struct Codec<std::filesystem::path> {
   static Value to_value(const std::filesystem::path& v) { return Value(v.native()); }
   static void write(TextWriter& w, const std::filesystem::path& v) { w.string(v.native()); }
+  template <PullReader In>
+  static Read<std::filesystem::path> read(In& in, Path& path) {
+    if (in.next_kind() != Kind::string) return unexpected_type(in, "path string", path);
+    std::string s;
+    if (!in.read_string(s)) return stopped();
+    return std::filesystem::path(std::move(s));
+  }
   static Read<std::filesystem::path> read(const Value& v, Path& path) {
-    if (!v.is_string()) return invalid_type(v, "path string", path);
-    return std::filesystem::path(v.get_ref<const std::string&>());
+    return read_tree<std::filesystem::path>(v, path);
   }
 };
 
+// A free-form value: from a text, every member is kept as written, a
+// repeated key included.
 template <>
 struct Codec<Value> {
   static Value to_value(const Value& v) { return v; }
   static void write(TextWriter& w, const Value& v) { w.value(v); }
+  template <PullReader In>
+  static Read<Value> read(In& in, Path&) {
+    Value v;
+    if (!in.read_value(v)) return stopped();
+    return v;
+  }
   static Read<Value> read(const Value& v, Path&) { return v; }
 };
 
@@ -228,11 +311,18 @@ struct Codec<std::optional<T>> {
     else
       w.null();
   }
-  static Read<std::optional<T>> read(const Value& v, Path& path) {
-    if (v.is_null()) return std::optional<T>{};
-    auto r = Codec<T>::read(v, path);
+  template <PullReader In>
+  static Read<std::optional<T>> read(In& in, Path& path) {
+    if (in.next_kind() == Kind::null) {
+      if (!in.read_null()) return stopped();
+      return std::optional<T>{};
+    }
+    auto r = read_member<T>(in, path);
     if (!r) return std::unexpected(std::move(r.error()));
     return std::optional<T>(std::move(*r));
+  }
+  static Read<std::optional<T>> read(const Value& v, Path& path) {
+    return read_tree<std::optional<T>>(v, path);
   }
 };
 
@@ -250,19 +340,24 @@ struct Codec<std::vector<T>> {
     for (const auto& x : v) write_member(w, x);
     w.end_array();
   }
-  static Read<std::vector<T>> read(const Value& v, Path& path) {
-    if (!v.is_array()) return invalid_type(v, "a sequence", path);
-    const auto& arr = v.get_ref<const Array&>();
+  template <PullReader In>
+  static Read<std::vector<T>> read(In& in, Path& path) {
+    if (in.next_kind() != Kind::array) return unexpected_type(in, "a sequence", path);
+    if (!in.begin_array()) return stopped();
     std::vector<T> out;
-    out.reserve(arr.size());
-    for (std::size_t i = 0; i < arr.size(); ++i) {
-      path.push_back(i);
-      auto r = Codec<T>::read(arr[i], path);
+    path.push_back(0);
+    for (std::size_t i = 0; in.next_element(); ++i) {
+      path.back() = i;
+      auto r = read_member<T>(in, path);
       if (!r) return std::unexpected(std::move(r.error()));
-      path.pop_back();
       out.push_back(std::move(*r));
     }
+    if (in.failed()) return stopped();
+    path.pop_back();
     return out;
+  }
+  static Read<std::vector<T>> read(const Value& v, Path& path) {
+    return read_tree<std::vector<T>>(v, path);
   }
 };
 
@@ -283,18 +378,26 @@ struct Codec<std::map<std::string, T>> {
     }
     w.end_object();
   }
-  static Read<std::map<std::string, T>> read(const Value& v, Path& path) {
-    if (!v.is_object()) return invalid_type(v, "a map", path);
+  template <PullReader In>
+  static Read<std::map<std::string, T>> read(In& in, Path& path) {
+    if (in.next_kind() != Kind::object) return unexpected_type(in, "a map", path);
+    if (!in.begin_object()) return stopped();
     std::map<std::string, T> out;
-    const auto& ms = members(v);
-    for (std::size_t i = 0; i < ms.size(); ++i) {
-      path.push_back(i);
-      auto r = Codec<T>::read(ms[i].second, path);
+    path.push_back(0);
+    std::string_view key_view;
+    for (std::size_t m = 0; in.next_member(key_view); ++m) {
+      path.back() = m;
+      std::string key(key_view);  // the view lasts only until the next read
+      auto r = read_member<T>(in, path);
       if (!r) return std::unexpected(std::move(r.error()));
-      path.pop_back();
-      out.insert_or_assign(ms[i].first, std::move(*r));
+      out.insert_or_assign(std::move(key), std::move(*r));
     }
+    if (in.failed()) return stopped();
+    path.pop_back();
     return out;
+  }
+  static Read<std::map<std::string, T>> read(const Value& v, Path& path) {
+    return read_tree<std::map<std::string, T>>(v, path);
   }
 };
 
@@ -337,12 +440,15 @@ template <NamedEnum E>
 struct Codec<E> {
   static Value to_value(const E& e) { return Value(std::string(enum_name(e))); }
   static void write(TextWriter& w, const E& e) { w.string(enum_name(e)); }
-  static Read<E> read(const Value& v, Path& path) {
-    if (!v.is_string()) return invalid_type(v, "variant identifier", path);
-    const auto& s = v.get_ref<const std::string&>();
+  template <PullReader In>
+  static Read<E> read(In& in, Path& path) {
+    if (in.next_kind() != Kind::string) return unexpected_type(in, "variant identifier", path);
+    std::string s;
+    if (!in.read_string(s)) return stopped();
     if (auto e = enum_from_name<E>(s)) return *e;
     return unknown_variant(s, std::span<const std::string_view>(EnumNames<E>::names), path);
   }
+  static Read<E> read(const Value& v, Path& path) { return read_tree<E>(v, path); }
 };
 
 // ---------------------------------------------------------------- records
@@ -421,17 +527,25 @@ struct Codec<R> {
     w.end_object();
   }
 
-  static Read<R> read(const Value& v, Path& path) {
-    if (v.is_object()) return read_object(v, path);
-    if (v.is_array()) return read_array(v, path);
-    return invalid_type(v, record_type_name<R>(), path);
+  template <PullReader In>
+  static Read<R> read(In& in, Path& path) {
+    switch (in.next_kind()) {
+      case Kind::object:
+        return read_object(in, path);
+      case Kind::array:
+        return read_array(in, path);
+      default:
+        return unexpected_type(in, record_type_name<R>(), path);
+    }
   }
+  static Read<R> read(const Value& v, Path& path) { return read_tree<R>(v, path); }
 
  private:
   static constexpr std::size_t N = field_count<R>();
 
-  // Reads `v` into field number `index`; the field list is walked at run time.
-  static std::optional<ReadError> read_field(std::size_t index, R& r, const Value& v, Path& path) {
+  // Reads the value at the cursor into field number `index`.
+  template <PullReader In>
+  static std::optional<ReadError> read_field(std::size_t index, R& r, In& in, Path& path) {
     std::optional<ReadError> error;
     std::size_t i = 0;
     std::apply(
@@ -440,7 +554,7 @@ struct Codec<R> {
               [&] {
                 if (i++ != index) return;
                 using M = typename std::remove_cvref_t<decltype(f)>::Member;
-                auto got = Codec<M>::read(v, path);
+                auto got = read_member<M>(in, path);
                 if (got)
                   r.*(f.member) = std::move(*got);
                 else
@@ -475,38 +589,51 @@ struct Codec<R> {
     return d;
   }
 
-  static Read<R> read_object(const Value& v, Path& path) {
+  template <PullReader In>
+  static Read<R> read_object(In& in, Path& path) {
     R r = default_record<R>();
     bool seen[N == 0 ? 1 : N] = {};
-    const auto& ms = members(v);
-    for (std::size_t m = 0; m < ms.size(); ++m) {
-      const std::size_t f = field_index(ms[m].first);
-      if (f == N) continue;  // not ours: skipped, and dropped on the next write
-      path.push_back(m);
-      if (seen[f]) return read_error("duplicate field `" + ms[m].first + "`", path, true);
+    if (!in.begin_object()) return stopped();
+    path.push_back(0);
+    std::string_view key;
+    for (std::size_t m = 0; in.next_member(key); ++m) {
+      path.back() = m;
+      const std::size_t f = field_index(key);
+      if (f == N) {  // not ours: skipped, and dropped on the next write
+        if (!in.skip_value()) return stopped();
+        continue;
+      }
+      if (seen[f]) return read_error("duplicate field `" + std::string(key) + "`", path, true);
       seen[f] = true;
-      if (auto e = read_field(f, r, ms[m].second, path)) return std::unexpected(std::move(*e));
-      path.pop_back();
+      if (auto e = read_field(f, r, in, path)) return std::unexpected(std::move(*e));
     }
+    if (in.failed()) return stopped();
+    path.pop_back();
     for (std::size_t f = 0; f < N; ++f)
       if (!seen[f] && !field_has_default(f))
         return read_error("missing field `" + std::string(field_key(f)) + "`", path);
     return r;
   }
 
-  static Read<R> read_array(const Value& v, Path& path) {
+  template <PullReader In>
+  static Read<R> read_array(In& in, Path& path) {
     R r = default_record<R>();
-    const auto& arr = v.get_ref<const Array&>();
-    for (std::size_t f = 0; f < N; ++f) {
-      if (f < arr.size()) {
-        path.push_back(f);
-        if (auto e = read_field(f, r, arr[f], path)) return std::unexpected(std::move(*e));
-        path.pop_back();
-      } else if (!field_has_default(f)) {
-        return invalid_length(arr.size(), record_short_array_name<R>(), path);
+    if (!in.begin_array()) return stopped();
+    path.push_back(0);
+    std::size_t count = 0;
+    for (; in.next_element(); ++count) {
+      path.back() = count;
+      if (count >= N) {
+        if (!in.skip_value()) return stopped();
+      } else if (auto e = read_field(count, r, in, path)) {
+        return std::unexpected(std::move(*e));
       }
     }
-    if (arr.size() > N) return invalid_length(arr.size(), "fewer elements in array", path);
+    if (in.failed()) return stopped();
+    path.pop_back();
+    for (std::size_t f = count; f < N; ++f)
+      if (!field_has_default(f)) return invalid_length(count, record_short_array_name<R>(), path);
+    if (count > N) return invalid_length(count, "fewer elements in array", path);
     return r;
   }
 };
@@ -536,8 +663,9 @@ Result<std::string> write_text(const T& x, Form form) {
 // Reads an already parsed value (command arguments): errors carry no position.
 template <class T>
 Result<T> from_value(const Value& v) {
+  TreeReader in(v);
   Path path;
-  auto r = Codec<T>::read(v, path);
+  auto r = read_member<T>(in, path);
   if (!r) return fail(std::move(r.error().message));
   return std::move(*r);
 }
@@ -545,16 +673,21 @@ Result<T> from_value(const Value& v) {
 // Appends " at line L column C" for the place `error` names in `text`.
 std::string with_position(std::string_view text, const ReadError& error);
 
-// Reads a whole JSON text (a file's bytes): syntax errors and record errors
-// both end in " at line L column C".
+// The error of a read_text that failed: the first syntax error of the whole
+// text when it has one (so a text is refused as json::parse refuses it,
+// whatever the record reader met first), else the record reader's `error`
+// with its position. `error` is null when `in` stopped on a syntax error.
+std::string read_text_failure(std::string_view text, const TextReader& in, const ReadError* error);
+
+// Reads a whole JSON text (a file's bytes) straight into the record: syntax
+// errors and record errors both end in " at line L column C".
 template <class T>
 Result<T> read_text(std::string_view text) {
-  auto value = parse(text, DuplicateKeys::keep);
-  if (!value) return fail(std::move(value.error()));
+  TextReader in(text);
   Path path;
-  auto r = Codec<T>::read(*value, path);
-  if (!r) return fail(with_position(text, r.error()));
-  return std::move(*r);
+  auto r = read_member<T>(in, path);
+  if (r && in.finish()) return std::move(*r);
+  return fail(read_text_failure(text, in, r ? nullptr : &r.error()));
 }
 
 }  // namespace json

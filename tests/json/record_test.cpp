@@ -175,6 +175,90 @@ TEST(RecordReadText, NestedErrorsPointIntoTheNestedValue) {
             "invalid type: map, expected a sequence at line 1 column 11");
 }
 
+// The same text read straight into the record and through the value tree
+// (parse, then the tree reader, then the position of the error): both must
+// accept and refuse alike, with the same text and position.
+template <class T>
+std::string through_tree(std::string_view text) {
+  auto value = json::parse(text, json::DuplicateKeys::keep);
+  if (!value) return value.error();
+  json::Path path;
+  auto r = json::Codec<T>::read(*value, path);
+  if (!r) return json::with_position(text, r.error());
+  return *json::write_text(*r, json::Form::compact);
+}
+
+template <class T>
+std::string straight(std::string_view text) {
+  auto r = json::read_text<T>(text);
+  return r ? *json::write_text(*r, json::Form::compact) : r.error();
+}
+
+std::string nested_arrays(std::size_t depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+TEST(RecordReadText, ReadsAsTheValueTreeDoes) {
+  const Case cases[] = {
+      // Cut short: the syntax error, wherever the record had got to.
+      {"", "EOF while parsing a value at line 1 column 1"},
+      {"{\"cou", "EOF while parsing a string at line 1 column 6"},
+      {"{\"count\":", "EOF while parsing a value at line 1 column 10"},
+      {"{\"count\":1,", "EOF while parsing a value at line 1 column 12"},
+      {"{\"count\":1,\"flags\":{\"a\":tr", "EOF while parsing a value at line 1 column 27"},
+      {"[3,\"x\"", "EOF while parsing a list at line 1 column 7"},
+      {"{\"count\":1,\"extra\":[{\"deep\":[1,", "EOF while parsing a value at line 1 column 32"},
+      // A record error before a syntax error further on: the syntax error.
+      {"{\"count\":\"x\",\"label\":", "EOF while parsing a value at line 1 column 22"},
+      {"{\"count\":1,\"count\":2,\"x\":nul}", "expected ident at line 1 column 31"},
+      {"[1,null,{},4] x", "trailing characters at line 1 column 15"},
+      // Repeated keys: refused in a record, the later one wins in a map,
+      // ignored among the keys the record does not know.
+      {R"({"count":1,"count":2})", "duplicate field `count` at line 1 column 18"},
+      {R"({"label":"a","count":1,"label":"a"})", "duplicate field `label` at line 1 column 31"},
+      {R"({"count":1,"flags":{"a":true,"a":false}})",
+       R"({"count":1,"label":null,"flags":{"a":false}})"},
+      {R"({"x":1,"count":1,"x":{"y":2,"y":3}})", R"({"count":1,"label":null,"flags":{}})"},
+      // Wrong types, scalars and containers, at every depth.
+      {R"({"count":true})", "invalid type: boolean `true`, expected u32 at line 1 column 13"},
+      {R"({"count":1,"label":[1,2]})",
+       "invalid type: sequence, expected a string at line 1 column 24"},
+      {R"({"count":1,"label":{"a":"b"}})",
+       "invalid type: map, expected a string at line 1 column 28"},
+      {R"({"count":1,"label":"a\"b\u00e9"})", "accepted"},
+      {R"({"count":1,"flags":{"a":"\n"}})",
+       "invalid type: string \"\\n\", expected a boolean at line 1 column 29"},
+      {R"({"count":-0.5})",
+       "invalid type: floating point `-0.5`, expected u32 at line 1 column 13"},
+      {R"(null)", "invalid type: null, expected struct Sample at line 1 column 4"},
+      {R"("x")", "invalid type: string \"x\", expected struct Sample at line 1 column 3"},
+      {R"([3,"x",{"a":false},[1]])",
+       "invalid length 4, expected fewer elements in array at line 1 column 24"},
+      {R"([3,"x",{"a":1}])", "invalid type: integer `1`, expected a boolean at line 1 column 14"},
+      // Nesting: 127 levels pass wherever they are, 128 are refused even
+      // where the record would skip them, and before a record error.
+      {"{\"count\":1,\"x\":" + nested_arrays(126) + "}", R"({"count":1,"label":null,"flags":{}})"},
+      {"{\"count\":1,\"x\":" + nested_arrays(127) + "}",
+       "recursion limit exceeded at line 1 column 143"},
+      {"{\"count\":\"1\",\"x\":" + nested_arrays(127) + "}",
+       "recursion limit exceeded at line 1 column 145"},
+      {"\xEF\xBB\xBF{\"count\":1}", "expected value at line 1 column 1"},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = c.result == "accepted" ? through_tree<Sample>(c.text) : c.result;
+    EXPECT_EQ(straight<Sample>(c.text), expected) << c.text;
+    EXPECT_EQ(through_tree<Sample>(c.text), expected) << c.text;
+  }
+}
+
+TEST(RecordReadText, FreeFormValuesKeepEveryMemberAsWritten) {
+  auto holder = json::read_text<std::map<std::string, json::Value>>(
+      R"({"d":{"b":1,"a":[true,{"b":2,"b":3}],"b":"again"}})");
+  ASSERT_TRUE(holder) << holder.error();
+  EXPECT_EQ(*json::write(holder->at("d"), json::Form::compact),
+            R"({"b":1,"a":[true,{"b":2,"b":3}],"b":"again"})");
+}
+
 TEST(RecordFromValue, LaterKeysWinAndErrorsCarryNoPosition) {
   auto args = json::parse(R"({"count":1,"count":2})", json::DuplicateKeys::later_wins);
   ASSERT_TRUE(args);

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 namespace platform {
@@ -64,6 +66,22 @@ std::expected<void, WriteFailure> write_all_synced(FileDescriptor& fd, std::stri
   if (::fsync(fd.get()) != 0) return std::unexpected(WriteFailure::write);
   if (!fd.close()) return std::unexpected(WriteFailure::write);
   return {};
+}
+
+// Reads until `size` bytes are in or the file ends (retrying interrupted
+// reads); the count read, or none when a read fails.
+std::optional<std::size_t> read_fully(int fd, char* data, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, data + got, size - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
 }
 
 class LocalFileSystem final : public FileSystem {
@@ -140,26 +158,28 @@ class LocalFileSystem final : public FileSystem {
     }
     if (::fstat(fd.get(), &st) != 0) return std::unexpected(ReadFailure::read);
     if (!regular_within(st, limit)) return std::unexpected(ReadFailure::refused);
+    // One allocation, one byte past the size fstat gave, filled by one read
+    // loop: the spare byte tells a file that grew since from one that did not.
+    const auto size = static_cast<std::size_t>(st.st_size);
     std::string out;
-    out.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    for (;;) {
-      if (got == out.size()) {
-        // The file may have grown since fstat: look for more, up to the limit.
-        if (out.size() > limit) return std::unexpected(ReadFailure::refused);
-        out.resize(std::min<std::uint64_t>(limit + 1, out.size() + 65536));
-        if (got == out.size()) return std::unexpected(ReadFailure::refused);
-      }
-      const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return std::unexpected(ReadFailure::read);
-      }
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
+    bool failed = false;
+    out.resize_and_overwrite(size + 1, [&](char* data, std::size_t room) {
+      const auto got = read_fully(fd.get(), data, room);
+      failed = !got;
+      return got.value_or(0);
+    });
+    if (failed) return std::unexpected(ReadFailure::read);
+    // It grew: read on in steps, refusing it once it passes the limit.
+    for (std::size_t asked = size + 1; out.size() == asked;) {
+      if (out.size() > limit) return std::unexpected(ReadFailure::refused);
+      const std::size_t had = out.size();
+      asked = static_cast<std::size_t>(std::min<std::uint64_t>(limit + 1, had + 65536));
+      out.resize(asked);
+      const auto got = read_fully(fd.get(), out.data() + had, asked - had);
+      if (!got) return std::unexpected(ReadFailure::read);
+      out.resize(had + *got);
     }
-    if (got > limit) return std::unexpected(ReadFailure::refused);
-    out.resize(got);
+    if (out.size() > limit) return std::unexpected(ReadFailure::refused);
     return out;
   }
 

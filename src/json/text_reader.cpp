@@ -1,0 +1,364 @@
+#include "json/text_reader.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <unordered_map>
+
+#include "json/text_scan.hpp"
+
+namespace json {
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& s, std::uint32_t cp) {
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// A repeated key replaces the earlier member in place. Small objects are
+// searched linearly; past a few members an index of the keys is kept.
+void place_later_wins(Object::Container& container,
+                      std::unordered_map<std::string_view, std::size_t>& index, std::string key,
+                      Value value) {
+  constexpr std::size_t linear_limit = 16;
+  if (container.size() < linear_limit) {
+    for (auto& member : container) {
+      if (member.first == key) {
+        member.second = std::move(value);
+        return;
+      }
+    }
+    container.emplace_back(std::move(key), std::move(value));
+    return;
+  }
+  if (index.empty()) {
+    // Indices into a vector stay valid as it grows; the keys' storage
+    // may move (short strings), so views are re-made from the container.
+    container.reserve(container.size() * 2);
+    for (std::size_t i = 0; i < container.size(); ++i) index.emplace(container[i].first, i);
+  }
+  if (auto it = index.find(key); it != index.end()) {
+    container[it->second].second = std::move(value);
+    return;
+  }
+  if (container.size() == container.capacity()) {
+    container.emplace_back(std::move(key), std::move(value));
+    index.clear();
+    for (std::size_t i = 0; i < container.size(); ++i) index.emplace(container[i].first, i);
+    return;
+  }
+  container.emplace_back(std::move(key), std::move(value));
+  index.emplace(container.back().first, container.size() - 1);
+}
+
+}  // namespace
+
+bool TextReader::literal(std::string_view word) {
+  for (char c : word) {
+    if (at_end()) return error("EOF while parsing a value");
+    if (text_[pos_] != c) return error("expected ident");
+    ++pos_;
+  }
+  return true;
+}
+
+bool TextReader::read_number(Number& out) {
+  const auto digit = [&] { return !at_end() && text_[pos_] >= '0' && text_[pos_] <= '9'; };
+  const std::size_t start = pos_;
+  const bool negative = text_[pos_] == '-';
+  if (negative) ++pos_;
+  if (at_end()) return error("EOF while parsing a value");
+  if (text_[pos_] == '0') {
+    ++pos_;
+    if (digit()) return error("invalid number");
+  } else if (digit()) {
+    while (digit()) ++pos_;
+  } else {
+    return error("invalid number");
+  }
+  bool is_float = false;
+  if (!at_end() && text_[pos_] == '.') {
+    is_float = true;
+    ++pos_;
+    if (at_end()) return error("EOF while parsing a value");
+    if (!digit()) return error("invalid number");
+    while (digit()) ++pos_;
+  }
+  if (!at_end() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+    is_float = true;
+    ++pos_;
+    if (!at_end() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+    if (at_end()) return error("EOF while parsing a value");
+    if (!digit()) return error("invalid number");
+    while (digit()) ++pos_;
+  }
+  const char* first = text_.data() + start;
+  const char* last = text_.data() + pos_;
+  if (!is_float) {
+    if (negative) {
+      auto [p, ec] = std::from_chars(first, last, out.signed_value);
+      if (ec == std::errc{} && p == last) {
+        out.type = Number::Type::signed_integer;
+        return true;
+      }
+    } else {
+      auto [p, ec] = std::from_chars(first, last, out.unsigned_value);
+      if (ec == std::errc{} && p == last) {
+        out.type = Number::Type::unsigned_integer;
+        return true;
+      }
+    }
+    // Too large for 64 bits: kept as a float, as its value allows.
+  }
+  out.type = Number::Type::floating;
+  auto [p, ec] = std::from_chars(first, last, out.float_value);
+  if (ec == std::errc::result_out_of_range) {
+    // Underflow reads as zero; overflow has no JSON form.
+    bool underflow = false;
+    for (const char* q = first; q != last; ++q)
+      if (*q == 'e' || *q == 'E') underflow = q[1] == '-';
+    if (!underflow) return error_at("number out of range", start);
+    out.float_value = negative ? -0.0 : 0.0;
+    return true;
+  }
+  if (ec != std::errc{} || p != last) return error_at("invalid number", start);
+  return true;
+}
+
+// Four hex digits after "\u"; the cursor is at the first of them.
+bool TextReader::read_hex4(std::uint32_t& out) {
+  out = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (at_end()) return error("EOF while parsing a string");
+    const int d = hex_digit(text_[pos_]);
+    if (d < 0) return error("invalid escape");
+    out = out * 16 + static_cast<std::uint32_t>(d);
+    ++pos_;
+  }
+  return true;
+}
+
+// The cursor is just past the backslash.
+bool TextReader::read_escape(std::string& out) {
+  if (at_end()) return error("EOF while parsing a string");
+  switch (text_[pos_++]) {
+    case '"':
+      out += '"';
+      return true;
+    case '\\':
+      out += '\\';
+      return true;
+    case '/':
+      out += '/';
+      return true;
+    case 'b':
+      out += '\b';
+      return true;
+    case 'f':
+      out += '\f';
+      return true;
+    case 'n':
+      out += '\n';
+      return true;
+    case 'r':
+      out += '\r';
+      return true;
+    case 't':
+      out += '\t';
+      return true;
+    case 'u':
+      break;
+    default:
+      return error_at("invalid escape", pos_ - 1);
+  }
+  std::uint32_t cp = 0;
+  if (!read_hex4(cp)) return false;
+  if (cp >= 0xDC00 && cp <= 0xDFFF)
+    return error_at("lone trailing surrogate in hex escape", pos_ - 1);
+  if (cp >= 0xD800 && cp <= 0xDBFF) {
+    if (pos_ + 1 >= text_.size() || text_[pos_] != '\\' || text_[pos_ + 1] != 'u')
+      return error_at("lone leading surrogate in hex escape", pos_ - 1);
+    pos_ += 2;
+    std::uint32_t low = 0;
+    if (!read_hex4(low)) return false;
+    if (low < 0xDC00 || low > 0xDFFF)
+      return error_at("lone leading surrogate in hex escape", pos_ - 1);
+    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+  }
+  append_utf8(out, cp);
+  return true;
+}
+
+// The part of a string past its first plain-ASCII run: UTF-8 checked
+// sequence by sequence, escapes decoded into `scratch`.
+bool TextReader::scan_string_rest(std::size_t start, std::string_view& view, std::string& scratch) {
+  const char* data = text_.data();
+  const std::size_t size = text_.size();
+  bool escaped = false;
+  for (;;) {
+    std::size_t run = pos_;
+    while (run < size) {
+      const auto c = static_cast<unsigned char>(data[run]);
+      if (c == '"' || c == '\\' || c < 0x20) break;
+      if (c < 0x80) {
+        ++run;
+        continue;
+      }
+      const std::size_t n = utf8_sequence_length(text_, run);
+      if (n == 0) return error_at("invalid UTF-8 in string", run);
+      run += n;
+    }
+    if (escaped) scratch.append(data + pos_, run - pos_);
+    pos_ = run;
+    if (at_end()) return error("EOF while parsing a string");
+    const char c = data[pos_];
+    if (c == '"') {
+      view = escaped ? std::string_view(scratch) : text_.substr(start, pos_ - start);
+      ++pos_;
+      return true;
+    }
+    if (c == '\\') {
+      if (!escaped) {
+        scratch.assign(data + start, pos_ - start);
+        escaped = true;
+      }
+      ++pos_;
+      if (!read_escape(scratch)) return false;
+      continue;
+    }
+    return error("control character (\\u0000-\\u001F) found while parsing a string");
+  }
+}
+
+bool TextReader::skip_value() {
+  switch (next_kind()) {
+    case Kind::none:
+      return false;
+    case Kind::null:
+      return read_null();
+    case Kind::boolean: {
+      bool b = false;
+      return read_boolean(b);
+    }
+    case Kind::number: {
+      Number n;
+      return read_number(n);
+    }
+    case Kind::string: {
+      std::string_view s;
+      return scan_string(s, scratch_);
+    }
+    case Kind::array:
+      if (!begin_array()) return false;
+      while (next_element())
+        if (!skip_value()) return false;
+      return !failed_;
+    case Kind::object: {
+      if (!begin_object()) return false;
+      std::string_view key;
+      while (next_member(key))
+        if (!skip_value()) return false;
+      return !failed_;
+    }
+  }
+  return false;
+}
+
+bool TextReader::read_value(Value& out, DuplicateKeys duplicates) {
+  switch (next_kind()) {
+    case Kind::none:
+      return false;
+    case Kind::null:
+      out = nullptr;
+      return read_null();
+    case Kind::boolean: {
+      bool b = false;
+      if (!read_boolean(b)) return false;
+      out = b;
+      return true;
+    }
+    case Kind::number: {
+      Number n;
+      if (!read_number(n)) return false;
+      out = n.to_value();
+      return true;
+    }
+    case Kind::string: {
+      std::string s;
+      if (!read_string(s)) return false;
+      out = std::move(s);
+      return true;
+    }
+    case Kind::array: {
+      if (!begin_array()) return false;
+      out = Value::array();
+      auto& elements = out.get_ref<Array&>();
+      while (next_element()) {
+        elements.emplace_back();
+        if (!read_value(elements.back(), duplicates)) return false;
+      }
+      return !failed_;
+    }
+    case Kind::object: {
+      if (!begin_object()) return false;
+      out = Value::object();
+      auto& container = static_cast<Object::Container&>(out.get_ref<Object&>());
+      std::unordered_map<std::string_view, std::size_t> index;  // for later_wins
+      std::string_view key_view;
+      while (next_member(key_view)) {
+        std::string key(key_view);
+        Value value;
+        if (!read_value(value, duplicates)) return false;
+        if (duplicates == DuplicateKeys::keep)
+          container.emplace_back(std::move(key), std::move(value));
+        else
+          place_later_wins(container, index, std::move(key), std::move(value));
+      }
+      return !failed_;
+    }
+  }
+  return false;
+}
+
+std::string TextReader::describe() {
+  switch (next_kind()) {
+    case Kind::none:
+      return "";
+    case Kind::array:
+      return "sequence";
+    case Kind::object:
+      return "map";
+    default:
+      break;
+  }
+  Value scalar;
+  if (!read_value(scalar)) return "";
+  return describe_unexpected(scalar);
+}
+
+std::string TextReader::error_text() const {
+  const TextPosition at = position_of_offset(text_, error_offset_);
+  return std::string(what_) + " at line " + std::to_string(at.line) + " column " +
+         std::to_string(at.column);
+}
+
+}  // namespace json
