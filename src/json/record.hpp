@@ -343,8 +343,10 @@ struct Codec<std::vector<T>> {
   template <PullReader In>
   static Read<std::vector<T>> read(In& in, Path& path) {
     if (in.next_kind() != Kind::array) return unexpected_type(in, "a sequence", path);
-    if (!in.begin_array()) return stopped();
     std::vector<T> out;
+    // Sized once: a large list grown step by step spends its time moving.
+    out.reserve(in.capacity_hint(sizeof(T)));
+    if (!in.begin_array()) return stopped();
     path.push_back(0);
     for (std::size_t i = 0; in.next_element(); ++i) {
       path.back() = i;
@@ -658,6 +660,20 @@ Result<std::string> write_text(const T& x, Form form) {
   std::string out;
   if (auto ok = append_text(out, x, form); !ok) return fail(std::move(ok.error()));
   return out;
+}
+
+// Writes the text of `x` through `sink` in pieces of about `chunk` bytes,
+// through one buffer of that size: a large document never sits whole in
+// memory. False when the text cannot be made (what write_text fails on; the
+// pieces handed over are then meaningless) or the sink refused a piece.
+template <class T>
+bool stream_text(const T& x, Form form, const TextSink& sink, std::size_t chunk = 1 << 20) {
+  std::string buffer;
+  buffer.reserve(chunk + chunk / 4);
+  TextWriter w(buffer, form);
+  w.drain_into(sink, chunk);
+  write_member(w, x);
+  return w.drain();
 }
 
 // Reads an already parsed value (command arguments): errors carry no position.

@@ -1,5 +1,6 @@
 #include "json/text_reader.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <unordered_map>
@@ -247,6 +248,44 @@ bool TextReader::scan_string_rest(std::size_t start, std::string_view& view, std
     }
     return error("control character (\\u0000-\\u001F) found while parsing a string");
   }
+}
+
+std::size_t TextReader::capacity_hint(std::size_t element_size) const {
+  const char* begin = text_.data() + pos_;  // at the '['
+  const char* end = text_.data() + text_.size();
+  std::size_t depth = 0, values = 0;
+  bool in_value = false;  // inside a value at depth 1
+  for (const char* p = begin; p < end; ++p) {
+    const char c = *p;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (depth == 1 && c != ',' && c != ']' && !in_value) {
+      in_value = true;
+      ++values;
+    }
+    switch (c) {
+      case '"':
+        for (++p; p < end && *p != '"'; ++p)
+          if (*p == '\\') ++p;
+        break;
+      case '[':
+      case '{':
+        ++depth;
+        break;
+      case ']':
+      case '}':
+        if (--depth == 0) {
+          const auto room = 2 * static_cast<std::size_t>(p - begin) / element_size;
+          return std::min(values, room);
+        }
+        break;
+      case ',':
+        if (depth == 1) in_value = false;
+        break;
+      default:
+        break;
+    }
+  }
+  return 0;
 }
 
 bool TextReader::skip_value() {

@@ -119,6 +119,12 @@ class TextReader {
     return true;
   }
 
+  // How many elements of `element_size` bytes to make room for, for the
+  // array at the cursor: its values counted by a quick look ahead that
+  // checks nothing (the walk itself still judges the text), and never more
+  // than twice the array's own bytes, whatever the text holds.
+  std::size_t capacity_hint(std::size_t element_size) const;
+
   bool skip_value();
   // Builds the value at the cursor; with later_wins a repeated key replaces
   // the earlier member (at every depth), keeping the earlier one's place.

@@ -63,7 +63,15 @@ void TextWriter::newline(std::size_t depth) {
   out_.append(depth * 2, ' ');
 }
 
+bool TextWriter::drain() {
+  // A text already known to be unwritable is not handed on.
+  if (ok_ && !sink_failed_ && sink_ && !(*sink_)(out_)) sink_failed_ = true;
+  out_.clear();
+  return ok_ && !sink_failed_;
+}
+
 void TextWriter::before_value() {
+  drain_when_full();
   if (after_key_) {  // an object member: the key placed the separator
     after_key_ = false;
     return;
@@ -88,6 +96,7 @@ void TextWriter::close(char bracket) {
 }
 
 void TextWriter::key(std::string_view k) {
+  drain_when_full();
   if (filled_.back()) out_ += ',';
   filled_.back() = true;
   if (pretty_) newline(filled_.size());

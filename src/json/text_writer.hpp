@@ -17,6 +17,7 @@
 // the text written so far is then meaningless and is thrown away by
 // json::write_text, which reports "path contains invalid UTF-8 characters".
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@
 #include "runtime/result.hpp"
 
 namespace json {
+
+// Takes a piece of text; false when it could not (the writer then stops
+// handing pieces over).
+using TextSink = std::function<bool(std::string_view)>;
 
 class TextWriter {
  public:
@@ -57,6 +62,18 @@ class TextWriter {
   // A whole value, members in the order it holds them.
   void value(const Value& v);
 
+  // From now on, whenever `out` holds at least `chunk` bytes at the start
+  // of a value or key, its text goes to `sink` and `out` is emptied: a large
+  // document is written in pieces through one small buffer. The caller
+  // hands over what is left at the end with drain().
+  void drain_into(const TextSink& sink, std::size_t chunk) {
+    sink_ = &sink;
+    chunk_ = chunk;
+  }
+  // Hands `out` to the sink now; false once the sink has refused a piece
+  // or a text was not valid UTF-8 (nothing is handed over from then on).
+  bool drain();
+
   // False once a text was not valid UTF-8.
   bool ok() const { return ok_; }
   // Fails with "path contains invalid UTF-8 characters" when not ok().
@@ -67,10 +84,16 @@ class TextWriter {
   bool pretty_;
   bool ok_ = true;
   bool after_key_ = false;
+  const TextSink* sink_ = nullptr;
+  std::size_t chunk_ = 0;
+  bool sink_failed_ = false;
   // One entry per open container: whether it has a member or element yet.
   std::vector<bool> filled_;
 
   void before_value();
+  void drain_when_full() {
+    if (sink_ && out_.size() >= chunk_) drain();
+  }
   void open(char bracket);
   void close(char bracket);
   void newline(std::size_t depth);

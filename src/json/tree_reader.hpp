@@ -92,6 +92,8 @@ class TreeReader {
     return true;
   }
 
+  std::size_t capacity_hint(std::size_t) const { return current_->size(); }
+
   bool skip_value() { return true; }
   bool read_value(Value& out) {
     out = *current_;

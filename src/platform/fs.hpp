@@ -24,9 +24,16 @@ struct EntryInfo {
 };
 
 enum class WriteFailure {
-  open,   // the file could not be created or truncated, or something else stands at its name
-  write,  // writing the bytes or flushing them to the disk failed
+  open,     // the file could not be created or truncated, or something else stands at its name
+  write,    // writing the bytes or flushing them to the disk failed
+  produce,  // the bytes could not be made (see write_file_synced_from)
 };
+
+// Takes bytes given piece by piece; false when they could not be written.
+using ByteSink = std::function<bool(std::string_view)>;
+// Makes the bytes of a file, handing them to the sink in order; false when
+// it cannot make them (or the sink refused a piece).
+using ByteProducer = std::function<bool(const ByteSink&)>;
 
 enum class ReadFailure {
   unavailable,  // the entry's metadata cannot be queried
@@ -79,6 +86,22 @@ class FileSystem {
   // that another name shares) is left as it is and fails as `open`.
   virtual std::expected<void, WriteFailure> write_file_synced(const std::filesystem::path& path,
                                                               std::string_view bytes) = 0;
+
+  // write_file_synced for bytes made while they are written, so a large
+  // file never sits whole in memory. Failures come in the order: the bytes
+  // cannot be made (`produce`, the file removed again), the file cannot be
+  // opened, writing or flushing fails. This form makes them all first and
+  // hands them to write_file_synced, which is how test doubles see them.
+  virtual std::expected<void, WriteFailure> write_file_synced_from(
+      const std::filesystem::path& path, const ByteProducer& produce) {
+    std::string bytes;
+    if (!produce([&](std::string_view piece) {
+          bytes.append(piece);
+          return true;
+        }))
+      return std::unexpected(WriteFailure::produce);
+    return write_file_synced(path, bytes);
+  }
 
   // Moves `from` over `to` in one step, replacing `to`, then flushes the
   // folder of `to` so the new name survives a power loss.

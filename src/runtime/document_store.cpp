@@ -18,17 +18,28 @@ Status prepare_folder(const std::filesystem::path& target, platform::FileSystem&
   return {};
 }
 
-// The steps after encoding: the temporary file, flushed, moved over the target.
-Status write_and_replace(const std::filesystem::path& target, std::string_view text,
+// The temporary file, written as its text is made, flushed, moved over
+// the target.
+Status write_and_replace(const std::filesystem::path& target, const platform::ByteProducer& produce,
                          platform::FileSystem& fs) {
   const std::filesystem::path tmp = temporary_path(target);
-  if (auto written = fs.write_file_synced(tmp, text); !written) {
-    return fail(std::string(written.error() == platform::WriteFailure::open
-                                ? COULD_NOT_SAVE_LOCAL_DATA
-                                : COULD_NOT_FLUSH_LOCAL_DATA));
+  if (auto written = fs.write_file_synced_from(tmp, produce); !written) {
+    switch (written.error()) {
+      case platform::WriteFailure::produce:
+        return fail(std::string(COULD_NOT_ENCODE_LOCAL_DATA));
+      case platform::WriteFailure::open:
+        return fail(std::string(COULD_NOT_SAVE_LOCAL_DATA));
+      case platform::WriteFailure::write:
+        break;
+    }
+    return fail(std::string(COULD_NOT_FLUSH_LOCAL_DATA));
   }
   if (!fs.replace(tmp, target)) return fail(std::string(COULD_NOT_REPLACE_LOCAL_DATA_FILE));
   return {};
+}
+
+platform::ByteProducer whole_text(std::string_view text) {
+  return [text](const platform::ByteSink& sink) { return sink(text); };
 }
 
 }  // namespace
@@ -38,13 +49,19 @@ Status save_document(const std::filesystem::path& target,
   if (auto ok = prepare_folder(target, fs); !ok) return ok;
   auto text = encode();
   if (!text) return fail(std::string(COULD_NOT_ENCODE_LOCAL_DATA));
-  return write_and_replace(target, *text, fs);
+  return write_and_replace(target, whole_text(*text), fs);
+}
+
+Status save_document_streamed(const std::filesystem::path& target,
+                              const platform::ByteProducer& produce, platform::FileSystem& fs) {
+  if (auto ok = prepare_folder(target, fs); !ok) return ok;
+  return write_and_replace(target, produce, fs);
 }
 
 Status save_document_text(const std::filesystem::path& target, std::string_view text,
                           platform::FileSystem& fs) {
   if (auto ok = prepare_folder(target, fs); !ok) return ok;
-  return write_and_replace(target, text, fs);
+  return write_and_replace(target, whole_text(text), fs);
 }
 
 Result<std::string> read_document_bytes(const std::filesystem::path& path, std::uint64_t limit,

@@ -2,8 +2,8 @@
 // The local document store: every versioned JSON document goes to disk and
 // back through these two operations.
 //
-// Saving writes the whole pretty text to the temporary name beside the
-// target (its extension replaced by "json.tmp"), flushes it to the disk,
+// Saving writes the pretty text, as it is made, to the temporary name beside
+// the target (its extension replaced by "json.tmp"), flushes it to the disk,
 // moves it over the target in one step and flushes the folder; a crash at
 // any moment leaves the old or the new document, never a torn one. Loading
 // reads a regular file of at most `limit` bytes (links and folders refused,
@@ -50,6 +50,13 @@ Status save_document(const std::filesystem::path& target,
                      const std::function<Result<std::string>()>& encode,
                      platform::FileSystem& fs = platform::local_file_system());
 
+// The save steps for a text made while it is written (`produce` failing is
+// "Could not encode local data."): what save_local_document uses, so a large
+// document is written through one small buffer.
+Status save_document_streamed(const std::filesystem::path& target,
+                              const platform::ByteProducer& produce,
+                              platform::FileSystem& fs = platform::local_file_system());
+
 // The save steps for a text already written.
 Status save_document_text(const std::filesystem::path& target, std::string_view text,
                           platform::FileSystem& fs = platform::local_file_system());
@@ -63,8 +70,12 @@ Result<std::string> read_document_bytes(
 template <class T>
 Status save_local_document(const std::filesystem::path& target, const T& document,
                            platform::FileSystem& fs = platform::local_file_system()) {
-  return save_document(
-      target, [&] { return json::write_text(document, json::Form::pretty); }, fs);
+  return save_document_streamed(
+      target,
+      [&](const platform::ByteSink& sink) {
+        return json::stream_text(document, json::Form::pretty, sink);
+      },
+      fs);
 }
 
 template <class T>

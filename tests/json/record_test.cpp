@@ -210,12 +210,12 @@ TEST(RecordReadText, ReadsAsTheValueTreeDoes) {
       {"{\"count\":1,\"extra\":[{\"deep\":[1,", "EOF while parsing a value at line 1 column 32"},
       // A record error before a syntax error further on: the syntax error.
       {"{\"count\":\"x\",\"label\":", "EOF while parsing a value at line 1 column 22"},
-      {"{\"count\":1,\"count\":2,\"x\":nul}", "expected ident at line 1 column 31"},
+      {"{\"count\":1,\"count\":2,\"x\":nul}", "expected ident at line 1 column 29"},
       {"[1,null,{},4] x", "trailing characters at line 1 column 15"},
       // Repeated keys: refused in a record, the later one wins in a map,
       // ignored among the keys the record does not know.
       {R"({"count":1,"count":2})", "duplicate field `count` at line 1 column 18"},
-      {R"({"label":"a","count":1,"label":"a"})", "duplicate field `label` at line 1 column 31"},
+      {R"({"label":"a","count":1,"label":"a"})", "duplicate field `label` at line 1 column 30"},
       {R"({"count":1,"flags":{"a":true,"a":false}})",
        R"({"count":1,"label":null,"flags":{"a":false}})"},
       {R"({"x":1,"count":1,"x":{"y":2,"y":3}})", R"({"count":1,"label":null,"flags":{}})"},

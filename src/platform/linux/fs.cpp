@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,23 +50,14 @@ class FileDescriptor {
   int fd_;
 };
 
-// Writes every byte (retrying interrupted and short writes), flushes the
-// file to the disk and closes it.
-std::expected<void, WriteFailure> write_all_synced(FileDescriptor& fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd.get(), p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(WriteFailure::write);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd.get()) != 0) return std::unexpected(WriteFailure::write);
-  if (!fd.close()) return std::unexpected(WriteFailure::write);
-  return {};
+// A large buffer about to be filled: asks the kernel to back it with huge
+// pages, so filling it takes a few hundred page faults fewer per megabyte.
+// Only a hint; the kernel may decline it.
+void ask_for_huge_pages(char* data, std::size_t size) {
+  constexpr std::uintptr_t huge = 2u << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 // Reads until `size` bytes are in or the file ends (retrying interrupted
@@ -82,6 +74,35 @@ std::optional<std::size_t> read_fully(int fd, char* data, std::size_t size) {
     got += static_cast<std::size_t>(n);
   }
   return got;
+}
+
+// Writes every byte, retrying interrupted and short writes.
+bool write_all(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Flushes the file to the disk and closes it.
+std::expected<void, WriteFailure> sync_and_close(FileDescriptor& fd) {
+  if (::fsync(fd.get()) != 0) return std::unexpected(WriteFailure::write);
+  if (!fd.close()) return std::unexpected(WriteFailure::write);
+  return {};
+}
+
+// Writes every byte, flushes the file to the disk and closes it.
+std::expected<void, WriteFailure> write_all_synced(FileDescriptor& fd, std::string_view bytes) {
+  if (!write_all(fd.get(), bytes)) return std::unexpected(WriteFailure::write);
+  return sync_and_close(fd);
 }
 
 class LocalFileSystem final : public FileSystem {
@@ -104,6 +125,11 @@ class LocalFileSystem final : public FileSystem {
 
   std::expected<void, WriteFailure> write_file_synced(const std::filesystem::path& path,
                                                       std::string_view bytes) override {
+    return write_file_synced_from(path, [&](const ByteSink& sink) { return sink(bytes); });
+  }
+
+  std::expected<void, WriteFailure> write_file_synced_from(const std::filesystem::path& path,
+                                                           const ByteProducer& produce) override {
     // Whatever stands at this name may have been planted there. O_NOFOLLOW:
     // a symbolic link must not redirect the write; O_NONBLOCK: a FIFO must
     // not make the open wait for a reader (and every Core lock holder with
@@ -111,15 +137,31 @@ class LocalFileSystem final : public FileSystem {
     // written, so a hard link cannot carry the bytes out of the folder.
     FileDescriptor fd(
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-    if (fd.get() < 0) return std::unexpected(WriteFailure::open);
+    const auto refuse_open = [&]() -> std::expected<void, WriteFailure> {
+      // Bytes that cannot be made fail as such even where no file opens.
+      if (!produce([](std::string_view) { return true; }))
+        return std::unexpected(WriteFailure::produce);
+      return std::unexpected(WriteFailure::open);
+    };
+    if (fd.get() < 0) return refuse_open();
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
         ::ftruncate(fd.get(), 0) != 0)
-      return std::unexpected(WriteFailure::open);
+      return refuse_open();
     const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-      return std::unexpected(WriteFailure::open);
-    return write_all_synced(fd, bytes);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse_open();
+    bool write_failed = false;
+    const bool made = produce([&](std::string_view piece) {
+      write_failed = !write_all(fd.get(), piece);
+      return !write_failed;
+    });
+    if (write_failed) return std::unexpected(WriteFailure::write);
+    if (!made) {
+      fd.close();
+      ::unlink(path.c_str());
+      return std::unexpected(WriteFailure::produce);
+    }
+    return sync_and_close(fd);
   }
 
   std::expected<void, WriteFailure> write_new_file_synced(const std::filesystem::path& path,
@@ -164,6 +206,7 @@ class LocalFileSystem final : public FileSystem {
     std::string out;
     bool failed = false;
     out.resize_and_overwrite(size + 1, [&](char* data, std::size_t room) {
+      ask_for_huge_pages(data, room);
       const auto got = read_fully(fd.get(), data, room);
       failed = !got;
       return got.value_or(0);
