@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.hpp"
 #include "runtime/document_store.hpp"
 
 namespace {
@@ -175,7 +176,12 @@ BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  bench_support::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratio("BM_StoreSaveThenLoad", "BM_CpAndSync", "<= 2.5x");
+  reporter.print_ratio("BM_LoadOnly", "BM_NlohmannParse", "<= 1.5x");
+  reporter.print_ratio("BM_DecodeOnly", "BM_NlohmannParse", "none; the text alone");
+  reporter.print_ratio("BM_DecodeOnly", "BM_DecodeThroughTree", "none; the tree it replaced");
   benchmark::Shutdown();
   std::error_code ignored;
   std::filesystem::remove_all(bench_folder(), ignored);
