@@ -227,21 +227,21 @@ TEST(RecordReadText, ReadsAsTheValueTreeDoes) {
        "invalid type: map, expected a string at line 1 column 28"},
       {R"({"count":1,"label":"a\"b\u00e9"})", "accepted"},
       {R"({"count":1,"flags":{"a":"\n"}})",
-       "invalid type: string \"\\n\", expected a boolean at line 1 column 29"},
+       "invalid type: string \"\\n\", expected a boolean at line 1 column 28"},
       {R"({"count":-0.5})",
        "invalid type: floating point `-0.5`, expected u32 at line 1 column 13"},
       {R"(null)", "invalid type: null, expected struct Sample at line 1 column 4"},
       {R"("x")", "invalid type: string \"x\", expected struct Sample at line 1 column 3"},
       {R"([3,"x",{"a":false},[1]])",
-       "invalid length 4, expected fewer elements in array at line 1 column 24"},
-      {R"([3,"x",{"a":1}])", "invalid type: integer `1`, expected a boolean at line 1 column 14"},
+       "invalid length 4, expected fewer elements in array at line 1 column 23"},
+      {R"([3,"x",{"a":1}])", "invalid type: integer `1`, expected a boolean at line 1 column 13"},
       // Nesting: 127 levels pass wherever they are, 128 are refused even
       // where the record would skip them, and before a record error.
       {"{\"count\":1,\"x\":" + nested_arrays(126) + "}", R"({"count":1,"label":null,"flags":{}})"},
       {"{\"count\":1,\"x\":" + nested_arrays(127) + "}",
-       "recursion limit exceeded at line 1 column 143"},
+       "recursion limit exceeded at line 1 column 142"},
       {"{\"count\":\"1\",\"x\":" + nested_arrays(127) + "}",
-       "recursion limit exceeded at line 1 column 145"},
+       "recursion limit exceeded at line 1 column 144"},
       {"\xEF\xBB\xBF{\"count\":1}", "expected value at line 1 column 1"},
   };
   for (const auto& c : cases) {
