@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 // The confirmed-change decisions, and the hook driven by a scripted request function.
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, createElement as h, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import { neverSentError, parseCommunityError } from '../kit/communityErrors.js';
@@ -95,8 +95,9 @@ describe('useConfirmedChange', () => {
     await act(async () => root.render(h(Page)));
     return flags;
   }
-  const settle = () => act(async () => {
-    await new Promise((resolve) => setTimeout(resolve, 0));
+  // The receipt hash is computed asynchronously before anything is sent.
+  const settle = (calls, count) => act(async () => {
+    await vi.waitFor(() => expect(calls).toHaveLength(count));
   });
   const SPACE = '7c9e6679-7425-40de-944b-e07fc1f90ae7';
 
@@ -107,7 +108,7 @@ describe('useConfirmedChange', () => {
       hook.run('follow', { spaceId: SPACE });
       hook.run('follow', { spaceId: SPACE });
     });
-    await settle();
+    await settle(service.calls, 1);
     expect(service.calls).toHaveLength(1);
     const { data } = service.calls[0];
     expect(data).toMatchObject({ spaceId: SPACE, accountKey: 'account-a' });
@@ -128,7 +129,7 @@ describe('useConfirmedChange', () => {
     await act(async () => {
       hook.run('report', { spaceId: SPACE, contentVersion: '0'.repeat(32), reason: 'Spam links all over this page.' });
     });
-    await settle();
+    await settle(service.calls, 1);
     expect(service.calls.map((call) => call.action)).toEqual(['report']);
   });
 
@@ -138,7 +139,7 @@ describe('useConfirmedChange', () => {
     await act(async () => {
       hook.run('follow', { spaceId: SPACE });
     });
-    await settle();
+    await settle(service.calls, 1);
     await act(async () => setAccount('account-b'));
     await act(async () => service.calls[0].resolve({ action: 'follow', requestHash: 'hash-1' }));
     expect(flags.saved).toEqual([]);
