@@ -351,7 +351,7 @@ test('the list is polled every 20 seconds only while the window is visible and f
   await opened.close();
 });
 
-test('three cards a row at 1500 px, one at 600 px, and no transitions under reduced motion', async () => {
+test('three cards a row at 1500 px, one at 600 px, hidden stays hidden, and no transitions under reduced motion', async () => {
   await community.connect('A');
   const { page, close } = await community.openPage('screen=creators', { viewport: { width: 1500, height: 900 } });
   const cards = page.locator('.creator-grid .creator-card');
@@ -360,6 +360,12 @@ test('three cards a row at 1500 px, one at 600 px, and no transitions under redu
   assert.equal(await columns(), 3);
   await page.setViewportSize({ width: 600, height: 800 });
   await waitFor(async () => (await columns()) === 1, 'one column');
+  // Kept drafts rely on `hidden` winning over any display rule of these screens.
+  assert.equal(await page.locator('.creators-view').evaluate((view) => {
+    const node = Object.assign(document.createElement('div'), { className: 'creator-grid creator-card', hidden: true });
+    view.append(node);
+    return getComputedStyle(node).display;
+  }), 'none');
   const duration = () => cards.first().evaluate((node) => getComputedStyle(node).transitionDuration);
   assert.match(await duration(), /^0s/);
   await page.emulateMedia({ reducedMotion: 'no-preference' });
