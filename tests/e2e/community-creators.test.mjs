@@ -32,7 +32,7 @@ before(async () => {
     series: [{ id: '16fd2706-8baf-433b-82eb-8c7fada847da', title: 'Nintendo nights', description: 'Two favourites.', projects: ['mario-64', 'zelda64'] }],
   });
   lantern = creators.addSpace({ slug: 'lantern-works', title: '<b>Lantern</b> Works', tagline: '<img src=x onerror=alert(1)>', color: 'rose x',
-    members: [{ handle: 'ann-lee' }], projects: ['scummvm'] });
+    members: [{ handle: 'ann-lee' }], projects: ['scummvm', { ...projectOf('Bad_Id'), title: 'Badly named' }] });
   creators.addSpace({ slug: 'amber-forge', title: 'Amber Forge', color: 'amber', members: [{ handle: 'dee-park' }], projects: ['gta-iv'] });
   creators.addSpace({ slug: 'violet-hour', title: 'Violet Hour', color: 'violet', members: [{ handle: 'eli-ford' }], projects: ['perfect-dark'] });
   creators.addSpace({ slug: 'blue-bay', title: 'Blue Bay', color: 'blue', members: [{ handle: 'fay-wren' }] });
@@ -165,6 +165,41 @@ test('storefronts show service text as text, only https links open, and colours 
   assert.equal(await page.getByLabel('Project').inputValue(), 'shipwright');
   assert.deepEqual(await community.opened(), ['https://github.com/example/mario-64']);
   await close(['forum_request']);
+});
+
+test('a project opens its game page in the launcher, else its page on the site; a refusal shows under the view', async () => {
+  await community.connect('A');
+  const { page, close } = await openCreators();
+  await openStorefront(page, '<b>Lantern</b> Works');
+  const all = page.locator('.creator-storefront').getByRole('region', { name: 'All projects' });
+  await all.getByRole('link', { name: /scummvm/i }).click();
+  await waitFor(async () => (await community.opened()).some((url) => url.endsWith('/game/scummvm')), 'the project page');
+  await all.getByRole('link', { name: /Badly named/ }).click();
+  await page.locator('.creator-command-error').getByText('Choose a catalogue project.').waitFor();
+  await tab(page, 'Discover').click();
+  await openStorefront(page, 'North Team');
+  await page.locator('.creator-storefront').getByRole('region', { name: 'All projects' }).getByRole('link', { name: /zelda64/ }).click();
+  await page.getByRole('heading', { level: 1, name: 'Zelda 64: Recompiled' }).waitFor();
+  await close(['open_catalogue_project']);
+});
+
+test('a search applies its trimmed text, finds nothing kindly, and clears', async () => {
+  await community.connect('A');
+  const { page, close } = await openCreators();
+  const titles = () => page.locator('.creator-card h3').allTextContents();
+  await page.locator('.creator-card').nth(4).waitFor();
+  await page.getByLabel('Search creators').fill('  amber ');
+  await page.getByRole('button', { name: 'Search', exact: true }).click();
+  await waitFor(async () => (await titles()).join() === 'Amber Forge', 'one match');
+  assert.equal(creators.requests('GET', 'snapshot').at(-1).query.q, 'amber');
+  await page.getByLabel('Search creators').fill('nobody at all');
+  await page.getByLabel('Search creators').press('Enter');
+  await heading(page, 'No matching creators.').waitFor();
+  await page.getByText('Try a different name or clear your search.').waitFor();
+  await page.getByRole('button', { name: 'Clear' }).click();
+  await page.locator('.creator-card').nth(4).waitFor();
+  assert.equal(await page.getByLabel('Search creators').inputValue(), '');
+  await close();
 });
 
 test('a follow is sent once, confirmed by its receipt, and kept while its outcome is unknown', async () => {
