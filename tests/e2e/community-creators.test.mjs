@@ -325,7 +325,8 @@ test('a switch of account hides an open workspace without closing it, until the 
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
   await heading(page, 'Your draft is kept.').waitFor({ state: 'detached' });
   assert.equal(await kept.isVisible(), true);
-  await close();
+  // The workspace's own reads are not served by this file's fake area.
+  await close(['creator_request']);
 });
 
 test('the feed marks an update read once, when it is wholly in view in a focused window', async () => {
