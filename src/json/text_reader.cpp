@@ -39,9 +39,9 @@ void append_utf8(std::string& s, std::uint32_t cp) {
 
 // A repeated key replaces the earlier member in place. Small objects are
 // searched linearly; past a few members an index of the keys is kept.
-void place_later_wins(Object::Container& container,
-                      std::unordered_map<std::string_view, std::size_t>& index, std::string key,
-                      Value value) {
+template <class Members>
+void place_later_wins(Members& container, std::unordered_map<std::string_view, std::size_t>& index,
+                      std::string key, Value value) {
   constexpr std::size_t linear_limit = 16;
   if (container.size() < linear_limit) {
     for (auto& member : container) {
@@ -394,7 +394,13 @@ bool TextReader::read_value(Value& out, DuplicateKeys duplicates) {
     case Kind::object: {
       if (!begin_object()) return false;
       out = Value::object();
-      auto& container = static_cast<Object::Container&>(out.get_ref<Object&>());
+      // The members gather in this depth's scratch list and move into the
+      // object once, at its exact size: the object's own list holds const
+      // keys, so growing it would copy every member whole, subtree and all.
+      const std::size_t level = depth_ - 1;
+      if (member_lists_.size() <= level) member_lists_.resize(level + 1);
+      auto members = std::move(member_lists_[level]);
+      members.clear();
       std::unordered_map<std::string_view, std::size_t> index;  // for later_wins
       std::string_view key_view;
       while (next_member(key_view)) {
@@ -402,11 +408,16 @@ bool TextReader::read_value(Value& out, DuplicateKeys duplicates) {
         Value value;
         if (!read_value(value, duplicates)) return false;
         if (duplicates == DuplicateKeys::keep)
-          container.emplace_back(std::move(key), std::move(value));
+          members.emplace_back(std::move(key), std::move(value));
         else
-          place_later_wins(container, index, std::move(key), std::move(value));
+          place_later_wins(members, index, std::move(key), std::move(value));
       }
-      return !failed_;
+      if (failed_) return false;
+      auto& container = static_cast<Object::Container&>(out.get_ref<Object&>());
+      container.reserve(members.size());
+      for (auto& [key, value] : members) container.emplace_back(std::move(key), std::move(value));
+      member_lists_[level] = std::move(members);
+      return true;
     }
   }
   return false;

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "json/pull.hpp"
 #include "json/reader.hpp"
@@ -152,6 +154,8 @@ class TextReader {
   const char* what_ = "";
   std::size_t error_offset_ = 0;
   std::string scratch_;  // keys with escapes, skipped strings
+  // One list of an object's members per depth, reused from object to object.
+  std::vector<std::vector<std::pair<std::string, Value>>> member_lists_;
 
   bool at_end() const { return pos_ >= text_.size(); }
 

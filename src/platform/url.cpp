@@ -22,8 +22,23 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
   return std::nullopt;
 }
 
+// True when a segment of `path` could be "." or ".." in any of its spellings:
+// those start with a dot or a percent sign and have at most six characters.
+bool may_hold_dot_segment(std::string_view path) {
+  std::size_t i = 0;
+  while (i <= path.size()) {
+    std::size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    if (j > i && j - i <= 6 && (path[i] == '.' || path[i] == '%')) return true;
+    i = j + 1;
+  }
+  return false;
+}
+
 // Removes "." and ".." segments ("%2e" counts as a dot, as browsers do).
 std::string remove_dot_segments(std::string_view path) {
+  // Most paths have none and come back as they are, without a copy per segment.
+  if (path.starts_with('/') && !may_hold_dot_segment(path)) return std::string(path);
   std::vector<std::string> out;
   std::size_t i = 0;
   bool trailing_slash = false;

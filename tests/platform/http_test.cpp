@@ -230,6 +230,11 @@ TEST(Url, ParsesWhatRedirectChecksNeed) {
       {"https://u:p@github.com:8443", "https", "u", true, "github.com", 8443, "/"},
       {"http://github.com:80/a/", "http", "", false, "github.com", -1, "/a/"},
       {"https://127.0.0.1:8080/a?b#c", "https", "", false, "127.0.0.1", 8080, "/a"},
+      // Dot segments in their other spellings; names that only start with a dot stay.
+      {"https://h/a/%2E%2e/b/%2e", "https", "", false, "h", -1, "/b/"},
+      {"https://h/a/.%2E/b/..", "https", "", false, "h", -1, "/"},
+      {"https://h/.hidden/v1.2/.../%41", "https", "", false, "h", -1, "/.hidden/v1.2/.../%41"},
+      {"https://h//a/", "https", "", false, "h", -1, "//a/"},
   };
   for (const auto& c : cases) {
     auto u = platform::parse_url(c.text);
