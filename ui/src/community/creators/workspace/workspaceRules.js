@@ -128,3 +128,6 @@ export function reportDecisions(report) {
 
 /** The accent colours of the palette, with their labels. */
 export const PALETTE = AVATAR_COLOURS.map((colour) => ({ colour, label: colour[0].toUpperCase() + colour.slice(1) }));
+
+/** The class of a status badge: the state when it is a plain word, else one that styles as "other". */
+export const statusClass = (state) => `creator-status state-${typeof state === 'string' && /^[a-z-]{1,24}$/.test(state) ? state : 'other'}`;
