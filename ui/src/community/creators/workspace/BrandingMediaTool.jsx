@@ -4,7 +4,7 @@
 import { useState } from 'react';
 import { ConfirmChangeDialog, useConfirmedChange } from '../../confirmed/index.js';
 import { isPickedImageDataUrl } from '../../kit/avatars.js';
-import { BrandingImage } from '../BrandingImage.jsx';
+import { BrandingImage } from '../../storefront/index.js';
 import { useToolList } from './useToolList.js';
 import { BRANDING_SLOTS, brandingAssetLine, draftFromService, statusClass, withBranding, workspaceOpen } from './workspaceRules.js';
 
@@ -131,7 +131,7 @@ export function BrandingMediaTool({
             <li key={asset.id} className="creator-card">
               {asset.state === 'ready' ? (
                 <BrandingImage assetId={asset.id} request={request} title={savedDraft.title} banner={asset.slot === 'banner'}
-                  colour={savedDraft.color} identityKey={accountKey} />
+                  color={savedDraft.color} identityKey={accountKey} />
               ) : (
                 <div className="creator-media-placeholder">{asset.state === 'deleting' ? 'Removal in progress' : 'Upload not finished'}</div>
               )}

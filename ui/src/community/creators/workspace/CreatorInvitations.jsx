@@ -2,7 +2,7 @@
 // to the user, each accepted or declined in a confirmed change.
 import { useState } from 'react';
 import { ConfirmChangeDialog } from '../../confirmed/index.js';
-import { formatCommunityDate } from '../formatCommunityDate.js';
+import { formatCommunityDate } from '../../storefront/index.js';
 import { useToolList } from './useToolList.js';
 import '../../styles/creatorWorkspace.css';
 

@@ -3,8 +3,7 @@
 import { useId, useState } from 'react';
 import { ConfirmChangeDialog } from '../../confirmed/index.js';
 import { ExternalLink } from '../../kit/ExternalLink.jsx';
-import { BrandingImage } from '../BrandingImage.jsx';
-import { formatCommunityDate } from '../formatCommunityDate.js';
+import { BrandingImage, formatCommunityDate } from '../../storefront/index.js';
 import { useToolList } from './useToolList.js';
 import { draftFromService, reportDecisions } from './workspaceRules.js';
 import '../../styles/creatorWorkspace.css';
@@ -39,10 +38,10 @@ function PageSubmission({ record, request, accountKey }) {
   return (
     <>
       <div className="creator-review-brand">
-        <BrandingImage assetId={document.logoId} reviewId={record.id} request={request} title={document.title} colour={document.color}
+        <BrandingImage assetId={document.logoId} reviewId={record.id} request={request} title={document.title} color={document.color}
           identityKey={accountKey} />
         {document.bannerId ? (
-          <BrandingImage assetId={document.bannerId} reviewId={record.id} request={request} title={document.title} colour={document.color}
+          <BrandingImage assetId={document.bannerId} reviewId={record.id} request={request} title={document.title} color={document.color}
             identityKey={accountKey} banner />
         ) : null}
       </div>

@@ -2,7 +2,7 @@
 // ownership; every member chooses their public credit, and a member who is not the owner may leave.
 import { useEffect, useRef, useState } from 'react';
 import { ConfirmChangeDialog } from '../../confirmed/index.js';
-import { formatCommunityDate } from '../formatCommunityDate.js';
+import { formatCommunityDate } from '../../storefront/index.js';
 import { InviteLookupDialog } from './InviteLookupDialog.jsx';
 
 const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));

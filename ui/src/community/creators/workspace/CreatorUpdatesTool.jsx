@@ -2,7 +2,7 @@
 // private drafts and published, unpublished or deleted one confirmed change at a time.
 import { useState } from 'react';
 import { ConfirmChangeDialog } from '../../confirmed/index.js';
-import { formatCommunityDate } from '../formatCommunityDate.js';
+import { formatCommunityDate } from '../../storefront/index.js';
 import { CreatorUpdateEditor } from './CreatorUpdateEditor.jsx';
 import { useToolList } from './useToolList.js';
 import { statusClass, updateOffers, workspaceOpen } from './workspaceRules.js';

@@ -2,7 +2,7 @@
 // the step that submits the saved revision for review.
 import { useId } from 'react';
 import { MAX_FEATURED_PROJECTS } from '../../rules/documentRules.js';
-import { StorefrontView } from '../StorefrontView.jsx';
+import { StorefrontView } from '../../storefront/index.js';
 import { OrderedProjectPicker } from './OrderedProjectPicker.jsx';
 import { SeriesEditor } from './SeriesEditor.jsx';
 import { PALETTE, previewProjects } from './workspaceRules.js';
