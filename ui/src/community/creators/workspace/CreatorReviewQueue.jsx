@@ -37,18 +37,20 @@ function PageSubmission({ record, request, accountKey }) {
   const document = draftFromService(record.document);
   return (
     <>
+      {document.bannerId ? (
+        <BrandingImage assetId={document.bannerId} reviewId={record.id} request={request} title={document.title} color={document.color}
+          identityKey={accountKey} banner />
+      ) : null}
       <div className="creator-review-brand">
         <BrandingImage assetId={document.logoId} reviewId={record.id} request={request} title={document.title} color={document.color}
           identityKey={accountKey} />
-        {document.bannerId ? (
-          <BrandingImage assetId={document.bannerId} reviewId={record.id} request={request} title={document.title} color={document.color}
-            identityKey={accountKey} banner />
-        ) : null}
+        <div>
+          <h4>{document.title}</h4>
+          <p>{document.tagline}</p>
+          <p className="creator-muted">/creators/{document.slug}</p>
+        </div>
       </div>
-      <h4>{document.title}</h4>
-      <p>{document.tagline}</p>
-      <p className="creator-muted">/creators/{document.slug}</p>
-      <p className="creator-preserve">{document.about}</p>
+      <p className="creator-lines">{document.about}</p>
       <p><strong>Featured projects</strong> {document.featured.length ? document.featured.join(', ') : 'None selected'}</p>
       {document.series.map((list) => (
         <div key={list.id}>
@@ -70,7 +72,7 @@ function ClaimRecord({ record }) {
       <h4>{text(record.spaceName)}</h4>
       <p>Project: {text(record.projectId)}</p>
       <ExternalLink href={record.evidenceUrl} className="creator-links">Open public evidence ↗</ExternalLink>
-      <p className="creator-preserve">{text(record.evidence)}</p>
+      <p className="creator-lines">{text(record.evidence)}</p>
       <p className="creator-site-note">Confirm actual project control. This approval grants no payment or distribution authority.</p>
     </>
   );
@@ -83,9 +85,9 @@ function ReportRecord({ record }) {
   return (
     <>
       <h4>{text(snapshot.document?.title || snapshot.title)}</h4>
-      <p className="creator-preserve">{text(snapshot.document?.about || snapshot.body)}</p>
+      <p className="creator-lines">{text(snapshot.document?.about || snapshot.body)}</p>
       <p><strong>Report reason</strong></p>
-      <p className="creator-preserve">{text(record.reason)}</p>
+      <p className="creator-lines">{text(record.reason)}</p>
       <p className="creator-muted">Selected public snapshot · current {text(state)}</p>
     </>
   );

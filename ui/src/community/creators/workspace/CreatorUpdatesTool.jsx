@@ -66,7 +66,7 @@ export function CreatorUpdatesTool({ request, accountKey, active, profile, works
                   <span className={statusClass(update.state)}>{String(update.state ?? '')}</span>
                 </div>
                 <p className="creator-kicker">{String(draft.kind ?? '')} {when}</p>
-                <p className="creator-update-body creator-preserve">{String(draft.body ?? '')}</p>
+                <p className="creator-update-body creator-lines">{String(draft.body ?? '')}</p>
                 {update.hasPendingEdit ? <p className="creator-site-note">This is your private edit. The public update still shows its last published text.</p> : null}
                 <div className="creator-card-actions">
                   {offers.edit ? (
@@ -108,7 +108,7 @@ export function CreatorUpdatesTool({ request, accountKey, active, profile, works
           <p>{confirmation.text}</p>
           <blockquote className="creator-quote">
             <strong>{String(confirming.update.draft?.title ?? '')}</strong>
-            <span className="creator-preserve">{String(confirming.update.draft?.body ?? '')}</span>
+            <span className="creator-lines">{String(confirming.update.draft?.body ?? '')}</span>
           </blockquote>
         </ConfirmChangeDialog>
       ) : null}

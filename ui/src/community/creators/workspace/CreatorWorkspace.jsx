@@ -213,7 +213,7 @@ export function CreatorWorkspace({
         <p className="creator-site-note">This workspace is hidden for moderation. You can withdraw publication, remove your public credit or leave a team. Restoring an archive does not lift the hold.</p>
       ) : null}
       {workspace?.reviewNote ? (
-        <div className="creator-site-note"><h3>Review note</h3><p className="creator-preserve">{String(workspace.reviewNote)}</p></div>
+        <div className="creator-site-note"><h3>Review note</h3><p className="creator-lines">{String(workspace.reviewNote)}</p></div>
       ) : null}
       {error ? (
         <div className="people-feedback error" role="alert">

@@ -88,8 +88,8 @@ export function ProjectClaimsTool({ request, accountKey, active, profile, worksp
                   <span className={statusClass(claim.status)}>{String(claim.status ?? '')}</span>
                 </div>
                 <ExternalLink href={claim.evidenceUrl} className="creator-links">Review source evidence ↗</ExternalLink>
-                <p className="creator-preserve">{String(claim.evidence ?? '')}</p>
-                {claim.reviewNote ? <p className="creator-preserve"><strong>Review note:</strong> {String(claim.reviewNote)}</p> : null}
+                <p className="creator-lines">{String(claim.evidence ?? '')}</p>
+                {claim.reviewNote ? <p className="creator-lines"><strong>Review note:</strong> {String(claim.reviewNote)}</p> : null}
                 <div className="creator-card-actions">
                   {offers.revise ? (
                     <button type="button" className="people-button secondary" disabled={!mayAdd} onClick={() => setForm({ claim })}>Revise evidence</button>
