@@ -298,3 +298,30 @@ test('the review queue lifts a held storefront at the revision its report saw, a
   creators.release('GET', 'moderation');
   await close();
 });
+
+test('a new workspace chooses its type, has no project lists yet, and a team needs its sharing consent', async () => {
+  await community.connect('A');
+  const { page, close } = await community.openPage('screen=creators');
+  await page.getByRole('navigation', { name: 'Creator sections' }).getByRole('button', { name: 'Workspaces' }).click();
+  await page.getByRole('button', { name: '＋ New workspace' }).click();
+  await heading(page).filter({ hasText: 'A home for your projects.' }).waitFor();
+  assert.equal(await page.getByRole('group', { name: 'Featured projects' }).count(), 0);
+  assert.equal(await page.getByRole('navigation', { name: 'Workspace sections' }).count(), 0);
+  await page.getByLabel('Storefront name').fill('Lighthouse Crew');
+  await page.getByLabel('Storefront URL').fill('Lighthouse-Crew');
+  await page.getByLabel('Creator team').check();
+  const before = changes('space-create').length;
+  // The unticked consent keeps the form from being sent.
+  await page.getByRole('button', { name: 'Create private workspace' }).click();
+  assert.equal(changes('space-create').length, before);
+  await page.getByRole('checkbox', { name: /^Share my contact name and handle privately/ }).check();
+  await page.getByRole('button', { name: 'Create private workspace' }).click();
+  await heading(page).filter({ hasText: 'Lighthouse Crew' }).waitFor();
+  const sent = changes('space-create').at(-1);
+  assert.deepEqual([sent.kind, sent.shareTeamIdentity, sent.document.slug, sent.document.logoId], ['team', true, 'lighthouse-crew', '']);
+  // The new workspace opens with its sections; Team is there for a team, and the keyboard reaches it.
+  await section(page, 'Team').focus();
+  await page.keyboard.press('Enter');
+  await page.getByRole('region', { name: 'Team' }).getByText('Your team, on the same page.').waitFor();
+  await close();
+});

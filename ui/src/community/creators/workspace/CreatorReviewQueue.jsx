@@ -46,11 +46,11 @@ function PageSubmission({ record, request, accountKey }) {
           identityKey={accountKey} />
         <div>
           <h4>{document.title}</h4>
-          <p>{document.tagline}</p>
+          {document.tagline ? <p>{document.tagline}</p> : null}
           <p className="creator-muted">/creators/{document.slug}</p>
         </div>
       </div>
-      <p className="creator-lines">{document.about}</p>
+      {document.about ? <p className="creator-lines">{document.about}</p> : null}
       <p><strong>Featured projects</strong> {document.featured.length ? document.featured.join(', ') : 'None selected'}</p>
       {document.series.map((list) => (
         <div key={list.id}>

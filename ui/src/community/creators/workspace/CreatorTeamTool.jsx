@@ -92,7 +92,8 @@ export function CreatorTeamTool({
   const owner = Boolean(workspace.isOwner);
   const open = active && workspace.state === 'active' && !workspace.moderationHold;
   const sharing = Boolean(workspace.shareCredit);
-  const mayShowCredit = active && (sharing || (Boolean(profile?.isPublic) && profile?.status === 'active'));
+  // Removing a credit is always possible; showing one needs a public, active profile.
+  const creditDisabled = !active || (!sharing && !(profile?.isPublic && profile?.status === 'active'));
   const saved = () => {
     setConfirming(null);
     setDirty(false);
@@ -144,7 +145,7 @@ export function CreatorTeamTool({
               <h4>Your team visibility</h4>
               <p>{sharing ? 'You have opted into public team credit. It appears only while your profile is public and active.'
                 : 'You are not shown in the public team credits. Your contact identity is shared privately with members.'}</p>
-              <button type="button" className="people-button secondary" disabled={sharing ? !active : !mayShowCredit}
+              <button type="button" className="people-button secondary" disabled={creditDisabled}
                 onClick={() => confirm('credit', { on: !sharing })}>{sharing ? 'Remove my public credit' : 'Show my public credit'}</button>
             </>
           ) : null}
