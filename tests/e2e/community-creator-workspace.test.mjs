@@ -226,8 +226,8 @@ test('a member who is not the owner sees only the credit and "Leave this team", 
   const sent = changes('member-leave').at(-1);
   assert.deepEqual([sent.spaceId, sent.revision], [spaces.team, 1]);
   // No longer a member: the workspace reload is refused.
-  await page.getByText('This workspace is unavailable.').waitFor();
-  await page.getByRole('button', { name: 'Retry workspace' }).waitFor();
+  const refused = page.getByRole('alert').filter({ has: page.getByRole('button', { name: 'Retry workspace' }) });
+  assert.equal(await refused.locator('p').textContent(), 'This workspace is unavailable.');
   await close(['creator_request']);
 });
 
@@ -323,5 +323,23 @@ test('a new workspace chooses its type, has no project lists yet, and a team nee
   await section(page, 'Team').focus();
   await page.keyboard.press('Enter');
   await page.getByRole('region', { name: 'Team' }).getByText('Your team, on the same page.').waitFor();
+
+  // A private draft update cannot go public before the storefront does.
+  await section(page, 'Updates').click();
+  await page.getByRole('button', { name: '＋ Write update' }).click();
+  const editor = page.getByRole('dialog', { name: 'From your workshop' });
+  await editor.getByLabel('Title').fill('First lights');
+  await editor.getByLabel('Update type').selectOption('release');
+  await editor.getByLabel('Your update').fill('The first build of the lighthouse port is ready for testers.');
+  await editor.getByRole('button', { name: 'Save private update' }).click();
+  await editor.waitFor({ state: 'detached' });
+  assert.deepEqual({ ...changes('update-save').at(-1), requestKey: undefined, spaceId: undefined }, {
+    title: 'First lights', body: 'The first build of the lighthouse port is ready for testers.', kind: 'release', projectId: '',
+    accountKey: ACCOUNTS.A.key, requestKey: undefined, spaceId: undefined,
+  });
+  const draft = page.locator('.creator-records > li', { hasText: 'First lights' });
+  await draft.getByText('release · Private draft').waitFor();
+  assert.equal(await draft.getByRole('button', { name: 'Publish update' }).isDisabled(), true);
+  await draft.getByText('Publish the reviewed storefront before publishing updates.').waitFor();
   await close();
 });

@@ -202,6 +202,17 @@ export function addCreatorWorkspace(creators, { projects: choices = ['openmw', '
       Object.assign(claim, { status: 'withdrawn', revision: claim.revision + 1 });
       return json(200, { claimId: claim.id });
     },
+    'update-save': inSpace(({ space, change }) => {
+      const fields = { title: change.title, body: change.body, kind: change.kind, projectId: change.projectId };
+      const existing = change.updateId && updateOf(change.updateId);
+      if (existing && existing.revision !== change.revision) return refusal(409, STALE, 'stale_revision');
+      if (existing?.published) existing.pendingEdit = fields;
+      else if (existing) Object.assign(existing, fields);
+      const update = existing || { id: randomUUID(), spaceId: space.id, ...fields, published: false, revision: 0, readers: new Set() };
+      update.revision += 1;
+      if (!existing) state.updates.push(update);
+      return json(200, { updateId: update.id });
+    }),
     'media-upload': inSpace(({ space, change }) => {
       const asset = { id: randomUUID(), spaceId: space.id, slot: change.slot, state: 'ready', width: change.slot === 'logo' ? 256 : 1200,
         height: change.slot === 'logo' ? 256 : 300, bytes: 5000 };

@@ -2,49 +2,37 @@
 // with its public evidence, reviewed by moderators; a refused claim is revised, a live one withdrawn.
 import { useId, useState } from 'react';
 import { ConfirmChangeDialog } from '../../confirmed/index.js';
-import { CommunityDialog } from '../../kit/CommunityDialog.jsx';
-import { useToolForm } from './useToolForm.js';
 import { ExternalLink } from '../../kit/ExternalLink.jsx';
+import { ToolFormDialog, useToolForm } from './ToolFormDialog.jsx';
 import { useToolList } from './useToolList.js';
 import { claimOffers, statusClass, workspaceOpen } from './workspaceRules.js';
 
 const ACCOUNT_CHANGED = 'Your account changed. Refresh the workspace.';
 
 function ClaimDialog({ claim, projects, workspace, hookInputs, onClose }) {
-  const { change, closable, typed, close } = useToolForm(hookInputs, onClose);
+  const form = useToolForm(hookInputs, onClose);
+  const { change, typed } = form;
   const [projectId, setProjectId] = useState(claim?.projectId ?? '');
   const [evidenceUrl, setEvidenceUrl] = useState(claim?.evidenceUrl ?? '');
   const [evidence, setEvidence] = useState(claim?.evidence ?? '');
   const ids = { project: useId(), link: useId(), evidence: useId() };
-  const submit = (event) => {
-    event.preventDefault();
-    change.run('claim-submit', {
-      spaceId: workspace.id, projectId, evidenceUrl, evidence, ...(claim ? { claimId: claim.id, revision: claim.revision } : {}),
-    });
-  };
+  const submit = () => change.run('claim-submit', {
+    spaceId: workspace.id, projectId, evidenceUrl, evidence, ...(claim ? { claimId: claim.id, revision: claim.revision } : {}),
+  });
   return (
-    <CommunityDialog title="Associate a catalogue project" onClose={close} canClose={closable} suspended={change.suspended}>
-      <form onSubmit={submit}>
-        <fieldset className="creator-dialog-fields" disabled={change.locked} hidden={!change.available}>
-          <label htmlFor={ids.project}>Catalogue project</label>
-          <select id={ids.project} required value={projectId} disabled={Boolean(claim)} onChange={typed(setProjectId)}>
-            <option value="">Choose your project…</option>
-            {projects.map((project) => <option key={project.id} value={project.id}>{String(project.title || project.id)}</option>)}
-          </select>
-          <label htmlFor={ids.link}>Public HTTPS evidence link</label>
-          <input id={ids.link} type="url" required maxLength={1500} placeholder="https://github.com/your-team/your-port"
-            value={evidenceUrl} onChange={typed(setEvidenceUrl)} />
-          <label htmlFor={ids.evidence}>How does this show your control?</label>
-          <textarea id={ids.evidence} required minLength={40} maxLength={4000} rows={6} value={evidence} onChange={typed(setEvidence)} />
-          <p className="creator-muted">Explain your maintainer role and link public evidence. A reviewer must make the verification decision.</p>
-        </fieldset>
-        {change.feedback}
-        <div className="people-dialog-actions">
-          <button type="button" className="people-button secondary" disabled={!closable} onClick={close}>Cancel</button>
-          <button type="submit" className="people-button" disabled={change.locked}>{change.busy ? 'Submitting…' : 'Submit evidence'}</button>
-        </div>
-      </form>
-    </CommunityDialog>
+    <ToolFormDialog title="Associate a catalogue project" form={form} submitLabel="Submit evidence" busyLabel="Submitting…" onSubmit={submit}>
+      <label htmlFor={ids.project}>Catalogue project</label>
+      <select id={ids.project} required value={projectId} disabled={Boolean(claim)} onChange={typed(setProjectId)}>
+        <option value="">Choose your project…</option>
+        {projects.map((project) => <option key={project.id} value={project.id}>{String(project.title || project.id)}</option>)}
+      </select>
+      <label htmlFor={ids.link}>Public HTTPS evidence link</label>
+      <input id={ids.link} type="url" required maxLength={1500} placeholder="https://github.com/your-team/your-port"
+        value={evidenceUrl} onChange={typed(setEvidenceUrl)} />
+      <label htmlFor={ids.evidence}>How does this show your control?</label>
+      <textarea id={ids.evidence} required minLength={40} maxLength={4000} rows={6} value={evidence} onChange={typed(setEvidence)} />
+      <p className="creator-muted">Explain your maintainer role and link public evidence. A reviewer must make the verification decision.</p>
+    </ToolFormDialog>
   );
 }
 
