@@ -128,7 +128,7 @@ export function BrandingMediaTool({
       {active && media.items.length ? (
         <ul className="creator-media-grid">
           {media.items.map((asset) => (
-            <li key={asset.id} className="creator-card">
+            <li key={asset.id}>
               {asset.state === 'ready' ? (
                 <BrandingImage assetId={asset.id} request={request} title={savedDraft.title} banner={asset.slot === 'banner'}
                   color={savedDraft.color} identityKey={accountKey} />
@@ -161,10 +161,12 @@ export function BrandingMediaTool({
           <p>Your uploaded branding appears here. A generated colour treatment and initials work until you choose your own images.</p>
         </div>
       ) : null}
-      {Object.entries(BRANDING_SLOTS).filter(([, key]) => savedDraft[key]).map(([name]) => (
-        <button key={name} type="button" className="people-button secondary" disabled={!mayAttach}
-          onClick={() => attach(name, '')}>Detach saved {name}</button>
-      ))}
+      <div className="creator-card-actions">
+        {Object.entries(BRANDING_SLOTS).filter(([, key]) => savedDraft[key]).map(([name]) => (
+          <button key={name} type="button" className="people-button secondary" disabled={!mayAttach}
+            onClick={() => attach(name, '')}>Detach saved {name}</button>
+        ))}
+      </div>
       {confirming?.kind === 'remove' ? (
         <ConfirmChangeDialog title="Remove this unused image?" action="media-remove" confirmLabel="Remove unused image"
           payload={{ spaceId: workspace.id, assetId: confirming.asset.id }} onClose={() => setConfirming(null)} {...hookInputs}>

@@ -197,7 +197,7 @@ export function CreatorWorkspace({
   return (
     <div className="creator-workspace">
       <div className="creator-workspace-toolbar">
-        <button type="button" className="creator-back" onClick={onBack}>← Your workspaces</button>
+        <button type="button" className="creator-back creator-text-button" onClick={onBack}>← Your workspaces</button>
         {workspace?.isPublic ? (
           <button type="button" className="creator-text-button" onClick={() => onOpenStorefront?.(workspace.id)}>View public page →</button>
         ) : null}
