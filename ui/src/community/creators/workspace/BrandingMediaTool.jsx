@@ -5,6 +5,7 @@ import { useState } from 'react';
 import { ConfirmChangeDialog, useConfirmedChange } from '../../confirmed/index.js';
 import { isPickedImageDataUrl } from '../../kit/avatars.js';
 import { BrandingImage } from '../../storefront/index.js';
+import { toolChangeInputs } from './ToolFormDialog.jsx';
 import { useToolList } from './useToolList.js';
 import { BRANDING_SLOTS, brandingAssetLine, draftFromService, statusClass, withBranding, workspaceOpen } from './workspaceRules.js';
 
@@ -41,13 +42,7 @@ export function BrandingMediaTool({
   const [chooseError, setChooseError] = useState('');
   const [confirming, setConfirming] = useState(null);
   const media = useToolList({ active, accountKey, epoch, read: () => request('media-list', { spaceId: workspace.id }) });
-  const saved = () => {
-    setSelection(null);
-    setConfirming(null);
-    setDirty(false);
-    onChanged();
-  };
-  const hookInputs = { request, accountKey, active, onSaved: saved, setPending, setDirty };
+  const hookInputs = toolChangeInputs({ request, accountKey, active, setPending, setDirty, onChanged }, setSelection, setConfirming);
   const upload = useConfirmedChange(hookInputs);
   const savedDraft = draftFromService(workspace.draft);
   const mayUpload = !upload.locked && workspaceOpen(profile, workspace);

@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { ConfirmChangeDialog } from '../../confirmed/index.js';
 import { formatCommunityDate } from '../../storefront/index.js';
 import { InviteLookupDialog } from './InviteLookupDialog.jsx';
+import { toolChangeInputs } from './ToolFormDialog.jsx';
 
 const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 const listOf = (value) => (Array.isArray(value) ? value.filter((item) => item && typeof item === 'object') : []);
@@ -94,11 +95,7 @@ export function CreatorTeamTool({
   const sharing = Boolean(workspace.shareCredit);
   // Removing a credit is always possible; showing one needs a public, active profile.
   const creditDisabled = !active || (!sharing && !(profile?.isPublic && profile?.status === 'active'));
-  const saved = () => {
-    setConfirming(null);
-    setDirty(false);
-    onChanged();
-  };
+  const hookInputs = toolChangeInputs({ request, accountKey, active, setPending, setDirty, onChanged }, setConfirming);
   const confirm = (action, target = {}) => {
     setLooking(false);
     setConfirming({ action, target, revision: workspace.revision, ...CONFIRMATIONS[action](target) });
@@ -189,7 +186,7 @@ export function CreatorTeamTool({
       {confirming ? (
         <ConfirmChangeDialog title={confirming.title} action={confirming.action} confirmLabel={confirming.confirmLabel}
           requireConsent={confirming.consent || false} payload={payload} onClose={() => setConfirming(null)}
-          request={request} accountKey={accountKey} active={active} onSaved={saved} setPending={setPending} setDirty={setDirty}>
+          {...hookInputs}>
           <p>{confirming.text}</p>
         </ConfirmChangeDialog>
       ) : null}

@@ -4,6 +4,7 @@ import { useState } from 'react';
 import { ConfirmChangeDialog } from '../../confirmed/index.js';
 import { formatCommunityDate } from '../../storefront/index.js';
 import { CreatorUpdateEditor } from './CreatorUpdateEditor.jsx';
+import { toolChangeInputs } from './ToolFormDialog.jsx';
 import { useToolList } from './useToolList.js';
 import { statusClass, updateOffers, workspaceOpen } from './workspaceRules.js';
 
@@ -33,13 +34,7 @@ export function CreatorUpdatesTool({ request, accountKey, active, profile, works
     read: (after) => request('updates', { spaceId: workspace.id, view: 'manage', ...(after ? { after } : {}) }),
   });
   const mayAdd = active && workspaceOpen(profile, workspace);
-  const saved = () => {
-    setEditing(null);
-    setConfirming(null);
-    setDirty(false);
-    onChanged();
-  };
-  const hookInputs = { request, accountKey, active, onSaved: saved, setPending, setDirty };
+  const hookInputs = toolChangeInputs({ request, accountKey, active, setPending, setDirty, onChanged }, setEditing, setConfirming);
   const confirmation = confirming ? CONFIRMATIONS[confirming.action] : null;
 
   return (

@@ -3,7 +3,7 @@
 import { useId, useState } from 'react';
 import { ConfirmChangeDialog } from '../../confirmed/index.js';
 import { ExternalLink } from '../../kit/ExternalLink.jsx';
-import { ToolFormDialog, useToolForm } from './ToolFormDialog.jsx';
+import { ToolFormDialog, toolChangeInputs, useToolForm } from './ToolFormDialog.jsx';
 import { useToolList } from './useToolList.js';
 import { claimOffers, statusClass, workspaceOpen } from './workspaceRules.js';
 
@@ -45,13 +45,7 @@ export function ProjectClaimsTool({ request, accountKey, active, profile, worksp
   });
   const mayAdd = active && workspaceOpen(profile, workspace);
   const titleOf = (id) => String(projects.find((project) => project.id === id)?.title || id);
-  const saved = () => {
-    setForm(null);
-    setWithdrawing(null);
-    setDirty(false);
-    onChanged();
-  };
-  const hookInputs = { request, accountKey, active, onSaved: saved, setPending, setDirty };
+  const hookInputs = toolChangeInputs({ request, accountKey, active, setPending, setDirty, onChanged }, setForm, setWithdrawing);
 
   return (
     <section className="creator-tool" aria-label="Projects">

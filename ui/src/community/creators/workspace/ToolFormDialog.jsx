@@ -38,3 +38,16 @@ export function ToolFormDialog({ title, form, intro = null, submitLabel, busyLab
     </CommunityDialog>
   );
 }
+
+/**
+ * The change settings of a workspace tool: a confirmed change clears what `closers` hold open
+ * (each a state setter given null), marks the screen clean and reloads the workspace.
+ */
+export function toolChangeInputs({ request, accountKey, active, setPending, setDirty, onChanged }, ...closers) {
+  const onSaved = () => {
+    for (const close of closers) close(null);
+    setDirty(false);
+    onChanged();
+  };
+  return { request, accountKey, active, onSaved, setPending, setDirty };
+}
