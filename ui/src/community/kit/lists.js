@@ -1,10 +1,10 @@
 // List helpers shared by the community pages.
 
-/** The first list keyed by `id`; each record of the second replaces its namesake in place or is appended. */
-export function mergeById(first, second) {
+/** The first list keyed by `key`; each record of the second replaces its namesake in place or is appended. */
+export function mergeById(first, second, key = 'id') {
   const merged = new Map();
-  for (const record of first || []) merged.set(record?.id, record);
-  for (const record of second || []) merged.set(record?.id, record);
+  for (const record of first || []) merged.set(record?.[key], record);
+  for (const record of second || []) merged.set(record?.[key], record);
   return [...merged.values()];
 }
 
