@@ -8,7 +8,7 @@ import { mergeById } from '../../kit/lists.js';
 const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 
 export function useToolList({ active, accountKey, epoch, listKey = '', read, mismatch = null, check = null, emptyOnFailure = false }) {
-  const [list, setList] = useState({ items: [], cursor: null });
+  const [list, setList] = useState({ items: [], cursor: null, loaded: false });
   const [loading, setLoading] = useState(false);
   const [error, setError] = useState('');
   const sequence = useRef(0);
@@ -32,11 +32,11 @@ export function useToolList({ active, accountKey, epoch, listKey = '', read, mis
       if (refused) throw new Error(refused);
       const items = Array.isArray(reply?.items) ? reply.items.filter((item) => item && typeof item === 'object') : [];
       const cursor = typeof reply?.nextCursor === 'string' && reply.nextCursor ? reply.nextCursor : null;
-      setList((current) => ({ items: after ? mergeById(current.items, items) : items, cursor }));
+      setList((current) => ({ items: after ? mergeById(current.items, items) : items, cursor, loaded: true }));
     } catch (failure) {
       if (mine !== sequence.current) return;
       setError(messageOf(failure));
-      if (latest.current.emptyOnFailure) setList({ items: [], cursor: null });
+      if (latest.current.emptyOnFailure) setList({ items: [], cursor: null, loaded: false });
     } finally {
       if (mine === sequence.current) setLoading(false);
     }
@@ -47,7 +47,7 @@ export function useToolList({ active, accountKey, epoch, listKey = '', read, mis
   useEffect(() => {
     if (shownKey.current !== listKey) {
       shownKey.current = listKey;
-      setList({ items: [], cursor: null });
+      setList({ items: [], cursor: null, loaded: false });
     }
     if (!active) return undefined;
     load();
