@@ -1,7 +1,8 @@
 // The creator workspace on the Creators screen against the real launcher and the fake creators
-// area: the page editor with its preview, a save that meets another editor's revision, submission
-// locking the draft, project claims, a picked picture uploaded and attached, a team member who
-// may only leave, an invitation answered from a private profile, and the moderators' queue.
+// area: the page editor with its preview, a save that meets another editor's revision, a save
+// kept and retried as the same request, submission locking the draft, project claims, a picked
+// picture uploaded and attached, a team member who may only leave, an invitation answered from a
+// private profile, and the moderators' queue.
 import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -85,7 +86,7 @@ test('the page editor: a typed address is lower-cased, projects are ordered from
   await close();
 });
 
-test('a save by another editor blocks saving until the draft is discarded; a saved draft is submitted and then locked', async () => {
+test('a save by another editor blocks saving until the draft is discarded; an unconfirmed save is retried as the same request; a submitted draft locks', async () => {
   const { page, close } = await openWorkspace('North Lantern');
   const name = page.getByLabel('Storefront name');
   await name.fill('North Lantern Works');
@@ -102,9 +103,17 @@ test('a save by another editor blocks saving until the draft is discarded; a sav
 
   await page.getByLabel('About this creator').fill('We keep classic engines building on every desktop, one release at a time.');
   assert.equal(await page.getByRole('button', { name: 'Submit page for review' }).isDisabled(), true);
+  // A save whose outcome is unknown is kept, the form locked, and retried as the very same request.
+  creators.intercept('POST', 'space-save', async () => ({ status: 503, body: { error: 'The creators service is resting.' } }));
   await page.getByRole('button', { name: 'Save private draft' }).click();
+  await page.getByText('The result has not been confirmed.').waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Save private draft' }).isDisabled(), true);
+  creators.release('POST', 'space-save');
+  await page.getByRole('button', { name: 'Retry original request' }).click();
   await page.getByText('Private draft saved.').waitFor();
-  const save = changes('space-save').at(-1);
+  const [kept, retried] = changes('space-save').slice(-2);
+  assert.deepEqual(retried, kept);
+  const save = retried;
   assert.deepEqual({ ...save, requestKey: undefined }, {
     spaceId: spaces.editor, revision: 2, accountKey: ACCOUNTS.A.key, requestKey: undefined,
     document: { slug: 'north-lantern', title: 'North Lantern Studio', tagline: 'Ports that keep the lights on.',
@@ -126,7 +135,7 @@ test('a save by another editor blocks saving until the draft is discarded; a sav
   await page.getByRole('button', { name: 'Withdraw from review' }).waitFor();
   assert.equal(await name.isDisabled(), true);
   assert.equal(await page.getByRole('button', { name: 'Save private draft' }).isDisabled(), true);
-  await close();
+  await close(['creator_request']);
 });
 
 test('an approved claim only withdraws; a rejected one is revised with its id and revision; evidence links open only over https', async () => {

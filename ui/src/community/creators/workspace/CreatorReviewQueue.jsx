@@ -3,7 +3,7 @@
 import { useId, useState } from 'react';
 import { ConfirmChangeDialog } from '../../confirmed/index.js';
 import { ExternalLink } from '../../kit/ExternalLink.jsx';
-import { BrandingImage, formatCommunityDate } from '../../storefront/index.js';
+import { BrandingImage, accentClass, formatCommunityDate } from '../../storefront/index.js';
 import { useToolList } from './useToolList.js';
 import { draftFromService, reportDecisions } from './workspaceRules.js';
 import '../../styles/creatorWorkspace.css';
@@ -141,7 +141,7 @@ export function CreatorReviewQueue({ request, accountKey, active, setDirty, setP
       {queue.items.length ? (
         <ul className="creator-records">
           {queue.items.map((record) => (
-            <li key={record.id}>
+            <li key={record.id} className={kind === 'pages' ? accentClass(record.document?.color) : undefined}>
               <p className="creator-kicker">{formatCommunityDate(record.createdAt)} · revision {text(record.revision)}</p>
               {kind === 'pages' ? <PageSubmission record={record} request={request} accountKey={accountKey} />
                 : kind === 'claims' ? <ClaimRecord record={record} /> : <ReportRecord record={record} />}
