@@ -147,33 +147,33 @@ describe('filterGames', () => {
   const ids = (options) => filterGames(rows, state, options).map((g) => g.id);
 
   it.each([
-    ['discover hides hidden and ignored games', { tab: 'discover' }, ['delta', 'alpha', 'engine']],
-    ['a search finds an ignored project', { tab: 'discover', query: ' NES ' }, ['gamma']],
-    ['a blank search keeps ignored projects out', { tab: 'discover', query: '   ' }, ['delta', 'alpha', 'engine']],
-    ['hidden tab shows only hidden games', { tab: 'hidden' }, ['beta']],
-    ['library needs an entry', { tab: 'library' }, ['alpha', 'engine']],
-    ['wishlist', { tab: 'wishlist' }, ['gamma']],
-    ['favourites', { tab: 'favorites' }, ['alpha']],
-    ['manual collection membership', { tab: 'collection', collection: 'c-manual' }, ['alpha']],
-    ['smart collection rules', { tab: 'collection', collection: 'c-smart' }, ['alpha', 'engine']],
-    ['smart collection without rules matches all', { tab: 'collection', collection: 'c-open' }, ['delta', 'alpha', 'gamma', 'engine']],
-    ['unknown collection falls back to manual membership', { tab: 'collection', collection: 'c-gone' }, []],
-    ['installed filter', { tab: 'collection', filter: 'installed' }, ['alpha', 'engine']],
-    ['managed filter', { tab: 'collection', filter: 'managed' }, ['engine']],
-    ['unplayed filter', { tab: 'collection', filter: 'unplayed' }, ['delta', 'gamma', 'engine']],
-    ['released filter', { tab: 'hidden', filter: 'released' }, []],
-    ['query matches tags and genre', { tab: 'discover', query: 'SPEEDRUN' }, ['alpha']],
-    ['query matches developer', { tab: 'hidden', query: 'harb' }, ['beta']],
-    ['sort recent', { tab: 'collection', sort: 'recent' }, ['delta', 'alpha', 'gamma', 'engine']],
-    ['sort playtime', { tab: 'collection', sort: 'playtime' }, ['alpha', 'delta', 'gamma', 'engine']],
-    ['sort added', { tab: 'collection', sort: 'added' }, ['engine', 'alpha', 'delta', 'gamma']],
+    ['discover hides hidden and ignored games', { screen: 'discover' }, ['delta', 'alpha', 'engine']],
+    ['a search finds an ignored project', { screen: 'discover', query: ' NES ' }, ['gamma']],
+    ['a blank search keeps ignored projects out', { screen: 'discover', query: '   ' }, ['delta', 'alpha', 'engine']],
+    ['the hidden screen shows only hidden games', { screen: 'hidden' }, ['beta']],
+    ['library needs an entry', { screen: 'library' }, ['alpha', 'engine']],
+    ['wishlist', { screen: 'wishlist' }, ['gamma']],
+    ['favourites', { screen: 'favorites' }, ['alpha']],
+    ['manual collection membership', { screen: 'collection', collection: 'c-manual' }, ['alpha']],
+    ['smart collection rules', { screen: 'collection', collection: 'c-smart' }, ['alpha', 'engine']],
+    ['smart collection without rules matches all', { screen: 'collection', collection: 'c-open' }, ['delta', 'alpha', 'gamma', 'engine']],
+    ['unknown collection falls back to manual membership', { screen: 'collection', collection: 'c-gone' }, []],
+    ['installed filter', { screen: 'collection', filter: 'installed' }, ['alpha', 'engine']],
+    ['managed filter', { screen: 'collection', filter: 'managed' }, ['engine']],
+    ['unplayed filter', { screen: 'collection', filter: 'unplayed' }, ['delta', 'gamma', 'engine']],
+    ['released filter', { screen: 'hidden', filter: 'released' }, []],
+    ['query matches tags and genre', { screen: 'discover', query: 'SPEEDRUN' }, ['alpha']],
+    ['query matches developer', { screen: 'hidden', query: 'harb' }, ['beta']],
+    ['sort recent', { screen: 'collection', sort: 'recent' }, ['delta', 'alpha', 'gamma', 'engine']],
+    ['sort playtime', { screen: 'collection', sort: 'playtime' }, ['alpha', 'delta', 'gamma', 'engine']],
+    ['sort added', { screen: 'collection', sort: 'added' }, ['engine', 'alpha', 'delta', 'gamma']],
   ])('%s', (_name, options, expected) => {
     expect(ids(options)).toEqual(expected);
   });
 
   it('sorts by the stored setting when no sort is given', () => {
     const recent = makeState({ activity: { gamma: { lastPlayed: 99 } }, sort: 'recent' });
-    expect(filterGames(rows, recent, { tab: 'collection' }).map((g) => g.id)[0]).toBe('gamma');
+    expect(filterGames(rows, recent, { screen: 'collection' }).map((g) => g.id)[0]).toBe('gamma');
   });
 });
 

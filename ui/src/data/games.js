@@ -75,13 +75,13 @@ function inCollection(game, state, collectionId) {
   return gamePreferences(state, game.id).collections.includes(collectionId);
 }
 
-function passesTab(game, state, prefs, tab, query) {
-  if (prefs.hidden && tab !== 'hidden') return false;
-  if (tab === 'hidden' && !prefs.hidden) return false;
-  if (tab === 'discover' && prefs.ignored && query === '') return false;
-  if (tab === 'library' && !entryOf(state, game.id)) return false;
-  if (tab === 'wishlist' && !prefs.wishlist) return false;
-  if (tab === 'favorites' && !prefs.favorite) return false;
+function passesScreen(game, state, prefs, screen, query) {
+  if (prefs.hidden && screen !== 'hidden') return false;
+  if (screen === 'hidden' && !prefs.hidden) return false;
+  if (screen === 'discover' && prefs.ignored && query === '') return false;
+  if (screen === 'library' && !entryOf(state, game.id)) return false;
+  if (screen === 'wishlist' && !prefs.wishlist) return false;
+  if (screen === 'favorites' && !prefs.favorite) return false;
   return true;
 }
 
@@ -111,7 +111,7 @@ const byTitle = (a, b) => String(a.title).localeCompare(String(b.title));
 
 export function filterGames(rows, state, options = {}) {
   const {
-    tab = 'discover',
+    screen = 'discover',
     query = '',
     filter = 'all',
     collection = '',
@@ -121,7 +121,7 @@ export function filterGames(rows, state, options = {}) {
   const needle = trimmed.toLowerCase();
   const kept = rows.filter((game) => {
     const prefs = gamePreferences(state, game.id);
-    if (!passesTab(game, state, prefs, tab, trimmed)) return false;
+    if (!passesScreen(game, state, prefs, screen, trimmed)) return false;
     if (collection && !inCollection(game, state, collection)) return false;
     if (!passesFilter(game, state, filter)) return false;
     if (needle && !searchText(game, prefs).includes(needle)) return false;

@@ -57,7 +57,7 @@ export function HomeShelves({ Card, Shelf, recent, pinned }) {
     }
     const collection = app.prefs.collections.find((c) => c.id === id);
     if (!collection) return null;
-    const items = filterGames(app.games, app.state, { tab: 'collection', collection: id }).slice(0, 4);
+    const items = filterGames(app.games, app.state, { screen: 'collection', collection: id }).slice(0, 4);
     return (
       <Shelf
         key={id}

@@ -20,10 +20,10 @@ export function heroGame(games) {
 /** The home screen's two shelves: played library games newest first, and pinned library games. */
 export function homeLists(games, state) {
   const activity = (id) => state?.preferences?.activity?.[id] || {};
-  const recent = filterGames(games, state, { tab: 'library', sort: 'recent' })
+  const recent = filterGames(games, state, { screen: 'library', sort: 'recent' })
     .filter((game) => (activity(game.id).lastPlayed || 0) > 0)
     .slice(0, 4);
-  const pinned = filterGames(games, state, { tab: 'library' })
+  const pinned = filterGames(games, state, { screen: 'library' })
     .filter((game) => gamePreferences(state, game.id).pinned)
     .slice(0, 4);
   return { recent, pinned };

@@ -61,7 +61,7 @@ export function ShellProvider({ initialView, children }) {
   const games = useMemo(() => withLocalGames(CATALOGUE, state), [state]);
   const { screen, query, filter, collection } = place;
   const filtered = useMemo(
-    () => filterGames(games, state, { tab: collection ? 'collection' : screen, query, filter, collection }),
+    () => filterGames(games, state, { screen: collection ? 'collection' : screen, query, filter, collection }),
     [games, state, screen, query, filter, collection],
   );
   const view = useMemo(() => {

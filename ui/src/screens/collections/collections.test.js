@@ -66,16 +66,16 @@ describe('collection editor', () => {
     const state = stateWith({ a: { tags: ['Couch'] }, b: { tags: ['COUCH'] }, c: { tags: ['Couch Night'] }, d: {} },
       [{ id: 'sofa', name: 'Sofa', color: 'mint', rules: rules({ tag: 'couch' }) }]);
     expect(ruleMatchCount(games, state, rules({ tag: 'couch' }))).toBe(2);
-    expect(filterGames(games, state, { tab: 'collection', collection: 'sofa' }).map((g) => g.id)).toEqual(['a', 'b']);
+    expect(filterGames(games, state, { screen: 'collection', collection: 'sofa' }).map((g) => g.id)).toEqual(['a', 'b']);
   });
 });
 
 describe('bulk tools', () => {
   test('the working selection keeps only games still on the shelf, in selection order', () => {
     const state = stateWith({ a: { favorite: true }, d: { favorite: true } });
-    const shelf = filterGames(games, state, { tab: 'discover', query: 'nintendo' });
+    const shelf = filterGames(games, state, { screen: 'discover', query: 'nintendo' });
     expect(workingSelection(['d', 'c', 'a'], shelf)).toEqual(['d', 'a']);
-    const narrowed = filterGames(games, state, { tab: 'favorites', query: 'alp' });
+    const narrowed = filterGames(games, state, { screen: 'favorites', query: 'alp' });
     expect(workingSelection(['d', 'c', 'a'], narrowed)).toEqual(['a']);
   });
 
