@@ -1,6 +1,7 @@
 // The commands that start and stop the preparation of a game's original
 // data. The ISO is chosen without the Core lock; the checks, the start of
 // the extractor and its record run under one lock taken after the dialog.
+#include "commands/ask_local_path.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/core_state.hpp"
 #include "core/core.hpp"
@@ -19,17 +20,14 @@ Result<std::optional<std::uint32_t>> prepare_original_data(commands::Application
     TRY(downloads::ensure_game_idle(*core, game_id));
     TRY(downloads::check_preparation_project(game_id));
   }
-  auto* dialogs = app.dialogs();
-  if (!dialogs) return std::optional<std::uint32_t>{};
-  const auto chosen = dialogs->show(platform::DialogKind::open_file,
-                                    {.title = "Choose your original PS2 ISO for OpenGOAL",
-                                     .filters = {{"PS2 disc image", {"iso"}}},
-                                     .default_name = {},
-                                     .start_folder = {}});
+  const auto chosen =
+      TRY(commands::ask_local_path(app, platform::DialogKind::open_file,
+                                   {.title = "Choose your original PS2 ISO for OpenGOAL",
+                                    .filters = {{"PS2 disc image", {"iso"}}},
+                                    .default_name = {},
+                                    .start_folder = {}},
+                                   "Choose a local ISO file."));
   if (!chosen) return std::optional<std::uint32_t>{};
-  // The dialog layer turns file: addresses into paths; anything else it
-  // hands over (another scheme's address, a relative name) is no local file.
-  if (!chosen->is_absolute()) return fail("Choose a local ISO file.");
   auto core = TRY(store->lock());
   return std::optional(TRY(downloads::run_original_data_preparation(*core, game_id, *chosen)));
 }

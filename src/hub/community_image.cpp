@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "commands/ask_local_path.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/command_tasks.hpp"
 #include "runtime/base64.hpp"
@@ -61,13 +62,12 @@ Result<std::string> load_community_image(const std::filesystem::path& path) {
 
 Result<std::optional<std::string>> choose_community_image(commands::Application& app,
                                                           const ImagePicker& picker) {
-  if (!app.dialogs()) return std::optional<std::string>();
   platform::DialogOptions options;
   options.title = std::string(picker.title);
   options.filters.push_back({std::string(picker.filter_name), {"png", "jpg", "jpeg", "webp"}});
-  const auto chosen = app.dialogs()->show(platform::DialogKind::open_file, options);
+  const auto chosen = TRY(commands::ask_local_path(app, platform::DialogKind::open_file, options,
+                                                   CHOOSE_LOCAL_IMAGE));
   if (!chosen) return std::optional<std::string>();
-  if (!chosen->is_absolute()) return fail(std::string(CHOOSE_LOCAL_IMAGE));
   auto image = TRY(commands::run_blocking<std::string>(
       [path = *chosen] { return load_community_image(path); }, IMAGE_INTERRUPTED));
   return std::optional<std::string>(std::move(image));

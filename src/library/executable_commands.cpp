@@ -3,6 +3,7 @@
 // dialog is shown without the Core lock; the lock is taken before it (for
 // the guard and the title) and after it (for the change).
 #include "catalogue/catalogue.hpp"
+#include "commands/ask_local_path.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/core_state.hpp"
 #include "core/core.hpp"
@@ -15,20 +16,6 @@
 #include "runtime/user_text.hpp"
 
 namespace {
-
-// A dialog's answer that names a file on this machine. The dialog layer
-// turns file: addresses into paths; anything else it hands over (a relative
-// name, an empty path) is no local file.
-bool is_local_answer(const std::filesystem::path& answer) {
-  return answer.is_absolute();
-}
-
-std::optional<std::filesystem::path> ask(commands::Application& app, platform::DialogKind kind,
-                                         platform::DialogOptions options) {
-  auto* dialogs = app.dialogs();
-  if (!dialogs) return std::nullopt;
-  return dialogs->show(kind, options);
-}
 
 Result<std::optional<library::LibraryEntryView>> import_executable(
     commands::Application& app, const commands::SharedCore& store,
@@ -55,13 +42,14 @@ Result<std::optional<library::LibraryEntryView>> import_executable(
     // The id is chosen after the dialog, under the lock that stores it.
   }
 
-  const auto answer = ask(app, platform::DialogKind::open_file,
-                          {.title = "Choose the executable for " + title,
-                           .filters = {{"Windows executable", {"exe"}}},
-                           .default_name = {},
-                           .start_folder = {}});
+  const auto answer =
+      TRY(commands::ask_local_path(app, platform::DialogKind::open_file,
+                                   {.title = "Choose the executable for " + title,
+                                    .filters = {{"Windows executable", {"exe"}}},
+                                    .default_name = {},
+                                    .start_folder = {}},
+                                   "Choose a local executable."));
   if (!answer) return std::optional<library::LibraryEntryView>{};
-  if (!is_local_answer(*answer)) return fail("Choose a local executable.");
 
   auto core = TRY(store->lock());
   if (!id_arg) game_id = library::free_custom_game_id(core->library, runtime::now_unix_millis());
@@ -79,13 +67,13 @@ Status choose_working_directory(commands::Application& app, const commands::Shar
                                 const std::string& game_id, bool reset) {
   std::optional<std::filesystem::path> folder;
   if (!reset) {
-    folder = ask(app, platform::DialogKind::pick_folder,
-                 {.title = "Choose the game's working folder",
-                  .filters = {},
-                  .default_name = {},
-                  .start_folder = {}});
+    folder = TRY(commands::ask_local_path(app, platform::DialogKind::pick_folder,
+                                          {.title = "Choose the game's working folder",
+                                           .filters = {},
+                                           .default_name = {},
+                                           .start_folder = {}},
+                                          "Choose a local folder."));
     if (!folder) return {};
-    if (!is_local_answer(*folder)) return fail("Choose a local folder.");
   }
   auto core = TRY(store->lock());
   TRY(downloads::ensure_game_idle(*core, game_id));

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "commands/ask_local_path.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/command_tasks.hpp"
 #include "commands/core_state.hpp"
@@ -22,30 +23,18 @@ namespace {
 
 constexpr std::string_view INTERRUPTED = "The file work was interrupted.";
 
-std::optional<std::filesystem::path> ask(commands::Application& app, platform::DialogKind kind,
-                                         platform::DialogOptions options) {
-  auto* dialogs = app.dialogs();
-  if (!dialogs) return std::nullopt;
-  return dialogs->show(kind, options);
-}
-
-// The dialog layer turns file: addresses into paths; anything else it hands
-// over is no local file.
-bool is_local_answer(const std::filesystem::path& answer) {
-  return answer.is_absolute();
-}
-
 const platform::FileFilter BACKUP_FILTER{"Library backup", {"json"}};
 
 Status choose_cover(commands::Application& app, const commands::SharedCore& store,
                     const std::string& game_id) {
-  const auto answer = ask(app, platform::DialogKind::open_file,
-                          {.title = "Choose local game artwork",
-                           .filters = {{"Artwork", {"png", "jpg", "jpeg", "webp"}}},
-                           .default_name = {},
-                           .start_folder = {}});
+  const auto answer =
+      TRY(commands::ask_local_path(app, platform::DialogKind::open_file,
+                                   {.title = "Choose local game artwork",
+                                    .filters = {{"Artwork", {"png", "jpg", "jpeg", "webp"}}},
+                                    .default_name = {},
+                                    .start_folder = {}},
+                                   "Choose a local image."));
   if (!answer) return {};
-  if (!is_local_answer(*answer)) return fail("Choose a local image.");
   auto png = TRY(commands::run_blocking<std::string>(
       [path = *answer] { return library::prepare_cover_png(path); }, INTERRUPTED));
   auto core = TRY(store->lock());
@@ -58,26 +47,26 @@ Result<std::map<std::string, std::string>> local_covers(const commands::SharedCo
 }
 
 Result<bool> export_backup(commands::Application& app, const commands::SharedCore& store) {
-  const auto answer = ask(app, platform::DialogKind::save_file,
-                          {.title = "Export local library backup",
-                           .filters = {BACKUP_FILTER},
-                           .default_name = "lanternoak-library.json",
-                           .start_folder = {}});
+  const auto answer = TRY(commands::ask_local_path(app, platform::DialogKind::save_file,
+                                                   {.title = "Export local library backup",
+                                                    .filters = {BACKUP_FILTER},
+                                                    .default_name = "lanternoak-library.json",
+                                                    .start_folder = {}},
+                                                   "Choose a local file."));
   if (!answer) return false;
-  if (!is_local_answer(*answer)) return fail("Choose a local file.");
   auto core = TRY(store->lock());
   TRY(runtime::save_local_document(*answer, library::make_backup(*core)));
   return true;
 }
 
 Result<std::string> import_backup(commands::Application& app, const commands::SharedCore& store) {
-  const auto answer = ask(app, platform::DialogKind::open_file,
-                          {.title = "Merge a local library backup",
-                           .filters = {BACKUP_FILTER},
-                           .default_name = {},
-                           .start_folder = {}});
+  const auto answer = TRY(commands::ask_local_path(app, platform::DialogKind::open_file,
+                                                   {.title = "Merge a local library backup",
+                                                    .filters = {BACKUP_FILTER},
+                                                    .default_name = {},
+                                                    .start_folder = {}},
+                                                   "Choose a local file."));
   if (!answer) return std::string(library::BACKUP_IMPORT_CANCELLED);
-  if (!is_local_answer(*answer)) return fail("Choose a local file.");
   auto backup = TRY(library::read_backup(*answer, runtime::now_unix_millis()));
 
   std::set<std::string> existing;

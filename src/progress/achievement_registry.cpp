@@ -27,7 +27,7 @@ const json::Value& bundled_achievement_registry() {
   // The first caller parses; concurrent first callers wait for it.
   static const json::Value registry = [] {
     auto parsed = json::parse(BUNDLED_ACHIEVEMENT_REGISTRY_TEXT);
-    if (!parsed) runtime::fatal("Bundled achievement registry is valid: " + parsed.error());
+    if (!parsed) runtime::fatal("Bundled achievement registry is not valid: " + parsed.error());
     return std::move(*parsed);
   }();
   return registry;

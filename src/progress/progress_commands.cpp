@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/ask_local_path.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/command_tasks.hpp"
 #include "commands/core_state.hpp"
@@ -34,18 +35,13 @@ Status choose_progress_source(commands::Application& app, const commands::Shared
     return fail(std::string(NO_AUTOMATIC_READER));
   std::optional<std::filesystem::path> folder;
   if (!reset) {
-    platform::Dialogs* dialogs = app.dialogs();
-    folder = dialogs == nullptr
-                 ? std::nullopt
-                 : dialogs->show(platform::DialogKind::pick_folder,
-                                 {.title = "Choose this game's save folder (read only)",
-                                  .filters = {},
-                                  .default_name = {},
-                                  .start_folder = {}});
+    folder = TRY(commands::ask_local_path(app, platform::DialogKind::pick_folder,
+                                          {.title = "Choose this game's save folder (read only)",
+                                           .filters = {},
+                                           .default_name = {},
+                                           .start_folder = {}},
+                                          "Choose a local save folder."));
     if (!folder) return {};
-    // The dialog layer turns file: addresses into paths; anything else it
-    // hands over is no folder on this machine.
-    if (!folder->native().starts_with('/')) return fail("Choose a local save folder.");
   }
   {
     auto core = TRY(store->lock());
