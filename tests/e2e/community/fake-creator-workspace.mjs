@@ -74,8 +74,8 @@ export function addCreatorWorkspace(creators, { projects: choices = ['openmw', '
     return json(200, { accountKey: account.key, ...page(items, query.after) });
   };
   // The public reads of `space` and `updates` stay the area's own; only the managed views are added.
-  creators.intercept('GET', 'space', async (req, next) => (req.query.view === 'manage' ? manageView(req) : next()));
-  creators.intercept('GET', 'updates', async (req, next) => (req.query.view === 'manage' ? manageUpdates(req) : next()));
+  creators.defineRead('space', (req, _ctx, publicRead) => (req.query.view === 'manage' ? manageView(req) : publicRead()));
+  creators.defineRead('updates', (req, _ctx, publicRead) => (req.query.view === 'manage' ? manageUpdates(req) : publicRead()));
 
   const reads = {
     projects: ({ account }) => json(200, { accountKey: account?.key ?? null, items: choices.map((id) => serviceProject(id)) }),

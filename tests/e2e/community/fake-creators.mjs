@@ -167,9 +167,10 @@ export function addCreators(service, { pageSize = 6, updatePage = 3 } = {}) {
     state,
     receipts,
     ctx,
-    /** A read (GET) action: `handler(req, ctx)`. */
+    /** A read (GET) action: `handler(req, ctx, previous)`, where `previous()` answers as the read it replaces would. */
     defineRead(action, handler) {
-      routes[`GET ${action}`] = (req) => handler(req, ctx);
+      const replaced = routes[`GET ${action}`];
+      routes[`GET ${action}`] = (req) => handler(req, ctx, replaced ? () => replaced(req) : null);
       register();
     },
     /** A change (POST) action confirmed by its receipt: `handler(req, ctx)` gets `req.change`. */
