@@ -13,6 +13,7 @@ import { useCollectionCommands } from './collections/useCollectionCommands.js';
 import { DiscoveryEntryCard } from './discovery/DiscoveryEntryCard.jsx';
 import { PlayNextShelf } from './home/PlayNextShelf.jsx';
 import { EngineUpdatesPanel } from './downloads/EngineUpdatesPanel.jsx';
+import { CuratorDiscoveryMount } from '../community/curators/CuratorDiscoveryMount.jsx';
 
 const CHIPS = [
   ['all', 'All'],
@@ -85,6 +86,7 @@ export function ShelfScreen() {
       </PageTitle>
       {shelf === 'library' ? <EngineUpdatesPanel compact /> : null}
       {shelf === 'discover' ? <DiscoveryEntryCard /> : null}
+      {shelf === 'discover' ? <CuratorDiscoveryMount /> : null}
       {collection?.rules ? <CollectionSummary rules={collection.rules} /> : null}
       <BulkLibraryTools />
       <div className="library-toolbar">

@@ -1,8 +1,8 @@
 // The curators screens' list rules: which recommendations a guide shows, how pages of a list
 // merge, where the recommendation list continues, and what the Discover shelf's panel picks.
 import { mergeById } from '../kit/lists.js';
+import { listOf } from '../storefront/storefrontText.js';
 
-const listOf = (value) => (Array.isArray(value) ? value : []);
 const lower = (text) => String(text ?? '').toLowerCase();
 
 /** A chosen list id that the guide still has, else "all". */
