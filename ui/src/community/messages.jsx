@@ -1,13 +1,37 @@
-import { ScreenPlaceholder } from '../screens/ScreenPlaceholder.jsx';
+// The Messages screen: a private inbox and conversations over the messages area of the web
+// service, with avatars from the profiles area.
+import { useCallback, useState } from 'react';
+import { invoke, failureText } from '../host/bridge.js';
+import { useCommunityContext, useCommunityRequests } from './kit/useCommunityContext.js';
+import { CommunityConnectionDialog } from './kit/CommunityConnectionDialog.jsx';
+import { MessagesView } from './messages/MessagesView.jsx';
 
-export function MessagesPage() {
+export function MessagesPage({ onOpenPeople }) {
+  const { native, settings, registerLeaveGuard } = useCommunityContext();
+  const { request, avatarRequest } = useCommunityRequests('messages');
+  const [connecting, setConnecting] = useState(false);
+  const [refreshKey, setRefreshKey] = useState(0);
+  const [portalError, setPortalError] = useState('');
+
+  const portal = useCallback((command, args = {}) => {
+    setPortalError('');
+    invoke(command, args).catch((failure) => setPortalError(failureText(failure)));
+  }, []);
+  const onProfileSetup = useCallback(() => (onOpenPeople ? onOpenPeople() : portal('open_people_portal')), [onOpenPeople, portal]);
+
   return (
-    <ScreenPlaceholder
-      eyebrow="PRIVATE MESSAGES"
-      title={<>Your <em>conversations.</em></>}
-      text="One-to-one messages with the people you play with."
-      emptyTitle="Your inbox opens here."
-      emptyText="This part of the community opens in an upcoming Dorvo build. Your library and shelves work meanwhile."
-    />
+    <div className="native-messages">
+      <MessagesView request={request} avatarRequest={avatarRequest} onConnect={() => setConnecting(true)} connectionLabel="Connection"
+        refreshKey={refreshKey} registerLeaveGuard={registerLeaveGuard}
+        profileSetupLabel={onOpenPeople ? 'Open profile settings' : 'Open profile settings ↗'} onProfileSetup={onProfileSetup} />
+      {connecting ? (
+        <CommunityConnectionDialog title="Connect Messages access"
+          description="Open your signed-in Messages page and approve its permissions, then paste the one-time code here. Older profile, discussion and Friends codes do not include private Messages."
+          openCommand="open_messages_portal" request={request} requiredLabel="Messages access" native={native}
+          offline={Boolean(settings.offline)} onChanged={() => setRefreshKey((key) => key + 1)} onClose={() => setConnecting(false)} />
+      ) : portalError ? (
+        <div className="people messages"><p className="people-feedback error" role="alert">{portalError}</p></div>
+      ) : null}
+    </div>
   );
 }
