@@ -6,7 +6,7 @@ import { useCommunityContext, useCommunityRequests } from './kit/useCommunityCon
 import { CommunityConnectionDialog } from './kit/CommunityConnectionDialog.jsx';
 import { MessagesView } from './messages/MessagesView.jsx';
 
-export function MessagesPage({ onOpenPeople }) {
+export function MessagesPage({ initialHandle, onOpenPeople }) {
   const { native, settings, registerLeaveGuard } = useCommunityContext();
   const { request, avatarRequest } = useCommunityRequests('messages');
   const [connecting, setConnecting] = useState(false);
@@ -18,11 +18,12 @@ export function MessagesPage({ onOpenPeople }) {
     invoke(command, args).catch((failure) => setPortalError(failureText(failure)));
   }, []);
   const onProfileSetup = useCallback(() => (onOpenPeople ? onOpenPeople() : portal('open_people_portal')), [onOpenPeople, portal]);
+  const onOpenProfile = useCallback((handle) => portal('open_people_profile', { handle }), [portal]);
 
   return (
     <div className="native-messages">
       <MessagesView request={request} avatarRequest={avatarRequest} onConnect={() => setConnecting(true)} connectionLabel="Connection"
-        refreshKey={refreshKey} registerLeaveGuard={registerLeaveGuard}
+        refreshKey={refreshKey} registerLeaveGuard={registerLeaveGuard} initialHandle={initialHandle} onOpenProfile={onOpenProfile}
         profileSetupLabel={onOpenPeople ? 'Open profile settings' : 'Open profile settings ↗'} onProfileSetup={onProfileSetup} />
       {connecting ? (
         <CommunityConnectionDialog title="Connect Messages access"
