@@ -53,6 +53,7 @@ const focusWindow = (page, focused) => page.evaluate((value) => {
   window.dispatchEvent(new Event(value ? 'focus' : 'blur'));
 }, focused);
 const acks = (read) => messages.requests('POST', 'ack').filter((r) => r.body.read === read);
+const historyOf = (page) => page.getByRole('log', { name: 'Message history' });
 const inboxRow = (page, name) => page.getByRole('button', { name: new RegExp(`^${name}`) });
 
 test('signed out, with a failing inbox and offline it says why and sends nothing it need not', async () => {
@@ -91,7 +92,7 @@ test('the inbox is asked every 5 seconds, then every 20 while a conversation is 
   await waitFor(() => messages.requests('GET', 'snapshot').length === 3, 'three quiet inbox loads');
 
   await inboxRow(page, 'Cy Moss').click();
-  await page.getByText('Any time.').waitFor();
+  await historyOf(page).getByText('Any time.').waitFor();
   community.service.clearRequests();
   for (let tick = 1; tick <= 4; tick += 1) {
     await page.clock.runFor(5000);
@@ -138,4 +139,262 @@ test('three unread messages open at the first after the marker; reading is ackno
   assert.equal(acks(true).length, 2);
   assert.deepEqual(acks(true)[1].body, { conversationId: withBo.id, messageId: withBo.messages[5].id, read: true, accountKey: 'account-a' });
   await close(['message_request']);
+});
+
+const composerOf = (page) => page.getByRole('form', { name: 'Write a private message' });
+const ACCOUNT_CHANGED = 'Your account changed. Earlier history is hidden; a private draft stays associated with its original account.';
+
+test('a reply that is not the typed message keeps the exact request until the same one is confirmed', async () => {
+  await community.connect('A');
+  const { page, close } = await openMessages('screen=messages', { clock: true });
+  await inboxRow(page, 'Cy Moss').click();
+  await historyOf(page).getByText('Any time.').waitFor();
+  const composer = composerOf(page);
+  const box = composer.getByPlaceholder('Write a message…');
+  messages.intercept('POST', 'send', async (req) => ({ status: 200, body: { id: 'msg-other', conversationId: withCy.id, body: 'Something else' } }));
+  await box.fill('  The notes are in the wiki now.  ');
+  await composer.getByRole('button', { name: 'Send message' }).click();
+  await composer.getByRole('button', { name: 'Retry same message' }).waitFor();
+  assert.equal(await box.getAttribute('readonly'), '');
+  await composer.getByText('Message outcome unconfirmed · details').click();
+  await composer.getByText('The saved message could not be confirmed. Keep this request for recovery.').waitFor();
+  assert.equal(messages.requests('GET', 'request').length, 1);
+  await screenshotBoth(page, 'messages-recovery');
+
+  messages.release('POST', 'send');
+  await composer.getByRole('button', { name: 'Retry same message' }).click();
+  await page.getByText('Message saved. Delivery and read state update only after the other participant acknowledges it.').waitFor();
+  const sends = messages.requests('POST', 'send');
+  assert.equal(sends.length, 2);
+  assert.deepEqual(sends[1].body, sends[0].body);
+  assert.equal(sends[1].body.body, '  The notes are in the wiki now.  ');
+  assert.equal(await box.inputValue(), '');
+  const own = page.locator('.message-bubble.self').filter({ hasText: 'The notes are in the wiki now.' });
+  await own.getByText('Sent', { exact: true }).waitFor();
+
+  // The other side reads it: the next watch turns the label without reloading the history.
+  withCy.readThrough['cy-moss'] = withCy.messages.at(-1).seq;
+  const threads = messages.requests('GET', 'thread').length;
+  await page.clock.runFor(5000);
+  await own.getByText('Read', { exact: true }).waitFor();
+  assert.equal(messages.requests('GET', 'thread').length, threads);
+  await close(['message_request']);
+});
+
+test('a new conversation starts from a handle once the first message is saved', async () => {
+  await community.connect('A');
+  const { page, close } = await openMessages('screen=messages&profile=dee-park');
+  const lookup = page.getByRole('dialog', { name: 'New private conversation' });
+  await lookup.getByText('@dee-park').waitFor();
+  assert.equal(messages.requests('GET', 'lookup').at(-1).query.handle, 'dee-park');
+  await screenshotBoth(page, 'messages-lookup');
+  await lookup.getByRole('button', { name: 'Start conversation' }).click();
+  await page.getByText('This conversation starts when your first message is saved. Review the contact identity you share below.').waitFor();
+  const composer = composerOf(page);
+  await composer.getByPlaceholder('Write a message…').fill('Hello Dee, your texture notes helped a lot.');
+  const send = composer.getByRole('button', { name: 'Send message' });
+  assert.equal(await send.isDisabled(), true);
+  await composer.getByText('Project context (optional)').click();
+  await composer.getByLabel('Project context').selectOption('openmw');
+  await composer.locator('summary', { hasText: 'OpenMW' }).waitFor();
+  await composer.getByLabel(/Share my contact name and handle/).check();
+  await send.click();
+  await page.getByText('Message saved. Delivery and read state update only after the other participant acknowledges it.').waitFor();
+  const sent = messages.requests('POST', 'send').at(-1).body;
+  assert.equal(sent.recipientId, 'member-dee-park');
+  assert.equal(sent.projectId, 'openmw');
+  assert.equal(sent.shareIdentity, true);
+  await inboxRow(page, 'Dee Park').waitFor();
+  await page.locator('.message-bubble.self .message-project').getByText('OpenMW').waitFor();
+  assert.equal(await composer.getByLabel(/Share my contact name and handle/).count(), 0);
+
+  // A member who takes messages from friends only cannot be started with; a bad handle says why.
+  await page.getByRole('button', { name: 'New message' }).first().click();
+  await lookup.getByLabel('Handle or profile link').fill('@Eli-Ford');
+  await lookup.getByRole('button', { name: 'Find member' }).click();
+  await lookup.getByText('This member accepts messages only from friends.').waitFor();
+  assert.equal(await lookup.getByRole('button', { name: 'Start conversation' }).isDisabled(), true);
+  await lookup.getByLabel('Handle or profile link').fill('ab');
+  await lookup.getByRole('button', { name: 'Find member' }).click();
+  await lookup.getByText('Enter a handle with 4–32 lowercase letters, numbers or hyphens.').waitFor();
+  await close();
+});
+
+test('another account hides the inbox and keeps a written draft for its own; 401 and 404 close what they must', async () => {
+  await community.connect('A');
+  const { page, close } = await openMessages('screen=messages', { clock: true });
+  await page.getByRole('button', { name: 'New message' }).first().click();
+  const lookup = page.getByRole('dialog', { name: 'New private conversation' });
+  await lookup.getByLabel('Handle or profile link').fill('fay-wren');
+  community.service.editProfile('fay-wren', { dmPolicy: 'everyone' });
+  await lookup.getByRole('button', { name: 'Find member' }).click();
+  await lookup.getByRole('button', { name: 'Start conversation' }).click();
+  const composer = composerOf(page);
+  const box = composer.getByPlaceholder('Write a message…');
+  await box.fill('A thought for Fay, half written.');
+
+  await community.connect('B');
+  await page.clock.runFor(5000);
+  await page.getByText(ACCOUNT_CHANGED).waitFor();
+  await composer.getByText('Your account changed. This draft belongs to Ann Lee. Reconnect that account, or discard the draft before switching conversations.').waitFor();
+  assert.equal(await composer.getByRole('button', { name: 'Send message' }).isDisabled(), true);
+  assert.equal(await page.locator('.messages.has-orphan-draft').count(), 1);
+  await inboxRow(page, 'Ann Lee').waitFor();
+  await screenshotBoth(page, 'messages-other-account');
+
+  await community.connect('A');
+  await page.clock.runFor(5000);
+  await page.getByRole('button', { name: 'Restore conversation' }).click();
+  await page.getByText('Conversation restored for the original account. Your draft is kept; nothing was sent.').waitFor();
+  assert.equal(messages.requests('GET', 'lookup').at(-1).query.recipientId, 'member-fay-wren');
+  assert.equal(await box.inputValue(), 'A thought for Fay, half written.');
+  assert.equal(await composer.getByRole('button', { name: 'Send message' }).isDisabled(), true);
+  await composer.getByLabel(/Share my contact name and handle/).check();
+  assert.equal(await composer.getByRole('button', { name: 'Send message' }).isDisabled(), false);
+  assert.equal(messages.requests('POST', 'send').filter((r) => r.body.recipientId === 'member-fay-wren').length, 0);
+  await box.fill('');
+
+  // A conversation the service no longer shows closes; an ended session resets the inbox.
+  await inboxRow(page, 'Cy Moss').click();
+  await historyOf(page).getByText('Any time.').waitFor();
+  messages.intercept('GET', 'watch', async () => ({ status: 404, body: { error: 'This conversation is not available.', code: 'not_found' } }));
+  await page.clock.runFor(5000);
+  await page.getByRole('alert').getByText('This conversation is not available.').waitFor();
+  await page.getByRole('heading', { name: 'Start with a hello.' }).waitFor();
+  messages.release('GET', 'watch');
+  messages.intercept('GET', 'snapshot', async () => ({ status: 401, body: { error: 'Your Messages session ended. Connect again.', code: 'unauthorised' } }));
+  await page.getByRole('button', { name: 'Refresh inbox' }).click();
+  await page.getByRole('alert').getByText('Your Messages session ended. Connect again.').waitFor();
+  await page.getByText('Your inbox could not open.').waitFor();
+  assert.equal(await page.getByRole('region', { name: 'Conversations' }).count(), 0);
+  messages.release('GET', 'snapshot');
+  await close(['message_request']);
+});
+
+test('a block whose reply is lost is found saved; a reused request key is not looked up; reports and their review', async () => {
+  await community.connect('A');
+  const { page, close } = await openMessages();
+  await inboxRow(page, 'Bo Rae').click();
+  await historyOf(page).getByText('Ping me when the guide is up.').waitFor();
+  await page.getByRole('button', { name: 'Block member' }).click();
+  const block = page.getByRole('dialog', { name: 'Block this member?' });
+  await block.getByText('New messages and friend requests stop in both directions.', { exact: false }).waitFor();
+  messages.intercept('POST', 'block', async (req, next) => {
+    await next();
+    return DROP;
+  });
+  await block.getByRole('button', { name: 'Block member' }).click();
+  await page.getByText('Your earlier action was saved. The conversation shows its current state.').waitFor();
+  messages.release('POST', 'block');
+  assert.equal(messages.requests('GET', 'request').at(-1).query.key, messages.requests('POST', 'block')[0].body.requestKey);
+  await page.getByText('Messages are unavailable while a block is in place.').waitFor();
+  await page.getByRole('button', { name: 'Unblock member' }).click();
+  await page.getByRole('dialog', { name: 'Unblock this member?' }).getByRole('button', { name: 'Unblock member' }).click();
+  await page.getByText('Member unblocked. No friendship was restored.').waitFor();
+  await page.getByRole('button', { name: 'Block member' }).waitFor();
+
+  const received = page.locator('.message-bubble.peer').filter({ hasText: 'Ping me when the guide is up.' });
+  await received.getByRole('button', { name: 'Report message' }).click();
+  const report = page.getByRole('dialog', { name: 'Report message privately' });
+  await report.locator('.message-report-quote').getByText('Ping me when the guide is up.').waitFor();
+  const send = report.getByRole('button', { name: 'Send private report' });
+  await report.getByLabel('Reason for reporting').fill('x'.repeat(19));
+  assert.equal(await send.isDisabled(), true);
+  await report.getByLabel('Reason for reporting').fill('Keeps asking for my account password.');
+  messages.intercept('POST', 'report', async () => ({ status: 409, body: { error: 'This request key was used for another request.', code: 'request_changed' } }));
+  const lookups = messages.requests('GET', 'request').length;
+  await send.click();
+  await report.getByText('This request key was used for another request.').waitFor();
+  assert.equal(messages.requests('GET', 'request').length, lookups);
+  messages.release('POST', 'report');
+  await send.click();
+  await page.getByText('Your selected message was reported privately.').waitFor();
+
+  await page.getByRole('button', { name: 'Review message reports' }).click();
+  const queue = page.getByRole('dialog', { name: 'Private message reports' });
+  await queue.getByText('Keeps asking for my account password.').waitFor();
+  await screenshotBoth(page, 'messages-report-queue');
+  await queue.getByRole('button', { name: 'Resolve with note' }).click();
+  const review = page.getByRole('dialog', { name: 'Review reported message' });
+  await review.getByLabel('Decision note').fill('Warned them');
+  assert.equal(await review.getByRole('button', { name: 'Save review decision' }).isDisabled(), false);
+  await review.getByRole('button', { name: 'Save review decision' }).click();
+  await page.getByText('Your review decision is saved.').waitFor();
+  assert.deepEqual(messages.requests('POST', 'moderate')[0].body.decision, 'resolve');
+  await close(['message_request']);
+});
+
+test('service text stays text, a reply without lists shows empty states, and no link opens on its own', async () => {
+  await community.connect('B');
+  messages.addConversation('bo-rae', 'gus-hale', [
+    { from: 'gus-hale', body: '<img src=x onerror=alert(1)> <b>bold</b> javascript:alert(1) http://plain.example/x' },
+  ], { read: { 'bo-rae': 1 } });
+  const { page, close } = await openMessages();
+  await inboxRow(page, 'Gus Hale').click();
+  const body = page.locator('.message-bubble.peer .forum-body');
+  await body.waitFor();
+  assert.equal(await body.textContent(), '<img src=x onerror=alert(1)> <b>bold</b> javascript:alert(1) http://plain.example/x');
+  assert.equal(await body.locator('a, img, b').count(), 0);
+  assert.deepEqual(await community.opened(), []);
+
+  messages.intercept('GET', 'snapshot', async (req, next) => {
+    const answer = await next();
+    const { items, ...rest } = answer.body;
+    return { status: 200, body: rest };
+  });
+  messages.intercept('GET', 'thread', async (req, next) => {
+    const answer = await next();
+    const { items, ...rest } = answer.body;
+    return { status: 200, body: rest };
+  });
+  await page.getByRole('button', { name: 'Search' }).click();
+  await page.getByText('No conversations yet.').waitFor();
+  await page.getByRole('button', { name: 'Find a member' }).waitFor();
+  messages.release('GET', 'snapshot');
+  await page.getByRole('button', { name: 'Search' }).click();
+  await inboxRow(page, 'Ann Lee').click();
+  await page.locator('.message-thread-person').getByText('Ann Lee').waitFor();
+  assert.equal(await page.locator('.message-bubble').count(), 0);
+  messages.release('GET', 'thread');
+  await close();
+});
+
+test('the keyboard alone opens a conversation, writes lines, sends and goes back in the narrow window', async () => {
+  await community.connect('A');
+  const { page, close } = await openMessages();
+  await page.setViewportSize({ width: 900, height: 640 });
+  await page.getByPlaceholder('Find a conversation…').focus();
+  await page.keyboard.press('Tab');
+  for (let step = 0; step < 8; step += 1) {
+    await page.keyboard.press('Tab');
+    if (await page.evaluate(() => document.activeElement?.textContent.includes('Cy Moss'))) break;
+  }
+  assert.equal(await page.evaluate(() => document.activeElement?.classList.contains('message-conversation')), true);
+  await page.keyboard.press('Enter');
+  await historyOf(page).getByText('Any time.').waitFor();
+  await screenshotBoth(page, 'messages-conversation');
+  await page.setViewportSize({ width: 900, height: 640 });
+  const box = composerOf(page).getByPlaceholder('Write a message…');
+  await box.focus();
+  await page.keyboard.type('First line');
+  await page.keyboard.press('Shift+Enter');
+  await page.keyboard.type('second line');
+  assert.equal(await box.inputValue(), 'First line\nsecond line');
+  await page.keyboard.press('Enter');
+  await page.getByText('Message saved. Delivery and read state update only after the other participant acknowledges it.').waitFor();
+  assert.equal(messages.requests('POST', 'send').at(-1).body.body, 'First line\nsecond line');
+  await waitFor(async () => (await box.inputValue()) === '' && (await page.evaluate(() => document.activeElement?.tagName)) === 'TEXTAREA',
+    'the emptied field keeps the focus');
+
+  await page.getByRole('button', { name: '← Inbox' }).focus();
+  await page.keyboard.press('Enter');
+  await page.getByRole('region', { name: 'Conversations' }).waitFor();
+  await page.getByRole('button', { name: 'New message' }).first().focus();
+  await page.keyboard.press('Enter');
+  const lookup = page.getByRole('dialog', { name: 'New private conversation' });
+  await waitFor(() => page.evaluate(() => document.activeElement?.getAttribute('autocomplete') === 'off'), 'the handle field to take the focus');
+  await page.keyboard.press('Escape');
+  await waitFor(async () => (await lookup.count()) === 0, 'the lookup to close');
+  await screenshotBoth(page, 'messages-inbox');
+  await close();
 });
