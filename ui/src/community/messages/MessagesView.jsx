@@ -2,7 +2,7 @@
 // to its snapshot's key, the conversation to the key it was opened under, the draft to the key
 // it started with. A generation number orders thread traffic so a late reply never lands in
 // another conversation; the inbox is polled quietly and the open conversation watched.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { mergeById, newRequestKey } from '../kit/lists.js';
 import { useCommunityLeaveGuard } from '../kit/useCommunityLeaveGuard.jsx';
 import { ConversationLookupDialog } from './ConversationLookupDialog.jsx';
@@ -90,21 +90,14 @@ export function MessagesView({ request, avatarRequest, onConnect, connectionLabe
     setPending(busy);
     setPendingShown(busy);
   }, [setDirty, setPending]);
-  const onComposerDirty = useCallback((dirty) => {
-    live.current.composerDirty = Boolean(dirty);
-    syncGuard();
-  }, [syncGuard]);
-  const onComposerPending = useCallback((value) => {
-    live.current.composerPending = Boolean(value);
-    syncGuard();
-  }, [syncGuard]);
-  const onActionDirty = useCallback((dirty) => {
-    live.current.actionDirty = Boolean(dirty);
-    syncGuard();
-  }, [syncGuard]);
-  const onActionPending = useCallback((value) => {
-    live.current.actionPending = Boolean(value);
-    syncGuard();
+  // The composer and the action dialog report their unsaved text and running saves here.
+  const { onComposerDirty, onComposerPending, onActionDirty, onActionPending } = useMemo(() => {
+    const report = (flag) => (value) => {
+      live.current[flag] = Boolean(value);
+      syncGuard();
+    };
+    return { onComposerDirty: report('composerDirty'), onComposerPending: report('composerPending'),
+      onActionDirty: report('actionDirty'), onActionPending: report('actionPending') };
   }, [syncGuard]);
 
   // Drops the open conversation, its reply and a pending recipient; the draft too unless it holds unsaved text.
