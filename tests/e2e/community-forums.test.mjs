@@ -197,3 +197,90 @@ test('offline nothing is sent and the reason is shown', async () => {
   await community.setOffline(false);
   await close();
 });
+
+test('an edit of a reply that meets a newer revision is reviewed and saved on the latest one', async () => {
+  await community.connect('A');
+  const { page, close } = await openForums();
+  await page.getByRole('button', { name: 'Widescreen patch for Majora', exact: true }).click();
+  const reply = forums.thread(hostile).posts[2];
+  const post = page.locator(`#forum-post-${reply.id}`);
+  await post.getByRole('button', { name: 'Edit reply' }).click();
+  const editor = page.getByRole('region', { name: 'Edit your post' });
+  await editor.getByLabel('Reply').fill('The answer: set aspect to auto, then restart the game.');
+  reply.revision += 1;
+  await editor.getByRole('button', { name: 'Save changes' }).click();
+  await editor.getByText('This reply changed in another window (revision conflict). Your draft is still here.').waitFor();
+  await editor.getByRole('button', { name: 'Review latest post, keep draft' }).click();
+  const review = page.getByRole('dialog', { name: 'Review the latest post' });
+  await review.getByText('The answer: set aspect to auto.').waitFor();
+  await review.getByRole('button', { name: 'Use latest revision for my draft' }).click();
+  assert.equal(await editor.getByLabel('Reply').inputValue(), 'The answer: set aspect to auto, then restart the game.');
+  await editor.getByRole('button', { name: 'Save changes' }).click();
+  await page.getByText('Your changes are saved.').waitFor();
+  const edits = forums.requests('POST', 'edit-post');
+  assert.deepEqual(edits.map((r) => r.body.revision), [1, 2]);
+  assert.equal(edits[1].body.body, edits[0].body.body);
+  await post.getByText('The answer: set aspect to auto, then restart the game.').waitFor();
+  await close(['forum_request']);
+});
+
+test('replies without a list and a directory without one show their empty states', async () => {
+  await community.connect('B');
+  const { page, close } = await openForums();
+  forums.intercept('GET', 'thread', async (req, next) => {
+    const { posts, ...rest } = (await next()).body;
+    return { status: 200, body: rest };
+  });
+  await page.getByRole('button', { name: 'Widescreen patch for Majora', exact: true }).click();
+  await page.locator(`#forum-post-${hostile}`).getByText('https://example.org/guide').waitFor();
+  assert.equal(await page.locator('.forum-post:not(.forum-original)').count(), 0);
+  forums.release('GET', 'thread');
+  forums.intercept('GET', 'snapshot', async (req, next) => {
+    const { items, ...rest } = (await next()).body;
+    return { status: 200, body: rest };
+  });
+  await page.getByRole('button', { name: '← All discussions' }).click();
+  await page.getByRole('heading', { name: 'The next good conversation starts here.' }).waitFor();
+  forums.release('GET', 'snapshot');
+  await close();
+});
+
+test('the keyboard alone opens a discussion, writes with the composer tools and leaves through the draft dialog', async () => {
+  await community.connect('B');
+  const { page, close } = await openForums();
+  await page.getByLabel('Search discussions').focus();
+  const active = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') || document.activeElement?.textContent || '');
+  for (let step = 0; step < 12 && !(await active()).startsWith('Shipwright audio crackles'); step += 1) await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  await page.getByRole('heading', { name: 'Shipwright audio crackles on Linux' }).waitFor();
+  await waitFor(async () => (await active()) === 'Shipwright audio crackles on Linux', 'the heading to take the focus');
+  for (let step = 0; step < 12 && (await active()) !== 'Write a reply'; step += 1) await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  const composer = page.getByRole('region', { name: 'Write a reply' });
+  const reply = composer.getByLabel('Reply');
+  await reply.waitFor();
+  for (let step = 0; step < 12 && !(await reply.evaluate((node) => node === document.activeElement)); step += 1) await page.keyboard.press('Tab');
+  await page.keyboard.type('Line one');
+  await page.keyboard.press('Shift+Enter');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('Line three');
+  assert.equal(await reply.inputValue(), 'Line one\n\nLine three');
+  for (let step = 0; step < 6 && (await active()) !== 'Wrap selection in a code block'; step += 1) await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Enter');
+  await waitFor(async () => (await reply.inputValue()).endsWith('\n```\ncode or log excerpt\n```\n'), 'the code block');
+  // The tools stand above the field, which has the focus back after the insertion.
+  for (let step = 0; step < 6 && (await active()) !== 'Preview'; step += 1) await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Enter');
+  await composer.getByText('Preview · not posted').waitFor();
+  await composer.locator('.forum-body pre').getByText('code or log excerpt').waitFor();
+  await page.keyboard.press('Enter');
+  await reply.waitFor();
+  for (let step = 0; step < 12 && (await active()) !== 'Cancel'; step += 1) await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  const keep = page.getByRole('dialog', { name: 'Keep your discussion draft?' });
+  await keep.waitFor();
+  for (let step = 0; step < 4 && (await active()) !== 'Discard draft'; step += 1) await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  await waitFor(async () => (await composer.count()) === 0, 'the composer to close');
+  await close();
+});

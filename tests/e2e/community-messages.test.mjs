@@ -398,3 +398,40 @@ test('the keyboard alone opens a conversation, writes lines, sends and goes back
   await screenshotBoth(page, 'messages-inbox');
   await close();
 });
+
+test('a private contact\'s conversation pages from its first unread message, back, forward and to the latest', async () => {
+  await community.connect('A');
+  const long = messages.addConversation('ann-lee', 'hal-ito', Array.from({ length: 10 }, (_, i) => ({
+    from: i % 3 ? 'hal-ito' : 'ann-lee', body: `Note ${i + 1} about the save format.` })), { read: { 'ann-lee': 2, 'hal-ito': 10 }, shared: ['ann-lee'] });
+  const { page, close } = await openMessages('screen=messages', { focused: false, clock: true });
+  await inboxRow(page, 'Hal Ito').click();
+  const history = historyOf(page);
+  const notes = async () => (await history.locator('.forum-body').allTextContents()).map((text) => Number(/Note (\d+)/.exec(text)?.[1]));
+  await history.getByText('Note 5 about the save format.').waitFor();
+  assert.deepEqual(await notes(), [2, 3, 4, 5]);
+  await page.locator('.message-thread-person').getByText('Private profile · contact identity only').waitFor();
+  assert.equal(await page.locator('.message-thread-head').getByRole('button', { name: 'Profile ↗' }).count(), 0);
+
+  await history.getByRole('button', { name: 'Earlier messages' }).click();
+  await history.getByText('Note 1 about the save format.').waitFor();
+  assert.deepEqual(await notes(), [1]);
+  assert.equal(await history.getByRole('button', { name: 'Earlier messages' }).count(), 0);
+  await history.getByRole('button', { name: 'Newer messages' }).click();
+  await history.getByText('Note 5 about the save format.').waitFor();
+  assert.deepEqual(await notes(), [2, 3, 4, 5]);
+  await history.getByRole('button', { name: 'Go to latest' }).click();
+  await history.getByText('Note 10 about the save format.').waitFor();
+  assert.deepEqual(await notes(), [7, 8, 9, 10]);
+  assert.deepEqual(messages.requests('GET', 'thread').slice(-4).map((r) => r.query), [
+    { id: long.id, focus: 'unread' }, { id: long.id, before: '2' }, { id: long.id, after: '1' }, { id: long.id }]);
+
+  // Following the latest while the window is not focused: a newer message is offered, not loaded.
+  messages.arrive(long, 'hal-ito', 'Note 11, just now.');
+  await page.clock.runFor(5000);
+  const bar = page.locator('.message-new-notice');
+  await bar.getByText('Newer messages available').waitFor();
+  assert.equal(await history.getByText('Note 11, just now.').count(), 0);
+  await bar.getByRole('button', { name: 'Go to latest' }).click();
+  await history.getByText('Note 11, just now.').waitFor();
+  await close();
+});
