@@ -21,6 +21,9 @@ export const launcherPath = path.join(buildDir, "lanternoak-testers");
 
 const requireFromUi = createRequire(path.join(repoRoot, "ui", "package.json"));
 
+// A host mapping that sends nothing anywhere (see startLauncher).
+export const NO_OUTSIDE_HOSTS = "outside.invalid:443:127.0.0.1:9";
+
 export const CHROMIUM_FLAGS = [
   "--no-sandbox",
   "--disable-gpu",
@@ -47,7 +50,9 @@ export async function startLauncher({ appData, dialogAnswers, env = {}, port, co
   const ownFolder = !appData;
   const root = await mkdtemp(path.join(os.tmpdir(), "dorvo-e2e-"));
   appData ??= path.join(root, "appdata");
-  const childEnv = { ...process.env, APPDATA: appData, ...env };
+  // Nothing a test starts reaches the internet: with a host mapping in force the launcher refuses
+  // every host that is not mapped, so a test that maps none gets a mapping to nowhere.
+  const childEnv = { DORVO_CONNECT_TO: NO_OUTSIDE_HOSTS, ...process.env, APPDATA: appData, ...env };
   delete childEnv.DISPLAY;
   delete childEnv.WAYLAND_DISPLAY;
   let answersFile;
@@ -182,14 +187,19 @@ export async function makeTestCertificates(dir, hosts) {
 // A launcher page in a browser context of its own, without motion. The first address carries
 // the run's token; later ones on the same origin need none. `errors` gathers the page's errors
 // and console errors, except the status line the browser logs for a refused command, which is
-// an answer the page shows.
+// an answer the page shows, and Chromium's own refused fetch of a data: picture the page already
+// shows through an <img> (the page fetches nothing but its /ipc/ commands; the refusal comes and
+// goes with the browser's speculative loading, never with the page's code).
 export async function openLauncherPage(browser, launcher, viewport = { width: 1280, height: 840 }) {
   const context = await browser.newContext({ viewport, reducedMotion: "reduce" });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e));
   page.on("console", (message) => {
-    if (message.type() === "error" && !message.text().startsWith("Failed to load resource")) errors.push(message.text());
+    const text = message.text();
+    if (message.type() !== "error" || text.startsWith("Failed to load resource")) return;
+    if (text.startsWith("Refused to connect to 'data:image/")) return;
+    errors.push(text);
   });
   await page.goto(launcher.url);
   return { context, page, errors };
