@@ -8,18 +8,25 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/snapshot.hpp"
 #include "core/load_core_documents.hpp"
 #include "downloads/download_queue_document.hpp"
 #include "full_data_folder.hpp"
 #include "library/library_document.hpp"
+#include "library/library_entries.hpp"
 #include "library/notification_history.hpp"
 #include "library/notifications_loading.hpp"
 #include "preferences/preferences_document.hpp"
+#include "ratio_reporter.hpp"
 #include "releases/release_cache.hpp"
 #include "runtime/document_store.hpp"
 
@@ -108,17 +115,95 @@ void BM_SnapshotThroughTreeWithReleases(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotThroughTreeWithReleases)->Unit(benchmark::kMillisecond);
 
-// The time the Core lock is held per call: refresh and copies only.
-void BM_SnapshotTimeUnderLock(benchmark::State& state) {
+// The time the Core lock is held per call, with a clock around the held
+// section: the same steps snapshot takes under the lock (refresh, then the
+// parts by pointer). `changed` first replaces a document, so the refresh
+// derives the notices again instead of finding nothing changed.
+void held_section(benchmark::State& state, bool include_releases, bool changed) {
+  auto& core = full_core();
+  double longest = 0;
+  for (auto _ : state) {
+    if (changed) {
+      auto guard = core.store->lock();
+      auto& downloads = (**guard).downloads.jobs;
+      downloads = std::vector<downloads::Job>(*downloads);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    app::CoreParts parts;
+    {
+      auto guard = core.store->lock();
+      (void)library::refresh_notifications(**guard, 1'750'000'000'000);
+      parts = app::take_core_parts(**guard, include_releases, start);
+    }
+    const std::chrono::duration<double> held = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(held.count());
+    longest = std::max(longest, held.count());
+    benchmark::DoNotOptimize(parts);
+  }
+  state.counters["longest_ms"] = longest * 1e3;
+}
+
+void BM_SnapshotTimeUnderLock(benchmark::State& state) { held_section(state, false, false); }
+BENCHMARK(BM_SnapshotTimeUnderLock)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SnapshotTimeUnderLockWithReleases(benchmark::State& state) {
+  held_section(state, true, false);
+}
+BENCHMARK(BM_SnapshotTimeUnderLockWithReleases)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SnapshotTimeUnderLockAfterAChange(benchmark::State& state) {
+  held_section(state, true, true);
+}
+BENCHMARK(BM_SnapshotTimeUnderLockAfterAChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The time under the lock as it was: the refresh and whole copies of every
+// document.
+void BM_SnapshotTimeUnderLockCopyingDocuments(benchmark::State& state) {
   auto& core = full_core();
   for (auto _ : state) {
-    auto guard = core.store->lock();
-    (void)library::refresh_notifications(**guard, 1'750'000'000'000);
-    auto copy = app::copy_state_document(**guard, false, std::chrono::steady_clock::now());
+    const auto start = std::chrono::steady_clock::now();
+    app::StateDocument copy;
+    {
+      auto guard = core.store->lock();
+      (void)library::refresh_notifications(**guard, 1'750'000'000'000);
+      copy = app::copy_state_document(**guard, true, start);
+    }
+    const std::chrono::duration<double> held = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(held.count());
     benchmark::DoNotOptimize(copy);
   }
 }
-BENCHMARK(BM_SnapshotTimeUnderLock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotTimeUnderLockCopyingDocuments)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A library save under the Core lock (the whole document written and
+// synced), alone and while another thread runs snapshot after snapshot.
+void save_library(benchmark::State& state, bool with_snapshots) {
+  auto& core = full_core();
+  std::atomic<bool> stop{false};
+  std::thread snapshots;
+  if (with_snapshots)
+    snapshots = std::thread([&] {
+      while (!stop.load()) benchmark::DoNotOptimize(app::snapshot(*core.store, true));
+    });
+  std::uint64_t round = 0;
+  for (auto _ : state) {
+    auto guard = core.store->lock();
+    auto entry = (**guard).library.entries.begin()->second;
+    entry.title = "Title " + std::to_string(++round);
+    if (auto saved = library::upsert_library_entry((**guard).library, std::move(entry)); !saved)
+      state.SkipWithError(saved.error().c_str());
+  }
+  stop = true;
+  if (snapshots.joinable()) snapshots.join();
+}
+
+void BM_SaveAlone(benchmark::State& state) { save_library(state, false); }
+BENCHMARK(BM_SaveAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveWhileSnapshotsRun(benchmark::State& state) { save_library(state, true); }
+BENCHMARK(BM_SaveWhileSnapshotsRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Standard tool: nlohmann's dump() of the same document already built as one value.
 void BM_NlohmannDumpOfTheSameState(benchmark::State& state) {
@@ -148,4 +233,16 @@ BENCHMARK(BM_LoadCoreDocumentsFullFolder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench_support::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratio("BM_SnapshotTimeUnderLock/", "BM_SnapshotTimeUnderLockCopyingDocuments",
+                       "none; held time <= 100 us");
+  reporter.print_ratio("BM_SnapshotTimeUnderLockWithReleases",
+                       "BM_SnapshotTimeUnderLockCopyingDocuments", "none; held time <= 100 us");
+  reporter.print_ratio("BM_SaveWhileSnapshotsRun", "BM_SaveAlone", "about 1x");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -7,37 +7,64 @@
 
 namespace app {
 
+CoreParts take_core_parts(const runtime::Core& core, bool include_releases,
+                          std::chrono::steady_clock::time_point now) {
+  const auto& progress = core.automatic_progress;
+  CoreParts parts;
+  parts.notifications = core.notifications.history.share();
+  parts.notification_warning = core.notifications.warning;
+  parts.progress_journal = progress.journal.share();
+  parts.progress_status = progress.status.share();
+  parts.scanning = progress.scanning;
+  parts.cloud_message = progress.cloud_message;
+  parts.entries = core.library.entries.share();
+  parts.preferences = core.preferences.document.share();
+  parts.running = library::list_running_games(core.running_games, now);
+  parts.downloads = core.downloads.jobs.share();
+  if (include_releases) parts.releases = core.releases.releases.share();
+  parts.warning = core.warning;
+  parts.storage = core.data_folder;
+  parts.preparations =
+      downloads::describe_preparations(core.finished_preparations, core.running_preparations, now);
+  return parts;
+}
+
+StateDocument state_document_of(const CoreParts& parts) {
+  StateDocument state;
+  state.notifications = *parts.notifications;
+  state.notification_warning = parts.notification_warning;
+  state.automatic_progress = progress::automatic_progress_view(
+      *parts.progress_journal, *parts.progress_status, parts.scanning, parts.cloud_message);
+  state.entries.reserve(parts.entries->size());
+  for (const auto& [game_id, entry] : *parts.entries)
+    state.entries.push_back(library::to_entry_view(entry));
+  state.preferences = *parts.preferences;
+  state.running = parts.running;
+  state.downloads = *parts.downloads;
+  if (parts.releases) state.releases = *parts.releases;
+  state.warning = parts.warning;
+  state.storage = parts.storage;
+  state.preparations = parts.preparations;
+  return state;
+}
+
 StateDocument copy_state_document(const runtime::Core& core, bool include_releases,
                                   std::chrono::steady_clock::time_point now) {
-  StateDocument state;
-  state.notifications = core.notifications.history;
-  state.notification_warning = core.notifications.warning;
-  state.automatic_progress = progress::snapshot_automatic_progress(core.automatic_progress);
-  state.entries.reserve(core.library.entries.size());
-  for (const auto& [game_id, entry] : core.library.entries)
-    state.entries.push_back(library::to_entry_view(entry));
-  state.preferences = core.preferences.document;
-  state.running = library::list_running_games(core.running_games, now);
-  state.downloads = core.downloads.jobs;
-  if (include_releases) state.releases = core.releases.releases;
-  state.warning = core.warning;
-  state.storage = core.data_folder;
-  state.preparations =
-      downloads::describe_preparations(core.finished_preparations, core.running_preparations, now);
-  return state;
+  return state_document_of(take_core_parts(core, include_releases, now));
 }
 
 Result<std::string> snapshot(runtime::Store<runtime::Core>& store,
                              std::optional<bool> include_releases, const platform::Clock& clock) {
-  StateDocument state;
+  CoreParts parts;
   {
     auto core = TRY(store.lock());
     (void)library::refresh_notifications(*core, runtime::now_unix_millis(clock));
-    state = copy_state_document(*core, include_releases.value_or(true), clock.monotonic_now());
+    parts = take_core_parts(*core, include_releases.value_or(true), clock.monotonic_now());
   }
   // Outside the lock: a large reply never holds up commands or the
-  // background threads.
-  return json::write_text(state, json::Form::compact);
+  // background threads, and a change meanwhile replaces the documents held
+  // here rather than changing them.
+  return json::write_text(state_document_of(parts), json::Form::compact);
 }
 
 }  // namespace app

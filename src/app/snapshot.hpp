@@ -3,6 +3,7 @@
 // the command `snapshot`.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "downloads/download_queue_document.hpp"
 #include "json/record.hpp"
 #include "library/entry_view.hpp"
+#include "library/library_document.hpp"
 #include "library/notification_history.hpp"
 #include "platform/clock.hpp"
 #include "preferences/preferences_document.hpp"
@@ -37,14 +39,41 @@ struct StateDocument {
   std::vector<runtime::PreparationStatusItem> preparations;  // finished, then running
 };
 
-// The copies, taken under the Core lock the caller holds. `releases` is
-// copied only when `include_releases` is true.
+// What the snapshot takes under the Core lock: the documents by pointer
+// (never changed once shared) and copies of the small in-memory parts, so
+// the lock is held for the same few steps whatever the documents' sizes.
+struct CoreParts {
+  std::shared_ptr<const library::NotificationHistory> notifications;
+  std::optional<std::string> notification_warning;
+  std::shared_ptr<const progress::AutomaticProgressDocument> progress_journal;
+  std::shared_ptr<const std::map<std::string, progress::ProgressStatus>> progress_status;
+  bool scanning = false;
+  std::string cloud_message;
+  std::shared_ptr<const library::Entries> entries;
+  std::shared_ptr<const preferences::PreferencesDocument> preferences;
+  std::vector<runtime::RunningGame> running;
+  std::shared_ptr<const std::vector<downloads::Job>> downloads;
+  std::shared_ptr<const releases::ReleaseMap> releases;  // null without releases
+  std::string warning;
+  std::filesystem::path storage;
+  std::vector<runtime::PreparationStatusItem> preparations;
+};
+
+// Taken under the Core lock the caller holds. `releases` is taken only when
+// `include_releases` is true.
+CoreParts take_core_parts(const runtime::Core& core, bool include_releases,
+                          std::chrono::steady_clock::time_point now);
+
+// The state document of parts taken; needs no lock.
+StateDocument state_document_of(const CoreParts& parts);
+
+// Both at once, under the Core lock the caller holds.
 StateDocument copy_state_document(const runtime::Core& core, bool include_releases,
                                   std::chrono::steady_clock::time_point now);
 
 // The command body: lock (poisoned: "Library busy."), refresh the
-// notifications (failure dropped), copy, unlock, then write the copies as
-// compact JSON outside the lock. A missing or null `includeReleases` counts
+// notifications (failure dropped), take the parts, unlock, then make and
+// write the state document as compact JSON outside the lock. A missing or null `includeReleases` counts
 // as true. A data folder path that is not valid UTF-8 fails with the
 // writer's text.
 Result<std::string> snapshot(runtime::Store<runtime::Core>& store,

@@ -29,7 +29,7 @@ Result<json::Value> chart_request_body(commands::SharedCore store, std::string a
   bool offline = true;
   {
     auto core = TRY(store->lock());
-    offline = core->preferences.document.settings.offline;
+    offline = core->preferences.document->settings.offline;
     cache_path = core->data_folder / CHART_CACHE_FILE;
   }
   return commands::run_blocking<json::Value>(

@@ -3,6 +3,13 @@
 // It exists once per process behind one mutex (runtime::Store); every part
 // is read and changed only while that lock is held. The document parts keep
 // the path of their file, so later saves write to the same place.
+//
+// The documents themselves are held by pointer (runtime::Shared): a reader
+// such as the snapshot takes the pointers under the lock and reads them
+// outside it, while a change under the lock replaces a document, or edits a
+// copy of its own whenever a reader still holds the current one.
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -36,6 +43,10 @@ struct Core {
   std::map<std::string, library::TrackedProcess> running_games;
   std::map<std::string, downloads::PreparationJob> running_preparations;
   std::map<std::string, runtime::PreparationStatusItem> finished_preparations;
+  // The generations of the documents notices are derived from (and whether
+  // the notification warning stood), as the last notification refresh left
+  // them; none before the first.
+  std::optional<std::array<std::uint64_t, 7>> notices_derived_from;
 };
 
 }  // namespace runtime

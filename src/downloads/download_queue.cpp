@@ -40,13 +40,16 @@ bool is_link(const std::filesystem::path& path) {
 
 }  // namespace
 
-Job* find_job_by_id(std::vector<Job>& jobs, std::string_view id) {
+const Job* find_job_by_id(const std::vector<Job>& jobs, std::string_view id) {
   auto found = std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.id == id; });
   return found == jobs.end() ? nullptr : &*found;
 }
 
-const Job* find_job_by_id(const std::vector<Job>& jobs, std::string_view id) {
-  return find_job_by_id(const_cast<std::vector<Job>&>(jobs), id);
+Job* edit_job_by_id(runtime::Shared<std::vector<Job>>& jobs, std::string_view id) {
+  const Job* found = find_job_by_id(jobs, id);
+  if (found == nullptr) return nullptr;
+  const auto index = static_cast<std::size_t>(found - jobs->data());
+  return &jobs.edit()[index];
 }
 
 Status save_download_queue(const DownloadQueue& queue) {
@@ -80,36 +83,35 @@ Result<std::string> enqueue_download(DownloadQueue& queue, releases::ReleaseInfo
   job.total = releases::download_total_bytes(job.asset);
   TRY(validate_download_job(job));
 
-  auto kept = queue.jobs;
-  purge_finished_jobs(queue.jobs);
-  if (queue.jobs.size() >= MAX_QUEUED_JOBS) return fail(std::string(QUEUE_FULL));
-  queue.jobs.push_back(std::move(job));
+  auto kept = queue.jobs;  // shares the list; the edit below copies it
+  auto& jobs = queue.jobs.edit();
+  purge_finished_jobs(jobs);
+  if (jobs.size() >= MAX_QUEUED_JOBS) return fail(std::string(QUEUE_FULL));
+  jobs.push_back(std::move(job));
   const std::string id = queue.jobs.back().id;
   TRY(save_or_restore(queue, std::move(kept)));
   return id;
 }
 
 Status control_job(DownloadQueue& queue, std::string_view id, std::string_view action, bool online) {
-  Job* job = find_job_by_id(queue.jobs, id);
-  if (job == nullptr) return fail(std::string(DOWNLOAD_NOT_FOUND));
-  if (action == "pause") {
-    if (!is_finished_status(job->status)) {
-      set_status(*job, JobStatus::paused);
-      job->speed = 0;
+  const Job* found = find_job_by_id(queue.jobs, id);
+  if (found == nullptr) return fail(std::string(DOWNLOAD_NOT_FOUND));
+  const bool pause = action == "pause", cancel = action == "cancel";
+  if (!pause && !cancel && action != "resume") return fail(std::string(UNKNOWN_DOWNLOAD_ACTION));
+  if (!pause && !cancel && !online) return fail(std::string(ENABLE_ONLINE_FIRST));
+  const bool applies = pause    ? !is_finished_status(found->status)
+                       : cancel ? !has_status(*found, JobStatus::complete)
+                                : has_status(*found, JobStatus::paused) ||
+                                      has_status(*found, JobStatus::failed);
+  if (applies) {
+    Job& job = *edit_job_by_id(queue.jobs, id);
+    if (pause || cancel) {
+      set_status(job, pause ? JobStatus::paused : JobStatus::cancelled);
+      job.speed = 0;
+    } else {
+      set_status(job, JobStatus::queued);
+      job.error.clear();
     }
-  } else if (action == "cancel") {
-    if (!has_status(*job, JobStatus::complete)) {
-      set_status(*job, JobStatus::cancelled);
-      job->speed = 0;
-    }
-  } else if (action == "resume") {
-    if (!online) return fail(std::string(ENABLE_ONLINE_FIRST));
-    if (has_status(*job, JobStatus::paused) || has_status(*job, JobStatus::failed)) {
-      set_status(*job, JobStatus::queued);
-      job->error.clear();
-    }
-  } else {
-    return fail(std::string(UNKNOWN_DOWNLOAD_ACTION));
   }
   return save_download_queue(queue);
 }
@@ -117,15 +119,19 @@ Status control_job(DownloadQueue& queue, std::string_view id, std::string_view a
 Result<std::uint64_t> control_all_downloads(DownloadQueue& queue, std::string_view action) {
   const bool pause = action == "pause_all";
   if (!pause && action != "resume_all") return fail(std::string(UNKNOWN_BULK_ACTION));
+  const auto applies = [&](const Job& job) {
+    return pause ? is_pausable_status(job.status) : has_status(job, JobStatus::paused);
+  };
   auto kept = queue.jobs;
   std::uint64_t changed = 0;
-  for (auto& job : queue.jobs) {
-    const bool applies = pause ? is_pausable_status(job.status) : has_status(job, JobStatus::paused);
-    if (!applies) continue;
-    set_status(job, pause ? JobStatus::paused : JobStatus::queued);
-    if (pause) job.speed = 0;
-    job.error.clear();
-    ++changed;
+  if (std::ranges::any_of(queue.jobs, applies)) {
+    for (auto& job : queue.jobs.edit()) {
+      if (!applies(job)) continue;
+      set_status(job, pause ? JobStatus::paused : JobStatus::queued);
+      if (pause) job.speed = 0;
+      job.error.clear();
+      ++changed;
+    }
   }
   TRY(save_or_restore(queue, std::move(kept)));
   return changed;
@@ -136,8 +142,10 @@ Status prioritize_job(DownloadQueue& queue, std::string_view id) {
       std::find_if(queue.jobs.begin(), queue.jobs.end(), [&](const Job& j) { return j.id == id; });
   if (found == queue.jobs.end()) return fail(std::string(DOWNLOAD_NOT_FOUND));
   if (!is_waiting_status(found->status)) return fail(std::string(ONLY_WAITING_REORDER));
+  const auto index = found - queue.jobs.begin();
   auto kept = queue.jobs;
-  std::rotate(queue.jobs.begin(), found, found + 1);
+  auto& jobs = queue.jobs.edit();
+  std::rotate(jobs.begin(), jobs.begin() + index, jobs.begin() + index + 1);
   return save_or_restore(queue, std::move(kept));
 }
 
@@ -154,7 +162,8 @@ Status clear_finished_downloads(DownloadQueue& queue, const std::filesystem::pat
       (void)::unlink(path.c_str());  // a file that cannot go stays; the job still goes
     }
   }
-  std::erase_if(queue.jobs, [&](const Job& j) { return cleared.contains(j.id); });
+  if (!cleared.empty())
+    std::erase_if(queue.jobs.edit(), [&](const Job& j) { return cleared.contains(j.id); });
   return save_download_queue(queue);
 }
 

@@ -30,8 +30,10 @@ inline constexpr std::string_view ONLY_WAITING_REORDER = "Only waiting downloads
 inline constexpr std::string_view ENABLE_ONLINE_FIRST = "Enable online features first.";
 
 // The job with exactly this id, or null.
-Job* find_job_by_id(std::vector<Job>& jobs, std::string_view id);
 const Job* find_job_by_id(const std::vector<Job>& jobs, std::string_view id);
+// The same job to change in place, or null. The list becomes the queue's own
+// copy (while a reader holds the current one) only once the job is found.
+Job* edit_job_by_id(runtime::Shared<std::vector<Job>>& jobs, std::string_view id);
 
 // Writes version 1 and the jobs in list order to the queue's path atomically.
 Status save_download_queue(const DownloadQueue& queue);

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "downloads/download_queue_document.hpp"
+#include "runtime/shared.hpp"
 
 namespace downloads {
 
 struct DownloadQueue {
   std::filesystem::path path;
-  std::vector<Job> jobs;
+  runtime::Shared<std::vector<Job>> jobs;
 };
 
 }  // namespace downloads

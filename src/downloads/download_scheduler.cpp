@@ -24,7 +24,7 @@ bool has_status(const Job& job, JobStatus status) {
 // report already paused, scheduled or cancelled keeps its status and text;
 // any other becomes failed with the text.
 void record_outcome(runtime::Core& core, const std::string& job_id, std::string text) {
-  Job* job = find_job_by_id(core.downloads.jobs, job_id);
+  Job* job = edit_job_by_id(core.downloads.jobs, job_id);
   if (job == nullptr) return;
   const bool stopped = has_status(*job, JobStatus::scheduled) ||
                        has_status(*job, JobStatus::cancelled) || has_status(*job, JobStatus::paused);
@@ -38,14 +38,14 @@ void record_outcome(runtime::Core& core, const std::string& job_id, std::string 
 
 // Outside the window every queued job learns why it waits.
 void mark_waiting_jobs(runtime::Core& core) {
-  bool changed = false;
-  for (auto& job : core.downloads.jobs) {
-    if (!has_status(job, JobStatus::queued)) continue;
+  const auto queued = [](const Job& job) { return has_status(job, JobStatus::queued); };
+  if (!std::ranges::any_of(core.downloads.jobs, queued)) return;
+  for (auto& job : core.downloads.jobs.edit()) {
+    if (!queued(job)) continue;
     set_status(job, JobStatus::scheduled);
     job.error = std::string(WAITING_FOR_WINDOW);
-    changed = true;
   }
-  if (changed) (void)save_download_queue(core.downloads);
+  (void)save_download_queue(core.downloads);
 }
 
 }  // namespace
@@ -62,10 +62,11 @@ bool run_scheduler_pass(const runtime::SharedStore<runtime::Core>& store,
       mark_waiting_jobs(**core);
       return true;
     }
-    auto& jobs = (*core)->downloads.jobs;
-    const auto next = std::find_if(jobs.begin(), jobs.end(),
-                                   [](const Job& j) { return is_waiting_status(j.status); });
-    if (next == jobs.end()) return true;
+    auto& queue = (*core)->downloads.jobs;
+    const auto waiting = std::find_if(queue.begin(), queue.end(),
+                                      [](const Job& j) { return is_waiting_status(j.status); });
+    if (waiting == queue.end()) return true;
+    const auto next = queue.edit().begin() + (waiting - queue.begin());
     set_status(*next, JobStatus::downloading);
     next->error.clear();
     started = *next;
@@ -89,7 +90,7 @@ void run_download_scheduler(runtime::WeakStore<runtime::Core> weak, DownloadServ
 }
 
 void pause_downloads_on_exit(runtime::Core& core) {
-  for (auto& job : core.downloads.jobs) {
+  for (auto& job : core.downloads.jobs.edit()) {
     if (is_finished_status(job.status)) continue;
     // A job that was waiting or running says why it stopped, as the restore
     // would say it; a waiting text ("Keep Dorvo open.") would promise a start

@@ -11,6 +11,7 @@
 #include "downloads/staging.hpp"
 #include "downloads/user_file_preservation.hpp"
 #include "library/executable_inspection.hpp"
+#include "downloads/download_queue.hpp"
 #include "library/library_entries.hpp"
 #include "runtime/ascii_text.hpp"
 #include "runtime/hex_digest.hpp"
@@ -136,8 +137,8 @@ Result<Activated> activate_and_record(runtime::Core& core, const Job& job,
       *services.clock));
   ledger.keep();
 
-  const auto live = std::ranges::find(core.downloads.jobs, job.id, &Job::id);
-  if (live == core.downloads.jobs.end()) {
+  Job* live = edit_job_by_id(core.downloads.jobs, job.id);
+  if (live == nullptr) {
     activated.outcome = fail("Download removed.");
     return activated;
   }

@@ -13,7 +13,7 @@ Status save_and_stop(const DownloadQueue& queue, std::string_view stop) {
 }  // namespace
 
 const preferences::Settings& download_settings(const runtime::Core& core) {
-  return core.preferences.document.settings;
+  return core.preferences.document->settings;
 }
 
 bool game_pause_holds(const runtime::Core& core) {
@@ -42,9 +42,10 @@ Status update_job_progress_locked(runtime::Core& core, std::string_view job_id,
                        !preferences::downloads_allowed_at(settings, platform::local_now(clock, zone));
   const bool game_pause = game_pause_holds(core);
 
-  Job* job = find_job_by_id(core.downloads.jobs, job_id);
-  if (job == nullptr) return fail(std::string(STOP_REMOVED));
-  if (job->status == job_status_text(JobStatus::cancelled)) return fail(std::string(STOP_CANCELLED));
+  const Job* found = find_job_by_id(core.downloads.jobs, job_id);
+  if (found == nullptr) return fail(std::string(STOP_REMOVED));
+  if (found->status == job_status_text(JobStatus::cancelled)) return fail(std::string(STOP_CANCELLED));
+  Job* job = edit_job_by_id(core.downloads.jobs, job_id);
   if (job->status == job_status_text(JobStatus::paused) || game_pause || settings.offline) {
     job->status = std::string(job_status_text(JobStatus::paused));
     job->speed = 0;

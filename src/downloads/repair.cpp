@@ -51,7 +51,7 @@ releases::ReleaseInfo repair_release(std::string_view game_id,
 Result<std::string> repair_installation(runtime::Core& core, std::string_view game_id,
                                         const platform::Clock& clock) {
   TRY(ensure_game_idle(core, game_id));
-  if (core.preferences.document.settings.offline) return fail(std::string(REPAIR_NEEDS_ONLINE));
+  if (core.preferences.document->settings.offline) return fail(std::string(REPAIR_NEEDS_ONLINE));
   const library::Entry* entry = library::find_library_entry(core.library, game_id);
   if (!entry || !entry->managed) return fail(std::string(REPAIR_UNMANAGED));
   const library::InstalledVersion recorded = entry->managed->current;

@@ -53,7 +53,7 @@ Decision decide(runtime::Core& core, const std::string& action, json::Value data
     }
     return {connected(false), {}, {}};
   }
-  if (core.preferences.document.settings.offline) {
+  if (core.preferences.document->settings.offline) {
     if (action == "snapshot") return {connected(false), {}, {}};
     return {fail(std::string(COLLECTION_OFFLINE)), {}, {}};
   }

@@ -46,7 +46,7 @@ std::string_view failure_text(WebFailure failure) {
 Result<std::optional<std::string>> read_community_session(const commands::SharedCore& store,
                                                           const platform::Clock& clock) {
   auto core = TRY(store->lock());
-  if (core->preferences.document.settings.offline) return fail(std::string(COMMUNITY_OFFLINE));
+  if (core->preferences.document->settings.offline) return fail(std::string(COMMUNITY_OFFLINE));
   auto& session = core->community_session;
   if (!session) return std::optional<std::string>();
   if (clock.monotonic_now() < session->expires_at) return std::optional<std::string>(session->token);

@@ -8,7 +8,7 @@ namespace launcher_updates {
 
 RestartBlockers find_restart_blocker(const runtime::Core& core) {
   RestartBlockers found;
-  found.offline = core.preferences.document.settings.offline;
+  found.offline = core.preferences.document->settings.offline;
   const auto active = [](const downloads::Job& job) {
     return job.status != "failed" && job.status != "paused" && job.status != "cancelled" &&
            job.status != "complete";

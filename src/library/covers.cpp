@@ -71,7 +71,7 @@ Status store_cover(runtime::Core& core, std::string_view game_id, std::string_vi
   if (is_link_path(folder)) return fail("Artwork folder cannot be a link.");
   const std::string name = cover_file_name(png);
   if (!write_file(folder / name, png)) return fail("Could not save artwork.");
-  const auto& games = core.preferences.document.games;
+  const auto& games = core.preferences.document->games;
   preferences::GamePreferences prefs;
   if (auto found = games.find(std::string(game_id)); found != games.end())
     prefs = preferences::clone_game_preferences(found->second);
@@ -82,7 +82,7 @@ Status store_cover(runtime::Core& core, std::string_view game_id, std::string_vi
 std::map<std::string, std::string> local_cover_images(const runtime::Core& core) {
   std::map<std::string, std::string> out;
   const auto folder = core.data_folder / COVERS_FOLDER;
-  for (const auto& [game_id, prefs] : core.preferences.document.games) {
+  for (const auto& [game_id, prefs] : core.preferences.document->games) {
     if (!prefs.cover) continue;
     auto bytes = read_whole(folder / *prefs.cover);
     if (!bytes || bytes->size() >= MAX_LOCAL_COVER_BYTES) continue;

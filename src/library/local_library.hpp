@@ -3,12 +3,13 @@
 #include <filesystem>
 
 #include "library/library_document.hpp"
+#include "runtime/shared.hpp"
 
 namespace library {
 
 struct LocalLibrary {
   std::filesystem::path path;
-  Entries entries;  // at most MAX_LIBRARY_ENTRIES, in game-id order
+  runtime::Shared<Entries> entries;  // at most MAX_LIBRARY_ENTRIES, in game-id order
 };
 
 }  // namespace library

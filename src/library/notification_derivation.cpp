@@ -73,7 +73,7 @@ void add_download_notices(const runtime::Core& core, std::uint64_t now,
 // A game the user follows, favours or wishlists, or failing that one in
 // the local library.
 bool interested_in(const runtime::Core& core, const std::string& game_id) {
-  const auto& games = core.preferences.document.games;
+  const auto& games = core.preferences.document->games;
   if (auto found = games.find(game_id); found != games.end()) {
     const auto& prefs = found->second;
     if (prefs.favorite || prefs.wishlist || prefs.followed) return true;
@@ -116,7 +116,7 @@ std::optional<std::string> text_member(const json::Value& object, std::string_vi
 
 void add_achievement_notices(const runtime::Core& core, const json::Value& registry,
                              std::vector<NoticeCandidate>& out) {
-  for (const auto& [game_id, unlocks] : core.automatic_progress.journal.unlocked) {
+  for (const auto& [game_id, unlocks] : core.automatic_progress.journal->unlocked) {
     const json::Value* series = progress::find_registry_series(registry, game_id);
     if (!series) continue;
     for (const auto& [achievement_id, unlock] : unlocks) {

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "library/notification_history.hpp"
+#include "runtime/shared.hpp"
 
 namespace library {
 
 struct NotificationState {
   std::filesystem::path path;
-  NotificationHistory history;
+  runtime::Shared<NotificationHistory> history;
   // Set when the file could not be opened at start-up or a refresh could not
   // save; while it stands nothing is merged or written.
   std::optional<std::string> warning;

@@ -17,7 +17,7 @@ void erase_all(List& list, const Value& value) {
 Result<Collection> create_manual_collection(PreferencesState& state, std::string_view name,
                                             std::string_view colour, std::uint64_t now,
                                             const json::Value& registry) {
-  auto trimmed = TRY(check_new_manual_collection(state.document.collections, name, colour));
+  auto trimmed = TRY(check_new_manual_collection(state.document->collections, name, colour));
   PreferencesDocument copy = clone_preferences_document(state);
   Collection made{new_collection_id(copy.collections, now), std::move(trimmed), std::string(colour),
                   std::nullopt};

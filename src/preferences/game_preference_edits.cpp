@@ -48,7 +48,7 @@ Status update_game_preferences(PreferencesState& state, std::string_view game_id
   std::sort(value.collections.begin(), value.collections.end());
   value.collections.erase(std::unique(value.collections.begin(), value.collections.end()),
                           value.collections.end());
-  const auto& collections = state.document.collections;
+  const auto& collections = state.document->collections;
   for (const auto& id : value.collections)
     if (std::none_of(collections.begin(), collections.end(),
                      [&](const Collection& c) { return c.id == id; }))

@@ -103,8 +103,8 @@ Status set_game_preferences(const commands::SharedCore& store, const std::string
   TRY(runtime::ensure_known_game(*core, game_id));
   auto& state = core->preferences;
   // The page cannot change the archived achievement claims through this path.
-  const auto stored = state.document.games.find(game_id);
-  value.achievements = stored == state.document.games.end() ? std::map<std::string, std::uint64_t>{}
+  const auto stored = state.document->games.find(game_id);
+  value.achievements = stored == state.document->games.end() ? std::map<std::string, std::uint64_t>{}
                                                             : stored->second.achievements;
   return preferences::update_game_preferences(state, game_id, std::move(value),
                                               runtime::now_unix_millis());

@@ -7,12 +7,13 @@
 #include "preferences/preferences_document.hpp"
 #include "progress/achievement_registry.hpp"
 #include "runtime/result.hpp"
+#include "runtime/shared.hpp"
 
 namespace preferences {
 
 struct PreferencesState {
   std::filesystem::path path;
-  PreferencesDocument document;
+  runtime::Shared<PreferencesDocument> document;
 };
 
 // A missing file gives the default document (the disk is not touched).

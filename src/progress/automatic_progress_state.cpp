@@ -1,5 +1,7 @@
 #include "progress/automatic_progress_state.hpp"
 
+#include <utility>
+
 namespace progress {
 
 std::string tracking_message(std::uint64_t valid_files) {
@@ -12,9 +14,15 @@ std::uint64_t next_sync_backoff(std::uint64_t backoff_seconds) {
   return backoff_seconds * 2;
 }
 
+AutomaticProgressView automatic_progress_view(const AutomaticProgressDocument& journal,
+                                              const std::map<std::string, ProgressStatus>& status,
+                                              bool scanning, std::string cloud_message) {
+  return AutomaticProgressView{journal.unlocked, journal.sources, status, scanning,
+                               std::move(cloud_message)};
+}
+
 AutomaticProgressView snapshot_automatic_progress(const AutomaticProgressState& state) {
-  return AutomaticProgressView{state.journal.unlocked, state.journal.sources, state.status,
-                               state.scanning, state.cloud_message};
+  return automatic_progress_view(state.journal, state.status, state.scanning, state.cloud_message);
 }
 
 }  // namespace progress

@@ -16,6 +16,7 @@
 #include "json/record.hpp"
 #include "progress/automatic_progress_document.hpp"
 #include "progress/save_read_cache.hpp"
+#include "runtime/shared.hpp"
 
 namespace progress {
 
@@ -53,8 +54,9 @@ struct ProgressStatus {
 
 struct AutomaticProgressState {
   std::filesystem::path path;         // automatic-progress-v1.json
-  AutomaticProgressDocument journal;  // the saved part
-  std::map<std::string, ProgressStatus> status;
+  runtime::Shared<AutomaticProgressDocument> journal;  // the saved part
+  // What the last pass found, replaced whole by the next.
+  runtime::Shared<std::map<std::string, ProgressStatus>> status;
   SaveReadCache save_read_cache;  // in memory only; emptied when a binding changes
   bool scanning = false;
   std::string cloud_message;
@@ -76,7 +78,13 @@ struct AutomaticProgressView {
   friend bool operator==(const AutomaticProgressView&, const AutomaticProgressView&) = default;
 };
 
-// A copy of the five members the page sees; taken under the Core lock.
+// The five members the page sees, of the journal and what the last pass
+// found and of the run-time flags.
+AutomaticProgressView automatic_progress_view(const AutomaticProgressDocument& journal,
+                                              const std::map<std::string, ProgressStatus>& status,
+                                              bool scanning, std::string cloud_message);
+
+// The same of the part as it is now; taken under the Core lock.
 AutomaticProgressView snapshot_automatic_progress(const AutomaticProgressState& state);
 
 }  // namespace progress

@@ -93,7 +93,7 @@ std::optional<PassInputs> begin_pass(runtime::Core& core) {
   if (state.scanning) return std::nullopt;
   state.scanning = true;
   PassInputs inputs;
-  inputs.sources = state.journal.sources;
+  inputs.sources = state.journal->sources;
   const json::Value* series = registry_member(bundled_achievement_registry(), "series");
   if (series != nullptr && series->is_array())
     for (const auto& entry : *series)
@@ -242,11 +242,11 @@ void store_results(runtime::Core& core, PassInputs& inputs, PassResults& results
   state.scanning = false;
   state.save_read_cache = std::move(inputs.cache);
   // A folder was bound or unbound meanwhile: what this pass saw may be stale.
-  if (state.journal.sources != inputs.sources) return;
+  if (state.journal->sources != inputs.sources) return;
   // Most passes find nothing new: the journal is copied only when they do.
   const auto is_new = [&](const NewUnlock& found) {
-    const auto game = state.journal.unlocked.find(found.game_id);
-    return game == state.journal.unlocked.end() || !game->second.contains(found.achievement_id);
+    const auto game = state.journal->unlocked.find(found.game_id);
+    return game == state.journal->unlocked.end() || !game->second.contains(found.achievement_id);
   };
   if (std::ranges::any_of(results.unlocks, is_new)) {
     AutomaticProgressDocument journal = state.journal;

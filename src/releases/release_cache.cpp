@@ -15,18 +15,18 @@ Result<ReleaseMap> read_reviewed_release_snapshot(std::string_view text) {
 
 ReleaseCache load_release_cache(const std::filesystem::path& path, std::string_view snapshot,
                                 const platform::FileSystem& fs) {
-  ReleaseCache cache{path, {}};
+  ReleaseMap releases;
   // Any failure of the file (missing, too large, damaged) is dropped: the
   // cache falls back to the snapshot, which is always usable.
   if (auto document = runtime::load_local_document<ReleaseCacheDocument>(
           path, MAX_RELEASE_CACHE_FILE_BYTES, fs);
       document && document->version == 1 && document->releases.size() <= MAX_RELEASE_CACHE_ENTRIES)
-    cache.releases = std::move(document->releases);
+    releases = std::move(document->releases);
 
   auto seed = read_reviewed_release_snapshot(snapshot);
   if (!seed) throw std::logic_error(seed.error());
-  for (auto& [id, release] : *seed) cache.releases.try_emplace(id, std::move(release));
-  return cache;
+  for (auto& [id, release] : *seed) releases.try_emplace(id, std::move(release));
+  return ReleaseCache{path, std::move(releases)};
 }
 
 ReleaseCache load_release_cache(const std::filesystem::path& path, const platform::FileSystem& fs) {

@@ -14,6 +14,7 @@
 #include "platform/fs.hpp"
 #include "releases/release_info.hpp"
 #include "runtime/result.hpp"
+#include "runtime/shared.hpp"
 
 namespace releases {
 
@@ -38,7 +39,7 @@ struct ReleaseCacheDocument {
 // The Core's part: where the file lives and what is cached.
 struct ReleaseCache {
   std::filesystem::path path;
-  ReleaseMap releases;
+  runtime::Shared<ReleaseMap> releases;
 };
 
 // Reads a snapshot text (a bare map, no version). Fails with "Invalid

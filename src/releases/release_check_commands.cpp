@@ -15,7 +15,7 @@ namespace {
 // Fails with `offline_text` when online features are off.
 Status refuse_offline(const commands::SharedCore& store, const char* offline_text) {
   auto core = TRY(store->lock());
-  if (core->preferences.document.settings.offline) return fail(offline_text);
+  if (core->preferences.document->settings.offline) return fail(offline_text);
   return {};
 }
 
@@ -30,9 +30,9 @@ Result<runtime::ReleaseCheckSummary> check_followed_releases(commands::SharedCor
   std::vector<std::string> ids;
   {
     auto core = TRY(store->lock());
-    if (core->preferences.document.settings.offline)
+    if (core->preferences.document->settings.offline)
       return fail("Enable online features to check followed projects.");
-    for (const auto& [id, prefs] : core->preferences.document.games)
+    for (const auto& [id, prefs] : core->preferences.document->games)
       if (prefs.followed) ids.push_back(id);
   }
   return commands::run_blocking<runtime::ReleaseCheckSummary>(

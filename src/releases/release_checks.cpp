@@ -27,7 +27,7 @@ Result<runtime::ReleaseCheckSummary> check_followed_releases_blocking(
   for (const auto& id : ids) {
     {
       auto core = TRY(store->lock());
-      if (core->preferences.document.settings.offline) {
+      if (core->preferences.document->settings.offline) {
         summary.errors.push_back("Stopped: offline mode was enabled.");
         return summary;
       }
@@ -57,7 +57,7 @@ Result<runtime::ReleaseCheckSummary> check_all_updates_blocking(const commands::
   for (const auto& id : ids) {
     {
       auto core = TRY(store->lock());
-      if (core->preferences.document.settings.offline) return summary;
+      if (core->preferences.document->settings.offline) return summary;
     }
     auto repository = TRY(parse_bundled_repository(id));
     const catalogue::Support* support = catalogue::find_installer_support(id);

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ensure_known_game.hpp"
 #include "core/load_core_documents.hpp"
+#include "downloads/download_queue.hpp"
 #include "json/reader.hpp"
+#include "library/library_entries.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/fake_clock.hpp"
 
@@ -74,7 +80,7 @@ TEST(Snapshot, ReleasesAreNullOnlyWhenAskedWithout) {
   releases::ReleaseInfo release;
   release.game_id = "zz-only-here";
   release.release_id = 4;
-  f.core().releases.releases["zz-only-here"] = release;
+  f.core().releases.releases.edit()["zz-only-here"] = release;
 
   EXPECT_TRUE(f.take(false)["releases"].is_null());
   for (std::optional<bool> include : {std::optional<bool>(true), std::optional<bool>()}) {
@@ -99,10 +105,10 @@ TEST(Snapshot, CopiesEveryPartOfTheCore) {
     entry.game_id = "custom-2";
     entry.title = "B";
     entry.sha256 = std::string(64, 'a');
-    core.library.entries["custom-2"] = entry;
+    core.library.entries.edit()["custom-2"] = entry;
     entry.game_id = "custom-1";
     entry.title = "A";
-    core.library.entries["custom-1"] = entry;
+    core.library.entries.edit()["custom-1"] = entry;
     const auto mono = f.clock.monotonic_now();
     core.running_games["zeta"] = {
         .pid = 42, .started_at = 5, .started = mono - std::chrono::seconds(75)};
@@ -149,6 +155,106 @@ TEST(Snapshot, TheCopyIsIndependentOfTheCore) {
   EXPECT_TRUE(text->starts_with(R"({"notifications":{"version":1,"initialized":true,)"));
 }
 
+TEST(Snapshot, TakenPartsKeepTheDocumentsAsTheyWereWhenTaken) {
+  Fixture f;
+  downloads::Job job;
+  job.id = "job-1";
+  job.status = "paused";
+  f.core().downloads.jobs = std::vector<downloads::Job>{job};
+  library::Entry entry;
+  entry.game_id = "custom-1";
+  entry.title = "Before";
+  f.core().library.entries = library::Entries{{"custom-1", entry}};
+  app::CoreParts parts;
+  {
+    auto core = f.store->lock();
+    ASSERT_TRUE(core);
+    parts = app::take_core_parts(**core, true, f.clock.monotonic_now());
+  }
+  // A change in place and a save that replaces the document, both while
+  // the parts are held: neither reaches them.
+  {
+    auto core = f.store->lock();
+    ASSERT_TRUE(core);
+    ASSERT_TRUE(downloads::control_all_downloads((*core)->downloads, "resume_all"));
+    entry.title = "After";
+    ASSERT_TRUE(library::upsert_library_entry((*core)->library, entry));
+  }
+  EXPECT_EQ(parts.downloads->at(0).status, "paused");
+  EXPECT_EQ(parts.entries->at("custom-1").title, "Before");
+  const auto state = f.take(true);
+  EXPECT_EQ(state["downloads"][0]["status"], "queued");
+  EXPECT_EQ(state["entries"][0]["title"], "After");
+}
+
+// Each save writes every entry's title, and every job's status, in one
+// change; a reader that saw a document half-way through would find two
+// rounds in one reply.
+TEST(Snapshot, ASaveRacingManySnapshotsNeverShowsAHalfWrittenDocument) {
+  Fixture f;
+  constexpr int ENTRIES = 40, JOBS = 20, SAVES = 60, READERS = 4;
+  const auto entries_of_round = [](int round) {
+    library::Entries entries;
+    for (int i = 0; i < ENTRIES; ++i) {
+      library::Entry entry;
+      entry.game_id = "custom-" + std::to_string(1000 + i);
+      entry.title = "Round " + std::to_string(round);
+      entry.sha256 = std::string(64, 'a');
+      entries.emplace(entry.game_id, entry);
+    }
+    return entries;
+  };
+  {
+    auto core = f.store->lock();
+    ASSERT_TRUE(core);
+    ASSERT_TRUE(library::save_library_document((*core)->library, entries_of_round(0)));
+    std::vector<downloads::Job> jobs(JOBS);
+    for (int i = 0; i < JOBS; ++i) {
+      jobs[i].id = "job-" + std::to_string(i);
+      jobs[i].status = "paused";
+    }
+    (*core)->downloads.jobs = std::move(jobs);
+  }
+  std::atomic<bool> done{false};
+  std::atomic<int> replies{0};
+  std::mutex faults_lock;
+  std::vector<std::string> faults;
+  const auto fault = [&](std::string what) {
+    std::lock_guard lock(faults_lock);
+    faults.push_back(std::move(what));
+  };
+  std::vector<std::thread> readers;
+  for (int r = 0; r < READERS; ++r)
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        auto text = app::snapshot(*f.store, false, f.clock);
+        if (!text) return fault(text.error());
+        auto state = json::parse(*text);
+        if (!state) return fault(state.error());
+        std::set<std::string> titles, statuses;
+        for (const auto& entry : (*state)["entries"]) titles.insert(entry["title"].get<std::string>());
+        for (const auto& job : (*state)["downloads"]) statuses.insert(job["status"].get<std::string>());
+        if (titles.size() != 1) fault("entries of several saves: " + (*state)["entries"].dump());
+        if (statuses.size() != 1) fault("jobs of several saves: " + (*state)["downloads"].dump());
+        ++replies;
+      }
+    });
+  // No early return while the readers run: a failure is noted and the
+  // rounds go on.
+  for (int round = 1; round <= SAVES; ++round) {
+    auto core = f.store->lock();
+    if (!core) break;
+    EXPECT_TRUE(library::save_library_document((*core)->library, entries_of_round(round)));
+    EXPECT_TRUE(downloads::control_all_downloads((*core)->downloads,
+                                                 round % 2 ? "resume_all" : "pause_all"));
+  }
+  done = true;
+  for (auto& reader : readers) reader.join();
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  EXPECT_GT(replies.load(), 0);
+  EXPECT_EQ(f.take(false)["entries"][0]["title"], "Round " + std::to_string(SAVES));
+}
+
 TEST(Snapshot, PoisonedLockAnswersLibraryBusy) {
   Fixture f;
   try {
@@ -173,7 +279,7 @@ TEST(EnsureKnownGame, CatalogueProjectsAndLibraryEntriesOnly) {
   Fixture f;
   library::Entry entry;
   entry.game_id = "custom-17";
-  f.core().library.entries["custom-17"] = entry;
+  f.core().library.entries.edit()["custom-17"] = entry;
   auto& core = f.core();
   EXPECT_TRUE(runtime::ensure_known_game(core, "openmw"));
   EXPECT_TRUE(runtime::ensure_known_game(core, "custom-17"));

@@ -163,13 +163,13 @@ struct Folders : test_support::DataFolderFixture {
     library::Entry entry;
     entry.game_id = "zelda64";
     entry.executable = path() / "games" / "zelda64" / "Zelda64Recompiled.exe";
-    core.library.entries["zelda64"] = entry;
+    core.library.entries.edit()["zelda64"] = entry;
     entry.game_id = "custom-1";
     entry.executable = path() / "gone" / "game.exe";
-    core.library.entries["custom-1"] = entry;
+    core.library.entries.edit()["custom-1"] = entry;
     entry.game_id = "custom-2";
     entry.executable = "game.exe";
-    core.library.entries["custom-2"] = entry;
+    core.library.entries.edit()["custom-2"] = entry;
     store = std::make_unique<commands::CoreStore>(std::move(core));
   }
 

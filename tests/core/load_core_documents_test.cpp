@@ -104,7 +104,7 @@ TEST(LoadCoreDocuments, MissingFolderIsCreatedAndEveryPartStartsEmpty) {
   EXPECT_EQ(core->library.path, start.folder / "library-v1.json");
   EXPECT_EQ(core->preferences.document, preferences::default_preferences_document());
   EXPECT_TRUE(core->downloads.jobs.empty());
-  EXPECT_TRUE(core->automatic_progress.journal.unlocked.empty());
+  EXPECT_TRUE(core->automatic_progress.journal->unlocked.empty());
   EXPECT_EQ(core->warning, "");
   EXPECT_FALSE(core->notifications.warning);
   EXPECT_FALSE(core->community_session);
@@ -113,7 +113,7 @@ TEST(LoadCoreDocuments, MissingFolderIsCreatedAndEveryPartStartsEmpty) {
   EXPECT_TRUE(core->finished_preparations.empty());
   // The first refresh initialises the history and writes it; nothing else is
   // written (the first-start preferences save belongs to open_core).
-  EXPECT_TRUE(core->notifications.history.initialized);
+  EXPECT_TRUE(core->notifications.history->initialized);
   const auto files = start.folder.picture();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files.begin()->first, "notifications-v1.json");
@@ -143,15 +143,15 @@ TEST(LoadCoreDocuments, FullFolderLoadsEveryDocumentAndWritesNothing) {
   EXPECT_EQ(without_history(start.folder.picture()), without_history(before));
 
   // The stored notice stays; the failed download adds its own.
-  ASSERT_EQ(core->notifications.history.items.size(), 2u);
-  EXPECT_EQ(core->notifications.history.items.back().title, "OpenMW installed");
-  EXPECT_FALSE(core->notifications.history.enabled.at("updates"));
-  ASSERT_EQ(core->automatic_progress.journal.unlocked.at("openmw").size(), 1u);
+  ASSERT_EQ(core->notifications.history->items.size(), 2u);
+  EXPECT_EQ(core->notifications.history->items.back().title, "OpenMW installed");
+  EXPECT_FALSE(core->notifications.history->enabled.at("updates"));
+  ASSERT_EQ(core->automatic_progress.journal->unlocked.at("openmw").size(), 1u);
   EXPECT_EQ(core->library.entries.at("custom-1").title, "My game");
   // Wishlisted games missing from the order are appended in id order.
-  EXPECT_EQ(core->preferences.document.wishlist_order,
+  EXPECT_EQ(core->preferences.document->wishlist_order,
             (std::vector<std::string>{"openmw", "zeta"}));
-  EXPECT_TRUE(core->preferences.document.settings.offline);
+  EXPECT_TRUE(core->preferences.document->settings.offline);
   EXPECT_TRUE(core->releases.releases.contains("zz-test-game"));
 
   ASSERT_EQ(core->downloads.jobs.size(), 3u);
@@ -307,9 +307,9 @@ TEST(LoadCoreDocuments, DamagedNotificationHistoryStartsWithTheWarningAndIsKept)
         c.failure;
     EXPECT_EQ(core->notifications.warning, warning);
     EXPECT_EQ(core->warning, warning);
-    EXPECT_TRUE(core->notifications.history.initialized);
-    EXPECT_TRUE(core->notifications.history.items.empty());
-    EXPECT_TRUE(core->notifications.history.seen.empty());
+    EXPECT_TRUE(core->notifications.history->initialized);
+    EXPECT_TRUE(core->notifications.history->items.empty());
+    EXPECT_TRUE(core->notifications.history->seen.empty());
     // The refresh that ran at the end of loading wrote nothing.
     EXPECT_EQ(start.folder.picture(), before);
     EXPECT_EQ(library::refresh_notifications(*core, NOW_MS), Status{});
@@ -369,11 +369,11 @@ TEST(LoadCoreDocuments, StoredTimesFarAheadAreBroughtBackToNow) {
                      R"({"games":{"openmw":{"wishlist":true,"wishlistAddedAt":)" + far + "}}}");
   auto core = start.load();
   ASSERT_TRUE(core) << core.error();
-  EXPECT_EQ(core->notifications.history.items.at(0).created_at, static_cast<std::uint64_t>(NOW_MS));
-  EXPECT_EQ(core->notifications.history.items.at(0).read_at, static_cast<std::uint64_t>(NOW_MS));
-  EXPECT_EQ(core->automatic_progress.journal.unlocked.at("openmw").at("auto-level-10").detected_at,
+  EXPECT_EQ(core->notifications.history->items.at(0).created_at, static_cast<std::uint64_t>(NOW_MS));
+  EXPECT_EQ(core->notifications.history->items.at(0).read_at, static_cast<std::uint64_t>(NOW_MS));
+  EXPECT_EQ(core->automatic_progress.journal->unlocked.at("openmw").at("auto-level-10").detected_at,
             static_cast<std::uint64_t>(NOW_MS));
-  EXPECT_EQ(core->preferences.document.games.at("openmw").wishlist_added_at,
+  EXPECT_EQ(core->preferences.document->games.at("openmw").wishlist_added_at,
             static_cast<std::uint64_t>(NOW_MS));
 }
 
@@ -415,7 +415,7 @@ TEST(OpenCore, FirstStartSavesFreshPreferencesOnlineAndLaterStartsKeepTheStoredV
   Start start;
   auto first = runtime::open_core(start.folder.path(), start.options);
   ASSERT_TRUE(first) << first.error();
-  EXPECT_FALSE(first->preferences.document.settings.offline);
+  EXPECT_FALSE(first->preferences.document->settings.offline);
   ASSERT_TRUE(std::filesystem::exists(start.folder / "preferences-v1.json"));
   EXPECT_NE(start.folder.read("preferences-v1.json").find("\"offline\": false"), std::string::npos);
 
@@ -425,7 +425,7 @@ TEST(OpenCore, FirstStartSavesFreshPreferencesOnlineAndLaterStartsKeepTheStoredV
   start.folder.write("preferences-v1.json", stored);
   auto second = runtime::open_core(start.folder.path(), start.options);
   ASSERT_TRUE(second) << second.error();
-  EXPECT_TRUE(second->preferences.document.settings.offline);
+  EXPECT_TRUE(second->preferences.document->settings.offline);
   EXPECT_EQ(start.folder.read("preferences-v1.json"), stored);
 }
 

@@ -57,7 +57,7 @@ class DownloadCommands : public ::testing::Test, public test_support::QueueCore 
   // A folder where the store writes its temporary file makes every save fail.
   void break_saves() { fs::create_directories(data() / "downloads-v1.json.tmp"); }
   void cache_release() {
-    with([&](runtime::Core& core) { core.releases.releases[base.game_id] = base.release; });
+    with([&](runtime::Core& core) { core.releases.releases.edit()[base.game_id] = base.release; });
   }
   void run_game(const std::string& game_id) {
     with([&](runtime::Core& core) { core.running_games[game_id] = library::TrackedProcess{}; });
@@ -75,11 +75,11 @@ TEST_F(DownloadCommands, QueueInstallRefusalsComeInOrder) {
   cache_release();
   // Offline, but the busy guard speaks first.
   set_jobs({job("paused", 1)});
-  with([](runtime::Core& core) { core.preferences.document.settings.offline = true; });
+  with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = true; });
   EXPECT_EQ(call("queue_install", args), "!Finish or cancel this game's download first.");
   set_jobs({});
   EXPECT_EQ(call("queue_install", args), "!Enable online features first.");
-  with([](runtime::Core& core) { core.preferences.document.settings.offline = false; });
+  with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = false; });
   const std::string unknown_asset = R"({"gameId":")" + base.game_id + R"(","assetId":1})";
   EXPECT_EQ(call("queue_install", unknown_asset),
             "!Choose a supported Windows ZIP package with a SHA-256 digest.");
@@ -162,7 +162,7 @@ TEST_F(DownloadCommands, ControlDownloadMatrix) {
   EXPECT_EQ(call("control_download", R"({"id":"nope-1","action":"explode"})"), "!Download not found.");
   EXPECT_EQ(call("control_download", R"({"id":")" + j.id + R"(","action":"explode"})"),
             "!Unknown download action.");
-  with([](runtime::Core& core) { core.preferences.document.settings.offline = true; });
+  with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = true; });
   fs::remove(data() / "downloads-v1.json");
   EXPECT_EQ(call("control_download", R"({"id":")" + j.id + R"(","action":"resume"})"),
             "!Enable online features first.");
@@ -178,9 +178,9 @@ TEST_F(DownloadCommands, BulkControlReorderAndClear) {
   EXPECT_EQ(call("control_downloads", R"({"action":"pause_all"})"), "2");
   EXPECT_EQ(stored_statuses(), "paused failed paused paused");
   EXPECT_EQ(jobs()[0].error, "");
-  with([](runtime::Core& core) { core.preferences.document.settings.offline = true; });
+  with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = true; });
   EXPECT_EQ(call("control_downloads", R"({"action":"resume_all"})"), "!Enable online features first.");
-  with([](runtime::Core& core) { core.preferences.document.settings.offline = false; });
+  with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = false; });
   EXPECT_EQ(call("control_downloads", R"({"action":"resume_all"})"), "3");
   EXPECT_EQ(stored_statuses(), "queued failed queued queued");
   EXPECT_EQ(jobs()[1].error, "broken");
@@ -283,8 +283,8 @@ TEST_F(DownloadCommands, QueueUpdatesSkipsAPlayedGame) {
       entry.game_id = release.game_id;
       entry.managed.emplace();
       entry.managed->current.release_id = release.release_id + 1;
-      core.library.entries[release.game_id] = entry;
-      core.releases.releases[release.game_id] = release;
+      core.library.entries.edit()[release.game_id] = entry;
+      core.releases.releases.edit()[release.game_id] = release;
       games.push_back(release.game_id);
     }
   });
@@ -293,7 +293,7 @@ TEST_F(DownloadCommands, QueueUpdatesSkipsAPlayedGame) {
   const auto list = jobs();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].game_id, games[1]);
-  with([](runtime::Core& core) { core.preferences.document.settings.offline = true; });
+  with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = true; });
   EXPECT_EQ(call("queue_updates"), "!Enable online features first.");
 }
 
@@ -331,7 +331,7 @@ TEST_F(DownloadCommands, ProgressReportsStopTheWorkerInOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     with([&](runtime::Core& core) {
-      auto& s = core.preferences.document.settings;
+      auto& s = core.preferences.document->settings;
       s.pause_downloads_while_playing = c.pause_setting;
       s.offline = c.offline;
       s.download_schedule = c.window;

@@ -38,7 +38,7 @@ class DownloadScheduler : public ::testing::Test, public test_support::QueueCore
                    return test_support::Reply::file(request, body);
                  });
     with([&](runtime::Core& core) {
-      auto& s = core.preferences.document.settings;
+      auto& s = core.preferences.document->settings;
       s.download_schedule = true;
       s.download_start = 1320;
       s.download_end = 360;
@@ -112,13 +112,13 @@ TEST_F(DownloadScheduler, TheWindowDecidesWhenAJobStarts) {
 
 TEST_F(DownloadScheduler, OfflineOrAPlayedGameTouchNothing) {
   at(12, 0);
-  with([](runtime::Core& core) { core.preferences.document.settings.offline = true; });
+  with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = true; });
   EXPECT_TRUE(pass());
   EXPECT_EQ(live_job().status, "queued");
   EXPECT_FALSE(file_written());
 
   with([](runtime::Core& core) {
-    core.preferences.document.settings.offline = false;
+    core.preferences.document.edit().settings.offline = false;
     core.running_games["some-game"] = library::TrackedProcess{};
   });
   at(23, 30);
@@ -129,7 +129,7 @@ TEST_F(DownloadScheduler, OfflineOrAPlayedGameTouchNothing) {
 
 TEST_F(DownloadScheduler, AGameStartedDuringTheDownloadPausesIt) {
   at(23, 30);
-  with([](runtime::Core& core) { core.preferences.document.settings.download_limit_kib = 64; });
+  with([](runtime::Core& core) { core.preferences.document.edit().settings.download_limit_kib = 64; });
   on_sleep = [&] {
     with([](runtime::Core& core) { core.running_games["some-game"] = library::TrackedProcess{}; });
   };
@@ -156,7 +156,7 @@ TEST_F(DownloadScheduler, AWorkerFailureIsRecordedUnlessTheUserPausedFirst) {
   server.clear_routes();
   server.route("GET", job.asset.url.substr(std::string("https://github.com").size()),
                [&](const test_support::RecordedRequest&) {
-                 with([](runtime::Core& core) { core.downloads.jobs[0].status = "paused"; });
+                 with([](runtime::Core& core) { core.downloads.jobs.edit()[0].status = "paused"; });
                  return test_support::Reply::json("gone", 404);
                });
   EXPECT_TRUE(pass());

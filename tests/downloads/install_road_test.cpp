@@ -56,7 +56,7 @@ class InstallRoad : public ::testing::Test, public test_support::QueueCore {
     auto loaded = runtime::load_core_documents(scratch / "data");
     EXPECT_TRUE(loaded) << loaded.error();
     if (loaded) store = runtime::make_shared_store(std::move(*loaded));
-    with([](runtime::Core& core) { core.preferences.document.settings.offline = false; });
+    with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = false; });
     application.states().put(commands::STORE_STATE, store);
     platform::http::Routing routing;
     routing.connect_to = server.connect_to({"api.github.com", "github.com"});
@@ -126,7 +126,7 @@ TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {
   EXPECT_TRUE(fs::is_empty(scratch / "data" / "downloads")) << "the cache files are gone";
   with([](runtime::Core& core) {
     ASSERT_TRUE(library::refresh_notifications(core, 1'800'000'001'000));
-    const auto& notices = core.notifications.history.items;
+    const auto& notices = core.notifications.history->items;
     const auto installed = std::ranges::find(notices, "downloads", &library::Notice::category);
     ASSERT_NE(installed, notices.end());
     EXPECT_EQ(installed->game_id, "zelda64");
@@ -201,7 +201,7 @@ TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {
 // the kept cache files without downloading again.
 TEST_F(InstallRoad, AGameStartedWhileStagingFailsTheJobUntilItIsResumed) {
   with([](runtime::Core& core) {
-    core.preferences.document.settings.pause_downloads_while_playing = false;
+    core.preferences.document.edit().settings.pause_downloads_while_playing = false;
   });
   publish(11, {zip_file(EXECUTABLE, pe_bytes(64, 300)), zip_file("engine.dll", "engine 1")});
   ASSERT_FALSE(call("check_release", R"({"gameId":"zelda64"})").starts_with("!"));

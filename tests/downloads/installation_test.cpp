@@ -241,7 +241,7 @@ TEST_F(Installation, ARunStoppedBeforeTheRenameTakesAwayItsStagingFolder) {
       auto core = store_->lock();
       (*core)->running_games.clear();
       (*core)->running_preparations.clear();
-      (*core)->downloads.jobs.clear();
+      (*core)->downloads.jobs.edit().clear();
     }
   }
   ASSERT_TRUE(install(job_, {cache}));
@@ -305,7 +305,7 @@ TEST_F(Installation, AfterActivationTheRecordStands) {
   on_report = [&](JobStatus s) {
     if (s != JobStatus::activating) return;
     auto core = store_->lock();
-    std::erase_if((*core)->downloads.jobs, [&](const Job& j) { return j.id == gone.id; });
+    std::erase_if((*core)->downloads.jobs.edit(), [&](const Job& j) { return j.id == gone.id; });
   };
   const fs::path cache = package("b.part", "2");
   EXPECT_EQ(install(gone, {cache}).error(), "Download removed.");

@@ -85,11 +85,11 @@ class Preparation : public ::testing::Test {
     entry.executable = version.executable;
     entry.sha256 = version.files.back().sha256;
     entry.managed = library::ManagedInstallation{std::move(version), {}};
-    core.library.entries.insert_or_assign(entry.game_id, std::move(entry));
+    core.library.entries.edit().insert_or_assign(entry.game_id, std::move(entry));
   }
 
   library::InstalledVersion& current() {
-    return core.library.entries.at(std::string(JAK)).managed->current;
+    return core.library.entries.edit().at(std::string(JAK)).managed->current;
   }
 
   fs::path write_iso(const std::string& name, const json::Value& script) {
@@ -180,10 +180,10 @@ TEST_F(Preparation, EachCheckRefusesWithItsTextAndStartsNothing) {
          fs::resize_file(t.scratch / "discs" / "big.iso", downloads::MAX_ISO_BYTES + 1);
        },
        std::string(JAK), "big.iso", iso_refused},
-      {"no library entry", [](Preparation& t) { t.core.library.entries.clear(); },
+      {"no library entry", [](Preparation& t) { t.core.library.entries.edit().clear(); },
        std::string(JAK), "game.iso", "Install the OpenGOAL engine first."},
       {"an imported copy",
-       [](Preparation& t) { t.core.library.entries.at(std::string(JAK)).managed.reset(); },
+       [](Preparation& t) { t.core.library.entries.edit().at(std::string(JAK)).managed.reset(); },
        std::string(JAK), "game.iso", "Use a managed OpenGOAL installation."},
       {"a linked version folder",
        [](Preparation& t) {
@@ -397,7 +397,7 @@ TEST_F(Preparation, TheEndOfARunIsRecordedByItsExitCodeAndTheSave) {
 
 TEST_F(Preparation, ARunWhoseGameWasRemovedCompletesAndSavesNothing) {
   ASSERT_TRUE(run(scratch / "discs" / "game.iso", faked()));
-  core.library.entries.clear();
+  core.library.entries.edit().clear();
   spawner.children.back()->exit_code = 0;
   downloads::poll_preparations(core, clock, clock);
   EXPECT_EQ(finished().status, "complete");

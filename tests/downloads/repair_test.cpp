@@ -98,10 +98,10 @@ TEST_F(Repair, AnOlderManifestTakesTheSizeFromTheCachedRelease) {
 
   auto other = release;
   for (auto& a : other.assets) a.sha256 = std::string(64, 'f');
-  with([&](runtime::Core& core) { core.releases.releases[game] = other; });
+  with([&](runtime::Core& core) { core.releases.releases.edit()[game] = other; });
   EXPECT_EQ(repair().error(), PREDATES);  // no asset with the recorded digest
 
-  with([&](runtime::Core& core) { core.releases.releases[game] = release; });
+  with([&](runtime::Core& core) { core.releases.releases.edit()[game] = release; });
   ASSERT_TRUE(repair());
   EXPECT_EQ(jobs().at(0).asset.size, asset.size);
 }
@@ -124,11 +124,11 @@ TEST_F(Repair, RefusalsLeaveTheQueueAsItWas) {
          c.downloads.jobs = {active};
        },
        "Finish or cancel this game's download first."},
-      {"offline", [](runtime::Core& c) { c.preferences.document.settings.offline = true; },
+      {"offline", [](runtime::Core& c) { c.preferences.document.edit().settings.offline = true; },
        "Enable online features to repair the recorded package."},
-      {"imported", [&](runtime::Core& c) { c.library.entries.at(game).managed.reset(); },
+      {"imported", [&](runtime::Core& c) { c.library.entries.edit().at(game).managed.reset(); },
        "This copy is managed outside lanternoak."},
-      {"unknown", [&](runtime::Core& c) { c.library.entries.erase(game); },
+      {"unknown", [&](runtime::Core& c) { c.library.entries.edit().erase(game); },
        "This copy is managed outside lanternoak."},
   };
   for (const auto& c : cases) {
@@ -142,8 +142,8 @@ TEST_F(Repair, RefusalsLeaveTheQueueAsItWas) {
     with([&](runtime::Core& core) {
       core.running_preparations.clear();
       core.running_games.clear();
-      core.downloads.jobs.clear();
-      core.preferences.document.settings.offline = false;
+      core.downloads.jobs.edit().clear();
+      core.preferences.document.edit().settings.offline = false;
     });
     record(recorded);
   }

@@ -118,7 +118,7 @@ TEST(LauncherUpdateStatus, BlockersInTheirOrder) {
       for (const char* status : c.jobs) {
         downloads::Job job;
         job.status = status;
-        (*core)->downloads.jobs.push_back(job);
+        (*core)->downloads.jobs.edit().push_back(job);
       }
     }
     const auto reply = launcher_updates::snapshot_launcher_update_status(*world.updates).value();

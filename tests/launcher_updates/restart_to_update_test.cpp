@@ -49,7 +49,7 @@ TEST(RestartRefusals, ChangeNothing) {
        [](UpdateWorld& w) {
          downloads::Job job;
          job.status = "downloading";
-         (*w.store->lock())->downloads.jobs.push_back(job);
+         (*w.store->lock())->downloads.jobs.edit().push_back(job);
        },
        "!Pause or finish game downloads and installs before restarting."},
       {"busy", [](UpdateWorld& w) { w.updates->busy = true; },

@@ -62,7 +62,7 @@ TEST_F(BackupMerge, ExportStripsManagedAndCoversAndReimportMergesNothing) {
   auto managed = shortcut("zelda64", "z.exe");
   managed.custom = false;
   managed.managed = library::ManagedInstallation{};
-  core.library.entries["zelda64"] = managed;
+  core.library.entries.edit()["zelda64"] = managed;
   auto& doc = core.preferences.document;
   doc.collections = {collection("c1", "Favourites")};
   doc.games["zelda64"].wishlist = true;
@@ -146,7 +146,7 @@ TEST_F(BackupMerge, EntryRefusalsStopTheImportAfterEarlierMerges) {
   };
   int n = 10;
   for (const auto& c : cases) {
-    core.library.entries.clear();
+    core.library.entries.edit().clear();
     library::Backup backup;
     backup.entries = {shortcut("custom-1", "a.exe"),
                       shortcut("custom-" + std::to_string(++n), "b.exe")};
@@ -174,13 +174,13 @@ TEST_F(BackupMerge, BusyLibraryRefusesTheMerge) {
 }
 
 TEST_F(BackupMerge, CollectionsMergeByIdAndNameUpToForty) {
-  core.preferences.document.collections = {collection("c1", "Favourites")};
+  core.preferences.document.edit().collections = {collection("c1", "Favourites")};
   library::Backup backup;
   backup.preferences.collections = {collection("c2", "FAVOURITES"), collection("c1", "Other"),
                                     collection("c3", "New")};
   backup.preferences.games["zelda64"].collections = {"c3", "c2"};
   backup.preferences.games["shipwright"].notes = "from backup";
-  core.preferences.document.games["shipwright"].notes = "mine";
+  core.preferences.document.edit().games["shipwright"].notes = "mine";
   auto merged = import(backup);
   ASSERT_TRUE(merged) << merged.error();
   const auto& doc = core.preferences.document;
@@ -189,16 +189,16 @@ TEST_F(BackupMerge, CollectionsMergeByIdAndNameUpToForty) {
   EXPECT_EQ(doc.games.at("zelda64").collections, std::vector<std::string>{"c3"});
   EXPECT_EQ(doc.games.at("shipwright").notes, "mine");
 
-  core.preferences.document.collections.clear();
-  core.preferences.document.games.clear();
+  core.preferences.document.edit().collections.clear();
+  core.preferences.document.edit().games.clear();
   for (int i = 0; i < 40; ++i)
-    core.preferences.document.collections.push_back(
+    core.preferences.document.edit().collections.push_back(
         collection("k" + std::to_string(i), "Shelf " + std::to_string(i)));
   backup.preferences.collections = {collection("z1", "Brand new")};
   backup.preferences.games.clear();
   ASSERT_TRUE(import(backup));
-  EXPECT_EQ(core.preferences.document.collections.size(), 40u);
-  EXPECT_EQ(core.preferences.document.collections.back().id, "k39");
+  EXPECT_EQ(core.preferences.document->collections.size(), 40u);
+  EXPECT_EQ(core.preferences.document->collections.back().id, "k39");
 }
 
 TEST_F(BackupMerge, AnOverLimitMergeKeepsEntriesAndLeavesPreferencesUnchanged) {

@@ -183,12 +183,12 @@ TEST_F(Covers, TheSamePictureForTwoGamesIsOneFileNamedByContent) {
   ASSERT_TRUE(library::store_cover(core, "zelda64", *png, 1));
   ASSERT_TRUE(library::store_cover(core, "shipwright", *png, 1));
   const std::string name = runtime::sha256_hex(*png) + ".png";
-  EXPECT_EQ(core.preferences.document.games.at("zelda64").cover, name);
-  EXPECT_EQ(core.preferences.document.games.at("shipwright").cover, name);
+  EXPECT_EQ(core.preferences.document->games.at("zelda64").cover, name);
+  EXPECT_EQ(core.preferences.document->games.at("shipwright").cover, name);
   // A game without preferences got the defaults with only the cover set.
   auto expected = preferences::GamePreferences{};
   expected.cover = name;
-  EXPECT_EQ(core.preferences.document.games.at("zelda64"), expected);
+  EXPECT_EQ(core.preferences.document->games.at("zelda64"), expected);
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& f : fs::directory_iterator(scratch / "data" / "covers"))
     ++files;

@@ -94,7 +94,7 @@ TEST_F(ExecutableImport, AddsACustomGame) {
   EXPECT_EQ(library::make_custom_game_id(0), "custom-0");
   // A millisecond that already names an entry gives way to the next free one.
   EXPECT_EQ(library::free_custom_game_id(library, 1'699'999'999'999), "custom-1699999999999");
-  library.entries["custom-1700000000001"] = *stored;
+  library.entries.edit()["custom-1700000000001"] = *stored;
   EXPECT_EQ(library::free_custom_game_id(library, 1'700'000'000'000), "custom-1700000000002");
 }
 
@@ -109,7 +109,7 @@ TEST_F(ExecutableImport, ReimportKeepsTimeArgumentsAndLabelOnly) {
   old.version_label = "0.48";
   old.working_directory = scratch.path();
   old.managed = library::ManagedInstallation{};
-  library.entries.emplace("openmw", old);
+  library.entries.edit().emplace("openmw", old);
   auto stored =
       library::import_local_executable(library, "openmw", "OpenMW", scratch / "Game.exe", 99, {});
   ASSERT_TRUE(stored) << stored.error();
@@ -121,7 +121,7 @@ TEST_F(ExecutableImport, ReimportKeepsTimeArgumentsAndLabelOnly) {
   EXPECT_FALSE(stored->custom);
   EXPECT_EQ(stored->title, "OpenMW");
   // An old addedAt of 0 is replaced by now.
-  library.entries.at("openmw").added_at = 0;
+  library.entries.edit().at("openmw").added_at = 0;
   stored =
       library::import_local_executable(library, "openmw", "OpenMW", scratch / "Game.exe", 99, {});
   EXPECT_EQ(stored->added_at, 99u);

@@ -105,7 +105,7 @@ TEST_F(GameLaunch, TheLaunchCommandReviewsTheExecutable) {
   ASSERT_TRUE(library::prepare_launch_command(core.library, "custom-1"));
 
   // A chosen working folder that has gone away.
-  core.library.entries.at("custom-1").working_directory = scratch / "gone";
+  core.library.entries.edit().at("custom-1").working_directory = scratch / "gone";
   EXPECT_EQ(library::prepare_launch_command(core.library, "custom-1").error(),
             "The selected folder is unavailable.");
   // Moved executables fail their inspection.
@@ -161,7 +161,7 @@ TEST_F(GameLaunch, ARealGameGetsItsArgumentsFolderAndExitCode) {
   EXPECT_EQ(recorded->arguments, (std::vector<std::string>{"two words", "$HOME", "*", "--exit=7"}));
   EXPECT_EQ(recorded->working_folder, (scratch / "game" / "saves").string());
   await_end("custom-1");
-  const auto& activity = core.preferences.document.activity.at("custom-1");
+  const auto& activity = core.preferences.document->activity.at("custom-1");
   EXPECT_EQ(activity.launches, 1u);
   ASSERT_EQ(activity.sessions.size(), 1u);
   EXPECT_EQ(activity.sessions[0].exit_code, 7);
@@ -181,7 +181,7 @@ TEST_F(GameLaunch, StoppingARealGameEndsItAndRecordsCodeOne) {
   // Still listed until a pass sees the end.
   EXPECT_TRUE(core.running_games.contains("custom-1"));
   await_end("custom-1");
-  const auto& sessions = core.preferences.document.activity.at("custom-1").sessions;
+  const auto& sessions = core.preferences.document->activity.at("custom-1").sessions;
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_EQ(sessions[0].exit_code, 1);
 }

@@ -194,7 +194,7 @@ TEST_F(LibraryCommands, LaunchStopAndTheGuardThroughTheDispatcher) {
   EXPECT_EQ(call("remove_game", game), "null");
   auto core = store->lock();
   EXPECT_TRUE((*core)->library.entries.empty());
-  EXPECT_EQ((*core)->preferences.document.activity.at(id).sessions.at(0).exit_code, 1);
+  EXPECT_EQ((*core)->preferences.document->activity.at(id).sessions.at(0).exit_code, 1);
 }
 
 TEST_F(LibraryCommands, WorkingFolderCommand) {

@@ -76,9 +76,9 @@ TEST_F(Notices, KeyTextsGiveTheIdsInDerivationOrder) {
   core.downloads.jobs = {job("zelda64-1", "complete"), job("zelda64-2", "downloading"),
                          job("zelda64-3", "failed", "Disk full.")};
   core.releases.releases["zelda64"] = release(7, 42);
-  core.automatic_progress.journal.unlocked["openmw"]["auto-level-10"].detected_at = 99;
-  core.automatic_progress.journal.unlocked["openmw"]["not-in-registry"].detected_at = 1;
-  core.automatic_progress.journal.unlocked["unknown-game"]["auto-x"].detected_at = 1;
+  core.automatic_progress.journal->unlocked["openmw"]["auto-level-10"].detected_at = 99;
+  core.automatic_progress.journal->unlocked["openmw"]["not-in-registry"].detected_at = 1;
+  core.automatic_progress.journal->unlocked["unknown-game"]["auto-x"].detected_at = 1;
   const auto c = library::derive_notices(core, NOW, test_support::test_achievement_registry());
   ASSERT_EQ(c.size(), 4u);
   EXPECT_EQ(c[0].notice.id, runtime::sha256_hex("download:zelda64-1:complete"));
@@ -131,46 +131,46 @@ TEST_F(Notices, FirstStartRecordsCurrentFactsOnceAndTheSecondRefreshWritesNothin
   // A later fact is listed; the same job failing afterwards is another fact.
   core.downloads.jobs.push_back(job("zelda64-9", "complete"));
   ASSERT_TRUE(refresh());
-  ASSERT_EQ(core.notifications.history.items.size(), 1u);
-  EXPECT_EQ(core.notifications.history.items[0].title, "Zelda 64: Recompiled installed");
+  ASSERT_EQ(core.notifications.history->items.size(), 1u);
+  EXPECT_EQ(core.notifications.history->items[0].title, "Zelda 64: Recompiled installed");
   core.downloads.jobs.back().status = "failed";
   ASSERT_TRUE(refresh());
-  EXPECT_EQ(core.notifications.history.items.size(), 2u);
+  EXPECT_EQ(core.notifications.history->items.size(), 2u);
 }
 
 TEST_F(Notices, ReleaseInterestDecidesListingAndAnotherManagedAssetIsANewFact) {
   ASSERT_TRUE(refresh());  // initialise
   core.releases.releases["zelda64"] = release(7, 42);
   ASSERT_TRUE(refresh());
-  EXPECT_TRUE(core.notifications.history.items.empty());
-  EXPECT_EQ(core.notifications.history.seen.size(), 1u);
-  core.preferences.document.games["zelda64"].followed = true;
+  EXPECT_TRUE(core.notifications.history->items.empty());
+  EXPECT_EQ(core.notifications.history->seen.size(), 1u);
+  core.preferences.document->games["zelda64"].followed = true;
   ASSERT_TRUE(refresh());
-  EXPECT_TRUE(core.notifications.history.items.empty());  // already seen
+  EXPECT_TRUE(core.notifications.history->items.empty());  // already seen
   core.releases.releases["zelda64"] = release(7, 43);
   ASSERT_TRUE(refresh());
-  ASSERT_EQ(core.notifications.history.items.size(), 1u);
-  EXPECT_EQ(core.notifications.history.items[0].game_id, "zelda64");
+  ASSERT_EQ(core.notifications.history->items.size(), 1u);
+  EXPECT_EQ(core.notifications.history->items[0].game_id, "zelda64");
 }
 
 TEST_F(Notices, AControlCharacterInAReleaseNameDoesNotFreezeTheHistory) {
   ASSERT_TRUE(refresh());
-  core.preferences.document.games["zelda64"].favorite = true;
+  core.preferences.document->games["zelda64"].favorite = true;
   core.releases.releases["zelda64"] = release(8, 42, "Fix\r\x7f\u0085 up\tnow");
   ASSERT_TRUE(refresh());
   EXPECT_FALSE(core.notifications.warning);
   EXPECT_TRUE(core.warning.empty());
-  ASSERT_EQ(core.notifications.history.items.size(), 1u);
-  EXPECT_EQ(core.notifications.history.items[0].message,
+  ASSERT_EQ(core.notifications.history->items.size(), 1u);
+  EXPECT_EQ(core.notifications.history->items[0].message,
             "v8 \u00b7 Fix    up\tnow. Open the project to read the developer's release notes.");
 }
 
 TEST_F(Notices, DismissedNoticesStayAwayAndActionsReportTheirTexts) {
   ASSERT_TRUE(merge_with_registry());
-  core.automatic_progress.journal.unlocked["openmw"]["auto-first-save"].detected_at = NOW - 1;
+  core.automatic_progress.journal->unlocked["openmw"]["auto-first-save"].detected_at = NOW - 1;
   ASSERT_TRUE(merge_with_registry());
-  ASSERT_EQ(core.notifications.history.items.size(), 1u);
-  const std::string id = core.notifications.history.items[0].id;
+  ASSERT_EQ(core.notifications.history->items.size(), 1u);
+  const std::string id = core.notifications.history->items[0].id;
   test_support::FakeClock clock;
   clock.set_unix_millis(static_cast<std::int64_t>(NOW));
   auto& state = core.notifications;
@@ -213,27 +213,27 @@ TEST_F(Notices, EachCategorySwitchIsStoredAndNoticesKeepComing) {
   for (const std::string category : {"downloads", "updates", "achievements"}) {
     ASSERT_TRUE(
         library::apply_notification_action(core.notifications, "category", category, false, clock));
-    EXPECT_FALSE(core.notifications.history.enabled.at(category));
+    EXPECT_FALSE(core.notifications.history->enabled.at(category));
     const auto written = read_text(file());
     EXPECT_NE(written.find("\"" + category + "\": false"), std::string::npos);
   }
   // Switched off, every kind is still merged and listed.
-  core.preferences.document.games["zelda64"].wishlist = true;
+  core.preferences.document->games["zelda64"].wishlist = true;
   core.releases.releases["zelda64"] = release(9, 42);
   core.downloads.jobs = {job("zelda64-1", "failed", "Broken.")};
-  core.automatic_progress.journal.unlocked["openmw"]["auto-first-save"].detected_at = 5;
+  core.automatic_progress.journal->unlocked["openmw"]["auto-first-save"].detected_at = 5;
   ASSERT_TRUE(merge_with_registry());
-  EXPECT_EQ(core.notifications.history.items.size(), 3u);
+  EXPECT_EQ(core.notifications.history->items.size(), 3u);
   ASSERT_TRUE(
       library::apply_notification_action(core.notifications, "category", "updates", true, clock));
-  EXPECT_TRUE(core.notifications.history.enabled.at("updates"));
+  EXPECT_TRUE(core.notifications.history->enabled.at("updates"));
 }
 
 TEST_F(Notices, AStandingWarningBlocksMergesAndActions) {
   core.notifications = library::fallback_notification_history(file(), "Could not read local data.");
   core.downloads.jobs = {job("zelda64-1", "complete")};
   ASSERT_TRUE(refresh());
-  EXPECT_TRUE(core.notifications.history.seen.empty());
+  EXPECT_TRUE(core.notifications.history->seen.empty());
   EXPECT_FALSE(fs::exists(file()));
   auto read = library::apply_notification_action(core.notifications, "read", "x", std::nullopt);
   EXPECT_EQ(read.error(), "Notification is no longer in history.");

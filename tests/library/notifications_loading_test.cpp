@@ -115,7 +115,7 @@ TEST(RefreshNotifications, FailedSaveBlocksTheHistoryWithBothWarnings) {
       "data.";
   EXPECT_EQ(core.notifications.warning, warning);
   EXPECT_EQ(core.warning, warning);
-  EXPECT_FALSE(core.notifications.history.initialized);
+  EXPECT_FALSE(core.notifications.history->initialized);
 
   // Blocked: refreshes succeed without change, saves fail with the warning.
   std::filesystem::remove(h.folder / "notifications-v1.json.tmp");

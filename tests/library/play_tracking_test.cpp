@@ -49,7 +49,7 @@ class PlayTracking : public ::testing::Test {
   }
 
   const preferences::Activity& activity(const std::string& game_id = "custom-1") {
-    return core.preferences.document.activity.at(game_id);
+    return core.preferences.document->activity.at(game_id);
   }
 
   preferences::Activity activity_on_disk(const std::string& game_id = "custom-1") {
@@ -219,7 +219,7 @@ TEST_F(PlayTracking, ASetupToolCopyIsTrackedButNotCounted) {
   child.exit_code = 0;
   tick(1);
   EXPECT_TRUE(core.running_games.empty());
-  EXPECT_FALSE(core.preferences.document.activity.contains(game));
+  EXPECT_FALSE(core.preferences.document->activity.contains(game));
   // The same game added as a hand-picked executable counts.
   core.library.entries.at(game).managed.reset();
   start(game);
@@ -244,7 +244,7 @@ TEST_F(PlayTracking, AProgramThatCannotStartLeavesNoRecord) {
   ASSERT_FALSE(pid);
   EXPECT_EQ(pid.error(), "Windows could not start this executable.");
   EXPECT_TRUE(core.running_games.empty());
-  EXPECT_FALSE(core.preferences.document.activity.contains("custom-1"));
+  EXPECT_FALSE(core.preferences.document->activity.contains("custom-1"));
 }
 
 }  // namespace

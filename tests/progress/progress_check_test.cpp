@@ -36,7 +36,7 @@ class ProgressCheck : public ::testing::Test {
   // Binds `folder` to the game in memory, as a loaded journal would.
   void bind(const std::string& game_id, const fs::path& folder) {
     auto core = store->lock();
-    (*core)->automatic_progress.journal.sources[game_id] = folder;
+    (*core)->automatic_progress.journal->sources[game_id] = folder;
   }
   void add_copy(const library::Entry& entry) {
     auto core = store->lock();
@@ -103,7 +103,7 @@ TEST_F(ProgressCheck, EachFileRefusalThenTheGameMessage) {
     files = {};
     {
       auto core = store->lock();
-      (*core)->automatic_progress.journal.sources.clear();
+      (*core)->automatic_progress.journal->sources.clear();
     }
     c.make(saves / c.file);
     bind(c.game, saves);
@@ -180,7 +180,7 @@ TEST_F(ProgressCheck, SizesAtTheirLimits) {
     fs::resize_file(saves / c.file, c.size);  // sparse: no bytes on the disk
     {
       auto core = store->lock();
-      (*core)->automatic_progress.journal.sources = {{c.game, saves}};
+      (*core)->automatic_progress.journal->sources = {{c.game, saves}};
     }
     pass();
     const auto s = status_of(c.game);
@@ -275,7 +275,7 @@ TEST_F(ProgressCheck, ExistingUnlocksKeepTheirEvidence) {
   const progress::Unlock earlier{5, "ghost-json", 1, std::string(64, 'a')};
   {
     auto core = store->lock();
-    (*core)->automatic_progress.journal.unlocked["ghostship"]["auto-stars-1"] = earlier;
+    (*core)->automatic_progress.journal->unlocked["ghostship"]["auto-stars-1"] = earlier;
   }
   write_file(scratch / "saves" / "save_0.json", "stars=10");
   bind("ghostship", scratch / "saves");
@@ -294,7 +294,7 @@ TEST_F(ProgressCheck, AFailedJournalSaveWarnsAndTheNextPassRecordsTheUnlock) {
   {
     auto core = store->lock();
     EXPECT_EQ((*core)->warning, "Could not flush local data.");
-    EXPECT_TRUE((*core)->automatic_progress.journal.unlocked.empty());
+    EXPECT_TRUE((*core)->automatic_progress.journal->unlocked.empty());
     EXPECT_EQ((*core)->automatic_progress.status.at("ghostship").message,
               "Tracking 1 readable save file.");
   }

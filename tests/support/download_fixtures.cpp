@@ -44,7 +44,7 @@ void serve_package(downloads::Job& job, std::string_view bytes) {
 
 QueueCore::QueueCore() : store(runtime::make_shared_store(make_test_core(scratch / "data"))) {
   std::filesystem::create_directories(scratch / "data");
-  with([](runtime::Core& core) { core.preferences.document.settings.offline = false; });
+  with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = false; });
 }
 
 void QueueCore::with(const std::function<void(runtime::Core&)>& edit) {

@@ -137,7 +137,7 @@ launcher_updates::LauncherUpdateStatus UpdateWorld::status() const {
 
 void UpdateWorld::set_offline(bool offline) {
   auto core = store->lock();
-  (*core)->preferences.document.settings.offline = offline;
+  (*core)->preferences.document.edit().settings.offline = offline;
 }
 
 void UpdateWorld::poison_core() {

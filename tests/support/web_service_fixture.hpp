@@ -20,13 +20,13 @@ inline const std::string CODE_B(64, '2');
 
 inline commands::SharedCore online_core(bool offline = false) {
   runtime::Core core;
-  core.preferences.document.settings.offline = offline;
+  core.preferences.document.edit().settings.offline = offline;
   return std::make_shared<commands::CoreStore>(std::move(core));
 }
 
 class HubTest : public ::testing::Test {
  protected:
-  void set_offline(bool offline) { (*store->lock())->preferences.document.settings.offline = offline; }
+  void set_offline(bool offline) { (*store->lock())->preferences.document.edit().settings.offline = offline; }
   // A session that expires `seconds` after the fake clock's present.
   void hold_session(const std::string& token, std::int64_t seconds = 3600) {
     (*store->lock())->community_session =
