@@ -143,7 +143,9 @@ void held_section(benchmark::State& state, bool include_releases, bool changed) 
   state.counters["longest_ms"] = longest * 1e3;
 }
 
-void BM_SnapshotTimeUnderLock(benchmark::State& state) { held_section(state, false, false); }
+void BM_SnapshotTimeUnderLock(benchmark::State& state) {
+  held_section(state, false, false);
+}
 BENCHMARK(BM_SnapshotTimeUnderLock)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_SnapshotTimeUnderLockWithReleases(benchmark::State& state) {
@@ -173,9 +175,7 @@ void BM_SnapshotTimeUnderLockCopyingDocuments(benchmark::State& state) {
     benchmark::DoNotOptimize(copy);
   }
 }
-BENCHMARK(BM_SnapshotTimeUnderLockCopyingDocuments)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotTimeUnderLockCopyingDocuments)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A library save under the Core lock (the whole document written and
 // synced), alone and while another thread runs snapshot after snapshot.
@@ -199,10 +199,14 @@ void save_library(benchmark::State& state, bool with_snapshots) {
   if (snapshots.joinable()) snapshots.join();
 }
 
-void BM_SaveAlone(benchmark::State& state) { save_library(state, false); }
+void BM_SaveAlone(benchmark::State& state) {
+  save_library(state, false);
+}
 BENCHMARK(BM_SaveAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SaveWhileSnapshotsRun(benchmark::State& state) { save_library(state, true); }
+void BM_SaveWhileSnapshotsRun(benchmark::State& state) {
+  save_library(state, true);
+}
 BENCHMARK(BM_SaveWhileSnapshotsRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Standard tool: nlohmann's dump() of the same document already built as one value.

@@ -73,9 +73,9 @@ StateDocument copy_state_document(const runtime::Core& core, bool include_releas
 
 // The command body: lock (poisoned: "Library busy."), refresh the
 // notifications (failure dropped), take the parts, unlock, then make and
-// write the state document as compact JSON outside the lock. A missing or null `includeReleases` counts
-// as true. A data folder path that is not valid UTF-8 fails with the
-// writer's text.
+// write the state document as compact JSON outside the lock. A missing or
+// null `includeReleases` counts as true. A data folder path that is not
+// valid UTF-8 fails with the writer's text.
 Result<std::string> snapshot(runtime::Store<runtime::Core>& store,
                              std::optional<bool> include_releases,
                              const platform::Clock& clock = platform::system_clock());

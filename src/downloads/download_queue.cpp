@@ -99,10 +99,10 @@ Status control_job(DownloadQueue& queue, std::string_view id, std::string_view a
   const bool pause = action == "pause", cancel = action == "cancel";
   if (!pause && !cancel && action != "resume") return fail(std::string(UNKNOWN_DOWNLOAD_ACTION));
   if (!pause && !cancel && !online) return fail(std::string(ENABLE_ONLINE_FIRST));
-  const bool applies = pause    ? !is_finished_status(found->status)
-                       : cancel ? !has_status(*found, JobStatus::complete)
-                                : has_status(*found, JobStatus::paused) ||
-                                      has_status(*found, JobStatus::failed);
+  const bool applies =
+      pause    ? !is_finished_status(found->status)
+      : cancel ? !has_status(*found, JobStatus::complete)
+               : has_status(*found, JobStatus::paused) || has_status(*found, JobStatus::failed);
   if (applies) {
     Job& job = *edit_job_by_id(queue.jobs, id);
     if (pause || cancel) {

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <string>
 
+#include "downloads/download_queue.hpp"
 #include "downloads/installed_files.hpp"
 #include "downloads/staging.hpp"
 #include "downloads/user_file_preservation.hpp"
 #include "library/executable_inspection.hpp"
-#include "downloads/download_queue.hpp"
 #include "library/library_entries.hpp"
 #include "runtime/ascii_text.hpp"
 #include "runtime/hex_digest.hpp"

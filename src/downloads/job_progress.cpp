@@ -44,7 +44,8 @@ Status update_job_progress_locked(runtime::Core& core, std::string_view job_id,
 
   const Job* found = find_job_by_id(core.downloads.jobs, job_id);
   if (found == nullptr) return fail(std::string(STOP_REMOVED));
-  if (found->status == job_status_text(JobStatus::cancelled)) return fail(std::string(STOP_CANCELLED));
+  if (found->status == job_status_text(JobStatus::cancelled))
+    return fail(std::string(STOP_CANCELLED));
   Job* job = edit_job_by_id(core.downloads.jobs, job_id);
   if (job->status == job_status_text(JobStatus::paused) || game_pause || settings.offline) {
     job->status = std::string(job_status_text(JobStatus::paused));

@@ -104,8 +104,9 @@ Status set_game_preferences(const commands::SharedCore& store, const std::string
   auto& state = core->preferences;
   // The page cannot change the archived achievement claims through this path.
   const auto stored = state.document->games.find(game_id);
-  value.achievements = stored == state.document->games.end() ? std::map<std::string, std::uint64_t>{}
-                                                            : stored->second.achievements;
+  value.achievements = stored == state.document->games.end()
+                           ? std::map<std::string, std::uint64_t>{}
+                           : stored->second.achievements;
   return preferences::update_game_preferences(state, game_id, std::move(value),
                                               runtime::now_unix_millis());
 }

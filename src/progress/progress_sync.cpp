@@ -34,8 +34,8 @@ struct Batch {
 std::optional<Batch> take_batch(runtime::Core& core, std::chrono::steady_clock::time_point now) {
   auto& state = core.automatic_progress;
   const auto& session = core.community_session;
-  if (core.preferences.document->settings.offline || state.sync_in_flight || now < state.next_sync ||
-      !session || now >= session->expires_at)
+  if (core.preferences.document->settings.offline || state.sync_in_flight ||
+      now < state.next_sync || !session || now >= session->expires_at)
     return std::nullopt;
   auto unsynced = filter_unsynced_observations(collect_progress_observations(state.journal),
                                                account_key(session->token), state.synced_keys,

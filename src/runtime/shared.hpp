@@ -28,6 +28,21 @@ inline std::uint64_t next_shared_generation() {
 }
 
 template <class T>
+concept Listing = requires(const T& t) {
+  t.begin();
+  t.end();
+  t.size();
+};
+template <class T>
+concept Sequence = Listing<T> && requires(const T& t, std::size_t i) {
+  t[i];
+};
+template <class T, class K>
+concept Keyed = Listing<T> && requires(const T& t, const K& k) {
+  t.find(k);
+};
+
+template <class T>
 class Shared {
  public:
   Shared() : Shared(T{}) {}
@@ -65,59 +80,29 @@ class Shared {
   }
 
   // A container's reads, as on the container itself.
-  auto begin() const
-    requires requires(const T& t) { t.begin(); }
-  {
-    return std::as_const(*value_).begin();
-  }
-  auto end() const
-    requires requires(const T& t) { t.end(); }
-  {
-    return std::as_const(*value_).end();
-  }
-  auto size() const
-    requires requires(const T& t) { t.size(); }
-  {
-    return value_->size();
-  }
-  bool empty() const
-    requires requires(const T& t) { t.empty(); }
-  {
-    return value_->empty();
-  }
-  decltype(auto) front() const
-    requires requires(const T& t) { t.front(); }
-  {
-    return std::as_const(*value_).front();
-  }
-  decltype(auto) back() const
-    requires requires(const T& t) { t.back(); }
-  {
-    return std::as_const(*value_).back();
-  }
-  decltype(auto) operator[](std::size_t i) const
-    requires requires(const T& t, std::size_t n) { t[n]; }
-  {
+  auto begin() const requires Listing<T> { return std::as_const(*value_).begin(); }
+  auto end() const requires Listing<T> { return std::as_const(*value_).end(); }
+  auto size() const requires Listing<T> { return value_->size(); }
+  bool empty() const requires Listing<T> { return value_->empty(); }
+  decltype(auto) front() const requires Sequence<T> { return std::as_const(*value_).front(); }
+  decltype(auto) back() const requires Sequence<T> { return std::as_const(*value_).back(); }
+  decltype(auto) operator[](std::size_t i) const requires Sequence<T> {
     return std::as_const(*value_)[i];
   }
   template <class K>
-    requires requires(const T& t, const K& k) { t.find(k); }
-  auto find(const K& key) const {
+  auto find(const K& key) const requires Keyed<T, K> {
     return std::as_const(*value_).find(key);
   }
   template <class K>
-    requires requires(const T& t, const K& k) { t.contains(k); }
-  bool contains(const K& key) const {
+  bool contains(const K& key) const requires Keyed<T, K> {
     return value_->contains(key);
   }
   template <class K>
-    requires requires(const T& t, const K& k) { t.count(k); }
-  auto count(const K& key) const {
+  auto count(const K& key) const requires Keyed<T, K> {
     return value_->count(key);
   }
   template <class K>
-    requires requires(const T& t, const K& k) { t.at(k); }
-  decltype(auto) at(const K& key) const {
+  decltype(auto) at(const K& key) const requires Keyed<T, K> {
     return std::as_const(*value_).at(key);
   }
 

@@ -232,8 +232,10 @@ TEST(Snapshot, ASaveRacingManySnapshotsNeverShowsAHalfWrittenDocument) {
         auto state = json::parse(*text);
         if (!state) return fault(state.error());
         std::set<std::string> titles, statuses;
-        for (const auto& entry : (*state)["entries"]) titles.insert(entry["title"].get<std::string>());
-        for (const auto& job : (*state)["downloads"]) statuses.insert(job["status"].get<std::string>());
+        for (const auto& entry : (*state)["entries"])
+          titles.insert(entry["title"].get<std::string>());
+        for (const auto& job : (*state)["downloads"])
+          statuses.insert(job["status"].get<std::string>());
         if (titles.size() != 1) fault("entries of several saves: " + (*state)["entries"].dump());
         if (statuses.size() != 1) fault("jobs of several saves: " + (*state)["downloads"].dump());
         ++replies;

@@ -369,7 +369,8 @@ TEST(LoadCoreDocuments, StoredTimesFarAheadAreBroughtBackToNow) {
                      R"({"games":{"openmw":{"wishlist":true,"wishlistAddedAt":)" + far + "}}}");
   auto core = start.load();
   ASSERT_TRUE(core) << core.error();
-  EXPECT_EQ(core->notifications.history->items.at(0).created_at, static_cast<std::uint64_t>(NOW_MS));
+  EXPECT_EQ(core->notifications.history->items.at(0).created_at,
+            static_cast<std::uint64_t>(NOW_MS));
   EXPECT_EQ(core->notifications.history->items.at(0).read_at, static_cast<std::uint64_t>(NOW_MS));
   EXPECT_EQ(core->automatic_progress.journal->unlocked.at("openmw").at("auto-level-10").detected_at,
             static_cast<std::uint64_t>(NOW_MS));

@@ -44,7 +44,8 @@ TEST(BusyGuard, ChecksPreparationThenPlayThenDownload) {
     runtime::Core core = test_support::make_test_core("/nonexistent");
     if (c.preparing) core.running_preparations.emplace("openmw", downloads::PreparationJob{});
     if (c.playing) core.running_games.emplace("openmw", library::TrackedProcess{});
-    for (const auto& status : c.job_statuses) core.downloads.jobs.edit().push_back(job("openmw", status));
+    for (const auto& status : c.job_statuses)
+      core.downloads.jobs.edit().push_back(job("openmw", status));
     // Another game's business never blocks this one.
     core.running_preparations.emplace("other", downloads::PreparationJob{});
     core.running_games.emplace("other", library::TrackedProcess{});

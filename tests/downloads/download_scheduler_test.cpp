@@ -129,7 +129,9 @@ TEST_F(DownloadScheduler, OfflineOrAPlayedGameTouchNothing) {
 
 TEST_F(DownloadScheduler, AGameStartedDuringTheDownloadPausesIt) {
   at(23, 30);
-  with([](runtime::Core& core) { core.preferences.document.edit().settings.download_limit_kib = 64; });
+  with([](runtime::Core& core) {
+    core.preferences.document.edit().settings.download_limit_kib = 64;
+  });
   on_sleep = [&] {
     with([](runtime::Core& core) { core.running_games["some-game"] = library::TrackedProcess{}; });
   };

@@ -379,7 +379,9 @@ TEST_F(DownloadWorker, TheLimitWaitsInStepsOfAtMost100Ms) {
   set_package(full);
   serve([&](const RecordedRequest& request) { return Reply::file(request, full); });
   const auto limit = [&](std::uint32_t kib) {
-    with([&](runtime::Core& core) { core.preferences.document.edit().settings.download_limit_kib = kib; });
+    with([&](runtime::Core& core) {
+      core.preferences.document.edit().settings.download_limit_kib = kib;
+    });
   };
   using ms = std::chrono::milliseconds;
   struct Case {
@@ -413,7 +415,9 @@ TEST_F(DownloadWorker, TheQueueIsSavedEveryTwoSecondsNotAtEachReport) {
   const std::string full = generated_bytes(0, 5 * 65'536);
   set_package(full);
   serve([&](const RecordedRequest& request) { return Reply::file(request, full); });
-  with([](runtime::Core& core) { core.preferences.document.edit().settings.download_limit_kib = 64; });
+  with([](runtime::Core& core) {
+    core.preferences.document.edit().settings.download_limit_kib = 64;
+  });
   const fs::path file = scratch / "data" / "downloads-v1.json";
   std::vector<std::string> seen;  // the stored `downloaded` at each sleep
   on_sleep = [&] {

@@ -163,9 +163,15 @@ TEST_F(Preparation, EachCheckRefusesWithItsTextAndStartsNothing) {
   const Case cases[] = {
       {"a tracked game", [](Preparation& t) { t.core.running_games[std::string(JAK)] = {}; },
        std::string(JAK), "game.iso", "Close the tracked game before changing its files."},
-      {"a project without a recipe", {}, "doom-snes-recompiled", "game.iso",
+      {"a project without a recipe",
+       {},
+       "doom-snes-recompiled",
+       "game.iso",
        "This game has no managed data-preparation adapter."},
-      {"a recipe without an ISO step", {}, "zelda64", "game.iso",
+      {"a recipe without an ISO step",
+       {},
+       "zelda64",
+       "game.iso",
        "This project handles original-data selection in its own interface. See its setup "
        "instructions."},
       {"no such file", {}, std::string(JAK), "missing.iso", "The selected ISO is unavailable."},

@@ -27,8 +27,8 @@ std::string outcome(const Result<json::Value>& r) { return r ? compact(*r) : "fa
 void fill_journal(runtime::Core& core, int games, int per_game) {
   for (int g = 0; g < games; ++g)
     for (int a = 0; a < per_game; ++a)
-      core.automatic_progress.journal.edit().unlocked["g" + std::to_string(10 + g)]
-                                              ["a" + std::to_string(10 + a)] =
+      core.automatic_progress.journal.edit()
+          .unlocked["g" + std::to_string(10 + g)]["a" + std::to_string(10 + a)] =
           progress::Unlock{1000, "adapter", 2, std::string(64, 'e')};
 }
 

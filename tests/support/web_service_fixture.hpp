@@ -26,7 +26,9 @@ inline commands::SharedCore online_core(bool offline = false) {
 
 class HubTest : public ::testing::Test {
  protected:
-  void set_offline(bool offline) { (*store->lock())->preferences.document.edit().settings.offline = offline; }
+  void set_offline(bool offline) {
+    (*store->lock())->preferences.document.edit().settings.offline = offline;
+  }
   // A session that expires `seconds` after the fake clock's present.
   void hold_session(const std::string& token, std::int64_t seconds = 3600) {
     (*store->lock())->community_session =
