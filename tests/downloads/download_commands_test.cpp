@@ -331,7 +331,7 @@ TEST_F(DownloadCommands, ProgressReportsStopTheWorkerInOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     with([&](runtime::Core& core) {
-      auto& s = core.preferences.document->settings;
+      auto& s = core.preferences.document.edit().settings;
       s.pause_downloads_while_playing = c.pause_setting;
       s.offline = c.offline;
       s.download_schedule = c.window;

@@ -38,7 +38,7 @@ class DownloadScheduler : public ::testing::Test, public test_support::QueueCore
                    return test_support::Reply::file(request, body);
                  });
     with([&](runtime::Core& core) {
-      auto& s = core.preferences.document->settings;
+      auto& s = core.preferences.document.edit().settings;
       s.download_schedule = true;
       s.download_start = 1320;
       s.download_end = 360;
@@ -66,7 +66,7 @@ class DownloadScheduler : public ::testing::Test, public test_support::QueueCore
                           const fs::path&, const std::vector<fs::path>&, std::uint64_t) -> Status {
           installs.push_back(j.id);
           auto core = s->lock();
-          auto* live = downloads::find_job_by_id((*core)->downloads.jobs, j.id);
+          auto* live = downloads::edit_job_by_id((*core)->downloads.jobs, j.id);
           live->status = "complete";
           return downloads::save_download_queue((*core)->downloads);
         },

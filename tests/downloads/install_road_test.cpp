@@ -171,7 +171,7 @@ TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {
   // A repair downloads the recorded package again into a third folder; the
   // prepared data stay, as the package is the very same.
   with([](runtime::Core& core) {
-    auto entries = core.library.entries;
+    library::Entries entries = core.library.entries;
     entries.at("zelda64").managed->current.data_prepared = true;
     ASSERT_TRUE(library::save_library_document(core.library, std::move(entries)));
   });

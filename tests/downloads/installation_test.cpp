@@ -93,7 +93,7 @@ class Installation : public ::testing::Test {
   Status install(const Job& j, const std::vector<fs::path>& files) {
     {
       auto core = store_->lock();
-      auto& jobs = (*core)->downloads.jobs;
+      auto& jobs = (*core)->downloads.jobs.edit();
       if (std::ranges::find(jobs, j.id, &Job::id) == jobs.end()) jobs.push_back(j);
     }
     reports_.clear();
@@ -110,7 +110,7 @@ class Installation : public ::testing::Test {
   }
   void set_live_status(const std::string& id, JobStatus status) {
     auto core = store_->lock();
-    std::ranges::find((*core)->downloads.jobs, id, &Job::id)->status =
+    std::ranges::find((*core)->downloads.jobs.edit(), id, &Job::id)->status =
         downloads::job_status_text(status);
   }
 
@@ -171,7 +171,7 @@ TEST_F(Installation, AnUpdateCarriesUserFilesAndKeepsPreparedDataOnlyForTheSameP
   write_file(first / "settings.ini", "volume=9");
   {
     auto core = store_->lock();
-    auto copy = (*core)->library.entries;
+    library::Entries copy = (*core)->library.entries;
     copy.at("shipwright").managed->current.data_prepared = true;
     ASSERT_TRUE(library::save_library_document((*core)->library, std::move(copy)));
   }

@@ -44,7 +44,7 @@ class Repair : public ::testing::Test, public test_support::QueueCore {
 
   void record(const library::InstalledVersion& current) {
     with([&](runtime::Core& core) {
-      auto entries = core.library.entries;
+      library::Entries entries = core.library.entries;
       auto& entry = entries[game];
       entry.game_id = game;
       entry.title = game;

@@ -63,7 +63,7 @@ TEST_F(BackupMerge, ExportStripsManagedAndCoversAndReimportMergesNothing) {
   managed.custom = false;
   managed.managed = library::ManagedInstallation{};
   core.library.entries.edit()["zelda64"] = managed;
-  auto& doc = core.preferences.document;
+  auto& doc = core.preferences.document.edit();
   doc.collections = {collection("c1", "Favourites")};
   doc.games["zelda64"].wishlist = true;
   doc.games["zelda64"].cover = std::string(64, 'a') + ".png";
@@ -183,7 +183,7 @@ TEST_F(BackupMerge, CollectionsMergeByIdAndNameUpToForty) {
   core.preferences.document.edit().games["shipwright"].notes = "mine";
   auto merged = import(backup);
   ASSERT_TRUE(merged) << merged.error();
-  const auto& doc = core.preferences.document;
+  const auto& doc = *core.preferences.document;
   ASSERT_EQ(doc.collections.size(), 2u);
   EXPECT_EQ(doc.collections[1], collection("c3", "New"));
   EXPECT_EQ(doc.games.at("zelda64").collections, std::vector<std::string>{"c3"});
@@ -202,7 +202,7 @@ TEST_F(BackupMerge, CollectionsMergeByIdAndNameUpToForty) {
 }
 
 TEST_F(BackupMerge, AnOverLimitMergeKeepsEntriesAndLeavesPreferencesUnchanged) {
-  auto& doc = core.preferences.document;
+  auto& doc = core.preferences.document.edit();
   for (int i = 0; i < 1000; ++i) doc.wishlist_order.push_back("custom-w" + std::to_string(i));
   ASSERT_TRUE(preferences::validate_preferences_document(doc, NOW));
   const auto before = doc;

@@ -90,7 +90,7 @@ TEST_F(GameLaunch, TheLaunchCommandReviewsTheExecutable) {
   EXPECT_EQ(command->kind, library::ExecutableKind::windows_pe);
 
   // The stored digest in upper case never matches.
-  auto& entry = core.library.entries.at("custom-1");
+  auto& entry = core.library.entries.edit().at("custom-1");
   const auto digest = entry.sha256;
   for (auto& c : entry.sha256) c = char(std::toupper(static_cast<unsigned char>(c)));
   const std::string changed =
@@ -190,7 +190,7 @@ TEST_F(GameLaunch, AManagedCopyWaitingForItsDataCannotStart) {
   const std::string game = "jak-and-daxter-opengoal";
   write_file(scratch / "Game.exe", pe_bytes(64));
   add(game, scratch / "Game.exe");
-  auto& entry = core.library.entries.at(game);
+  auto& entry = core.library.entries.edit().at(game);
   entry.managed = library::ManagedInstallation{};
   test_support::FakeSpawner spawner;
   test_support::FakeClock clock;

@@ -52,7 +52,7 @@ class InstalledGameCommands : public ::testing::Test {
 
   void store_entry(library::Entry entry) {
     auto core = store->lock();
-    auto entries = (*core)->library.entries;
+    library::Entries entries = (*core)->library.entries;
     entries[entry.game_id] = std::move(entry);
     ASSERT_TRUE(library::save_library_document((*core)->library, std::move(entries)));
   }

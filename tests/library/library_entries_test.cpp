@@ -90,7 +90,7 @@ TEST_F(LibraryEntries, UpsertAndRemoveWriteTheWholeDocument) {
 TEST_F(LibraryEntries, TheLimitRefusesOnlyNewIds) {
   for (int i = 0; i < 500; ++i) {
     const auto id = "custom-" + std::to_string(i);
-    library.entries.emplace(id, custom_entry(id));
+    library.entries.edit().emplace(id, custom_entry(id));
   }
   auto replaced = custom_entry("custom-7");
   replaced.title = "Renamed";
@@ -148,7 +148,7 @@ TEST_F(LibraryEntries, ReinstallingOverACustomEntryKeepsItsTimeAndArguments) {
   custom.arguments = {"--skip-menu"};
   custom.working_directory = scratch / "elsewhere";
   fs::create_directories(scratch / "elsewhere");
-  library.entries.emplace("openmw", custom);
+  library.entries.edit().emplace("openmw", custom);
   ASSERT_TRUE(
       library::record_managed_installation(library, "openmw", "OpenMW", make_version("v1"), clock));
   const auto& entry = library.entries.at("openmw");
@@ -164,14 +164,14 @@ TEST_F(LibraryEntries, AFirstInstallTakesTheRecipeArgumentsAndKeepsClearedOnes) 
   ASSERT_TRUE(
       library::record_managed_installation(library, game, "Jak", make_version("v1"), clock));
   EXPECT_EQ(library.entries.at(game).arguments, (std::vector<std::string>{"--game", "jak1"}));
-  library.entries.at(game).arguments.clear();
+  library.entries.edit().at(game).arguments.clear();
   ASSERT_TRUE(
       library::record_managed_installation(library, game, "Jak", make_version("v2"), clock));
   EXPECT_TRUE(library.entries.at(game).arguments.empty());
   // A custom entry without arguments gets the recipe's on its first install.
-  library.entries.erase(game);
+  library.entries.edit().erase(game);
   auto custom = custom_entry(game);
-  library.entries.emplace(game, custom);
+  library.entries.edit().emplace(game, custom);
   ASSERT_TRUE(
       library::record_managed_installation(library, game, "Jak", make_version("v3"), clock));
   EXPECT_EQ(library.entries.at(game).arguments, (std::vector<std::string>{"--game", "jak1"}));
@@ -234,7 +234,7 @@ TEST_F(LibraryEntries, RollbackRefusals) {
     EXPECT_EQ(library.entries, before) << game;
   };
   check("openmw", "This game is not installed.");
-  library.entries.emplace("custom-1", custom_entry("custom-1"));
+  library.entries.edit().emplace("custom-1", custom_entry("custom-1"));
   check("custom-1", "This copy is managed outside Dorvo.");
   ASSERT_TRUE(
       library::record_managed_installation(library, "openmw", "OpenMW", make_version("v1"), clock));
@@ -242,7 +242,7 @@ TEST_F(LibraryEntries, RollbackRefusals) {
   ASSERT_TRUE(
       library::record_managed_installation(library, "openmw", "OpenMW", make_version("v2"), clock));
   // The retained executable was changed on disk after installation.
-  auto& retained = library.entries.at("openmw").managed->previous[0];
+  auto& retained = library.entries.edit().at("openmw").managed->previous[0];
   write_file(retained.executable, pe_bytes(64) + "patched");
   check("openmw",
         "The retained executable changed. Reinstall a clean version before rolling back.");
@@ -252,7 +252,7 @@ TEST_F(LibraryEntries, RollbackRefusals) {
   EXPECT_TRUE(library::rollback_to_previous_version(library, "openmw"));
   ASSERT_TRUE(library::rollback_to_previous_version(library, "openmw"));
   // An executable outside its version folder.
-  auto& outside = library.entries.at("openmw").managed->previous[0];
+  auto& outside = library.entries.edit().at("openmw").managed->previous[0];
   write_file(scratch / "outside" / "Game.exe", pe_bytes(64));
   outside.executable = scratch / "outside" / "Game.exe";
   check("openmw", "Invalid retained executable path.");
@@ -262,7 +262,7 @@ TEST_F(LibraryEntries, WorkingFolderIsCheckedAndCleared) {
   auto unknown = library::set_working_directory(library, "custom-1", scratch.path());
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.error(), "Add this game first.");
-  library.entries.emplace("custom-1", custom_entry("custom-1"));
+  library.entries.edit().emplace("custom-1", custom_entry("custom-1"));
   fs::create_directories(scratch / "real");
   fs::create_directory_symlink(scratch / "real", scratch / "link");
   ASSERT_TRUE(library::set_working_directory(library, "custom-1", scratch / "link"));

@@ -75,10 +75,10 @@ class Notices : public ::testing::Test {
 TEST_F(Notices, KeyTextsGiveTheIdsInDerivationOrder) {
   core.downloads.jobs = {job("zelda64-1", "complete"), job("zelda64-2", "downloading"),
                          job("zelda64-3", "failed", "Disk full.")};
-  core.releases.releases["zelda64"] = release(7, 42);
-  core.automatic_progress.journal->unlocked["openmw"]["auto-level-10"].detected_at = 99;
-  core.automatic_progress.journal->unlocked["openmw"]["not-in-registry"].detected_at = 1;
-  core.automatic_progress.journal->unlocked["unknown-game"]["auto-x"].detected_at = 1;
+  core.releases.releases.edit()["zelda64"] = release(7, 42);
+  core.automatic_progress.journal.edit().unlocked["openmw"]["auto-level-10"].detected_at = 99;
+  core.automatic_progress.journal.edit().unlocked["openmw"]["not-in-registry"].detected_at = 1;
+  core.automatic_progress.journal.edit().unlocked["unknown-game"]["auto-x"].detected_at = 1;
   const auto c = library::derive_notices(core, NOW, test_support::test_achievement_registry());
   ASSERT_EQ(c.size(), 4u);
   EXPECT_EQ(c[0].notice.id, runtime::sha256_hex("download:zelda64-1:complete"));
@@ -117,9 +117,9 @@ TEST_F(Notices, LongTextsAreCutByCharacters) {
 
 TEST_F(Notices, FirstStartRecordsCurrentFactsOnceAndTheSecondRefreshWritesNothing) {
   core.downloads.jobs = {job("zelda64-1", "complete")};
-  core.releases.releases["zelda64"] = release(7, 42);
+  core.releases.releases.edit()["zelda64"] = release(7, 42);
   ASSERT_TRUE(refresh());
-  const auto& h = core.notifications.history;
+  const auto& h = *core.notifications.history;
   EXPECT_TRUE(h.initialized);
   EXPECT_EQ(h.seen.size(), 2u);
   EXPECT_TRUE(h.items.empty());
@@ -129,25 +129,25 @@ TEST_F(Notices, FirstStartRecordsCurrentFactsOnceAndTheSecondRefreshWritesNothin
   EXPECT_FALSE(fs::exists(file()));  // idle refresh: no output
 
   // A later fact is listed; the same job failing afterwards is another fact.
-  core.downloads.jobs.push_back(job("zelda64-9", "complete"));
+  core.downloads.jobs.edit().push_back(job("zelda64-9", "complete"));
   ASSERT_TRUE(refresh());
   ASSERT_EQ(core.notifications.history->items.size(), 1u);
   EXPECT_EQ(core.notifications.history->items[0].title, "Zelda 64: Recompiled installed");
-  core.downloads.jobs.back().status = "failed";
+  core.downloads.jobs.edit().back().status = "failed";
   ASSERT_TRUE(refresh());
   EXPECT_EQ(core.notifications.history->items.size(), 2u);
 }
 
 TEST_F(Notices, ReleaseInterestDecidesListingAndAnotherManagedAssetIsANewFact) {
   ASSERT_TRUE(refresh());  // initialise
-  core.releases.releases["zelda64"] = release(7, 42);
+  core.releases.releases.edit()["zelda64"] = release(7, 42);
   ASSERT_TRUE(refresh());
   EXPECT_TRUE(core.notifications.history->items.empty());
   EXPECT_EQ(core.notifications.history->seen.size(), 1u);
-  core.preferences.document->games["zelda64"].followed = true;
+  core.preferences.document.edit().games["zelda64"].followed = true;
   ASSERT_TRUE(refresh());
   EXPECT_TRUE(core.notifications.history->items.empty());  // already seen
-  core.releases.releases["zelda64"] = release(7, 43);
+  core.releases.releases.edit()["zelda64"] = release(7, 43);
   ASSERT_TRUE(refresh());
   ASSERT_EQ(core.notifications.history->items.size(), 1u);
   EXPECT_EQ(core.notifications.history->items[0].game_id, "zelda64");
@@ -155,8 +155,8 @@ TEST_F(Notices, ReleaseInterestDecidesListingAndAnotherManagedAssetIsANewFact) {
 
 TEST_F(Notices, AControlCharacterInAReleaseNameDoesNotFreezeTheHistory) {
   ASSERT_TRUE(refresh());
-  core.preferences.document->games["zelda64"].favorite = true;
-  core.releases.releases["zelda64"] = release(8, 42, "Fix\r\x7f\u0085 up\tnow");
+  core.preferences.document.edit().games["zelda64"].favorite = true;
+  core.releases.releases.edit()["zelda64"] = release(8, 42, "Fix\r\x7f\u0085 up\tnow");
   ASSERT_TRUE(refresh());
   EXPECT_FALSE(core.notifications.warning);
   EXPECT_TRUE(core.warning.empty());
@@ -167,7 +167,7 @@ TEST_F(Notices, AControlCharacterInAReleaseNameDoesNotFreezeTheHistory) {
 
 TEST_F(Notices, DismissedNoticesStayAwayAndActionsReportTheirTexts) {
   ASSERT_TRUE(merge_with_registry());
-  core.automatic_progress.journal->unlocked["openmw"]["auto-first-save"].detected_at = NOW - 1;
+  core.automatic_progress.journal.edit().unlocked["openmw"]["auto-first-save"].detected_at = NOW - 1;
   ASSERT_TRUE(merge_with_registry());
   ASSERT_EQ(core.notifications.history->items.size(), 1u);
   const std::string id = core.notifications.history->items[0].id;
@@ -176,15 +176,15 @@ TEST_F(Notices, DismissedNoticesStayAwayAndActionsReportTheirTexts) {
   auto& state = core.notifications;
 
   ASSERT_TRUE(library::apply_notification_action(state, "read", id, std::nullopt, clock));
-  EXPECT_EQ(state.history.items[0].read_at, NOW);
+  EXPECT_EQ(state.history->items[0].read_at, NOW);
   ASSERT_TRUE(library::apply_notification_action(state, "unread", id, std::nullopt, clock));
-  EXPECT_EQ(state.history.items[0].read_at, 0u);
+  EXPECT_EQ(state.history->items[0].read_at, 0u);
   ASSERT_TRUE(library::apply_notification_action(state, "read-all", "", std::nullopt, clock));
-  EXPECT_EQ(state.history.items[0].read_at, NOW);
+  EXPECT_EQ(state.history->items[0].read_at, NOW);
   ASSERT_TRUE(library::apply_notification_action(state, "dismiss", id, std::nullopt, clock));
-  EXPECT_TRUE(state.history.items.empty());
+  EXPECT_TRUE(state.history->items.empty());
   ASSERT_TRUE(merge_with_registry());
-  EXPECT_TRUE(state.history.items.empty());
+  EXPECT_TRUE(state.history->items.empty());
 
   struct Case {
     std::string action, id;
@@ -218,10 +218,10 @@ TEST_F(Notices, EachCategorySwitchIsStoredAndNoticesKeepComing) {
     EXPECT_NE(written.find("\"" + category + "\": false"), std::string::npos);
   }
   // Switched off, every kind is still merged and listed.
-  core.preferences.document->games["zelda64"].wishlist = true;
-  core.releases.releases["zelda64"] = release(9, 42);
+  core.preferences.document.edit().games["zelda64"].wishlist = true;
+  core.releases.releases.edit()["zelda64"] = release(9, 42);
   core.downloads.jobs = {job("zelda64-1", "failed", "Broken.")};
-  core.automatic_progress.journal->unlocked["openmw"]["auto-first-save"].detected_at = 5;
+  core.automatic_progress.journal.edit().unlocked["openmw"]["auto-first-save"].detected_at = 5;
   ASSERT_TRUE(merge_with_registry());
   EXPECT_EQ(core.notifications.history->items.size(), 3u);
   ASSERT_TRUE(

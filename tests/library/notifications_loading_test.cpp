@@ -39,7 +39,7 @@ TEST(LoadNotificationHistory, FileAtTheLimitLoadsAndOneByteMoreIsRefused) {
   h.folder.write("notifications-v1.json", text);
   auto at_limit = library::load_notification_history(h.folder / "notifications-v1.json", NOW);
   ASSERT_TRUE(at_limit) << at_limit.error();
-  EXPECT_TRUE(at_limit->history.initialized);
+  EXPECT_TRUE(at_limit->history->initialized);
   h.folder.write("notifications-v1.json", text + " ");
   auto over = library::load_notification_history(h.folder / "notifications-v1.json", NOW);
   ASSERT_FALSE(over);
@@ -48,11 +48,11 @@ TEST(LoadNotificationHistory, FileAtTheLimitLoadsAndOneByteMoreIsRefused) {
 
 TEST(MergeNotices, FirstMergeRecordsIdsWithoutNoticesThenAddsNewOnes) {
   History h;
-  EXPECT_FALSE(h.state.history.initialized);
+  EXPECT_FALSE(h.state.history->initialized);
   ASSERT_TRUE(library::merge_notices(h.state, {candidate(1, 10), candidate(2, 20)}, NOW));
-  EXPECT_TRUE(h.state.history.initialized);
-  EXPECT_EQ(h.state.history.seen, (std::vector<std::string>{hex_id(1), hex_id(2)}));
-  EXPECT_TRUE(h.state.history.items.empty());
+  EXPECT_TRUE(h.state.history->initialized);
+  EXPECT_EQ(h.state.history->seen, (std::vector<std::string>{hex_id(1), hex_id(2)}));
+  EXPECT_TRUE(h.state.history->items.empty());
   const auto written = h.folder.read("notifications-v1.json");
 
   // The same facts again: nothing changes, nothing is written.
@@ -65,11 +65,11 @@ TEST(MergeNotices, FirstMergeRecordsIdsWithoutNoticesThenAddsNewOnes) {
   ASSERT_TRUE(library::merge_notices(
       h.state, {candidate(5, 30), candidate(4, 30), candidate(3, 40), candidate(6, 50, false)},
       NOW));
-  ASSERT_EQ(h.state.history.items.size(), 3u);
-  EXPECT_EQ(h.state.history.items[0].id, hex_id(3));
-  EXPECT_EQ(h.state.history.items[1].id, hex_id(4));
-  EXPECT_EQ(h.state.history.items[2].id, hex_id(5));
-  EXPECT_EQ(h.state.history.seen.size(), 6u);
+  ASSERT_EQ(h.state.history->items.size(), 3u);
+  EXPECT_EQ(h.state.history->items[0].id, hex_id(3));
+  EXPECT_EQ(h.state.history->items[1].id, hex_id(4));
+  EXPECT_EQ(h.state.history->items[2].id, hex_id(5));
+  EXPECT_EQ(h.state.history->seen.size(), 6u);
 }
 
 TEST(MergeNotices, KeepsTheNewest200AndTrimsSeenIdsSparingCurrentCandidates) {
@@ -78,9 +78,9 @@ TEST(MergeNotices, KeepsTheNewest200AndTrimsSeenIdsSparingCurrentCandidates) {
   std::vector<library::NoticeCandidate> many;
   for (int i = 0; i < 250; ++i) many.push_back(candidate(i, 1000 + i));
   ASSERT_TRUE(library::merge_notices(h.state, many, NOW));
-  ASSERT_EQ(h.state.history.items.size(), 200u);
-  EXPECT_EQ(h.state.history.items.front().id, hex_id(249));
-  EXPECT_EQ(h.state.history.items.back().id, hex_id(50));
+  ASSERT_EQ(h.state.history->items.size(), 200u);
+  EXPECT_EQ(h.state.history->items.front().id, hex_id(249));
+  EXPECT_EQ(h.state.history->items.back().id, hex_id(50));
 
   // 4,000 seen ids, then 10 new ones while the 10 oldest are candidates again:
   // the 11th to 20th oldest go.
@@ -93,7 +93,7 @@ TEST(MergeNotices, KeepsTheNewest200AndTrimsSeenIdsSparingCurrentCandidates) {
   for (int i = 0; i < 10; ++i) next.push_back(candidate(10000 + i, 1));
   for (int i = 0; i < 10; ++i) next.push_back(candidate(90000 + i, 1));
   ASSERT_TRUE(library::merge_notices(h.state, next, NOW));
-  const auto& seen = h.state.history.seen;
+  const auto& seen = h.state.history.edit().seen;
   ASSERT_EQ(seen.size(), 4000u);
   EXPECT_EQ(seen[0], hex_id(10000));
   EXPECT_EQ(seen[9], hex_id(10009));

@@ -56,7 +56,7 @@ class PlayTracking : public ::testing::Test {
     auto state = preferences::load_preferences_document(core.preferences.path,
                                                         std::uint64_t(START_MS + 3'600'000));
     EXPECT_TRUE(state) << state.error();
-    return state->document.activity.at(game_id);
+    return state->document->activity.at(game_id);
   }
 
   test_support::ScratchFolder scratch;
@@ -212,7 +212,7 @@ TEST_F(PlayTracking, ASetupToolCopyIsTrackedButNotCounted) {
   entry.game_id = game;
   entry.custom = false;
   entry.managed = library::ManagedInstallation{};
-  core.library.entries.emplace(game, entry);
+  core.library.entries.edit().emplace(game, entry);
   auto& child = start(game);
   EXPECT_FALSE(core.running_games.at(game).counts_play_time);
   tick(30);
@@ -221,7 +221,7 @@ TEST_F(PlayTracking, ASetupToolCopyIsTrackedButNotCounted) {
   EXPECT_TRUE(core.running_games.empty());
   EXPECT_FALSE(core.preferences.document->activity.contains(game));
   // The same game added as a hand-picked executable counts.
-  core.library.entries.at(game).managed.reset();
+  core.library.entries.edit().at(game).managed.reset();
   start(game);
   EXPECT_TRUE(core.running_games.at(game).counts_play_time);
   EXPECT_EQ(activity(game).launches, 1u);

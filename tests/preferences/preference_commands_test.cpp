@@ -50,7 +50,7 @@ class PreferenceCommands : public ::testing::Test {
   }
   void add_library_entry(const std::string& id) {
     auto core = store->lock();
-    (*core)->library.entries[id] = library::Entry{};
+    (*core)->library.entries.edit()[id] = library::Entry{};
   }
   std::string file() { return read_text(scratch / "data" / "preferences-v1.json"); }
 

@@ -127,7 +127,7 @@ TEST_F(PreferenceEdits, TheFortiethCollectionIsTheLastByBothPaths) {
     doc.collections.push_back({"c-" + std::to_string(i), "Shelf " + std::to_string(i), "mint", {}});
   store(doc);
   ASSERT_EQ(outcome(create_manual_collection(state, "Fortieth", "mint", NOW)), "ok");
-  EXPECT_EQ(state.document.collections.size(), 40u);
+  EXPECT_EQ(state.document->collections.size(), 40u);
   expect_refused([&] { return create_manual_collection(state, "Extra", "mint", NOW); },
                  "The collection limit is 40.");
   expect_refused(
@@ -160,7 +160,7 @@ TEST_F(PreferenceEdits, UpdateCollectionCreatesChangesAndLeavesChecksToTheDocume
   auto manual = update_collection(state, smart->id, "Loved games", "amber", std::nullopt, NOW);
   ASSERT_TRUE(manual) << manual.error();
   EXPECT_EQ(*manual, (Collection{smart->id, "Loved games", "amber", std::nullopt}));
-  EXPECT_EQ(state.document.collections, std::vector<Collection>{*manual});
+  EXPECT_EQ(state.document->collections, std::vector<Collection>{*manual});
   EXPECT_EQ(on_disk(), state.document);
 }
 
@@ -172,10 +172,10 @@ TEST_F(PreferenceEdits, RemoveCollectionClearsShelvesAndGames) {
   doc.games["openmw"].collections = {"c-a"};
   store(doc);
   ASSERT_EQ(outcome(remove_collection(state, "c-a", NOW)), "ok");
-  EXPECT_EQ(state.document.collections, (std::vector<Collection>{{"c-b", "B", "blue", {}}}));
-  EXPECT_EQ(state.document.settings.home_shelves, (std::vector<std::string>{"recent", "c-b"}));
-  EXPECT_EQ(state.document.games["zelda64"].collections, std::vector<std::string>{"c-b"});
-  EXPECT_TRUE(state.document.games["openmw"].collections.empty());
+  EXPECT_EQ(state.document->collections, (std::vector<Collection>{{"c-b", "B", "blue", {}}}));
+  EXPECT_EQ(state.document->settings.home_shelves, (std::vector<std::string>{"recent", "c-b"}));
+  EXPECT_EQ(state.document->games["zelda64"].collections, std::vector<std::string>{"c-b"});
+  EXPECT_TRUE(state.document->games["openmw"].collections.empty());
   EXPECT_EQ(on_disk(), state.document);
 
   // An unknown id is no failure and still writes the document.
@@ -243,7 +243,7 @@ TEST_F(PreferenceEdits, UpdateGamePreferencesStoresTheCleanedRecord) {
   value.cover = std::string(64, 'F') + ".png";
   value.wishlist_added_at = 5;  // never used
   ASSERT_EQ(outcome(update_game_preferences(state, "zelda64", value, NOW)), "ok");
-  const auto& stored = state.document.games.at("zelda64");
+  const auto& stored = state.document.edit().games.at("zelda64");
   EXPECT_EQ(stored.notes, "keep this");
   EXPECT_EQ(stored.tags, (std::vector<std::string>{"Co-op", "Speedrun"}));
   EXPECT_EQ(stored.collections, (std::vector<std::string>{"c-a", "c-b"}));
@@ -258,16 +258,16 @@ TEST_F(PreferenceEdits, WishlistBookkeepingOfGamePreferences) {
   store(doc);
   // Newly wishlisted: now, appended.
   ASSERT_EQ(outcome(update_game_preferences(state, "zelda64", wishlisted(1), NOW)), "ok");
-  EXPECT_EQ(state.document.games["zelda64"].wishlist_added_at, NOW);
-  EXPECT_EQ(state.document.wishlist_order, (std::vector<std::string>{"openmw", "zelda64"}));
+  EXPECT_EQ(state.document->games["zelda64"].wishlist_added_at, NOW);
+  EXPECT_EQ(state.document->wishlist_order, (std::vector<std::string>{"openmw", "zelda64"}));
   // Already wishlisted: its time and place stay.
   ASSERT_EQ(outcome(update_game_preferences(state, "openmw", wishlisted(7), NOW + 10)), "ok");
-  EXPECT_EQ(state.document.games["openmw"].wishlist_added_at, NOW - 50);
-  EXPECT_EQ(state.document.wishlist_order, (std::vector<std::string>{"openmw", "zelda64"}));
+  EXPECT_EQ(state.document->games["openmw"].wishlist_added_at, NOW - 50);
+  EXPECT_EQ(state.document->wishlist_order, (std::vector<std::string>{"openmw", "zelda64"}));
   // Off: time 0, out of the order.
   ASSERT_EQ(outcome(update_game_preferences(state, "openmw", GamePreferences{}, NOW)), "ok");
-  EXPECT_EQ(state.document.games["openmw"].wishlist_added_at, 0u);
-  EXPECT_EQ(state.document.wishlist_order, std::vector<std::string>{"zelda64"});
+  EXPECT_EQ(state.document->games["openmw"].wishlist_added_at, 0u);
+  EXPECT_EQ(state.document->wishlist_order, std::vector<std::string>{"zelda64"});
 }
 
 // ---------------------------------------------------------------- wishlist
@@ -286,10 +286,10 @@ TEST_F(PreferenceEdits, WishlistRankWithinTheEffectiveOrder) {
   expect_refused([&] { return set_wishlist_rank(state, "d-game", 1, NOW); }, refusal);
   // Effective order c, a, b; a to the last place.
   ASSERT_EQ(outcome(set_wishlist_rank(state, "a-game", 3, NOW)), "ok");
-  EXPECT_EQ(state.document.wishlist_order,
+  EXPECT_EQ(state.document->wishlist_order,
             (std::vector<std::string>{"c-game", "b-game", "a-game"}));
   ASSERT_EQ(outcome(set_wishlist_rank(state, "a-game", 1, NOW)), "ok");
-  EXPECT_EQ(state.document.wishlist_order,
+  EXPECT_EQ(state.document->wishlist_order,
             (std::vector<std::string>{"a-game", "c-game", "b-game"}));
   EXPECT_EQ(on_disk(), state.document);
 }
@@ -316,9 +316,9 @@ TEST_F(PreferenceEdits, RestoreWishlistEntry) {
   for (std::uint64_t rank = 1; rank <= 3; ++rank) {
     state.document = before;
     ASSERT_EQ(outcome(restore_wishlist_entry(state, "c-game", rank, NOW + DAY, NOW)), "ok");
-    EXPECT_EQ(state.document.wishlist_order, expected[rank - 1]) << rank;
-    EXPECT_TRUE(state.document.games["c-game"].wishlist);
-    EXPECT_EQ(state.document.games["c-game"].wishlist_added_at, NOW + DAY);
+    EXPECT_EQ(state.document->wishlist_order, expected[rank - 1]) << rank;
+    EXPECT_TRUE(state.document->games["c-game"].wishlist);
+    EXPECT_EQ(state.document->games["c-game"].wishlist_added_at, NOW + DAY);
   }
 }
 
@@ -365,7 +365,7 @@ TEST_F(PreferenceEdits, BulkRefusalsAndTheirPrecedence) {
   // A repeat of an existing tag (ASCII case ignored) makes no 13th tag.
   auto ok = apply_bulk_library_edit(state, {"zelda64"}, "tag", "T12", NOW);
   ASSERT_TRUE(ok) << ok.error();
-  EXPECT_EQ(state.document.games["zelda64"].tags.size(), 12u);
+  EXPECT_EQ(state.document->games["zelda64"].tags.size(), 12u);
 }
 
 TEST_F(PreferenceEdits, BulkEffects) {
@@ -378,26 +378,26 @@ TEST_F(PreferenceEdits, BulkEffects) {
   ASSERT_TRUE(count);
   EXPECT_EQ(*count, 2u);
   // Default records were made although nothing changed in them.
-  EXPECT_EQ(state.document.games.at("zelda64"), GamePreferences{});
-  EXPECT_EQ(state.document.games.at("shipwright"), GamePreferences{});
+  EXPECT_EQ(state.document->games.at("zelda64"), GamePreferences{});
+  EXPECT_EQ(state.document->games.at("shipwright"), GamePreferences{});
 
   ASSERT_TRUE(apply_bulk_library_edit(state, {"zelda64", "openmw"}, "wishlist", "true", NOW + 1));
-  EXPECT_EQ(state.document.games["zelda64"].wishlist_added_at, NOW + 1);
-  EXPECT_EQ(state.document.games["openmw"].wishlist_added_at, NOW - 9);
-  EXPECT_EQ(state.document.wishlist_order, (std::vector<std::string>{"openmw", "zelda64"}));
+  EXPECT_EQ(state.document->games["zelda64"].wishlist_added_at, NOW + 1);
+  EXPECT_EQ(state.document->games["openmw"].wishlist_added_at, NOW - 9);
+  EXPECT_EQ(state.document->wishlist_order, (std::vector<std::string>{"openmw", "zelda64"}));
   // Off keeps the time of addition.
   ASSERT_TRUE(apply_bulk_library_edit(state, {"openmw"}, "wishlist", "false", NOW));
-  EXPECT_FALSE(state.document.games["openmw"].wishlist);
-  EXPECT_EQ(state.document.games["openmw"].wishlist_added_at, NOW - 9);
-  EXPECT_EQ(state.document.wishlist_order, std::vector<std::string>{"zelda64"});
+  EXPECT_FALSE(state.document->games["openmw"].wishlist);
+  EXPECT_EQ(state.document->games["openmw"].wishlist_added_at, NOW - 9);
+  EXPECT_EQ(state.document->wishlist_order, std::vector<std::string>{"zelda64"});
 
   ASSERT_TRUE(apply_bulk_library_edit(state, {"openmw", "zelda64"}, "collection", "c-man", NOW));
   ASSERT_TRUE(apply_bulk_library_edit(state, {"openmw"}, "collection", "c-man", NOW));
-  EXPECT_EQ(state.document.games["openmw"].collections, std::vector<std::string>{"c-man"});
+  EXPECT_EQ(state.document->games["openmw"].collections, std::vector<std::string>{"c-man"});
   ASSERT_TRUE(apply_bulk_library_edit(state, {"openmw"}, "tag", " Co-op ", NOW));
-  EXPECT_EQ(state.document.games["openmw"].tags, std::vector<std::string>{"Co-op"});
+  EXPECT_EQ(state.document->games["openmw"].tags, std::vector<std::string>{"Co-op"});
   ASSERT_TRUE(apply_bulk_library_edit(state, {"openmw"}, "backlog", "on-hold", NOW));
-  EXPECT_EQ(state.document.games["openmw"].backlog, "on-hold");
+  EXPECT_EQ(state.document->games["openmw"].backlog, "on-hold");
   EXPECT_EQ(on_disk(), state.document);
 }
 

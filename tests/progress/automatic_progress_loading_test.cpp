@@ -125,7 +125,7 @@ TEST(LoadAutomaticProgress, DetectionTimeFarAheadIsBroughtBackToNow) {
                                             std::string(64, 'a'), NOW + 86'400'000ull) +
                                      "}}}");
   ASSERT_TRUE(state) << state.error();
-  const auto& unlocks = state->journal.unlocked.at("openmw");
+  const auto& unlocks = state->journal->unlocked.at("openmw");
   EXPECT_EQ(unlocks.at("auto-first-save").detected_at, NOW);
   EXPECT_EQ(unlocks.at("auto-level-10").detected_at, NOW + 86'400'000ull);
 }
@@ -160,7 +160,7 @@ TEST(LoadAutomaticProgress, RowsAgainstTheBundledRegistry) {
       EXPECT_EQ(state.error(), c.failure);
     } else {
       ASSERT_TRUE(state) << state.error();
-      EXPECT_EQ(state->journal.unlocked.at("openmw").at("auto-level-2").detected_at, c.detected_at);
+      EXPECT_EQ(state->journal->unlocked.at("openmw").at("auto-level-2").detected_at, c.detected_at);
     }
   }
 }

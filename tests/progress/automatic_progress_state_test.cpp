@@ -12,8 +12,8 @@ using progress::ProgressStatus;
 TEST(AutomaticProgressView, WritesTheFivePageMembersInOrder) {
   AutomaticProgressState state;
   state.path = "/data/automatic-progress-v1.json";
-  state.journal.sources["zelda64"] = "/saves/z";
-  state.journal.unlocked["zelda64"]["a"] = progress::Unlock{5, "ad", 2, "hh"};
+  state.journal.edit().sources["zelda64"] = "/saves/z";
+  state.journal.edit().unlocked["zelda64"]["a"] = progress::Unlock{5, "ad", 2, "hh"};
   ProgressStatus bound{10,
                        3,
                        3,

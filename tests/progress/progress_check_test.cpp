@@ -36,11 +36,11 @@ class ProgressCheck : public ::testing::Test {
   // Binds `folder` to the game in memory, as a loaded journal would.
   void bind(const std::string& game_id, const fs::path& folder) {
     auto core = store->lock();
-    (*core)->automatic_progress.journal->sources[game_id] = folder;
+    (*core)->automatic_progress.journal.edit().sources[game_id] = folder;
   }
   void add_copy(const library::Entry& entry) {
     auto core = store->lock();
-    (*core)->library.entries[entry.game_id] = entry;
+    (*core)->library.entries.edit()[entry.game_id] = entry;
   }
   progress::PassOutcome pass() { return progress::run_progress_check(store, services); }
   std::map<std::string, progress::ProgressStatus> status() {
@@ -103,7 +103,7 @@ TEST_F(ProgressCheck, EachFileRefusalThenTheGameMessage) {
     files = {};
     {
       auto core = store->lock();
-      (*core)->automatic_progress.journal->sources.clear();
+      (*core)->automatic_progress.journal.edit().sources.clear();
     }
     c.make(saves / c.file);
     bind(c.game, saves);
@@ -180,7 +180,7 @@ TEST_F(ProgressCheck, SizesAtTheirLimits) {
     fs::resize_file(saves / c.file, c.size);  // sparse: no bytes on the disk
     {
       auto core = store->lock();
-      (*core)->automatic_progress.journal->sources = {{c.game, saves}};
+      (*core)->automatic_progress.journal.edit().sources = {{c.game, saves}};
     }
     pass();
     const auto s = status_of(c.game);
@@ -275,7 +275,7 @@ TEST_F(ProgressCheck, ExistingUnlocksKeepTheirEvidence) {
   const progress::Unlock earlier{5, "ghost-json", 1, std::string(64, 'a')};
   {
     auto core = store->lock();
-    (*core)->automatic_progress.journal->unlocked["ghostship"]["auto-stars-1"] = earlier;
+    (*core)->automatic_progress.journal.edit().unlocked["ghostship"]["auto-stars-1"] = earlier;
   }
   write_file(scratch / "saves" / "save_0.json", "stars=10");
   bind("ghostship", scratch / "saves");

@@ -125,7 +125,7 @@ TEST_F(ProgressCommands, RefusalsBeforeTheDialogAndCancel) {
         << game;
   EXPECT_TRUE(dialogs.asked.empty());
 
-  (*store->lock())->library.entries["ghostship"] =
+  (*store->lock())->library.entries.edit()["ghostship"] =
       test_support::library_copy("ghostship", scratch / "game");
   EXPECT_EQ(call("choose_progress_source", R"({"gameId":"ghostship","reset":false})", "null"),
             "null");

@@ -28,8 +28,8 @@ class ProgressSyncTest : public hub_test::HubTest {
   static void fill(const commands::SharedCore& target, int count) {
     auto core = *target->lock();
     for (int i = 0; i < count; ++i)
-      core->automatic_progress.journal
-          ->unlocked["g" + std::to_string(10 + i / 10)]["a" + std::to_string(100 + i % 10)] =
+      core->automatic_progress.journal.edit()
+          .unlocked["g" + std::to_string(10 + i / 10)]["a" + std::to_string(100 + i % 10)] =
           progress::Unlock{5, "adapter", 1, std::string(64, 'f')};
   }
   void pass(const commands::SharedCore& target) {

@@ -15,7 +15,7 @@ namespace {
 TEST(ProgressTracker, PassesAtOnceAndEndsWhenTheWindowCloses) {
   test_support::ScratchFolder scratch;
   auto store = test_support::make_progress_store(scratch / "data");
-  (*store->lock())->library.entries["ghostship"] =
+  (*store->lock())->library.entries.edit()["ghostship"] =
       test_support::library_copy("ghostship", scratch / "game");
   test_support::FakeEnvironment environment{{{"HOME", (scratch / "home").string()}}};
   progress::ProgressCheckServices services;

@@ -182,9 +182,9 @@ TEST_F(ReleaseFetch, AllUpdatesShareOneRequestPerRepositoryAndChannel) {
   std::filesystem::create_directories(folder);
   runtime::Core core = test_support::make_test_core(folder);
   core.releases.path = folder / "releases-v1.json";
-  core.preferences.document->settings.offline = false;
-  core.library.entries["jak-and-daxter-opengoal"] = managed_entry("jak-and-daxter-opengoal");
-  core.library.entries["jak-ii-opengoal"] = managed_entry("jak-ii-opengoal");
+  core.preferences.document.edit().settings.offline = false;
+  core.library.entries.edit()["jak-and-daxter-opengoal"] = managed_entry("jak-and-daxter-opengoal");
+  core.library.entries.edit()["jak-ii-opengoal"] = managed_entry("jak-ii-opengoal");
   auto store = runtime::make_shared_store(std::move(core));
 
   auto summary = releases::check_all_updates_blocking(store);
@@ -206,7 +206,7 @@ TEST_F(ReleaseFetch, FollowedCheckReportsEachFailureAndGoesOn) {
   std::filesystem::create_directories(folder);
   runtime::Core core = test_support::make_test_core(folder);
   core.releases.path = folder / "releases-v1.json";
-  core.preferences.document->settings.offline = false;
+  core.preferences.document.edit().settings.offline = false;
   auto store = runtime::make_shared_store(std::move(core));
   server.route(
       "GET", ZELDA + "latest",
@@ -217,7 +217,7 @@ TEST_F(ReleaseFetch, FollowedCheckReportsEachFailureAndGoesOn) {
   EXPECT_EQ(summary->errors,
             std::vector<std::string>{"not-in-catalogue: Unknown PC catalogue project."});
 
-  (*store->lock())->preferences.document->settings.offline = true;
+  (*store->lock())->preferences.document.edit().settings.offline = true;
   summary = releases::check_followed_releases_blocking(store, {"zelda64"});
   ASSERT_TRUE(summary);
   EXPECT_EQ(summary->checked, 0u);
