@@ -83,7 +83,7 @@ struct Bench {
       return test_support::Reply::generated_file(request, size);
     });
     auto core = store->lock();
-    (*core)->preferences.document->settings.offline = false;
+    (*core)->preferences.document.edit().settings.offline = false;
     (*core)->downloads.jobs = {job};
   }
 
@@ -97,12 +97,12 @@ struct Bench {
 
   void set_limit(std::uint32_t kib) {
     auto core = store->lock();
-    (*core)->preferences.document->settings.download_limit_kib = kib;
+    (*core)->preferences.document.edit().settings.download_limit_kib = kib;
   }
 
   void pause() {
     auto core = store->lock();
-    (*core)->downloads.jobs[0].status = "paused";
+    (*core)->downloads.jobs.edit()[0].status = "paused";
   }
 
   fs::path part() const {

@@ -141,7 +141,7 @@ int main() {
     entry.working_directory = game.roots[0];
     entry.executable = game.roots[1] / "Game.exe";
     entry.managed.emplace();
-    core.library.entries[game.id] = entry;
+    core.library.entries.edit()[game.id] = entry;
   }
   auto store = runtime::make_shared_store(std::move(core));
   progress::ProgressCheckServices services;

@@ -167,7 +167,8 @@ TEST_F(Notices, AControlCharacterInAReleaseNameDoesNotFreezeTheHistory) {
 
 TEST_F(Notices, DismissedNoticesStayAwayAndActionsReportTheirTexts) {
   ASSERT_TRUE(merge_with_registry());
-  core.automatic_progress.journal.edit().unlocked["openmw"]["auto-first-save"].detected_at = NOW - 1;
+  core.automatic_progress.journal.edit().unlocked["openmw"]["auto-first-save"].detected_at =
+      NOW - 1;
   ASSERT_TRUE(merge_with_registry());
   ASSERT_EQ(core.notifications.history->items.size(), 1u);
   const std::string id = core.notifications.history->items[0].id;

@@ -174,8 +174,8 @@ TEST_F(PreferenceEdits, RemoveCollectionClearsShelvesAndGames) {
   ASSERT_EQ(outcome(remove_collection(state, "c-a", NOW)), "ok");
   EXPECT_EQ(state.document->collections, (std::vector<Collection>{{"c-b", "B", "blue", {}}}));
   EXPECT_EQ(state.document->settings.home_shelves, (std::vector<std::string>{"recent", "c-b"}));
-  EXPECT_EQ(state.document->games["zelda64"].collections, std::vector<std::string>{"c-b"});
-  EXPECT_TRUE(state.document->games["openmw"].collections.empty());
+  EXPECT_EQ(state.document->games.at("zelda64").collections, std::vector<std::string>{"c-b"});
+  EXPECT_TRUE(state.document->games.at("openmw").collections.empty());
   EXPECT_EQ(on_disk(), state.document);
 
   // An unknown id is no failure and still writes the document.
@@ -258,15 +258,15 @@ TEST_F(PreferenceEdits, WishlistBookkeepingOfGamePreferences) {
   store(doc);
   // Newly wishlisted: now, appended.
   ASSERT_EQ(outcome(update_game_preferences(state, "zelda64", wishlisted(1), NOW)), "ok");
-  EXPECT_EQ(state.document->games["zelda64"].wishlist_added_at, NOW);
+  EXPECT_EQ(state.document->games.at("zelda64").wishlist_added_at, NOW);
   EXPECT_EQ(state.document->wishlist_order, (std::vector<std::string>{"openmw", "zelda64"}));
   // Already wishlisted: its time and place stay.
   ASSERT_EQ(outcome(update_game_preferences(state, "openmw", wishlisted(7), NOW + 10)), "ok");
-  EXPECT_EQ(state.document->games["openmw"].wishlist_added_at, NOW - 50);
+  EXPECT_EQ(state.document->games.at("openmw").wishlist_added_at, NOW - 50);
   EXPECT_EQ(state.document->wishlist_order, (std::vector<std::string>{"openmw", "zelda64"}));
   // Off: time 0, out of the order.
   ASSERT_EQ(outcome(update_game_preferences(state, "openmw", GamePreferences{}, NOW)), "ok");
-  EXPECT_EQ(state.document->games["openmw"].wishlist_added_at, 0u);
+  EXPECT_EQ(state.document->games.at("openmw").wishlist_added_at, 0u);
   EXPECT_EQ(state.document->wishlist_order, std::vector<std::string>{"zelda64"});
 }
 
@@ -317,8 +317,8 @@ TEST_F(PreferenceEdits, RestoreWishlistEntry) {
     state.document = before;
     ASSERT_EQ(outcome(restore_wishlist_entry(state, "c-game", rank, NOW + DAY, NOW)), "ok");
     EXPECT_EQ(state.document->wishlist_order, expected[rank - 1]) << rank;
-    EXPECT_TRUE(state.document->games["c-game"].wishlist);
-    EXPECT_EQ(state.document->games["c-game"].wishlist_added_at, NOW + DAY);
+    EXPECT_TRUE(state.document->games.at("c-game").wishlist);
+    EXPECT_EQ(state.document->games.at("c-game").wishlist_added_at, NOW + DAY);
   }
 }
 
@@ -365,7 +365,7 @@ TEST_F(PreferenceEdits, BulkRefusalsAndTheirPrecedence) {
   // A repeat of an existing tag (ASCII case ignored) makes no 13th tag.
   auto ok = apply_bulk_library_edit(state, {"zelda64"}, "tag", "T12", NOW);
   ASSERT_TRUE(ok) << ok.error();
-  EXPECT_EQ(state.document->games["zelda64"].tags.size(), 12u);
+  EXPECT_EQ(state.document->games.at("zelda64").tags.size(), 12u);
 }
 
 TEST_F(PreferenceEdits, BulkEffects) {
@@ -382,22 +382,22 @@ TEST_F(PreferenceEdits, BulkEffects) {
   EXPECT_EQ(state.document->games.at("shipwright"), GamePreferences{});
 
   ASSERT_TRUE(apply_bulk_library_edit(state, {"zelda64", "openmw"}, "wishlist", "true", NOW + 1));
-  EXPECT_EQ(state.document->games["zelda64"].wishlist_added_at, NOW + 1);
-  EXPECT_EQ(state.document->games["openmw"].wishlist_added_at, NOW - 9);
+  EXPECT_EQ(state.document->games.at("zelda64").wishlist_added_at, NOW + 1);
+  EXPECT_EQ(state.document->games.at("openmw").wishlist_added_at, NOW - 9);
   EXPECT_EQ(state.document->wishlist_order, (std::vector<std::string>{"openmw", "zelda64"}));
   // Off keeps the time of addition.
   ASSERT_TRUE(apply_bulk_library_edit(state, {"openmw"}, "wishlist", "false", NOW));
-  EXPECT_FALSE(state.document->games["openmw"].wishlist);
-  EXPECT_EQ(state.document->games["openmw"].wishlist_added_at, NOW - 9);
+  EXPECT_FALSE(state.document->games.at("openmw").wishlist);
+  EXPECT_EQ(state.document->games.at("openmw").wishlist_added_at, NOW - 9);
   EXPECT_EQ(state.document->wishlist_order, std::vector<std::string>{"zelda64"});
 
   ASSERT_TRUE(apply_bulk_library_edit(state, {"openmw", "zelda64"}, "collection", "c-man", NOW));
   ASSERT_TRUE(apply_bulk_library_edit(state, {"openmw"}, "collection", "c-man", NOW));
-  EXPECT_EQ(state.document->games["openmw"].collections, std::vector<std::string>{"c-man"});
+  EXPECT_EQ(state.document->games.at("openmw").collections, std::vector<std::string>{"c-man"});
   ASSERT_TRUE(apply_bulk_library_edit(state, {"openmw"}, "tag", " Co-op ", NOW));
-  EXPECT_EQ(state.document->games["openmw"].tags, std::vector<std::string>{"Co-op"});
+  EXPECT_EQ(state.document->games.at("openmw").tags, std::vector<std::string>{"Co-op"});
   ASSERT_TRUE(apply_bulk_library_edit(state, {"openmw"}, "backlog", "on-hold", NOW));
-  EXPECT_EQ(state.document->games["openmw"].backlog, "on-hold");
+  EXPECT_EQ(state.document->games.at("openmw").backlog, "on-hold");
   EXPECT_EQ(on_disk(), state.document);
 }
 

@@ -160,7 +160,8 @@ TEST(LoadAutomaticProgress, RowsAgainstTheBundledRegistry) {
       EXPECT_EQ(state.error(), c.failure);
     } else {
       ASSERT_TRUE(state) << state.error();
-      EXPECT_EQ(state->journal->unlocked.at("openmw").at("auto-level-2").detected_at, c.detected_at);
+      EXPECT_EQ(state->journal->unlocked.at("openmw").at("auto-level-2").detected_at,
+                c.detected_at);
     }
   }
 }
