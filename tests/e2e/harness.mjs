@@ -140,7 +140,7 @@ export async function openPage(launcher, { browser } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 840 } });
   const page = await context.newPage();
   const errors = [];
-  page.on("pageerror", (e) => errors.push(e));
+  page.on("pageerror", (e) => isRefusedPictureFetch(e?.message ?? e?.text ?? String(e)) || errors.push(e));
   const response = await page.goto(launcher.url);
   return {
     browser,
@@ -184,6 +184,12 @@ export async function makeTestCertificates(dir, hosts) {
     "-days", "2", "-extfile", "ext.cnf", "-out", "server.pem");
 }
 
+// Chromium's own refused fetch of a data: picture the page shows through an <img>; it reports it
+// in two wordings, as a console line or a page error.
+export function isRefusedPictureFetch(text) {
+  return /^(Refused to connect to|Connecting to) 'data:image\//.test(String(text));
+}
+
 // A launcher page in a browser context of its own, without motion. The first address carries
 // the run's token; later ones on the same origin need none. `errors` gathers the page's errors
 // and console errors, except the status line the browser logs for a refused command, which is
@@ -194,11 +200,11 @@ export async function openLauncherPage(browser, launcher, viewport = { width: 12
   const context = await browser.newContext({ viewport, reducedMotion: "reduce" });
   const page = await context.newPage();
   const errors = [];
-  page.on("pageerror", (e) => errors.push(e));
+  page.on("pageerror", (e) => isRefusedPictureFetch(e?.message ?? e?.text ?? String(e)) || errors.push(e));
   page.on("console", (message) => {
     const text = message.text();
     if (message.type() !== "error" || text.startsWith("Failed to load resource")) return;
-    if (text.startsWith("Refused to connect to 'data:image/")) return;
+    if (isRefusedPictureFetch(text)) return;
     errors.push(text);
   });
   await page.goto(launcher.url);

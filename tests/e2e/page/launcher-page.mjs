@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { settledScreenshot, startLauncher } from '../harness.mjs';
+import { isRefusedPictureFetch, settledScreenshot, startLauncher } from '../harness.mjs';
 import { SCREENSHOTS, openPage } from './browser.mjs';
 
 export const DATA_FOLDER_NAME = 'com.marrowvista.launcher.testers';
@@ -33,7 +33,7 @@ export async function openLauncherPage(browser, launcher, { query = '', viewport
   const { context, page, log } = await openPage(browser, launcher.origin, { viewport, reducedMotion: 'reduce' });
   const consoleErrors = [];
   page.on('console', (message) => {
-    if (message.type() !== 'error') return;
+    if (message.type() !== 'error' || isRefusedPictureFetch(message.text())) return;
     const command = /\/ipc\/([a-z_]+)$/.exec(message.location()?.url || '')?.[1];
     consoleErrors.push(command ? { command } : { text: message.text() });
   });
@@ -51,7 +51,7 @@ export async function openLauncherPage(browser, launcher, { query = '', viewport
       await context.close();
       assert.deepEqual(log.foreign, [], 'the page sent requests outside its own origin');
       const unexpected = consoleErrors.filter((e) => !(e.command && refused.includes(e.command)));
-      const pageErrors = log.errors.filter((text) => !text.startsWith('Failed to load resource'));
+      const pageErrors = log.errors.filter((text) => !text.startsWith('Failed to load resource') && !isRefusedPictureFetch(text));
       assert.deepEqual([...unexpected, ...pageErrors], [], 'the page reported errors');
     },
   };

@@ -1,8 +1,8 @@
 // The Discussions screen: public discussions about catalogue projects over the discussions area
 // of the web service, with avatars from the profiles area.
 import { useCallback, useState } from 'react';
-import { invoke, failureText } from '../host/bridge.js';
 import { useCommunityContext, useCommunityRequests } from './kit/useCommunityContext.js';
+import { usePortalCommand } from './kit/usePortalCommand.js';
 import { ForumsView } from './forums/ForumsView.jsx';
 import { ForumConnectionDialog } from './forums/ForumConnectionDialog.jsx';
 import { FORUM_PROJECTS } from './forums/forumProjects.js';
@@ -12,14 +12,8 @@ export function ForumsPage({ initialProject }) {
   const { request, avatarRequest } = useCommunityRequests('discussions');
   const [connecting, setConnecting] = useState(false);
   const [refreshKey, setRefreshKey] = useState(0);
-  const [portalError, setPortalError] = useState('');
-
-  const portal = useCallback((command, args = {}) => {
-    setPortalError('');
-    invoke(command, args).catch((failure) => setPortalError(failureText(failure)));
-  }, []);
+  const { portal, portalError, onOpenProfile } = usePortalCommand();
   const onProfileSetup = useCallback(() => portal('open_people_portal'), [portal]);
-  const onOpenProfile = useCallback((handle) => portal('open_people_profile', { handle }), [portal]);
 
   return (
     <>

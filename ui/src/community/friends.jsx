@@ -1,8 +1,8 @@
 // The Friends screen: the connected member's private contacts over the friends area of the web
 // service, with avatars from the profiles area.
 import { useCallback, useState } from 'react';
-import { invoke, failureText } from '../host/bridge.js';
 import { useCommunityContext, useCommunityRequests } from './kit/useCommunityContext.js';
+import { usePortalCommand } from './kit/usePortalCommand.js';
 import { CommunityConnectionDialog } from './kit/CommunityConnectionDialog.jsx';
 import { FriendsView } from './friends/FriendsView.jsx';
 
@@ -11,14 +11,8 @@ export function FriendsPage({ initialHandle, onMessage, onOpenPeople }) {
   const { request, avatarRequest } = useCommunityRequests('friends');
   const [connecting, setConnecting] = useState(false);
   const [refreshKey, setRefreshKey] = useState(0);
-  const [portalError, setPortalError] = useState('');
-
-  const portal = useCallback((command, args = {}) => {
-    setPortalError('');
-    invoke(command, args).catch((failure) => setPortalError(failureText(failure)));
-  }, []);
+  const { portal, portalError, onOpenProfile } = usePortalCommand();
   const onProfileSetup = useCallback(() => (onOpenPeople ? onOpenPeople() : portal('open_people_portal')), [onOpenPeople, portal]);
-  const onOpenProfile = useCallback((handle) => portal('open_people_profile', { handle }), [portal]);
 
   return (
     <>

@@ -6,6 +6,7 @@ export { ConnectionCodeForm } from './ConnectionCodeForm.jsx';
 export { ExternalLink, safeExternalUrl, openExternalUrl } from './ExternalLink.jsx';
 export { useCommunityLeaveGuard, LEAVE_GUARD_TEXTS } from './useCommunityLeaveGuard.jsx';
 export { useCommunityContext, useCommunityRequests } from './useCommunityContext.js';
+export { usePortalCommand } from './usePortalCommand.js';
 export { AVATAR_COLOURS, avatarColour, initials, isAvatarDataUrl, isPickedImageDataUrl } from './avatars.js';
 export { parseCommunityError, neverSentError, wasNeverSent, outcomeUnknown } from './communityErrors.js';
 export { COMMUNITY_AREAS, createCommunityRequest } from './communityRequest.js';
