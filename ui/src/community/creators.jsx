@@ -1,10 +1,10 @@
 // The Creators screen: storefronts of the people behind the projects, their updates, the user's
 // own workspaces and team tools, over the creators area of the web service.
 import { useCallback, useMemo, useState } from 'react';
-import { failureText, invoke } from '../host/bridge.js';
-import { CATALOGUE_IDS } from '../data/catalogue.js';
+import { invoke } from '../host/bridge.js';
 import { CommunityConnectionDialog } from './kit/CommunityConnectionDialog.jsx';
 import { useCommunityContext } from './kit/useCommunityContext.js';
+import { usePortalCommand } from './kit/usePortalCommand.js';
 import { CreatorsView } from './creators/CreatorsView.jsx';
 import { createCreatorsRequest } from './creators/creatorRequest.js';
 
@@ -20,16 +20,8 @@ export function CreatorsPage({ onOpenPeople, onOpenGame, onOpenForum }) {
   const request = useMemo(() => createCreatorsRequest({ native, offline }), [native, offline]);
   const [connecting, setConnecting] = useState(false);
   const [refreshKey, setRefreshKey] = useState(0);
-  const [commandError, setCommandError] = useState('');
-
-  const run = useCallback((work) => {
-    setCommandError('');
-    Promise.resolve().then(work).catch((failure) => setCommandError(failure instanceof Error ? failure.message : failureText(failure)));
-  }, []);
-  // A launcher project opens its game page; any other its page on the web service.
-  const openGame = useCallback((gameId) => run(() => (CATALOGUE_IDS.has(gameId)
-    ? onOpenGame?.(gameId) : invoke('open_catalogue_project', { gameId }))), [run, onOpenGame]);
-  const openProfile = useCallback((handle) => run(() => invoke('open_people_profile', { handle })), [run]);
+  const { portalError: commandError, setPortalError: setCommandError, openProject: openGame, openProfileShowingErrors: openProfile } =
+    usePortalCommand({ onOpenGame });
   const chooseImage = useCallback(async () => {
     const picture = await invoke('choose_creator_image', {});
     return typeof picture === 'string' && picture ? picture : null;

@@ -2,9 +2,9 @@
 // curator workspaces and the moderators' review, over the curators area of the web service. A
 // guide lives on a creator workspace, so its branding and team tools use the creators area.
 import { useCallback, useMemo, useState } from 'react';
-import { invoke, failureText } from '../host/bridge.js';
-import { CATALOGUE_IDS } from '../data/catalogue.js';
+import { invoke } from '../host/bridge.js';
 import { useCommunityContext } from './kit/useCommunityContext.js';
+import { usePortalCommand } from './kit/usePortalCommand.js';
 import { CommunityConnectionDialog } from './kit/CommunityConnectionDialog.jsx';
 import { createCuratorRequest, createCuratorToolsRequest } from './curators/curatorRequest.js';
 import { CuratorsView } from './curators/CuratorsView.jsx';
@@ -16,16 +16,7 @@ export function CuratorsPage({ onOpenPeople, onOpenGame, onOpenForum, onOpenCrea
   const toolsRequest = useMemo(() => createCuratorToolsRequest({ native, offline }), [native, offline]);
   const [connecting, setConnecting] = useState(false);
   const [refreshKey, setRefreshKey] = useState(0);
-  const [openError, setOpenError] = useState('');
-
-  const opening = useCallback((work) => {
-    setOpenError('');
-    Promise.resolve().then(work).catch((failure) => setOpenError(failure instanceof Error ? failure.message : failureText(failure)));
-  }, []);
-  // A launcher project opens its game page; any other community project its page on the web service.
-  const openProject = useCallback((gameId) => opening(() => (CATALOGUE_IDS.has(gameId)
-    ? onOpenGame?.(gameId) : invoke('open_catalogue_project', { gameId }))), [opening, onOpenGame]);
-  const openProfile = useCallback((handle) => opening(() => invoke('open_people_profile', { handle })), [opening]);
+  const { portalError: openError, openProject, openProfileShowingErrors: openProfile } = usePortalCommand({ onOpenGame });
   const chooseImage = useCallback(() => invoke('choose_creator_image', {}), []);
 
   return (
