@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "full_data_folder.hpp"
 #include "library/library_document.hpp"
 #include "library/library_entries.hpp"
+#include "library/notice_refresh.hpp"
 #include "library/notification_history.hpp"
 #include "library/notifications_loading.hpp"
 #include "preferences/preferences_document.hpp"
@@ -115,27 +117,45 @@ void BM_SnapshotThroughTreeWithReleases(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotThroughTreeWithReleases)->Unit(benchmark::kMillisecond);
 
-// The time the Core lock is held per call, with a clock around the held
-// section: the same steps snapshot takes under the lock (refresh, then the
+// The time the Core lock is held per call, with a clock around each held
+// section: the same steps snapshot takes (the notification refresh's two
+// short steps with the derivation between them outside the lock, then the
 // parts by pointer). `changed` first replaces a document, so the refresh
 // derives the notices again instead of finding nothing changed.
 void held_section(benchmark::State& state, bool include_releases, bool changed) {
   auto& core = full_core();
   double longest = 0;
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     if (changed) {
       auto guard = core.store->lock();
       auto& downloads = (**guard).downloads.jobs;
       downloads = std::vector<downloads::Job>(*downloads);
     }
-    const auto start = std::chrono::steady_clock::now();
-    app::CoreParts parts;
+    std::chrono::duration<double> held{0};
+    std::optional<library::NoticeSources> sources;
+    auto start = Clock::now();
     {
       auto guard = core.store->lock();
-      (void)library::refresh_notifications(**guard, 1'750'000'000'000);
+      sources = library::notice_sources_to_refresh(**guard);
+    }
+    held += Clock::now() - start;
+    if (sources) {
+      auto derived = library::derive_from(std::move(*sources), 1'750'000'000'000);
+      start = Clock::now();
+      {
+        auto guard = core.store->lock();
+        (void)library::finish_notice_refresh(**guard, derived, 1'750'000'000'000);
+      }
+      held += Clock::now() - start;
+    }
+    app::CoreParts parts;
+    start = Clock::now();
+    {
+      auto guard = core.store->lock();
       parts = app::take_core_parts(**guard, include_releases, start);
     }
-    const std::chrono::duration<double> held = std::chrono::steady_clock::now() - start;
+    held += Clock::now() - start;
     state.SetIterationTime(held.count());
     longest = std::max(longest, held.count());
     benchmark::DoNotOptimize(parts);
@@ -156,7 +176,10 @@ BENCHMARK(BM_SnapshotTimeUnderLockWithReleases)->UseManualTime()->Unit(benchmark
 void BM_SnapshotTimeUnderLockAfterAChange(benchmark::State& state) {
   held_section(state, true, true);
 }
-BENCHMARK(BM_SnapshotTimeUnderLockAfterAChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotTimeUnderLockAfterAChange)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
 
 // The time under the lock as it was: the refresh and whole copies of every
 // document.
@@ -245,6 +268,8 @@ int main(int argc, char** argv) {
   reporter.print_ratio("BM_SnapshotTimeUnderLock/", "BM_SnapshotTimeUnderLockCopyingDocuments",
                        "none; held time <= 100 us");
   reporter.print_ratio("BM_SnapshotTimeUnderLockWithReleases",
+                       "BM_SnapshotTimeUnderLockCopyingDocuments", "none; held time <= 100 us");
+  reporter.print_ratio("BM_SnapshotTimeUnderLockAfterAChange/",
                        "BM_SnapshotTimeUnderLockCopyingDocuments", "none; held time <= 100 us");
   reporter.print_ratio("BM_SaveWhileSnapshotsRun", "BM_SaveAlone", "about 1x");
   benchmark::Shutdown();

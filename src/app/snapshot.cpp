@@ -1,7 +1,7 @@
 #include "app/snapshot.hpp"
 
 #include "downloads/preparation_status.hpp"
-#include "library/notifications_loading.hpp"
+#include "library/notice_refresh.hpp"
 #include "library/running_games.hpp"
 #include "runtime/unix_millis.hpp"
 
@@ -55,10 +55,11 @@ StateDocument copy_state_document(const runtime::Core& core, bool include_releas
 
 Result<std::string> snapshot(runtime::Store<runtime::Core>& store,
                              std::optional<bool> include_releases, const platform::Clock& clock) {
+  // A failed merge stands as the notification warning the state shows.
+  (void)library::refresh_notifications(store, runtime::now_unix_millis(clock));
   CoreParts parts;
   {
     auto core = TRY(store.lock());
-    (void)library::refresh_notifications(*core, runtime::now_unix_millis(clock));
     parts = take_core_parts(*core, include_releases.value_or(true), clock.monotonic_now());
   }
   // Outside the lock: a large reply never holds up commands or the

@@ -4,16 +4,21 @@
 
 #include "commands/startup_steps.hpp"
 #include "downloads/preparation_polling.hpp"
-#include "library/notifications_loading.hpp"
+#include "library/notice_refresh.hpp"
 #include "platform/play_clock.hpp"
 #include "runtime/unix_millis.hpp"
 
 namespace downloads {
 
-void run_maintenance_pass(runtime::Core& core, const platform::Clock& clock,
-                          const platform::Clock& play) {
-  poll_preparations(core, clock, play);
-  (void)library::refresh_notifications(core, runtime::now_unix_millis(clock));
+Status run_maintenance_pass(runtime::Store<runtime::Core>& store, const platform::Clock& clock,
+                            const platform::Clock& play) {
+  {
+    auto core = TRY(store.lock());
+    poll_preparations(*core, clock, play);
+  }
+  // A failed merge stands as the notification warning the state shows.
+  (void)library::refresh_notifications(store, runtime::now_unix_millis(clock));
+  return {};
 }
 
 void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak) {
@@ -23,9 +28,7 @@ void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak) {
     // has let go of (as tests do) ends the thread instead of living on.
     auto store = weak.lock();
     if (!store) return;
-    auto core = store->lock();
-    if (!core) return;
-    run_maintenance_pass(**core, platform::system_clock(), platform::play_clock());
+    if (!run_maintenance_pass(*store, platform::system_clock(), platform::play_clock())) return;
   }
 }
 

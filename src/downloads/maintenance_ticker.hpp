@@ -1,5 +1,5 @@
 #pragma once
-// The maintenance ticker: once a second, under the Core lock, it settles the
+// The maintenance ticker: once a second it settles, under the Core lock, the
 // data preparations whose extractor ended and the play time of tracked
 // games, and refreshes the notifications. The same bookkeeping runs once
 // more when the main window is destroyed, followed by the ending of every
@@ -9,15 +9,18 @@
 
 #include "core/core.hpp"
 #include "platform/clock.hpp"
+#include "runtime/result.hpp"
 #include "runtime/store.hpp"
 
 namespace downloads {
 
 inline constexpr std::chrono::seconds MAINTENANCE_TICK{1};
 
-// One tick's work on the locked Core; `play` is the tracked games' clock.
-void run_maintenance_pass(runtime::Core& core, const platform::Clock& clock,
-                          const platform::Clock& play);
+// One tick's work; `play` is the tracked games' clock. The preparations are
+// settled under the lock, the notifications refreshed with it held only
+// around their short steps. "Library busy." when the store is poisoned.
+Status run_maintenance_pass(runtime::Store<runtime::Core>& store, const platform::Clock& clock,
+                            const platform::Clock& play);
 
 // The thread body: sleeps a tick, then runs a pass; ends when the Core lock
 // is poisoned or the Core is gone.

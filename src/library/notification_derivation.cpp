@@ -8,6 +8,7 @@
 
 #include "catalogue/catalogue.hpp"
 #include "core/core.hpp"
+#include "library/notice_refresh.hpp"
 #include "library/notifications_loading.hpp"
 #include "releases/release_info.hpp"
 #include "runtime/sha256.hpp"
@@ -53,9 +54,9 @@ NoticeCandidate candidate(std::string_view key, std::string_view category, std::
   return c;
 }
 
-void add_download_notices(const runtime::Core& core, std::uint64_t now,
+void add_download_notices(const NoticeSources& sources, std::uint64_t now,
                           std::vector<NoticeCandidate>& out) {
-  for (const auto& job : core.downloads.jobs) {
+  for (const auto& job : *sources.jobs) {
     const bool complete = job.status == "complete";
     if (!complete && job.status != "failed") continue;
     std::string key = "download:" + job.id + ":" + job.status;
@@ -72,20 +73,20 @@ void add_download_notices(const runtime::Core& core, std::uint64_t now,
 
 // A game the user follows, favours or wishlists, or failing that one in
 // the local library.
-bool interested_in(const runtime::Core& core, const std::string& game_id) {
-  const auto& games = core.preferences.document->games;
+bool interested_in(const NoticeSources& sources, const std::string& game_id) {
+  const auto& games = sources.preferences->games;
   if (auto found = games.find(game_id); found != games.end()) {
     const auto& prefs = found->second;
     if (prefs.favorite || prefs.wishlist || prefs.followed) return true;
   }
-  return core.library.entries.contains(game_id);
+  return sources.entries->contains(game_id);
 }
 
-void add_release_notices(const runtime::Core& core, std::vector<NoticeCandidate>& out) {
-  if (core.releases.releases.empty()) return;
+void add_release_notices(const NoticeSources& sources, std::vector<NoticeCandidate>& out) {
+  if (sources.releases->empty()) return;
   // Parsed once per refresh rather than once per release.
   const auto catalogue = catalogue::load_bundled_catalogue();
-  for (const auto& [game_id, release] : core.releases.releases) {
+  for (const auto& [game_id, release] : *sources.releases) {
     std::uint64_t asset_id = 0;
     std::string digest;
     if (const auto* asset = releases::find_managed_asset(release)) {
@@ -102,7 +103,8 @@ void add_release_notices(const runtime::Core& core, std::vector<NoticeCandidate>
     std::string message = release.tag + " \u00b7 " + release.name +
                           ". Open the project to read the developer's release notes.";
     out.push_back(candidate(key, "updates", game_id, "Release checked: " + project_title,
-                            std::move(message), release.checked_at, interested_in(core, game_id)));
+                            std::move(message), release.checked_at,
+                            interested_in(sources, game_id)));
   }
 }
 
@@ -114,9 +116,9 @@ std::optional<std::string> text_member(const json::Value& object, std::string_vi
   return found->get<std::string>();
 }
 
-void add_achievement_notices(const runtime::Core& core, const json::Value& registry,
+void add_achievement_notices(const NoticeSources& sources, const json::Value& registry,
                              std::vector<NoticeCandidate>& out) {
-  for (const auto& [game_id, unlocks] : core.automatic_progress.journal->unlocked) {
+  for (const auto& [game_id, unlocks] : sources.journal->unlocked) {
     const json::Value* series = progress::find_registry_series(registry, game_id);
     if (!series) continue;
     for (const auto& [achievement_id, unlock] : unlocks) {
@@ -137,13 +139,18 @@ void add_achievement_notices(const runtime::Core& core, const json::Value& regis
 
 }  // namespace
 
-std::vector<NoticeCandidate> derive_notices(const runtime::Core& core, std::uint64_t now,
+std::vector<NoticeCandidate> derive_notices(const NoticeSources& sources, std::uint64_t now,
                                             const json::Value& registry) {
   std::vector<NoticeCandidate> out;
-  add_download_notices(core, now, out);
-  add_release_notices(core, out);
-  add_achievement_notices(core, registry, out);
+  add_download_notices(sources, now, out);
+  add_release_notices(sources, out);
+  add_achievement_notices(sources, registry, out);
   return out;
+}
+
+std::vector<NoticeCandidate> derive_notices(const runtime::Core& core, std::uint64_t now,
+                                            const json::Value& registry) {
+  return derive_notices(take_notice_sources(core), now, registry);
 }
 
 }  // namespace library

@@ -1,11 +1,11 @@
 #include "library/notifications_loading.hpp"
 
 #include <algorithm>
-#include <array>
 #include <set>
 #include <utility>
 
 #include "core/core.hpp"
+#include "library/notice_refresh.hpp"
 #include "runtime/document_presence.hpp"
 #include "runtime/document_store.hpp"
 
@@ -92,32 +92,10 @@ Status merge_notices(NotificationState& state, const std::vector<NoticeCandidate
   return save_notification_history(state, std::move(next), now);
 }
 
-namespace {
-
-// Equal stamps: the same documents give the same candidates, and the last
-// refresh already merged them (every candidate's id stays seen), so a new
-// refresh would change nothing. The time only dates new notices.
-std::array<std::uint64_t, 7> notice_inputs(const runtime::Core& core) {
-  return {core.notifications.history.generation(),
-          core.notifications.warning.has_value(),
-          core.automatic_progress.journal.generation(),
-          core.library.entries.generation(),
-          core.preferences.document.generation(),
-          core.releases.releases.generation(),
-          core.downloads.jobs.generation()};
-}
-
-}  // namespace
-
 Status refresh_notifications(runtime::Core& core, std::uint64_t now) {
-  if (core.notices_derived_from == notice_inputs(core)) return {};
-  auto merged = merge_notices(core.notifications, derive_notices(core, now), now);
-  core.notices_derived_from = notice_inputs(core);
-  if (merged) return merged;
-  std::string warning = std::string(NOTIFICATIONS_NOT_SAVED) + merged.error();
-  core.notifications.warning = warning;
-  core.warning = std::move(warning);
-  return merged;
+  auto sources = notice_sources_to_refresh(core);
+  if (!sources) return {};
+  return finish_notice_refresh(core, derive_from(std::move(*sources), now), now);
 }
 
 }  // namespace library

@@ -47,17 +47,17 @@ Status save_notification_history(NotificationState& state, NotificationHistory h
 Status merge_notices(NotificationState& state, const std::vector<NoticeCandidate>& candidates,
                      std::uint64_t now);
 
-// The candidate notices of the Core's current state, in merge order:
-// finished and failed download jobs, cached releases (listed only for games
-// the user cares about), then unlocks the registry names. `now` dates the
-// download notices.
+// The candidate notices of the Core's current state (see the sources'
+// derive_notices).
 std::vector<NoticeCandidate> derive_notices(
     const runtime::Core& core, std::uint64_t now,
     const json::Value& registry = progress::bundled_achievement_registry());
 
-// Derives and merges; a failed merge sets both the notification warning and
-// the Core's warning to NOTIFICATIONS_NOT_SAVED + the failure, and returns
-// the failure (callers drop it).
+// Derives and merges under the lock the caller holds; a failed merge sets
+// both the notification warning and the Core's warning to
+// NOTIFICATIONS_NOT_SAVED + the failure, and returns the failure (callers
+// drop it). Callers that can let go of the lock meanwhile use the store's
+// refresh_notifications (notice_refresh.hpp).
 Status refresh_notifications(runtime::Core& core, std::uint64_t now);
 
 }  // namespace library

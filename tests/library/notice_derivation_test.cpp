@@ -2,12 +2,14 @@
 // merged through refresh_notifications, and the page's notification actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "core/core.hpp"
+#include "library/notice_refresh.hpp"
 #include "library/notification_actions.hpp"
 #include "library/notifications_loading.hpp"
 #include "runtime/sha256.hpp"
@@ -136,6 +138,53 @@ TEST_F(Notices, FirstStartRecordsCurrentFactsOnceAndTheSecondRefreshWritesNothin
   core.downloads.jobs.edit().back().status = "failed";
   ASSERT_TRUE(refresh());
   EXPECT_EQ(core.notifications.history->items.size(), 2u);
+}
+
+// The steps around the lock: what changes between taking the documents and
+// merging is neither lost nor merged twice.
+TEST_F(Notices, ChangesBetweenTheRefreshStepsAreKeptAndMergedOnce) {
+  core.downloads.jobs = {job("zelda64-1", "complete")};
+  ASSERT_TRUE(refresh());  // first start: recorded, not listed
+  core.downloads.jobs.edit().push_back(job("zelda64-2", "complete"));
+  auto sources = library::notice_sources_to_refresh(core);
+  ASSERT_TRUE(sources);
+  auto derived = library::derive_from(std::move(*sources), NOW);
+  EXPECT_TRUE(derived.adds);
+
+  // Meanwhile another job finishes and the page marks everything read.
+  core.downloads.jobs.edit().push_back(job("zelda64-3", "failed", "Disk full."));
+  test_support::FakeClock clock;
+  clock.set_unix_millis(static_cast<std::int64_t>(NOW));
+  ASSERT_TRUE(
+      library::apply_notification_action(core.notifications, "read-all", "", std::nullopt, clock));
+  ASSERT_TRUE(library::finish_notice_refresh(core, derived, NOW));
+  ASSERT_EQ(core.notifications.history->items.size(), 1u);
+  EXPECT_EQ(core.notifications.history->items[0].id,
+            runtime::sha256_hex("download:zelda64-2:complete"));
+
+  // The later job was not among the documents taken, so the next refresh
+  // derives again and lists it; the one after finds nothing changed.
+  ASSERT_TRUE(refresh());
+  const auto& items = core.notifications.history->items;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(std::ranges::count(items, std::string("Zelda 64: Recompiled download needs attention"),
+                               &library::Notice::title),
+            1);
+  EXPECT_FALSE(library::notice_sources_to_refresh(core));
+
+  // Two refreshes derived from the same documents: the second finds the
+  // first's merge and lists nothing twice.
+  core.downloads.jobs.edit().push_back(job("zelda64-4", "complete"));
+  auto first = library::derive_from(*library::notice_sources_to_refresh(core), NOW);
+  auto second = library::derive_from(*library::notice_sources_to_refresh(core), NOW);
+  ASSERT_TRUE(library::finish_notice_refresh(core, first, NOW));
+  const auto written = read_text(file());
+  fs::remove(file());
+  ASSERT_TRUE(library::finish_notice_refresh(core, second, NOW));
+  EXPECT_EQ(core.notifications.history->items.size(), 3u);
+  EXPECT_FALSE(fs::exists(file()));  // nothing new: not written again
+  EXPECT_FALSE(library::notice_sources_to_refresh(core));
+  EXPECT_NE(written.find(runtime::sha256_hex("download:zelda64-4:complete")), std::string::npos);
 }
 
 TEST_F(Notices, ReleaseInterestDecidesListingAndAnotherManagedAssetIsANewFact) {
