@@ -151,6 +151,8 @@ test('an edit that meets a newer revision is reviewed and adopted; delete and lo
   await page.getByRole('dialog', { name: 'Delete this discussion?' }).getByRole('button', { name: 'Delete discussion' }).click();
   await page.getByText('Your discussion was deleted.').waitFor();
   await page.getByRole('heading', { name: 'Every classic has a conversation.' }).waitFor();
+  // The list shows what it held until its reload answers.
+  await page.locator('.forum-thread-row .forum-row-title').filter({ hasText: /^Best texture pack for OpenMW$/ }).waitFor({ state: 'detached' });
   assert.equal((await rows(page)).includes('Best texture pack for OpenMW'), false);
 
   // A hidden report can be restored while hidden, not once someone else restored it.
