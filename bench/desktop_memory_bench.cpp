@@ -3,8 +3,9 @@
 // seconds after start with an empty library, once its window has drawn the
 // page. Proportional set size, summed from /proc/<pid>/smaps_rollup, so
 // shared libraries count once across the tree. Alongside: WebKit's own
-// MiniBrowser from Debian showing the same page file, measured the same way
-// in the same run.
+// MiniBrowser from Debian showing the same page file, and showing a blank
+// page (what WebKit itself holds on this machine), measured the same way in
+// the same run.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -205,10 +206,14 @@ int main(int, char** argv) {
 
   // MiniBrowser gives no sign of a drawn page: its web process running
   // stands for it.
-  std::optional<Measure> mini;
-  if (fs::exists(MINI_BROWSER) && fs::exists(page))
+  const auto web_process_runs = [](pid_t pid) { return tree_has(pid, "WebKitWebProces"); };
+  std::optional<Measure> mini, blank;
+  if (fs::exists(MINI_BROWSER) && fs::exists(page)) {
     mini = measure({MINI_BROWSER, "file://" + page.string()}, base_environment(root), display,
-                   [](pid_t pid) { return tree_has(pid, "WebKitWebProces"); });
+                   web_process_runs);
+    blank = measure({MINI_BROWSER, "about:blank"}, base_environment(root), display,
+                    web_process_runs);
+  }
 
   stop(xvfb);
   std::error_code ignored;
@@ -220,6 +225,9 @@ int main(int, char** argv) {
     std::printf("MiniBrowser on the same page, same display:           %.1f MiB in %zu processes\n",
                 mini->pss_mib, mini->processes);
     std::printf("ratio: %.2fx\n", ours.pss_mib / mini->pss_mib);
+    std::printf("MiniBrowser on a blank page, same display:            %.1f MiB in %zu processes\n",
+                blank->pss_mib, blank->processes);
+    std::printf("ratio to the blank page: %.2fx\n", ours.pss_mib / blank->pss_mib);
   }
   (void)argv;
   return ours.drawn ? 0 : 1;
