@@ -211,8 +211,8 @@ int main(int, char** argv) {
   if (fs::exists(MINI_BROWSER) && fs::exists(page)) {
     mini = measure({MINI_BROWSER, "file://" + page.string()}, base_environment(root), display,
                    web_process_runs);
-    blank = measure({MINI_BROWSER, "about:blank"}, base_environment(root), display,
-                    web_process_runs);
+    blank =
+        measure({MINI_BROWSER, "about:blank"}, base_environment(root), display, web_process_runs);
   }
 
   stop(xvfb);
