@@ -3,7 +3,14 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/huge_pages.hpp"
+
 namespace json {
+
+void ask_for_huge_pages(const void* data, std::size_t size) {
+  platform::ask_for_huge_pages(data, size);
+}
+
 namespace {
 
 // A float as an unexpected value is shown in positional notation with the

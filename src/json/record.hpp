@@ -326,6 +326,12 @@ struct Codec<std::optional<T>> {
   }
 };
 
+// Lists whose storage is at least this large are filled in huge pages.
+inline constexpr std::size_t LARGE_LIST_BYTES = 4u << 20;
+// platform::ask_for_huge_pages, kept out of this header, which every record
+// includes (it brings <sys/mman.h>).
+void ask_for_huge_pages(const void* data, std::size_t size);
+
 template <class T>
 struct Codec<std::vector<T>> {
   static Value to_value(const std::vector<T>& v) {
@@ -346,6 +352,10 @@ struct Codec<std::vector<T>> {
     std::vector<T> out;
     // Sized once: a large list grown step by step spends its time moving.
     out.reserve(in.capacity_hint(sizeof(T)));
+    // A large one is filled in huge pages: faulting tens of megabytes in
+    // 4 KiB pages costs more than reading the text.
+    if (out.capacity() * sizeof(T) >= LARGE_LIST_BYTES)
+      ask_for_huge_pages(out.data(), out.capacity() * sizeof(T));
     if (!in.begin_array()) return stopped();
     path.push_back(0);
     for (std::size_t i = 0; in.next_element(); ++i) {

@@ -13,6 +13,8 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/huge_pages.hpp"
+
 namespace platform {
 namespace {
 
@@ -49,16 +51,6 @@ class FileDescriptor {
  private:
   int fd_;
 };
-
-// A large buffer about to be filled: asks the kernel to back it with huge
-// pages, so filling it takes a few hundred page faults fewer per megabyte.
-// Only a hint; the kernel may decline it.
-void ask_for_huge_pages(char* data, std::size_t size) {
-  constexpr std::uintptr_t huge = 2u << 20;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 // Reads until `size` bytes are in or the file ends (retrying interrupted
 // reads); the count read, or none when a read fails.
