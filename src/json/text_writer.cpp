@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "json/text_scan.hpp"
 
@@ -16,16 +18,67 @@ constexpr std::string_view CONTROL_ESCAPES[32] = {
     "\\u0018", "\\u0019", "\\u001a", "\\u001b", "\\u001c", "\\u001d", "\\u001e", "\\u001f",
 };
 
-// Writes `s` quoted and escaped; false (with a partial text) when it is not
-// valid UTF-8.
-bool append_string(std::string& out, std::string_view s) {
+// Writes at most `most` bytes at the end of `out` through `fill`, which
+// returns where it stopped: the string grows once, not once per piece.
+template <class Fill>
+void put(std::string& out, std::size_t most, Fill fill) {
+  const std::size_t had = out.size();
+  out.resize_and_overwrite(had + most, [&](char* data, std::size_t) {
+    return static_cast<std::size_t>(fill(data + had) - data);
+  });
+}
+
+constexpr std::uint64_t ONES = 0x0101010101010101ull;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ull;
+
+// Whether one of the eight bytes in `x` is zero.
+constexpr bool has_zero_byte(std::uint64_t x) { return ((x - ONES) & ~x & HIGH_BITS) != 0; }
+
+// Whether one of the eight bytes in `x` is more than copied: a control
+// character, the quotation mark, the backslash, or part of a multi-byte
+// character (checked, though written as it is).
+constexpr bool needs_care(std::uint64_t x) {
+  const std::uint64_t below_space = (x - 0x20 * ONES) & ~x & HIGH_BITS;
+  return ((x & HIGH_BITS) | below_space) != 0 || has_zero_byte(x ^ ('"' * ONES)) ||
+         has_zero_byte(x ^ ('\\' * ONES));
+}
+
+constexpr bool plain_byte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+// How many bytes at the start of `s` are copied as they are; eight at a
+// time, since most texts have nothing to escape.
+std::size_t plain_prefix(std::string_view s) {
+  const char* data = s.data();
+  const std::size_t size = s.size();
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, data + i, 8);
+    if (needs_care(x)) break;
+  }
+  while (i < size && plain_byte(static_cast<unsigned char>(data[i]))) ++i;
+  return i;
+}
+
+// `s` quoted, when it has nothing to escape or check.
+char* put_plain_string(char* p, std::string_view s) {
+  *p++ = '"';
+  std::memcpy(p, s.data(), s.size());
+  p += s.size();
+  *p++ = '"';
+  return p;
+}
+
+// Writes `s` quoted and escaped, its first `plain` bytes known to need
+// nothing; false (with a partial text) when it is not valid UTF-8.
+bool append_escaped_string(std::string& out, std::string_view s, std::size_t plain) {
   out += '"';
   const char* data = s.data();
   const std::size_t size = s.size();
-  std::size_t start = 0, i = 0;
+  std::size_t start = 0, i = plain;
   while (i < size) {
     const auto c = static_cast<unsigned char>(data[i]);
-    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+    if (plain_byte(c)) {
       ++i;
       continue;
     }
@@ -49,18 +102,30 @@ bool append_string(std::string& out, std::string_view s) {
   return true;
 }
 
-template <class N>
-void append_integer(std::string& out, N n) {
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-  out.append(buf, end);
-}
-
 }  // namespace
 
-void TextWriter::newline(std::size_t depth) {
-  out_ += '\n';
-  out_.append(depth * 2, ' ');
+char* TextWriter::separate(char* p) {
+  if (filled_.back()) *p++ = ',';
+  filled_.back() = 1;
+  if (pretty_) {
+    *p++ = '\n';
+    const std::size_t indent = 2 * filled_.size();
+    std::memset(p, ' ', indent);
+    p += indent;
+  }
+  return p;
+}
+
+template <class Fill>
+void TextWriter::put_value(std::size_t most, Fill fill) {
+  drain_when_full();
+  put(out_, separator_room() + most, [&](char* p) {
+    if (after_key_)  // an object member: the key placed the separator
+      after_key_ = false;
+    else if (!filled_.empty())  // not the top-level value
+      p = separate(p);
+    return fill(p);
+  });
 }
 
 bool TextWriter::drain() {
@@ -70,62 +135,78 @@ bool TextWriter::drain() {
   return ok_ && !sink_failed_;
 }
 
-void TextWriter::before_value() {
-  drain_when_full();
-  if (after_key_) {  // an object member: the key placed the separator
-    after_key_ = false;
-    return;
-  }
-  if (filled_.empty()) return;  // the top-level value
-  if (filled_.back()) out_ += ',';
-  filled_.back() = true;
-  if (pretty_) newline(filled_.size());
-}
-
 void TextWriter::open(char bracket) {
-  before_value();
-  out_ += bracket;
-  filled_.push_back(false);
+  put_value(1, [&](char* p) {
+    *p++ = bracket;
+    return p;
+  });
+  filled_.push_back(0);
 }
 
 void TextWriter::close(char bracket) {
   const bool filled = filled_.back();
   filled_.pop_back();
-  if (filled && pretty_) newline(filled_.size());
-  out_ += bracket;
+  put(out_, separator_room(), [&](char* p) {
+    if (filled && pretty_) {
+      *p++ = '\n';
+      const std::size_t indent = 2 * filled_.size();
+      std::memset(p, ' ', indent);
+      p += indent;
+    }
+    *p++ = bracket;
+    return p;
+  });
+}
+
+void TextWriter::literal(std::string_view text) {
+  put_value(text.size(), [&](char* p) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+  });
 }
 
 void TextWriter::key(std::string_view k) {
   drain_when_full();
-  if (filled_.back()) out_ += ',';
-  filled_.back() = true;
-  if (pretty_) newline(filled_.size());
-  if (!append_string(out_, k)) ok_ = false;
-  out_ += pretty_ ? ": " : ":";
+  const std::size_t plain = plain_prefix(k);
+  const std::string_view colon = pretty_ ? ": " : ":";
+  if (plain == k.size()) {
+    put(out_, separator_room() + k.size() + 2 + colon.size(), [&](char* p) {
+      p = put_plain_string(separate(p), k);
+      std::memcpy(p, colon.data(), colon.size());
+      return p + colon.size();
+    });
+  } else {
+    put(out_, separator_room(), [&](char* p) { return separate(p); });
+    if (!append_escaped_string(out_, k, plain)) ok_ = false;
+    out_ += colon;
+  }
   after_key_ = true;
 }
 
 void TextWriter::string(std::string_view s) {
-  before_value();
-  if (!append_string(out_, s)) ok_ = false;
+  const std::size_t plain = plain_prefix(s);
+  if (plain == s.size()) {
+    put_value(s.size() + 2, [&](char* p) { return put_plain_string(p, s); });
+    return;
+  }
+  put_value(0, [](char* p) { return p; });
+  if (!append_escaped_string(out_, s, plain)) ok_ = false;
 }
 
 void TextWriter::integer(std::int64_t n) {
-  before_value();
-  append_integer(out_, n);
+  put_value(24, [&](char* p) { return std::to_chars(p, p + 24, n).ptr; });
 }
 
 void TextWriter::integer(std::uint64_t n) {
-  before_value();
-  append_integer(out_, n);
+  put_value(24, [&](char* p) { return std::to_chars(p, p + 24, n).ptr; });
 }
 
 void TextWriter::number(double d) {
-  before_value();
   if (!std::isfinite(d)) {
-    out_ += "null";
+    null();
     return;
   }
+  put_value(0, [](char* p) { return p; });
   append_float(out_, d);
 }
 

@@ -46,14 +46,8 @@ class TextWriter {
   void key(std::string_view k);
 
   void string(std::string_view s);
-  void boolean(bool b) {
-    before_value();
-    out_ += b ? "true" : "false";
-  }
-  void null() {
-    before_value();
-    out_ += "null";
-  }
+  void boolean(bool b) { literal(b ? std::string_view("true") : std::string_view("false")); }
+  void null() { literal("null"); }
   void integer(std::int64_t n);
   void integer(std::uint64_t n);
   // Non-finite values are written as null: JSON has no form for them.
@@ -88,15 +82,24 @@ class TextWriter {
   std::size_t chunk_ = 0;
   bool sink_failed_ = false;
   // One entry per open container: whether it has a member or element yet.
-  std::vector<bool> filled_;
+  std::vector<unsigned char> filled_;
 
-  void before_value();
   void drain_when_full() {
     if (sink_ && out_.size() >= chunk_) drain();
   }
+  // Writes what goes before a value (the separator and line break inside a
+  // container), then the value's own text of at most `most` bytes, which
+  // `fill` writes from the place it is given and returns the end of: one
+  // growth check per value instead of one per character.
+  template <class Fill>
+  void put_value(std::size_t most, Fill fill);
+  // The separator and line break before a member or element at `p`.
+  char* separate(char* p);
+  // The room separate() may take.
+  std::size_t separator_room() const { return 2 + 2 * filled_.size(); }
   void open(char bracket);
   void close(char bracket);
-  void newline(std::size_t depth);
+  void literal(std::string_view text);
 };
 
 // Appends json::format_float's text of `value`.

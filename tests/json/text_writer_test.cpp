@@ -261,4 +261,58 @@ TEST(TextWriter, AppendsToExistingText) {
   EXPECT_EQ(out, "prefix [-1,2.0,null]");
 }
 
+// Texts are copied eight bytes at a time until a byte needs care, so each
+// kind of byte is tried at every place around such a block, as a string and
+// as a key. nlohmann's dump, which follows the same escaping rules (nothing
+// from U+007F up escaped, lower-case \u00xx), is the independent judge.
+TEST(TextWriter, EscapesEachKindOfByteAtEveryPlaceLikeNlohmann) {
+  const std::string_view kinds[] = {
+      std::string_view("\0", 1), "\x01", "\x1f", " ", "\"", "\\", "/", "~", "\x7f",
+      "\xc3\xa9", "\xe2\x9c\x93", "\xf0\x9d\x84\x9e",
+  };
+  for (const auto kind : kinds) {
+    for (std::size_t at = 0; at <= 18; ++at) {
+      std::string text(at, 'a');
+      text += kind;
+      text.append(18 - at, 'z');
+      const std::string expected = nlohmann::json(text).dump();
+      std::string out;
+      json::TextWriter w(out, json::Form::compact);
+      w.begin_array();
+      w.string(text);
+      w.begin_object();
+      w.key(text);
+      w.null();
+      w.end_object();
+      w.end_array();
+      ASSERT_TRUE(w.ok()) << at;
+      EXPECT_EQ(out, "[" + expected + ",{" + expected + ":null}]") << expected << " at " << at;
+    }
+  }
+}
+
+TEST(TextWriter, RefusesABrokenSequenceAtEveryPlace) {
+  for (const std::string_view bad : {"\xff", "\xc3", "\xe2\x9c", "\xed\xa0\x80"}) {
+    for (std::size_t at = 0; at <= 18; ++at) {
+      std::string text(at, 'a');
+      text += bad;
+      text.append(18 - at, 'z');
+      for (const bool as_key : {false, true}) {
+        std::string out;
+        json::TextWriter w(out, json::Form::compact);
+        w.begin_object();
+        if (as_key) {
+          w.key(text);
+          w.null();
+        } else {
+          w.key("k");
+          w.string(text);
+        }
+        w.end_object();
+        EXPECT_FALSE(w.ok()) << at << (as_key ? " key" : " string");
+      }
+    }
+  }
+}
+
 }  // namespace
