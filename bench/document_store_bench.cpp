@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,14 +77,27 @@ void BM_StoreSaveThenLoad(benchmark::State& state) {
   const auto target = bench_folder() / "big-v1.json";
   const auto& doc = big_document();
   std::uint64_t size = 0;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration saving{}, loading{};
   for (auto _ : state) {
+    const auto start = Clock::now();
     if (!runtime::save_local_document(target, doc)) state.SkipWithError("save failed");
+    const auto saved = Clock::now();
     auto back = runtime::load_local_document<BigDocument>(target, 256ull << 20);
     if (!back) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(back);
+    loading += Clock::now() - saved;
+    saving += saved - start;
     size = std::filesystem::file_size(target);
   }
   state.counters["MiB"] = static_cast<double>(size) / (1 << 20);
+  // Where each iteration's time went: the save (through the flushes) and the load.
+  const auto per_iteration_ms = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count() /
+           static_cast<double>(state.iterations());
+  };
+  state.counters["save_ms"] = per_iteration_ms(saving);
+  state.counters["load_ms"] = per_iteration_ms(loading);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
