@@ -16,6 +16,7 @@
 
 #include "json/pull.hpp"
 #include "json/reader.hpp"
+#include "json/text_scan.hpp"
 #include "json/value.hpp"
 
 namespace json {
@@ -197,18 +198,12 @@ class TextReader {
   // `view` gets the decoded text: a view of the text itself when it holds
   // no escape (the common case, nothing copied), else of `scratch`.
   bool scan_string(std::string_view& view, std::string& scratch) {
-    const char* data = text_.data();
     const std::size_t start = ++pos_;
-    std::size_t run = start;
-    while (run < text_.size()) {
-      const auto c = static_cast<unsigned char>(data[run]);
-      if (c == '"') {
-        view = std::string_view(data + start, run - start);
-        pos_ = run + 1;
-        return true;
-      }
-      if (c == '\\' || c < 0x20 || c >= 0x80) break;
-      ++run;
+    const std::size_t run = end_of_plain_run(text_, start);
+    if (run < text_.size() && text_[run] == '"') {
+      view = text_.substr(start, run - start);
+      pos_ = run + 1;
+      return true;
     }
     pos_ = run;
     return scan_string_rest(start, view, scratch);

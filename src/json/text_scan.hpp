@@ -1,6 +1,9 @@
 #pragma once
 // Small byte-level helpers shared by the reader, the writer and locate().
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "json/reader.hpp"
@@ -32,6 +35,55 @@ inline std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
     return 4;
   }
   return 0;
+}
+
+// Plain bytes: printable ASCII other than the quotation mark and the
+// backslash, the bytes a text is mostly made of, which the writer copies and
+// the reader takes as they are.
+constexpr bool plain_byte(unsigned char c) {
+  return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+}
+
+// Eight bytes looked at as one word, the first in its lowest byte.
+static_assert(std::endian::native == std::endian::little);
+inline constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101ull;
+inline constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ull;
+
+// The eight bytes of `x` flagged by their high bit: the zero ones, and
+// the ones that are not plain. Bytes above the lowest flagged one may be
+// flagged wrongly, the lowest never is: it is the first such byte.
+constexpr std::uint64_t zero_bytes(std::uint64_t x) {
+  return (x - EVERY_BYTE) & ~x & HIGH_BITS;
+}
+constexpr std::uint64_t special_bytes(std::uint64_t x) {
+  const std::uint64_t below_space = (x - 0x20 * EVERY_BYTE) & ~x & HIGH_BITS;
+  return (x & HIGH_BITS) | below_space | zero_bytes(x ^ ('"' * EVERY_BYTE)) |
+         zero_bytes(x ^ ('\\' * EVERY_BYTE));
+}
+
+// The place of the lowest byte flagged in `found` among its eight.
+constexpr std::size_t first_flagged(std::uint64_t found) {
+  return static_cast<std::size_t>(std::countr_zero(found)) / 8;
+}
+
+// The eight bytes at `p` as one word.
+inline std::uint64_t eight_bytes(const char* p) {
+  std::uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  return x;
+}
+
+// Where the run of plain bytes from `from` on ends in `s` (its size when it
+// runs to the end), looked at eight bytes at a time.
+inline std::size_t end_of_plain_run(std::string_view s, std::size_t from) {
+  const char* data = s.data();
+  const std::size_t size = s.size();
+  std::size_t i = from;
+  for (; i + 8 <= size; i += 8)
+    if (const std::uint64_t found = special_bytes(eight_bytes(data + i)))
+      return i + first_flagged(found);
+  while (i < size && plain_byte(static_cast<unsigned char>(data[i]))) ++i;
+  return i;
 }
 
 // Line and column (both from 1; columns count characters, not bytes) of the

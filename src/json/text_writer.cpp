@@ -28,38 +28,6 @@ void put(std::string& out, std::size_t most, Fill fill) {
   });
 }
 
-constexpr std::uint64_t ONES = 0x0101010101010101ull;
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ull;
-
-// Whether one of the eight bytes in `x` is zero.
-constexpr bool has_zero_byte(std::uint64_t x) { return ((x - ONES) & ~x & HIGH_BITS) != 0; }
-
-// Whether one of the eight bytes in `x` is more than copied: a control
-// character, the quotation mark, the backslash, or part of a multi-byte
-// character (checked, though written as it is).
-constexpr bool needs_care(std::uint64_t x) {
-  const std::uint64_t below_space = (x - 0x20 * ONES) & ~x & HIGH_BITS;
-  return ((x & HIGH_BITS) | below_space) != 0 || has_zero_byte(x ^ ('"' * ONES)) ||
-         has_zero_byte(x ^ ('\\' * ONES));
-}
-
-constexpr bool plain_byte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
-
-// How many bytes at the start of `s` are copied as they are; eight at a
-// time, since most texts have nothing to escape.
-std::size_t plain_prefix(std::string_view s) {
-  const char* data = s.data();
-  const std::size_t size = s.size();
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, data + i, 8);
-    if (needs_care(x)) break;
-  }
-  while (i < size && plain_byte(static_cast<unsigned char>(data[i]))) ++i;
-  return i;
-}
-
 // `s` quoted, when it has nothing to escape or check.
 char* put_plain_string(char* p, std::string_view s) {
   *p++ = '"';
@@ -167,8 +135,8 @@ void TextWriter::literal(std::string_view text) {
 
 void TextWriter::key(std::string_view k) {
   drain_when_full();
-  const std::size_t plain = plain_prefix(k);
-  const std::string_view colon = pretty_ ? ": " : ":";
+  const std::size_t plain = end_of_plain_run(k, 0);
+  const std::string_view colon = pretty_ ? std::string_view(": ") : std::string_view(":");
   if (plain == k.size()) {
     put(out_, separator_room() + k.size() + 2 + colon.size(), [&](char* p) {
       p = put_plain_string(separate(p), k);
@@ -184,7 +152,7 @@ void TextWriter::key(std::string_view k) {
 }
 
 void TextWriter::string(std::string_view s) {
-  const std::size_t plain = plain_prefix(s);
+  const std::size_t plain = end_of_plain_run(s, 0);
   if (plain == s.size()) {
     put_value(s.size() + 2, [&](char* p) { return put_plain_string(p, s); });
     return;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "json/text_reader.hpp"
+
 namespace {
 
 std::string nested(std::size_t depth) {
@@ -186,6 +188,59 @@ TEST(Locate, FindsTheLastCharacterOfAValueOrKey) {
     const auto at = json::locate(text, c.path, c.at_key);
     EXPECT_EQ(at.line, c.at.line) << testing::PrintToString(c.path) << c.at_key;
     EXPECT_EQ(at.column, c.at.column) << testing::PrintToString(c.path) << c.at_key;
+  }
+}
+
+// A string's text is taken eight bytes at a time until a byte needs care:
+// each kind of byte at every place around such a block, read as nlohmann
+// reads it, or refused at its own column.
+TEST(Parse, ReadsOrRefusesEachKindOfByteAtEveryPlaceInAString) {
+  const std::string_view read[] = {"\\\"", "\\\\", "\\n",      "\\u00e9",      "/",
+                                   " ",    "\x7f", "\xc3\xa9", "\xe2\x9c\x93", "\xf0\x9d\x84\x9e"};
+  const Refused refused[] = {
+      {"\x01", "control character (\\u0000-\\u001F) found while parsing a string"},
+      {std::string("\0", 1), "control character (\\u0000-\\u001F) found while parsing a string"},
+      {"\xff", "invalid UTF-8 in string"},
+      {"\xc3(", "invalid UTF-8 in string"},
+  };
+  const auto text_with = [](std::string_view kind, std::size_t at) {
+    return "\"" + std::string(at, 'a') + std::string(kind) + std::string(18 - at, 'z') + "\"";
+  };
+  for (std::size_t at = 0; at <= 18; ++at) {
+    for (const auto kind : read) {
+      const std::string text = text_with(kind, at);
+      auto v = json::parse(text);
+      ASSERT_TRUE(v) << text << ": " << v.error();
+      EXPECT_EQ(v->dump(), nlohmann::json::parse(text).dump()) << text;
+    }
+    for (const auto& kind : refused) {
+      auto v = json::parse(text_with(kind.text, at));
+      ASSERT_FALSE(v) << at;
+      EXPECT_EQ(v.error(), kind.error + " at line 1 column " + std::to_string(at + 2));
+    }
+  }
+}
+
+// The look ahead that sizes a list counts its elements whatever they hold:
+// strings with brackets, commas and escaped quotation marks, nested values,
+// long runs of whitespace, numbers and literals.
+TEST(TextReader, CapacityHintCountsAListsElements) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"[]", 0},
+      {"[1]", 1},
+      {"[1, 22, 333, true, null, -4.5e6]", 6},
+      {R"(["a,]\"[", "b\\", "c\\\"],{"])", 3},
+      {R"([[1, 2], [], [[3]], {"k": [4, 5], "l": "]"}])", 4},
+      {"[\n          {\n            \"id\": \"item-1\",\n            \"n\": 7\n          },\n"
+       "          {\n            \"id\": \"item-2\",\n            \"n\": 8\n          }\n]",
+       2},
+      {"[" + std::string(40, ' ') + "\"" + std::string(17, 'x') + "\"" + std::string(9, '\n') +
+           "," + std::string(23, '\t') + "12345678901234567890]",
+       2},
+  };
+  for (const auto& [text, count] : cases) {
+    json::TextReader in(text);
+    EXPECT_EQ(in.capacity_hint(1), count) << text;
   }
 }
 

@@ -267,8 +267,18 @@ TEST(TextWriter, AppendsToExistingText) {
 // from U+007F up escaped, lower-case \u00xx), is the independent judge.
 TEST(TextWriter, EscapesEachKindOfByteAtEveryPlaceLikeNlohmann) {
   const std::string_view kinds[] = {
-      std::string_view("\0", 1), "\x01", "\x1f", " ", "\"", "\\", "/", "~", "\x7f",
-      "\xc3\xa9", "\xe2\x9c\x93", "\xf0\x9d\x84\x9e",
+      std::string_view("\0", 1),
+      "\x01",
+      "\x1f",
+      " ",
+      "\"",
+      "\\",
+      "/",
+      "~",
+      "\x7f",
+      "\xc3\xa9",
+      "\xe2\x9c\x93",
+      "\xf0\x9d\x84\x9e",
   };
   for (const auto kind : kinds) {
     for (std::size_t at = 0; at <= 18; ++at) {
