@@ -52,6 +52,12 @@ class FileDescriptor {
   int fd_;
 };
 
+// While a large file is still being made, its written bytes are handed to
+// the disk every this many bytes, so the disk works alongside the making and
+// the flush at the end has less to wait for. The flush alone still decides
+// when the file is on the disk.
+constexpr off_t EARLY_WRITEBACK_STEP = 4 << 20;
+
 // Reads until `size` bytes are in or the file ends (retrying interrupted
 // reads); the count read, or none when a read fails.
 std::optional<std::size_t> read_fully(int fd, char* data, std::size_t size) {
@@ -143,9 +149,17 @@ class LocalFileSystem final : public FileSystem {
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse_open();
     bool write_failed = false;
+    off_t written = 0, handed_on = 0;
     const bool made = produce([&](std::string_view piece) {
       write_failed = !write_all(fd.get(), piece);
-      return !write_failed;
+      if (write_failed) return false;
+      written += static_cast<off_t>(piece.size());
+      if (written - handed_on >= EARLY_WRITEBACK_STEP) {
+        // Only a start; the flush below still reports any failure.
+        (void)::sync_file_range(fd.get(), handed_on, written - handed_on, SYNC_FILE_RANGE_WRITE);
+        handed_on = written;
+      }
+      return true;
     });
     if (write_failed) return std::unexpected(WriteFailure::write);
     if (!made) {
