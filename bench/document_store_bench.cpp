@@ -79,6 +79,13 @@ void BM_StoreSaveThenLoad(benchmark::State& state) {
   std::uint64_t size = 0;
   using Clock = std::chrono::steady_clock;
   Clock::duration saving{}, loading{};
+  // One round first, untimed, as for cp + sync: the first load of a process
+  // grows its heap and maps its first huge pages, a cost of the process's
+  // start (every new page faults, expensively on a virtual machine) that no
+  // later round pays.
+  if (!runtime::save_local_document(target, doc) ||
+      !runtime::load_local_document<BigDocument>(target, 256ull << 20))
+    state.SkipWithError("warm-up failed");
   for (auto _ : state) {
     const auto start = Clock::now();
     if (!runtime::save_local_document(target, doc)) state.SkipWithError("save failed");
@@ -110,6 +117,7 @@ void BM_CpAndSync(benchmark::State& state) {
   }
   const std::string command = "cp '" + source.string() + "' '" + copy.string() + "' && sync";
   const auto size = std::filesystem::file_size(source);
+  if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");  // the untimed round
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
   }
