@@ -1,5 +1,10 @@
 #include "app/snapshot.hpp"
 
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <utility>
+
 #include "downloads/preparation_status.hpp"
 #include "library/notice_refresh.hpp"
 #include "library/running_games.hpp"
@@ -53,6 +58,21 @@ StateDocument copy_state_document(const runtime::Core& core, bool include_releas
   return state_document_of(take_core_parts(core, include_releases, now));
 }
 
+namespace {
+
+// The size of the last reply. The next is written into room of that size
+// and an eighth more, taken at once: a reply of megabytes grown step by step
+// allocates again at every step, and on some steps the allocator hands out
+// fresh pages, each one a page fault, which cost more than writing the text.
+std::atomic<std::size_t> last_reply_bytes{0};
+
+std::size_t room_for_next_reply() {
+  const std::size_t last = last_reply_bytes.load(std::memory_order_relaxed);
+  return last + last / 8;
+}
+
+}  // namespace
+
 Result<std::string> snapshot(runtime::Store<runtime::Core>& store,
                              std::optional<bool> include_releases, const platform::Clock& clock) {
   // A failed merge stands as the notification warning the state shows.
@@ -65,7 +85,13 @@ Result<std::string> snapshot(runtime::Store<runtime::Core>& store,
   // Outside the lock: a large reply never holds up commands or the
   // background threads, and a change meanwhile replaces the documents held
   // here rather than changing them.
-  return json::write_text(state_document_of(parts), json::Form::compact);
+  std::string text;
+  text.reserve(room_for_next_reply());
+  if (auto written = json::append_text(text, state_document_of(parts), json::Form::compact);
+      !written)
+    return fail(std::move(written.error()));
+  last_reply_bytes.store(text.size(), std::memory_order_relaxed);
+  return text;
 }
 
 }  // namespace app
