@@ -2,7 +2,7 @@
 // "Clear finished", a planted temporary folder that makes the queue's saves fail, and the look of
 // every job state.
 import assert from 'node:assert/strict';
-import { mkdir, rmdir, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, rmdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -66,18 +66,25 @@ test('a restart pauses the running job; Clear finished keeps the paused and the 
   }
   await page.setViewportSize(WINDOW_SIZES[0]);
 
-  // Saves of the queue fail while a folder sits where its temporary file goes; nothing changes.
+  // Saves of the queue fail while a folder sits where its temporary file goes. The clear keeps
+  // its change (the finished jobs' cache files are already gone); the file keeps the old list.
   const planted = path.join(folder.data, 'downloads-v1.json.tmp');
+  const saved = async () => JSON.parse(await readFile(path.join(folder.data, 'downloads-v1.json'), 'utf8')).jobs.map((j) => j.status);
+  const before = await saved();
   await mkdir(planted);
   await page.getByRole('button', { name: 'Clear finished' }).click();
   await page.locator('.feedback.error', { hasText: 'Could not save local data.' }).waitFor();
-  assert.deepEqual(await statuses(page), ['paused', 'failed', 'cancelled', 'complete']);
+  assert.deepEqual((await launcher.call('snapshot', { includeReleases: false })).downloads.map((j) => j.status), ['paused', 'failed']);
+  assert.deepEqual(await saved(), before);
+  await page.waitForFunction(() => document.querySelectorAll('.download-job').length === 2);
   await rmdir(planted);
 
+  // The next clear writes the list.
   await page.getByRole('button', { name: 'Clear finished' }).click();
-  await page.waitForFunction(() => document.querySelectorAll('.download-job').length === 2);
+  for (const deadline = Date.now() + 10000; (await saved()).length !== 2 && Date.now() < deadline;)
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.deepEqual(await saved(), ['paused', 'failed']);
   assert.deepEqual(await statuses(page), ['paused', 'failed']);
-  assert.deepEqual((await launcher.call('snapshot', { includeReleases: false })).downloads.map((j) => j.status), ['paused', 'failed']);
   await opened.close(['clear_downloads']);
 });
 
