@@ -72,16 +72,17 @@ bool append_escaped_string(std::string& out, std::string_view s, std::size_t pla
 
 }  // namespace
 
+char* TextWriter::line_break(char* p) const {
+  *p++ = '\n';
+  const std::size_t indent = 2 * filled_.size();
+  std::memset(p, ' ', indent);
+  return p + indent;
+}
+
 char* TextWriter::separate(char* p) {
   if (filled_.back()) *p++ = ',';
   filled_.back() = 1;
-  if (pretty_) {
-    *p++ = '\n';
-    const std::size_t indent = 2 * filled_.size();
-    std::memset(p, ' ', indent);
-    p += indent;
-  }
-  return p;
+  return pretty_ ? line_break(p) : p;
 }
 
 template <class Fill>
@@ -115,12 +116,7 @@ void TextWriter::close(char bracket) {
   const bool filled = filled_.back();
   filled_.pop_back();
   put(out_, separator_room(), [&](char* p) {
-    if (filled && pretty_) {
-      *p++ = '\n';
-      const std::size_t indent = 2 * filled_.size();
-      std::memset(p, ' ', indent);
-      p += indent;
-    }
+    if (filled && pretty_) p = line_break(p);
     *p++ = bracket;
     return p;
   });

@@ -93,6 +93,8 @@ class TextWriter {
   // growth check per value instead of one per character.
   template <class Fill>
   void put_value(std::size_t most, Fill fill);
+  // A line break and the indentation of the current depth at `p`.
+  char* line_break(char* p) const;
   // The separator and line break before a member or element at `p`.
   char* separate(char* p);
   // The room separate() may take.
