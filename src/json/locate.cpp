@@ -16,13 +16,7 @@ class Scanner {
 
   std::size_t pos = 0;
 
-  void skip_ws() {
-    while (pos < text_.size()) {
-      const char c = text_[pos];
-      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
-      ++pos;
-    }
-  }
+  void skip_ws() { pos = end_of_whitespace(text_, pos); }
 
   char peek() const { return pos < text_.size() ? text_[pos] : '\0'; }
 

@@ -62,7 +62,6 @@ concept PullReader = requires(R& in, bool& b, Number& n, std::string& s, std::st
   { in.next_element() } -> std::same_as<bool>;
   { in.begin_object() } -> std::same_as<bool>;
   { in.next_member(key) } -> std::same_as<bool>;
-  { in.capacity_hint(std::size_t{}) } -> std::same_as<std::size_t>;  // at an array
   { in.skip_value() } -> std::same_as<bool>;
   { in.read_value(v) } -> std::same_as<bool>;
   // The value at the cursor as errors name it (see json::describe_unexpected);

@@ -24,9 +24,11 @@
 // read_text pulls the record straight out of the text (json::TextReader),
 // without building the value tree in between. A value already built
 // (command arguments) is read by the same codecs through json::TreeReader.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -139,6 +141,22 @@ Read<T> read_member(In& in, Path& path) {
     Value v;
     if (!in.read_value(v)) return stopped();
     return Codec<T>::read(v, path);
+  }
+}
+
+// Reads the value at the cursor into `target`, which then holds what
+// read_member would have given; in place where the codec can (records,
+// lists, strings), so a large list's elements are not moved through
+// temporaries on their way in. On failure `target` holds a partial value.
+template <class T, PullReader In>
+Read<void> read_member_into(In& in, Path& path, T& target) {
+  if constexpr (requires { Codec<T>::read_into(in, path, target); }) {
+    return Codec<T>::read_into(in, path, target);
+  } else {
+    auto r = read_member<T>(in, path);
+    if (!r) return std::unexpected(std::move(r.error()));
+    target = std::move(*r);
+    return {};
   }
 }
 
@@ -258,10 +276,15 @@ struct Codec<std::string> {
   static Value to_value(const std::string& v) { return Value(v); }
   static void write(TextWriter& w, const std::string& v) { w.string(v); }
   template <PullReader In>
-  static Read<std::string> read(In& in, Path& path) {
+  static Read<void> read_into(In& in, Path& path, std::string& target) {
     if (in.next_kind() != Kind::string) return unexpected_type(in, "a string", path);
+    if (!in.read_string(target)) return stopped();
+    return {};
+  }
+  template <PullReader In>
+  static Read<std::string> read(In& in, Path& path) {
     std::string s;
-    if (!in.read_string(s)) return stopped();
+    if (auto ok = read_into(in, path, s); !ok) return std::unexpected(std::move(ok.error()));
     return s;
   }
   static Read<std::string> read(const Value& v, Path& path) {
@@ -332,6 +355,23 @@ inline constexpr std::size_t LARGE_LIST_BYTES = 4u << 20;
 // includes (it brings <sys/mman.h>).
 void ask_for_huge_pages(const void* data, std::size_t size);
 
+// Makes room for `count` elements. A large list is given fresh storage in
+// huge pages before its elements move in: faulting tens of megabytes in
+// 4 KiB pages costs more than reading the text.
+template <class T>
+void reserve_list(std::vector<T>& list, std::size_t count) {
+  if (count <= list.capacity()) return;
+  if (count * sizeof(T) < LARGE_LIST_BYTES) {
+    list.reserve(count);
+    return;
+  }
+  std::vector<T> room;
+  room.reserve(count);
+  ask_for_huge_pages(room.data(), room.capacity() * sizeof(T));
+  std::move(list.begin(), list.end(), std::back_inserter(room));
+  list.swap(room);
+}
+
 template <class T>
 struct Codec<std::vector<T>> {
   static Value to_value(const std::vector<T>& v) {
@@ -347,25 +387,27 @@ struct Codec<std::vector<T>> {
     w.end_array();
   }
   template <PullReader In>
-  static Read<std::vector<T>> read(In& in, Path& path) {
+  static Read<void> read_into(In& in, Path& path, std::vector<T>& out) {
     if (in.next_kind() != Kind::array) return unexpected_type(in, "a sequence", path);
-    std::vector<T> out;
-    // Sized once: a large list grown step by step spends its time moving.
-    out.reserve(in.capacity_hint(sizeof(T)));
-    // A large one is filled in huge pages: faulting tens of megabytes in
-    // 4 KiB pages costs more than reading the text.
-    if (out.capacity() * sizeof(T) >= LARGE_LIST_BYTES)
-      ask_for_huge_pages(out.data(), out.capacity() * sizeof(T));
+    out.clear();
+    // A value already built knows its size; a text's list grows as it is read
+    // (counting its elements first would cost more than the moves).
+    if constexpr (requires { in.size_of_list(); }) reserve_list(out, in.size_of_list());
     if (!in.begin_array()) return stopped();
     path.push_back(0);
     for (std::size_t i = 0; in.next_element(); ++i) {
       path.back() = i;
-      auto r = read_member<T>(in, path);
-      if (!r) return std::unexpected(std::move(r.error()));
-      out.push_back(std::move(*r));
+      if (out.size() == out.capacity()) reserve_list(out, out.size() < 4 ? 4 : 2 * out.size());
+      if (auto ok = read_member_into<T>(in, path, out.emplace_back()); !ok) return ok;
     }
     if (in.failed()) return stopped();
     path.pop_back();
+    return {};
+  }
+  template <PullReader In>
+  static Read<std::vector<T>> read(In& in, Path& path) {
+    std::vector<T> out;
+    if (auto ok = read_into(in, path, out); !ok) return std::unexpected(std::move(ok.error()));
     return out;
   }
   static Read<std::vector<T>> read(const Value& v, Path& path) {
@@ -541,24 +583,37 @@ struct Codec<R> {
 
   template <PullReader In>
   static Read<R> read(In& in, Path& path) {
-    switch (in.next_kind()) {
-      case Kind::object:
-        return read_object(in, path);
-      case Kind::array:
-        return read_array(in, path);
-      default:
-        return unexpected_type(in, record_type_name<R>(), path);
-    }
+    R r = default_record<R>();
+    if (auto ok = fill(in, path, r); !ok) return std::unexpected(std::move(ok.error()));
+    return r;
+  }
+  template <PullReader In>
+  static Read<void> read_into(In& in, Path& path, R& r) {
+    r = default_record<R>();
+    return fill(in, path, r);
   }
   static Read<R> read(const Value& v, Path& path) { return read_tree<R>(v, path); }
 
  private:
   static constexpr std::size_t N = field_count<R>();
 
+  // Reads the value at the cursor into `r`, which holds the record's defaults.
+  template <PullReader In>
+  static Read<void> fill(In& in, Path& path, R& r) {
+    switch (in.next_kind()) {
+      case Kind::object:
+        return read_object(in, path, r);
+      case Kind::array:
+        return read_array(in, path, r);
+      default:
+        return unexpected_type(in, record_type_name<R>(), path);
+    }
+  }
+
   // Reads the value at the cursor into field number `index`.
   template <PullReader In>
-  static std::optional<ReadError> read_field(std::size_t index, R& r, In& in, Path& path) {
-    std::optional<ReadError> error;
+  static Read<void> read_field(std::size_t index, R& r, In& in, Path& path) {
+    Read<void> result;
     std::size_t i = 0;
     std::apply(
         [&](const auto&... f) {
@@ -566,16 +621,12 @@ struct Codec<R> {
               [&] {
                 if (i++ != index) return;
                 using M = typename std::remove_cvref_t<decltype(f)>::Member;
-                auto got = read_member<M>(in, path);
-                if (got)
-                  r.*(f.member) = std::move(*got);
-                else
-                  error = std::move(got.error());
+                result = read_member_into<M>(in, path, r.*(f.member));
               }(),
               ...);
         },
         Record<R>::fields);
-    return error;
+    return result;
   }
 
   static std::size_t field_index(std::string_view key) {
@@ -602,8 +653,7 @@ struct Codec<R> {
   }
 
   template <PullReader In>
-  static Read<R> read_object(In& in, Path& path) {
-    R r = default_record<R>();
+  static Read<void> read_object(In& in, Path& path, R& r) {
     bool seen[N == 0 ? 1 : N] = {};
     if (!in.begin_object()) return stopped();
     path.push_back(0);
@@ -617,19 +667,18 @@ struct Codec<R> {
       }
       if (seen[f]) return read_error("duplicate field `" + std::string(key) + "`", path, true);
       seen[f] = true;
-      if (auto e = read_field(f, r, in, path)) return std::unexpected(std::move(*e));
+      if (auto ok = read_field(f, r, in, path); !ok) return ok;
     }
     if (in.failed()) return stopped();
     path.pop_back();
     for (std::size_t f = 0; f < N; ++f)
       if (!seen[f] && !field_has_default(f))
         return read_error("missing field `" + std::string(field_key(f)) + "`", path);
-    return r;
+    return {};
   }
 
   template <PullReader In>
-  static Read<R> read_array(In& in, Path& path) {
-    R r = default_record<R>();
+  static Read<void> read_array(In& in, Path& path, R& r) {
     if (!in.begin_array()) return stopped();
     path.push_back(0);
     std::size_t count = 0;
@@ -637,8 +686,8 @@ struct Codec<R> {
       path.back() = count;
       if (count >= N) {
         if (!in.skip_value()) return stopped();
-      } else if (auto e = read_field(count, r, in, path)) {
-        return std::unexpected(std::move(*e));
+      } else if (auto ok = read_field(count, r, in, path); !ok) {
+        return ok;
       }
     }
     if (in.failed()) return stopped();
@@ -646,7 +695,7 @@ struct Codec<R> {
     for (std::size_t f = count; f < N; ++f)
       if (!field_has_default(f)) return invalid_length(count, record_short_array_name<R>(), path);
     if (count > N) return invalid_length(count, "fewer elements in array", path);
-    return r;
+    return {};
   }
 };
 

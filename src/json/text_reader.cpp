@@ -1,10 +1,7 @@
 #include "json/text_reader.hpp"
 
-#include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
 
 #include "json/text_scan.hpp"
@@ -250,76 +247,6 @@ bool TextReader::scan_string_rest(std::size_t start, std::string_view& view, std
     }
     return error("control character (\\u0000-\\u001F) found while parsing a string");
   }
-}
-
-namespace {
-
-// What the look ahead of capacity_hint stops at.
-enum HintClass : unsigned char { PLAIN, SPACE, QUOTE, OPEN, CLOSE, COMMA };
-
-constexpr std::array<unsigned char, 256> HINT_CLASSES = [] {
-  std::array<unsigned char, 256> classes{};
-  classes[' '] = classes['\t'] = classes['\n'] = classes['\r'] = SPACE;
-  classes['"'] = QUOTE;
-  classes['['] = classes['{'] = OPEN;
-  classes[']'] = classes['}'] = CLOSE;
-  classes[','] = COMMA;
-  return classes;
-}();
-
-// Past the string whose opening quotation mark is at `p`, or `end` when it
-// is not closed. Its text is skipped by memchr, not byte by byte: strings
-// are most of a large document.
-const char* past_string(const char* p, const char* end) {
-  for (++p;;) {
-    const auto* quote = static_cast<const char*>(std::memchr(p, '"', end - p));
-    if (!quote) return end;
-    std::size_t backslashes = 0;
-    for (const char* b = quote; b > p && b[-1] == '\\'; --b) ++backslashes;
-    if (backslashes % 2 == 0) return quote + 1;
-    p = quote + 1;
-  }
-}
-
-}  // namespace
-
-std::size_t TextReader::capacity_hint(std::size_t element_size) const {
-  const char* begin = text_.data() + pos_;  // at the '['
-  const char* end = text_.data() + text_.size();
-  std::size_t depth = 0, values = 0;
-  bool in_value = false;  // inside a value at depth 1
-  for (const char* p = begin; p < end;) {
-    const unsigned char kind = HINT_CLASSES[static_cast<unsigned char>(*p)];
-    if (kind == SPACE) {
-      ++p;
-      continue;
-    }
-    if (depth == 1 && !in_value && kind != COMMA && kind != CLOSE) {
-      in_value = true;
-      ++values;
-    }
-    switch (kind) {
-      case QUOTE:
-        p = past_string(p, end);
-        continue;
-      case OPEN:
-        ++depth;
-        break;
-      case CLOSE:
-        if (--depth == 0) {
-          const auto room = 2 * static_cast<std::size_t>(p - begin) / element_size;
-          return std::min(values, room);
-        }
-        break;
-      case COMMA:
-        if (depth == 1) in_value = false;
-        break;
-      default:
-        break;
-    }
-    ++p;
-  }
-  return 0;
 }
 
 bool TextReader::skip_value() {

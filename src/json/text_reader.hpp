@@ -65,7 +65,7 @@ class TextReader {
   bool read_null() { return literal("null"); }
   bool read_boolean(bool& out) {
     out = text_[pos_] == 't';
-    return literal(out ? "true" : "false");
+    return literal(out ? std::string_view("true") : std::string_view("false"));
   }
   bool read_number(Number& out);
   bool read_string(std::string& out) {
@@ -122,12 +122,6 @@ class TextReader {
     return true;
   }
 
-  // How many elements of `element_size` bytes to make room for, for the
-  // array at the cursor: its values counted by a quick look ahead that
-  // checks nothing (the walk itself still judges the text), and never more
-  // than twice the array's own bytes, whatever the text holds.
-  std::size_t capacity_hint(std::size_t element_size) const;
-
   bool skip_value();
   // Builds the value at the cursor; with later_wins a repeated key replaces
   // the earlier member (at every depth), keeping the earlier one's place.
@@ -160,13 +154,9 @@ class TextReader {
 
   bool at_end() const { return pos_ >= text_.size(); }
 
-  void skip_ws() {
-    while (pos_ < text_.size()) {
-      const char c = text_[pos_];
-      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
-      ++pos_;
-    }
-  }
+  // Through a local index: a store to pos_ per byte would be kept, as the
+  // text's bytes may alias the reader.
+  void skip_ws() { pos_ = end_of_whitespace(text_, pos_); }
 
   bool error(const char* what) { return error_at(what, pos_); }
   bool error_at(const char* what, std::size_t offset) {

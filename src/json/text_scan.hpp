@@ -86,6 +86,20 @@ inline std::size_t end_of_plain_run(std::string_view s, std::size_t from) {
   return i;
 }
 
+// Where the whitespace (space, tab, line feed, carriage return) from `from`
+// on ends in `s`: its size when it runs to the end.
+inline std::size_t end_of_whitespace(std::string_view s, std::size_t from) {
+  const char* data = s.data();
+  const std::size_t size = s.size();
+  std::size_t i = from;
+  while (i < size) {
+    const char c = data[i];
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') break;
+    ++i;
+  }
+  return i;
+}
+
 // Line and column (both from 1; columns count characters, not bytes) of the
 // byte at `offset`; an offset at the end names the place after the last
 // character.

@@ -92,7 +92,8 @@ class TreeReader {
     return true;
   }
 
-  std::size_t capacity_hint(std::size_t) const { return current_->size(); }
+  // The number of elements of the list at the cursor.
+  std::size_t size_of_list() const { return current_->size(); }
 
   bool skip_value() { return true; }
   bool read_value(Value& out) {

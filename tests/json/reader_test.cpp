@@ -221,27 +221,4 @@ TEST(Parse, ReadsOrRefusesEachKindOfByteAtEveryPlaceInAString) {
   }
 }
 
-// The look ahead that sizes a list counts its elements whatever they hold:
-// strings with brackets, commas and escaped quotation marks, nested values,
-// long runs of whitespace, numbers and literals.
-TEST(TextReader, CapacityHintCountsAListsElements) {
-  const std::pair<std::string, std::size_t> cases[] = {
-      {"[]", 0},
-      {"[1]", 1},
-      {"[1, 22, 333, true, null, -4.5e6]", 6},
-      {R"(["a,]\"[", "b\\", "c\\\"],{"])", 3},
-      {R"([[1, 2], [], [[3]], {"k": [4, 5], "l": "]"}])", 4},
-      {"[\n          {\n            \"id\": \"item-1\",\n            \"n\": 7\n          },\n"
-       "          {\n            \"id\": \"item-2\",\n            \"n\": 8\n          }\n]",
-       2},
-      {"[" + std::string(40, ' ') + "\"" + std::string(17, 'x') + "\"" + std::string(9, '\n') +
-           "," + std::string(23, '\t') + "12345678901234567890]",
-       2},
-  };
-  for (const auto& [text, count] : cases) {
-    json::TextReader in(text);
-    EXPECT_EQ(in.capacity_hint(1), count) << text;
-  }
-}
-
 }  // namespace

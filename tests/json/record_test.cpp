@@ -251,6 +251,25 @@ TEST(RecordReadText, ReadsAsTheValueTreeDoes) {
   }
 }
 
+// Lists grow as they are read; a large one moves into huge-page storage on
+// its way (at 4 MiB, 131,072 strings). Every element must arrive intact,
+// short strings (kept inside the string) and long ones alike.
+TEST(RecordReadText, ListsKeepEveryElementWhateverTheirLength) {
+  for (const std::size_t count : {0, 1, 4, 5, 17, 131'071, 131'073, 300'000}) {
+    std::vector<std::string> list;
+    for (std::size_t i = 0; i < count; ++i)
+      list.push_back(i % 3 == 0 ? "games/some-port/data/archive-" + std::to_string(i) + "/file.bin"
+                                : std::to_string(i));
+    const std::string text = *json::write_text(list, json::Form::pretty);
+    auto straight = json::read_text<std::vector<std::string>>(text);
+    ASSERT_TRUE(straight) << count << ": " << straight.error();
+    EXPECT_EQ(*straight, list) << count;
+    auto built = json::from_value<std::vector<std::string>>(*json::parse(text));
+    ASSERT_TRUE(built) << count << ": " << built.error();
+    EXPECT_EQ(*built, list) << count;
+  }
+}
+
 TEST(RecordReadText, FreeFormValuesKeepEveryMemberAsWritten) {
   auto holder = json::read_text<std::map<std::string, json::Value>>(
       R"({"d":{"b":1,"a":[true,{"b":2,"b":3}],"b":"again"}})");
