@@ -351,8 +351,16 @@ test('the feed marks an update read once, when it is wholly in view in a focused
   });
   const ids = creators.state.updates.filter((u) => u.spaceId === north).map((u) => u.id).reverse();
   await waitFor(() => acks().length >= 1, 'the first update to be read');
+  // The focus also has the connection checked and the list fetched again: measure once it is back.
+  const settled = async () => {
+    await page.getByText('Checking your connection…').waitFor({ state: 'detached' });
+    await cards.nth(2).waitFor();
+    await frames();
+  };
+  await settled();
   // Only the cards wholly inside the window are read; a card partly below it is not.
   const inView = await cards.evaluateAll((nodes) => nodes.map((n) => n.getBoundingClientRect().bottom <= window.innerHeight));
+  console.log('DEBUG', JSON.stringify({ acks: acks(), ids, inView, rects: await cards.evaluateAll((nodes) => nodes.map((n) => [n.getBoundingClientRect().top, n.getBoundingClientRect().bottom, n.querySelector('h3')?.textContent])), h: await page.evaluate(() => [window.innerHeight, window.scrollY, document.scrollingElement.scrollTop]) }));
   assert.deepEqual(acks().sort(), ids.filter((_, i) => inView[i]).sort());
   assert.ok(inView.includes(false));
   for (const n of [1, 2]) await cards.nth(n).scrollIntoViewIfNeeded();
@@ -363,6 +371,20 @@ test('the feed marks an update read once, when it is wholly in view in a focused
   assert.equal(acks().length, 3);
   assert.equal(new Set(acks()).size, 3);
   await waitFor(async () => (await page.locator('.creator-feed .creator-new').count()) === 0, 'the unread marks to go');
+  // A list fetched before the service saw the marks (as one asked for on focus may be) still
+  // shows them read, though its cards are drawn anew, and sends none of them again.
+  creators.intercept('GET', 'snapshot', async (req, next) => {
+    const reply = await next();
+    for (const item of reply.body.items ?? []) item.unread = true;
+    return reply;
+  });
+  const fetched = creators.requests('GET', 'snapshot').length;
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await waitFor(() => creators.requests('GET', 'snapshot').length > fetched, 'the list to be fetched again');
+  await settled();
+  creators.release('GET', 'snapshot');
+  assert.equal(acks().length, 3);
+  assert.equal(await page.locator('.creator-feed .creator-new').count(), 0);
   for (const body of creators.requests('POST', 'ack-update').map((r) => r.body)) assert.equal(body.accountKey, ACCOUNTS.B.key);
   await close();
 });

@@ -11,7 +11,7 @@ import { listOf } from '../storefront/storefrontText.js';
 import { CreatorConfirmation } from './CreatorConfirmation.jsx';
 import { CreatorLists } from './CreatorLists.jsx';
 import {
-  CREATOR_TABS, CREATOR_TEXTS, EMPTY_SNAPSHOT, REVIEW_TAB, TOOL_TABS, nextSnapshot, snapshotView, tabBadge, withUpdateRead,
+  CREATOR_TABS, CREATOR_TEXTS, EMPTY_SNAPSHOT, REVIEW_TAB, TOOL_TABS, nextSnapshot, readMarks, snapshotView, tabBadge, withUpdateRead,
 } from './creatorsScreen.js';
 
 const workspaceModule = () => import('./workspace/index.js');
@@ -57,6 +57,7 @@ export function CreatorsView({
   const snapshotCounter = useRef(0);
   const storefrontCounter = useRef(0);
   const lastAccount = useRef(null);
+  const [marks] = useState(readMarks);
   const leave = useCommunityLeaveGuard(registerLeaveGuard, setNotice, { title: CREATOR_TEXTS.leaveTitle, text: CREATOR_TEXTS.leaveText });
   const { guard, setDirty, setPending, flags } = leave;
 
@@ -89,7 +90,7 @@ export function CreatorsView({
         setUpdates(EMPTY_UPDATES);
         setDetail((shown) => (shown?.kind === 'storefront' ? null : shown));
       }
-      setSnapshot((current) => nextSnapshot(current, reply, { tab, after, accountChanged }));
+      setSnapshot((current) => marks.applyTo(replyAccount, nextSnapshot(current, reply, { tab, after, accountChanged })));
       setEpoch((n) => n + 1);
       setAppliedRefresh(refreshKey);
       setChecking(false);
@@ -104,7 +105,7 @@ export function CreatorsView({
     } finally {
       if (counter === snapshotCounter.current && !quiet) setLoading(false);
     }
-  }, [request, tab, search, refreshKey]);
+  }, [request, tab, search, refreshKey, marks]);
   const loadRef = useRef(loadSnapshot);
   loadRef.current = loadSnapshot;
 
@@ -195,12 +196,13 @@ export function CreatorsView({
 
   const readUpdate = useCallback((update) => {
     const key = lastAccount.current;
+    if (!marks.mark(key, update.id)) return;
     request('ack-update', { requestKey: newRequestKey(), accountKey: key, updateId: update.id })
       .then(() => {
         if (lastAccount.current === key) setSnapshot((current) => withUpdateRead(current, update.id));
       })
-      .catch(() => {});
-  }, [request]);
+      .catch(() => marks.unmark(key, update.id));
+  }, [request, marks]);
 
   const ask = (action, target) => {
     if (!readable) {

@@ -1,6 +1,6 @@
 // The creators screen's snapshot rules and its picture replacement.
 import { describe, expect, it } from 'vitest';
-import { EMPTY_SNAPSHOT, nextSnapshot, tabBadge, withUpdateRead } from './creatorsScreen.js';
+import { EMPTY_SNAPSHOT, nextSnapshot, readMarks, tabBadge, withUpdateRead } from './creatorsScreen.js';
 import { withOwnArtwork } from './creatorRequest.js';
 
 const shown = { ...EMPTY_SNAPSHOT, accountKey: 'a', items: [{ id: 1 }, { id: 2 }], tab: 'directory', nextCursor: '2' };
@@ -24,6 +24,20 @@ describe('the stored snapshot', () => {
     expect(once.items.map((u) => u.unread)).toEqual([false, true]);
     expect(once.counts.unread).toBe(1);
     expect(withUpdateRead(once, 'u1')).toBe(once);
+  });
+
+  it('sends a read mark once per account and keeps it over a list fetched before it', () => {
+    const marks = readMarks();
+    expect([marks.mark('a', 'u1'), marks.mark('a', 'u1')]).toEqual([true, false]);
+    const stale = { ...EMPTY_SNAPSHOT, items: [{ id: 'u1', unread: true }, { id: 'u2', unread: true }], counts: { unread: 2 } };
+    const shown = marks.applyTo('a', stale);
+    expect(shown.items.map((u) => u.unread)).toEqual([false, true]);
+    expect(shown.counts.unread).toBe(1);
+    // A failed mark may be sent again; another account starts with none.
+    marks.unmark('a', 'u1');
+    expect(marks.mark('a', 'u1')).toBe(true);
+    expect(marks.applyTo('b', stale)).toBe(stale);
+    expect(marks.mark('b', 'u1')).toBe(true);
   });
 
   it.each([

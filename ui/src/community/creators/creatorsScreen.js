@@ -72,3 +72,29 @@ export function withUpdateRead(snapshot, updateId) {
     counts: { ...snapshot.counts, unread: Math.max(0, (snapshot.counts.unread || 0) - 1) },
   };
 }
+
+// The updates one account has marked read on this screen. Each is sent once, though the feed's
+// cards are drawn anew whenever the connection is checked; and a list fetched before the service
+// saw a mark still shows that update read. A mark whose request failed may be sent again.
+export function readMarks() {
+  let accountKey = null;
+  let ids = new Set();
+  const of = (key) => {
+    if (key !== accountKey) {
+      accountKey = key;
+      ids = new Set();
+    }
+    return ids;
+  };
+  return {
+    /** False when `updateId` is already marked for this account. */
+    mark(key, updateId) {
+      const marked = of(key);
+      if (marked.has(updateId)) return false;
+      marked.add(updateId);
+      return true;
+    },
+    unmark: (key, updateId) => of(key).delete(updateId),
+    applyTo: (key, snapshot) => [...of(key)].reduce(withUpdateRead, snapshot),
+  };
+}
