@@ -2,6 +2,9 @@
 // other subsystems in their fixed order, `store` registered last.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/setup_application.hpp"
@@ -45,16 +48,28 @@ TEST(SetupApplication, RunsTheStepsInOrderAndRegistersTheStoreLast) {
   test_support::ScratchFolder scratch;
   order.clear();
   fail_updates = false;
-  commands::Application application({});
-  ASSERT_TRUE(app::setup_application(application, scratch / "data"));
-  EXPECT_EQ(order, (std::vector<std::string>{"updates", "checker", "ticker"}));
-  auto store = application.states().get<commands::CoreStore>(commands::STORE_STATE);
-  ASSERT_TRUE(store);
-  EXPECT_TRUE(std::filesystem::exists(scratch / "data" / "preferences-v1.json"));
+  std::weak_ptr<commands::CoreStore> held;
+  {
+    commands::Application application({});
+    ASSERT_TRUE(app::setup_application(application, scratch / "data"));
+    EXPECT_EQ(order, (std::vector<std::string>{"updates", "checker", "ticker"}));
+    auto store = application.states().get<commands::CoreStore>(commands::STORE_STATE);
+    ASSERT_TRUE(store);
+    held = store;
+    EXPECT_TRUE(std::filesystem::exists(scratch / "data" / "preferences-v1.json"));
 
-  exit_runs = 0;
-  app::on_window_destroyed(application);
-  EXPECT_EQ(exit_runs, 1);
+    exit_runs = 0;
+    app::on_window_destroyed(application);
+    EXPECT_EQ(exit_runs, 1);
+  }
+  // The background threads the real steps started hold the Core only while
+  // they work. One still at work when this process runs its static
+  // destructors would crash it (the launcher ends with _Exit instead), so
+  // the test ends once they have let go.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!held.expired() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(held.expired());
 }
 
 TEST(SetupApplication, AFailingStepEndsStartUpWithItsText) {
