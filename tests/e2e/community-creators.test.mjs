@@ -360,7 +360,6 @@ test('the feed marks an update read once, when it is wholly in view in a focused
   await settled();
   // Only the cards wholly inside the window are read; a card partly below it is not.
   const inView = await cards.evaluateAll((nodes) => nodes.map((n) => n.getBoundingClientRect().bottom <= window.innerHeight));
-  console.log('DEBUG', JSON.stringify({ acks: acks(), ids, inView, rects: await cards.evaluateAll((nodes) => nodes.map((n) => [n.getBoundingClientRect().top, n.getBoundingClientRect().bottom, n.querySelector('h3')?.textContent])), h: await page.evaluate(() => [window.innerHeight, window.scrollY, document.scrollingElement.scrollTop]) }));
   assert.deepEqual(acks().sort(), ids.filter((_, i) => inView[i]).sort());
   assert.ok(inView.includes(false));
   for (const n of [1, 2]) await cards.nth(n).scrollIntoViewIfNeeded();
