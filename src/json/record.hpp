@@ -160,6 +160,14 @@ Read<void> read_member_into(In& in, Path& path, T& target) {
   }
 }
 
+// A codec's pull read through its read_into, starting from `value`.
+template <class T, PullReader In>
+Read<T> read_by_filling(In& in, Path& path, T value) {
+  if (auto ok = Codec<T>::read_into(in, path, value); !ok)
+    return std::unexpected(std::move(ok.error()));
+  return value;
+}
+
 // The read of a value already built, for a codec with a pull read.
 template <class T>
 Read<T> read_tree(const Value& v, Path& path) {
@@ -283,9 +291,7 @@ struct Codec<std::string> {
   }
   template <PullReader In>
   static Read<std::string> read(In& in, Path& path) {
-    std::string s;
-    if (auto ok = read_into(in, path, s); !ok) return std::unexpected(std::move(ok.error()));
-    return s;
+    return read_by_filling(in, path, std::string());
   }
   static Read<std::string> read(const Value& v, Path& path) {
     return read_tree<std::string>(v, path);
@@ -406,9 +412,7 @@ struct Codec<std::vector<T>> {
   }
   template <PullReader In>
   static Read<std::vector<T>> read(In& in, Path& path) {
-    std::vector<T> out;
-    if (auto ok = read_into(in, path, out); !ok) return std::unexpected(std::move(ok.error()));
-    return out;
+    return read_by_filling(in, path, std::vector<T>());
   }
   static Read<std::vector<T>> read(const Value& v, Path& path) {
     return read_tree<std::vector<T>>(v, path);
