@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "library/covers.hpp"
+#include "covers/covers.hpp"
 
 namespace {
 

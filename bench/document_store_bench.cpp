@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "documents/document_store.hpp"
 #include "ratio_reporter.hpp"
-#include "runtime/document_store.hpp"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/load_core_documents.hpp"
+#include "documents/document_store.hpp"
 #include "downloads/download_queue_document.hpp"
 #include "library/library_document.hpp"
-#include "library/notification_history.hpp"
+#include "notifications/notification_history.hpp"
 #include "preferences/preferences_document.hpp"
 #include "releases/release_cache.hpp"
-#include "runtime/document_store.hpp"
 
 namespace bench {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "downloads/package_extraction.hpp"
+#include "installation/package_extraction.hpp"
 #include "library/executable_inspection.hpp"
 #include "platform/zip_archive.hpp"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "downloads/preparation_log.hpp"
 #include "platform/process.hpp"
+#include "preparation/preparation_log.hpp"
 #include "ratio_reporter.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "progress/save_reader.hpp"
+#include "progress/readers/save_reader.hpp"
 #include "ratio_reporter.hpp"
 #include "support/saves/bson_writer.hpp"
 

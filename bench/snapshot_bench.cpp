@@ -20,17 +20,17 @@
 
 #include "app/snapshot.hpp"
 #include "core/load_core_documents.hpp"
+#include "documents/document_store.hpp"
 #include "downloads/download_queue_document.hpp"
 #include "full_data_folder.hpp"
 #include "library/library_document.hpp"
 #include "library/library_entries.hpp"
-#include "library/notice_refresh.hpp"
-#include "library/notification_history.hpp"
-#include "library/notifications_loading.hpp"
+#include "notifications/notice_refresh.hpp"
+#include "notifications/notification_history.hpp"
+#include "notifications/notifications_loading.hpp"
 #include "preferences/preferences_document.hpp"
 #include "ratio_reporter.hpp"
 #include "releases/release_cache.hpp"
-#include "runtime/document_store.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "progress/save_reader.hpp"
+#include "progress/readers/save_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto result = progress::read_save_progress(FUZZ_READER_ID, std::span(data, size));

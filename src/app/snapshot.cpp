@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "downloads/preparation_status.hpp"
-#include "library/notice_refresh.hpp"
-#include "library/running_games.hpp"
-#include "runtime/unix_millis.hpp"
+#include "documents/unix_millis.hpp"
+#include "launching/running_games.hpp"
+#include "notifications/notice_refresh.hpp"
+#include "preparation/preparation_status.hpp"
 
 namespace app {
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/release_info.hpp"
 #include "core/core.hpp"
 #include "core/reply_records.hpp"
 #include "downloads/download_queue_document.hpp"
 #include "json/record.hpp"
 #include "library/entry_view.hpp"
 #include "library/library_document.hpp"
-#include "library/notification_history.hpp"
+#include "notifications/notification_history.hpp"
 #include "platform/clock.hpp"
 #include "preferences/preferences_document.hpp"
 #include "progress/automatic_progress_state.hpp"
-#include "releases/release_info.hpp"
 #include "runtime/store.hpp"
 
 namespace app {

@@ -8,8 +8,8 @@
 #include <random>
 
 #include "assets/siphash.hpp"
-#include "runtime/base64.hpp"
 #include "runtime/invariant.hpp"
+#include "text/base64.hpp"
 
 namespace assets {
 

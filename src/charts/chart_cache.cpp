@@ -2,7 +2,7 @@
 
 #include "json/key_order.hpp"
 #include "json/writer.hpp"
-#include "runtime/sha256.hpp"
+#include "text/sha256.hpp"
 
 namespace charts {
 

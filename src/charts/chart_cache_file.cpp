@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "charts/chart_validation.hpp"
+#include "documents/document_store.hpp"
 #include "json/key_order.hpp"
-#include "runtime/document_store.hpp"
 
 namespace charts {
 

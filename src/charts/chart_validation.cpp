@@ -5,7 +5,7 @@
 #include "config/application_config.hpp"
 #include "platform/url.hpp"
 #include "releases/github_hosts.hpp"
-#include "runtime/date_text.hpp"
+#include "text/date_text.hpp"
 
 namespace charts {
 

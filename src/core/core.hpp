@@ -17,12 +17,12 @@
 
 #include "core/reply_records.hpp"
 #include "downloads/download_queue_state.hpp"
-#include "downloads/preparation_job.hpp"
 #include "hub/community_session.hpp"
+#include "launching/tracked_process.hpp"
 #include "library/local_library.hpp"
-#include "library/notification_state.hpp"
-#include "library/tracked_process.hpp"
+#include "notifications/notification_state.hpp"
 #include "preferences/preferences_loading.hpp"
+#include "preparation/preparation_job.hpp"
 #include "progress/automatic_progress_state.hpp"
 #include "releases/release_cache.hpp"
 

@@ -3,15 +3,16 @@
 #include <system_error>
 
 #include "catalogue/registry_validation.hpp"
+#include "core/load_steps.hpp"
+#include "documents/unix_millis.hpp"
 #include "downloads/download_job_validation.hpp"
 #include "downloads/download_queue_restore.hpp"
 #include "library/library_loading.hpp"
-#include "library/notifications_loading.hpp"
+#include "notifications/notifications_loading.hpp"
 #include "platform/fs.hpp"
 #include "preferences/preferences_saving.hpp"
 #include "progress/automatic_progress_loading.hpp"
 #include "releases/release_cache.hpp"
-#include "runtime/unix_millis.hpp"
 
 namespace runtime {
 
@@ -79,8 +80,7 @@ Result<Core> load_core_documents(std::filesystem::path data_folder,
   };
   if (core.notifications.warning) core.warning = *core.notifications.warning;
 
-  // Its failure is already in both warnings; loading goes on regardless.
-  (void)library::refresh_notifications(core, runtime::now_unix_millis(clock));
+  run_load_steps(core, runtime::now_unix_millis(clock));
   return core;
 }
 

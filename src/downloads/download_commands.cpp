@@ -3,13 +3,13 @@
 // files), so the worker's next report sees exactly what the command left.
 #include "commands/command_registry.hpp"
 #include "commands/core_state.hpp"
+#include "core/busy_guard.hpp"
 #include "core/core.hpp"
-#include "downloads/busy_guard.hpp"
+#include "documents/unix_millis.hpp"
 #include "downloads/download_queue.hpp"
 #include "downloads/job_progress.hpp"
 #include "downloads/update_candidates.hpp"
 #include "runtime/store.hpp"
-#include "runtime/unix_millis.hpp"
 
 namespace downloads {
 
@@ -42,7 +42,7 @@ bool online(const runtime::Core& core) {
 Result<std::string> queue_install(const commands::SharedCore& store, const std::string& game_id,
                                   std::uint64_t asset_id) {
   auto core = TRY(store->lock());
-  TRY(downloads::ensure_game_idle(*core, game_id));
+  TRY(runtime::ensure_game_idle(*core, game_id));
   if (!online(*core)) return fail(std::string(downloads::ENABLE_ONLINE_FIRST));
   const auto cached = core->releases.releases.find(game_id);
   if (cached == core->releases.releases.end()) return fail(std::string(CHECK_RELEASE_FIRST));
@@ -59,7 +59,7 @@ Result<QueuedUpdates> queue_updates(const commands::SharedCore& store) {
       candidates.push_back(std::move(*candidate));
   QueuedUpdates counts;
   for (auto& candidate : candidates) {
-    if (!downloads::ensure_game_idle(*core, candidate.game_id)) {
+    if (!runtime::ensure_game_idle(*core, candidate.game_id)) {
       ++counts.skipped;
       continue;
     }

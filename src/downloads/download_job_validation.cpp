@@ -5,8 +5,8 @@
 #include "catalogue/installer_registry.hpp"
 #include "releases/bundled_repository.hpp"
 #include "releases/release_validation.hpp"
-#include "runtime/game_id.hpp"
-#include "runtime/hex_digest.hpp"
+#include "text/game_id.hpp"
+#include "text/hex_digest.hpp"
 
 namespace downloads {
 

@@ -6,10 +6,10 @@
 #include <set>
 
 #include "catalogue/catalogue.hpp"
+#include "documents/document_store.hpp"
 #include "downloads/download_cache.hpp"
 #include "downloads/download_job_validation.hpp"
 #include "platform/fs.hpp"
-#include "runtime/document_store.hpp"
 
 namespace downloads {
 namespace {

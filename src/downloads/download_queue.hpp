@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/release_info.hpp"
 #include "downloads/download_queue_state.hpp"
-#include "releases/release_info.hpp"
 #include "runtime/result.hpp"
 
 namespace downloads {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/game_id.hpp"
+#include "text/game_id.hpp"
 
 namespace downloads {
 namespace {

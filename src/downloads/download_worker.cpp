@@ -18,7 +18,7 @@
 #include "platform/fs.hpp"
 #include "platform/output_file.hpp"
 #include "releases/release_client.hpp"
-#include "runtime/hex_digest.hpp"
+#include "text/hex_digest.hpp"
 
 namespace downloads {
 namespace {

@@ -6,6 +6,7 @@
 #include "hub/collectibles_request.hpp"
 #include "platform/play_clock.hpp"
 #include "progress/progress_observations.hpp"
+#include "progress/progress_sync.hpp"
 
 namespace hub {
 namespace {
@@ -101,6 +102,13 @@ Result<json::Value> collectible_request_body(const commands::SharedCore& store, 
 }
 
 namespace {
+
+// The progress pass reports its unlocks through this account's request.
+const progress::CollectiblesSendRegistration collectibles_send{
+    [](const std::string& action, const json::Value& data,
+       const std::optional<std::string>& token) {
+      return send_collectibles_request(action, data, token);
+    }};
 
 const commands::CommandRegistration collectible_command{commands::async_command(
     "collectible_request",

@@ -7,8 +7,8 @@
 #include "commands/ask_local_path.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/command_tasks.hpp"
-#include "runtime/base64.hpp"
-#include "runtime/image_header.hpp"
+#include "text/base64.hpp"
+#include "text/image_header.hpp"
 
 namespace hub {
 namespace {

@@ -7,7 +7,7 @@
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "platform/url.hpp"
-#include "runtime/base64.hpp"
+#include "text/base64.hpp"
 
 namespace hub {
 namespace {

@@ -6,7 +6,7 @@ namespace json {
 
 // Lists whose storage is at least this large are filled in huge pages.
 inline constexpr std::size_t LARGE_LIST_BYTES = 4u << 20;
-// platform::ask_for_huge_pages, kept out of this header, which every record
+// runtime::ask_for_huge_pages, kept out of this header, which every record
 // includes (it brings <sys/mman.h>).
 void ask_for_huge_pages(const void* data, std::size_t size);
 

@@ -3,12 +3,12 @@
 #include <charconv>
 #include <cstdio>
 
-#include "platform/huge_pages.hpp"
+#include "runtime/huge_pages.hpp"
 
 namespace json {
 
 void ask_for_huge_pages(const void* data, std::size_t size) {
-  platform::ask_for_huge_pages(data, size);
+  runtime::ask_for_huge_pages(data, size);
 }
 
 namespace {

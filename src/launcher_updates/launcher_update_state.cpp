@@ -1,6 +1,6 @@
 #include "launcher_updates/launcher_update_state.hpp"
 
-#include "runtime/unix_millis.hpp"
+#include "documents/unix_millis.hpp"
 
 namespace launcher_updates {
 namespace {

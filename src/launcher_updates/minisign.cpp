@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/base64.hpp"
+#include "text/base64.hpp"
 
 namespace launcher_updates {
 namespace {

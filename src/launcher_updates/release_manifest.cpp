@@ -1,7 +1,7 @@
 #include "launcher_updates/release_manifest.hpp"
 
 #include "platform/url.hpp"
-#include "runtime/date_text.hpp"
+#include "text/date_text.hpp"
 
 namespace launcher_updates {
 namespace {

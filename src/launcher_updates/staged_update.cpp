@@ -1,10 +1,10 @@
 #include "launcher_updates/staged_update.hpp"
 
 #include "config/application_config.hpp"
+#include "documents/document_store.hpp"
 #include "launcher_updates/update_records.hpp"
 #include "launcher_updates/update_storage.hpp"
-#include "runtime/document_store.hpp"
-#include "runtime/sha256.hpp"
+#include "text/sha256.hpp"
 
 namespace launcher_updates {
 

@@ -5,7 +5,7 @@
 #include "launcher_updates/update_records.hpp"
 #include "launcher_updates/update_storage.hpp"
 #include "platform/http.hpp"
-#include "runtime/sha256.hpp"
+#include "text/sha256.hpp"
 
 namespace launcher_updates {
 namespace {

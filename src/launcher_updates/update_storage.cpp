@@ -1,7 +1,7 @@
 #include "launcher_updates/update_storage.hpp"
 
+#include "documents/document_store.hpp"
 #include "launcher_updates/update_records.hpp"
-#include "runtime/document_store.hpp"
 
 namespace launcher_updates {
 

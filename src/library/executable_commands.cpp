@@ -6,14 +6,14 @@
 #include "commands/ask_local_path.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/core_state.hpp"
+#include "core/busy_guard.hpp"
 #include "core/core.hpp"
-#include "downloads/busy_guard.hpp"
+#include "documents/unix_millis.hpp"
 #include "library/entry_view.hpp"
 #include "library/executable_import.hpp"
 #include "library/library_entries.hpp"
 #include "runtime/store.hpp"
-#include "runtime/unix_millis.hpp"
-#include "runtime/user_text.hpp"
+#include "text/user_text.hpp"
 
 namespace {
 
@@ -25,7 +25,7 @@ Result<std::optional<library::LibraryEntryView>> import_executable(
   if (id_arg) {
     game_id = *id_arg;
     auto core = TRY(store->lock());
-    TRY(downloads::ensure_game_idle(*core, game_id));
+    TRY(runtime::ensure_game_idle(*core, game_id));
     if (auto project = catalogue::find_catalogue_project(game_id)) {
       title = project->title;
     } else if (auto entry = core->library.entries.find(game_id);
@@ -53,7 +53,7 @@ Result<std::optional<library::LibraryEntryView>> import_executable(
 
   auto core = TRY(store->lock());
   if (!id_arg) game_id = library::free_custom_game_id(core->library, runtime::now_unix_millis());
-  TRY(downloads::ensure_game_idle(*core, game_id));
+  TRY(runtime::ensure_game_idle(*core, game_id));
   // The executable is inspected and hashed under the lock: the entry must be
   // stored for exactly the file that was checked, and a second import of the
   // same game must not interleave with this one.
@@ -76,7 +76,7 @@ Status choose_working_directory(commands::Application& app, const commands::Shar
     if (!folder) return {};
   }
   auto core = TRY(store->lock());
-  TRY(downloads::ensure_game_idle(*core, game_id));
+  TRY(runtime::ensure_game_idle(*core, game_id));
   return library::set_working_directory(core->library, game_id, folder);
 }
 

@@ -2,8 +2,8 @@
 
 #include "library/executable_inspection.hpp"
 #include "library/library_entries.hpp"
-#include "runtime/game_id.hpp"
-#include "runtime/user_text.hpp"
+#include "text/game_id.hpp"
+#include "text/user_text.hpp"
 
 namespace library {
 

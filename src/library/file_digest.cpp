@@ -9,7 +9,7 @@
 
 #include "library/executable_inspection.hpp"
 #include "library/file_digest.hpp"
-#include "runtime/sha256.hpp"
+#include "text/sha256.hpp"
 
 namespace library {
 

@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "catalogue/release_info.hpp"
 #include "json/record.hpp"
-#include "releases/release_info.hpp"
 
 namespace library {
 

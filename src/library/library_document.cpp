@@ -1,8 +1,8 @@
 #include "library/library_document.hpp"
 
 #include "library/launch_arguments.hpp"
-#include "runtime/game_id.hpp"
-#include "runtime/hex_digest.hpp"
+#include "text/game_id.hpp"
+#include "text/hex_digest.hpp"
 
 namespace library {
 

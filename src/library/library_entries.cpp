@@ -1,9 +1,9 @@
 #include "library/library_entries.hpp"
 
 #include "catalogue/installer_registry.hpp"
+#include "documents/document_store.hpp"
+#include "documents/unix_millis.hpp"
 #include "library/executable_inspection.hpp"
-#include "runtime/document_store.hpp"
-#include "runtime/unix_millis.hpp"
 
 namespace library {
 namespace {

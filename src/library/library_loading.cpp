@@ -1,7 +1,7 @@
 #include "library/library_loading.hpp"
 
-#include "runtime/document_presence.hpp"
-#include "runtime/document_store.hpp"
+#include "documents/document_presence.hpp"
+#include "documents/document_store.hpp"
 
 namespace library {
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "preferences/tags.hpp"
-#include "runtime/game_id.hpp"
+#include "text/game_id.hpp"
 
 namespace preferences {
 namespace {

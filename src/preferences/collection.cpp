@@ -4,9 +4,9 @@
 #include <set>
 
 #include "preferences/game_preferences.hpp"
-#include "runtime/game_id.hpp"
-#include "runtime/unicode_text.hpp"
-#include "runtime/user_text.hpp"
+#include "text/game_id.hpp"
+#include "text/unicode_text.hpp"
+#include "text/user_text.hpp"
 
 namespace preferences {
 namespace {

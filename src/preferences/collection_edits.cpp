@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/user_text.hpp"
+#include "text/user_text.hpp"
 
 namespace preferences {
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "documents/clock_tolerance.hpp"
 #include "preferences/preferences_validation.hpp"
 #include "preferences/tags.hpp"
-#include "runtime/clock_tolerance.hpp"
-#include "runtime/game_id.hpp"
-#include "runtime/user_text.hpp"
+#include "text/game_id.hpp"
+#include "text/user_text.hpp"
 
 namespace preferences {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "documents/clock_tolerance.hpp"
 #include "preferences/collection.hpp"
 #include "preferences/tags.hpp"
-#include "runtime/clock_tolerance.hpp"
-#include "runtime/game_id.hpp"
-#include "runtime/hex_digest.hpp"
-#include "runtime/user_text.hpp"
+#include "text/game_id.hpp"
+#include "text/hex_digest.hpp"
+#include "text/user_text.hpp"
 
 namespace preferences {
 

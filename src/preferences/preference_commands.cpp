@@ -7,6 +7,7 @@
 #include "commands/core_state.hpp"
 #include "core/core.hpp"
 #include "core/ensure_known_game.hpp"
+#include "documents/unix_millis.hpp"
 #include "platform/local_time.hpp"
 #include "preferences/bulk_library_edit.hpp"
 #include "preferences/collection_edits.hpp"
@@ -14,7 +15,6 @@
 #include "preferences/game_preference_edits.hpp"
 #include "preferences/preferences_validation.hpp"
 #include "runtime/store.hpp"
-#include "runtime/unix_millis.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "runtime/clock_tolerance.hpp"
-#include "runtime/game_id.hpp"
+#include "documents/clock_tolerance.hpp"
+#include "text/game_id.hpp"
 
 namespace preferences {
 

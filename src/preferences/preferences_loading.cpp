@@ -1,8 +1,8 @@
 #include "preferences/preferences_loading.hpp"
 
+#include "documents/document_presence.hpp"
+#include "documents/document_store.hpp"
 #include "preferences/preferences_validation.hpp"
-#include "runtime/document_presence.hpp"
-#include "runtime/document_store.hpp"
 
 namespace preferences {
 

@@ -1,7 +1,7 @@
 #include "preferences/preferences_saving.hpp"
 
+#include "documents/document_store.hpp"
 #include "preferences/preferences_validation.hpp"
-#include "runtime/document_store.hpp"
 
 namespace preferences {
 

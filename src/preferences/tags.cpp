@@ -1,7 +1,7 @@
 #include "preferences/tags.hpp"
 
 #include "preferences/collection.hpp"
-#include "runtime/user_text.hpp"
+#include "text/user_text.hpp"
 
 namespace preferences {
 

@@ -1,9 +1,9 @@
 #include "progress/automatic_progress_loading.hpp"
 
-#include "runtime/clock_tolerance.hpp"
-#include "runtime/document_presence.hpp"
-#include "runtime/document_store.hpp"
-#include "runtime/hex_digest.hpp"
+#include "documents/clock_tolerance.hpp"
+#include "documents/document_presence.hpp"
+#include "documents/document_store.hpp"
+#include "text/hex_digest.hpp"
 
 namespace progress {
 

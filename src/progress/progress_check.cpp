@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "core/core.hpp"
+#include "documents/document_store.hpp"
+#include "documents/unix_millis.hpp"
 #include "progress/achievement_registry.hpp"
 #include "progress/progress_rules.hpp"
 #include "progress/progress_sync.hpp"
 #include "progress/save_folder_scan.hpp"
 #include "progress/save_roots.hpp"
-#include "runtime/document_store.hpp"
-#include "runtime/unix_millis.hpp"
 
 namespace progress {
 namespace {

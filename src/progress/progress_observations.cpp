@@ -1,7 +1,7 @@
 #include "progress/progress_observations.hpp"
 
 #include "json/writer.hpp"
-#include "runtime/sha256.hpp"
+#include "text/sha256.hpp"
 
 namespace progress {
 namespace {

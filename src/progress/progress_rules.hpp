@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "json/value.hpp"
-#include "progress/save_reader.hpp"
+#include "progress/readers/save_reader.hpp"
 
 namespace progress {
 

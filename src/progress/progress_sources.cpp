@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "documents/document_store.hpp"
 #include "progress/achievement_registry.hpp"
-#include "runtime/document_store.hpp"
 
 namespace progress {
 

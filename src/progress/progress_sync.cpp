@@ -1,7 +1,8 @@
 #include "progress/progress_sync.hpp"
 
+#include <utility>
+
 #include "core/core.hpp"
-#include "hub/collectibles_request.hpp"
 #include "platform/play_clock.hpp"
 #include "progress/progress_observations.hpp"
 
@@ -64,8 +65,17 @@ void record_outcome(AutomaticProgressState& state, bool synced, std::vector<std:
 
 }  // namespace
 
+static CollectiblesSend& registered_send() {
+  static CollectiblesSend send;
+  return send;
+}
+
+CollectiblesSendRegistration::CollectiblesSendRegistration(CollectiblesSend send) {
+  registered_send() = std::move(send);
+}
+
 ProgressSyncServices default_progress_sync_services() {
-  return {&platform::play_clock(), &hub::send_collectibles_request};
+  return {&platform::play_clock(), registered_send()};
 }
 
 void run_progress_sync(const commands::SharedCore& store, const ProgressSyncServices& services) {

@@ -15,13 +15,23 @@
 
 namespace progress {
 
+// One request to the collectibles account: the action, its data and the
+// session's token.
+using CollectiblesSend = std::function<Result<json::Value>(
+    const std::string& action, const json::Value& data, const std::optional<std::string>& token)>;
+
+// The hub registers its request from its own file, as a subsystem registers
+// a command, so the progress, which the hub reads, does not depend on it.
+struct CollectiblesSendRegistration {
+  explicit CollectiblesSendRegistration(CollectiblesSend send);
+};
+
 struct ProgressSyncServices {
   // Its monotonic reading dates the session (platform::play_clock()).
   const platform::Clock* clock = nullptr;
-  std::function<Result<json::Value>(const std::string& action, const json::Value& data,
-                                    const std::optional<std::string>& token)>
-      send;
+  CollectiblesSend send;
 };
+// The play clock and the registered request.
 ProgressSyncServices default_progress_sync_services();
 
 void run_progress_sync(const commands::SharedCore& store,

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "runtime/sha256.hpp"
+#include "text/sha256.hpp"
 
 namespace progress {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/fs.hpp"
+#include "progress/readers/save_reader.hpp"
 #include "progress/save_read_cache.hpp"
-#include "progress/save_reader.hpp"
 #include "runtime/result.hpp"
 
 namespace progress {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/fs.hpp"
-#include "progress/save_reader.hpp"
+#include "progress/readers/save_reader.hpp"
 #include "runtime/result.hpp"
 
 namespace progress {

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "documents/document_store.hpp"
 #include "releases/reviewed_release_snapshot.hpp"
-#include "runtime/document_store.hpp"
 
 namespace releases {
 

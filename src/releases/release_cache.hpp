@@ -10,9 +10,9 @@
 #include <string_view>
 #include <tuple>
 
+#include "catalogue/release_info.hpp"
 #include "json/record.hpp"
 #include "platform/fs.hpp"
-#include "releases/release_info.hpp"
 #include "runtime/result.hpp"
 #include "runtime/shared.hpp"
 

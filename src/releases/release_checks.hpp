@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/release_info.hpp"
 #include "commands/core_state.hpp"
 #include "core/reply_records.hpp"
-#include "releases/release_info.hpp"
 #include "runtime/result.hpp"
 
 namespace releases {

@@ -2,9 +2,9 @@
 
 #include "catalogue/installer_registry.hpp"
 #include "config/application_config.hpp"
+#include "documents/unix_millis.hpp"
 #include "releases/github_hosts.hpp"
 #include "releases/release_validation.hpp"
-#include "runtime/unix_millis.hpp"
 
 namespace releases {
 

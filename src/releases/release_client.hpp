@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/release_info.hpp"
 #include "platform/http.hpp"
 #include "releases/github_records.hpp"
-#include "releases/release_info.hpp"
 #include "runtime/result.hpp"
 
 namespace releases {

@@ -4,7 +4,7 @@
 
 #include "platform/url.hpp"
 #include "releases/github_hosts.hpp"
-#include "runtime/unicode_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace releases {
 namespace {

@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "catalogue/installer_registry.hpp"
+#include "catalogue/release_info.hpp"
 #include "library/library_document.hpp"
 #include "releases/bundled_repository.hpp"
 #include "releases/github_records.hpp"
-#include "releases/release_info.hpp"
 #include "runtime/result.hpp"
 
 namespace releases {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "documents/document_store.hpp"
 #include "json/key_order.hpp"
 #include "json/writer.hpp"
-#include "runtime/document_store.hpp"
 #include "support/chart_documents.hpp"
 #include "support/core_fixtures.hpp"
 

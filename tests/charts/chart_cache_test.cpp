@@ -5,8 +5,8 @@
 #include "charts/chart_cache.hpp"
 #include "json/reader.hpp"
 #include "json/record.hpp"
-#include "runtime/sha256.hpp"
 #include "support/record_reading.hpp"
+#include "text/sha256.hpp"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "charts/chart_cache_file.hpp"
 #include "commands/command_tasks.hpp"
+#include "documents/document_store.hpp"
 #include "json/key_order.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
-#include "runtime/document_store.hpp"
 #include "support/chart_documents.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/fake_chart_service.hpp"

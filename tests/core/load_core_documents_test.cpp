@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "library/notifications_loading.hpp"
+#include "notifications/notice_refresh.hpp"
+#include "notifications/notifications_loading.hpp"
 
 #include "support/core_fixtures.hpp"
 #include "support/fake_clock.hpp"

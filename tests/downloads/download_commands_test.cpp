@@ -7,10 +7,10 @@
 
 #include "commands/core_state.hpp"
 #include "core/core.hpp"
+#include "documents/document_store.hpp"
 #include "downloads/download_queue.hpp"
 #include "downloads/job_progress.hpp"
 #include "json/reader.hpp"
-#include "runtime/document_store.hpp"
 #include "support/command_calls.hpp"
 #include "support/download_fixtures.hpp"
 #include "support/fake_clock.hpp"

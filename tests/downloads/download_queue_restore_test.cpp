@@ -7,9 +7,9 @@
 #include <string>
 
 #include "catalogue/installer_registry.hpp"
+#include "documents/document_store.hpp"
 #include "downloads/download_job_validation.hpp"
 #include "releases/release_cache.hpp"
-#include "runtime/document_store.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/download_fixtures.hpp"
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "core/core.hpp"
+#include "documents/document_store.hpp"
 #include "downloads/download_queue.hpp"
 #include "releases/release_client.hpp"
-#include "runtime/document_store.hpp"
 #include "support/download_fixtures.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_server.hpp"

@@ -16,13 +16,13 @@
 #include "core/load_core_documents.hpp"
 #include "downloads/download_queue.hpp"
 #include "downloads/download_scheduler.hpp"
-#include "downloads/installation.hpp"
 #include "downloads/job_progress.hpp"
-#include "library/game_launch.hpp"
+#include "installation/installation.hpp"
+#include "launching/game_launch.hpp"
 #include "library/library_entries.hpp"
-#include "library/notifications_loading.hpp"
+#include "notifications/notice_refresh.hpp"
+#include "notifications/notifications_loading.hpp"
 #include "platform/http.hpp"
-#include "runtime/sha256.hpp"
 #include "support/command_calls.hpp"
 #include "support/download_fixtures.hpp"
 #include "support/fake_clock.hpp"
@@ -30,6 +30,7 @@
 #include "support/launch_fixtures.hpp"
 #include "support/test_ca.hpp"
 #include "support/zip_writer.hpp"
+#include "text/sha256.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "runtime/base64.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/launch_fixtures.hpp"
+#include "text/base64.hpp"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "hub/community_areas.hpp"
 #include "hub/community_commands.hpp"
-#include "support/web_service_fixture.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
-#include "runtime/base64.hpp"
+#include "support/web_service_fixture.hpp"
+#include "text/base64.hpp"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "json/reader.hpp"
 #include "launcher_updates/update_storage.hpp"
 #include "platform/http.hpp"
-#include "runtime/sha256.hpp"
 #include "support/command_calls.hpp"
 #include "support/fake_clock.hpp"
 #include "support/launcher_update_fixtures.hpp"
+#include "text/sha256.hpp"
 
 namespace {
 

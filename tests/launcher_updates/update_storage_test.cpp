@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "launcher_updates/staged_update.hpp"
-#include "runtime/sha256.hpp"
 #include "support/command_calls.hpp"
 #include "support/launcher_update_fixtures.hpp"
+#include "text/sha256.hpp"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include "commands/core_state.hpp"
 #include "core/core.hpp"
+#include "documents/document_store.hpp"
 #include "json/reader.hpp"
+#include "launching/play_tracking.hpp"
 #include "library/library_entries.hpp"
-#include "library/play_tracking.hpp"
 #include "platform/play_clock.hpp"
-#include "runtime/document_store.hpp"
 #include "support/command_calls.hpp"
 #include "support/launch_fixtures.hpp"
 

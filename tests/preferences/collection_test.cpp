@@ -7,8 +7,8 @@
 
 #include "json/record.hpp"
 #include "preferences/collection.hpp"
-#include "runtime/unicode_text.hpp"
 #include "support/record_reading.hpp"
+#include "text/unicode_text.hpp"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <latch>
 #include <thread>
 
+#include "documents/document_store.hpp"
 #include "progress/progress_sources.hpp"
-#include "runtime/document_store.hpp"
-#include "runtime/sha256.hpp"
 #include "support/fake_clock.hpp"
 #include "support/launch_fixtures.hpp"
 #include "support/progress_fixtures.hpp"
+#include "text/sha256.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "catalogue/installer_registry.hpp"
 #include "releases/release_client.hpp"
-#include "runtime/unicode_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "catalogue/installer_registry.hpp"
 #include "releases/release_cache.hpp"
-#include "runtime/sha256.hpp"
+#include "text/sha256.hpp"
 
 namespace test_support {
 

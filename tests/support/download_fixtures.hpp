@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/release_info.hpp"
 #include "core/core.hpp"
 #include "downloads/download_queue_document.hpp"
-#include "releases/release_info.hpp"
 #include "runtime/store.hpp"
 #include "support/launch_fixtures.hpp"
 

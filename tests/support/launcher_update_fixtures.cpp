@@ -9,9 +9,9 @@
 #include "launcher_updates/update_records.hpp"
 #include "launcher_updates/update_storage.hpp"
 #include "platform/http.hpp"
-#include "runtime/base64.hpp"
-#include "runtime/sha256.hpp"
 #include "support/test_ca.hpp"
+#include "text/base64.hpp"
+#include "text/sha256.hpp"
 
 namespace test_support {
 namespace {

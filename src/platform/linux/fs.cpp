@@ -13,7 +13,7 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/huge_pages.hpp"
+#include "runtime/huge_pages.hpp"
 
 namespace platform {
 namespace {
@@ -212,7 +212,7 @@ class LocalFileSystem final : public FileSystem {
     std::string out;
     bool failed = false;
     out.resize_and_overwrite(size + 1, [&](char* data, std::size_t room) {
-      ask_for_huge_pages(data, room);
+      runtime::ask_for_huge_pages(data, room);
       const auto got = read_fully(fd.get(), data, room);
       failed = !got;
       return got.value_or(0);

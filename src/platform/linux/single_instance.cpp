@@ -11,7 +11,7 @@
 #include <cstring>
 #include <thread>
 
-#include "runtime/sha256.hpp"
+#include "text/sha256.hpp"
 
 namespace platform {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/update_installer.hpp"
-#include "runtime/sha256.hpp"
+#include "text/sha256.hpp"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../save_loop_document.hpp"
-#include "runtime/document_store.hpp"
+#include "documents/document_store.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

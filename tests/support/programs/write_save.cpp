@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "runtime/sha256.hpp"
 #include "support/saves/bson_writer.hpp"
+#include "text/sha256.hpp"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 4) return 2;

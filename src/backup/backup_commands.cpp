@@ -1,0 +1,76 @@
+// The commands that move library backups between the library and files the
+// user picks: exporting, and merging one back. The dialogs and the hashing
+// run without the Core lock; only the checks and the changes hold it.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "backup/backup.hpp"
+#include "commands/ask_local_path.hpp"
+#include "commands/command_registry.hpp"
+#include "commands/command_tasks.hpp"
+#include "commands/core_state.hpp"
+#include "core/core.hpp"
+#include "documents/document_store.hpp"
+#include "documents/unix_millis.hpp"
+#include "runtime/store.hpp"
+
+namespace {
+
+constexpr std::string_view INTERRUPTED = "The file work was interrupted.";
+
+const platform::FileFilter BACKUP_FILTER{"Library backup", {"json"}};
+
+Result<bool> export_backup(commands::Application& app, const commands::SharedCore& store) {
+  const auto answer = TRY(commands::ask_local_path(app, platform::DialogKind::save_file,
+                                                   {.title = "Export local library backup",
+                                                    .filters = {BACKUP_FILTER},
+                                                    .default_name = "lanternoak-library.json",
+                                                    .start_folder = {}},
+                                                   "Choose a local file."));
+  if (!answer) return false;
+  auto core = TRY(store->lock());
+  TRY(runtime::save_local_document(*answer, library::make_backup(*core)));
+  return true;
+}
+
+Result<std::string> import_backup(commands::Application& app, const commands::SharedCore& store) {
+  const auto answer = TRY(commands::ask_local_path(app, platform::DialogKind::open_file,
+                                                   {.title = "Merge a local library backup",
+                                                    .filters = {BACKUP_FILTER},
+                                                    .default_name = {},
+                                                    .start_folder = {}},
+                                                   "Choose a local file."));
+  if (!answer) return std::string(library::BACKUP_IMPORT_CANCELLED);
+  auto backup = TRY(library::read_backup(*answer, runtime::now_unix_millis()));
+
+  std::set<std::string> existing;
+  {
+    auto core = TRY(store->lock());
+    // Refused early so nothing is hashed in vain; checked again below.
+    if (!core->running_games.empty() || library::has_download_in_progress(core->downloads.jobs))
+      return fail(std::string(library::BACKUP_BLOCKED));
+    for (const auto& [id, entry] : core->library.entries) existing.insert(id);
+  }
+  // Hashing up to 500 executables under the lock would stall every other
+  // command; the merge re-checks that each file is still the one hashed.
+  auto checks = commands::run_blocking<std::map<std::string, library::ExecutableCheck>>(
+      [&backup, &existing]() -> Result<std::map<std::string, library::ExecutableCheck>> {
+        return library::check_backup_executables(backup, existing);
+      },
+      INTERRUPTED);
+  if (!checks) return std::unexpected(checks.error());
+
+  auto core = TRY(store->lock());
+  auto counts = TRY(library::merge_backup(*core, backup, *checks, runtime::now_unix_millis()));
+  return library::backup_summary(counts);
+}
+
+const commands::CommandRegistration export_command{commands::async_command(
+    "export_backup", commands::params(commands::application, commands::store), &export_backup)};
+const commands::CommandRegistration import_command{commands::async_command(
+    "import_backup", commands::params(commands::application, commands::store), &import_backup)};
+
+}  // namespace

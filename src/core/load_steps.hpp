@@ -1,0 +1,27 @@
+#pragma once
+// The work a subsystem adds to the end of loading the Core, once every
+// document is in: registered from the subsystem's own file, as a command
+// is, so loading names no subsystem's services (the notifications derive
+// their first notices here).
+//
+//   const runtime::LoadStepRegistration step{[](runtime::Core& core, std::uint64_t now) { ... }};
+//
+// Steps run in registration order, with the Core not yet shared, so no lock
+// is taken. A step cannot fail loading: it records its own failure in the
+// Core's warnings.
+#include <cstdint>
+#include <functional>
+
+namespace runtime {
+
+struct Core;
+
+using LoadStep = std::function<void(Core&, std::uint64_t now)>;
+
+struct LoadStepRegistration {
+  explicit LoadStepRegistration(LoadStep step);
+};
+
+void run_load_steps(Core& core, std::uint64_t now);
+
+}  // namespace runtime

@@ -1,0 +1,223 @@
+#include "installation/installation.hpp"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "documents/unix_millis.hpp"
+#include "downloads/download_queue.hpp"
+#include "installation/installed_files.hpp"
+#include "installation/staging.hpp"
+#include "installation/user_file_preservation.hpp"
+#include "library/executable_inspection.hpp"
+#include "library/library_entries.hpp"
+#include "text/ascii_text.hpp"
+#include "text/hex_digest.hpp"
+
+namespace downloads {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunFolders {
+  fs::path games;
+  fs::path game;
+  fs::path staging;
+  fs::path version;
+};
+
+Result<RunFolders> prepare_game_folder(const fs::path& data_folder, const Job& job,
+                                       std::uint64_t stamp) {
+  RunFolders folders;
+  folders.games = data_folder / "games";
+  folders.game = folders.games / job.game_id;
+  std::error_code error;
+  fs::create_directories(folders.game, error);
+  if (error) return fail("Could not create the game library.");
+  if (library::is_link_path(folders.game) || library::is_link_path(folders.games)) {
+    return fail("Managed game folders cannot be links.");
+  }
+  const std::string suffix = std::to_string(job.asset.id) + "-" + std::to_string(stamp);
+  folders.staging = folders.game / ("stage-" + suffix);
+  folders.version = folders.game / ("release-" + suffix);
+  return folders;
+}
+
+// A failed or stopped run takes away what it made; a recorded one keeps it.
+struct LedgerCleanup {
+  StagingLedger& ledger;
+  ~LedgerCleanup() { ledger.remove_all(); }
+};
+
+Status refuse_activation(const runtime::Core& core, const Job& job) {
+  const auto& jobs = core.downloads.jobs;
+  const auto live = std::ranges::find(jobs, job.id, &Job::id);
+  if (live != jobs.end() && (live->status == job_status_text(JobStatus::paused) ||
+                             live->status == job_status_text(JobStatus::cancelled))) {
+    return fail(std::string(PAUSED_BEFORE_ACTIVATION));
+  }
+  if (core.running_games.contains(job.game_id) || core.running_preparations.contains(job.game_id)) {
+    return fail(std::string(CLOSE_GAME_BEFORE_ACTIVATION));
+  }
+  return {};
+}
+
+// One rename within the game folder that never replaces anything, then the
+// game folder's entries flushed so the new name survives a power loss.
+Status activate(const RunFolders& folders) {
+  if (::renameat2(AT_FDCWD, folders.staging.c_str(), AT_FDCWD, folders.version.c_str(),
+                  RENAME_NOREPLACE) != 0) {
+    return fail("Could not activate the staged installation.");
+  }
+  const int game = ::open(folders.game.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (game >= 0) {
+    ::fsync(game);
+    ::close(game);
+  }
+  return {};
+}
+
+library::InstalledVersion new_version_record(const Job& job, const RunFolders& folders,
+                                             const fs::path& executable_relative,
+                                             bool data_prepared, StagedPackage staged) {
+  library::InstalledVersion version;
+  version.root = folders.version;
+  version.executable = folders.version / executable_relative;
+  version.version = job.release.tag;
+  version.release_id = job.release.release_id;
+  version.asset_id = job.asset.id;
+  version.asset_name = job.asset.name;
+  version.asset_url = job.asset.url;
+  version.release_url = job.release.url;
+  version.digest = runtime::ascii_lowered(job.asset.sha256.value_or(""));
+  version.integrity_source = job.asset.integrity_source;
+  version.dependency = job.asset.dependency;
+  version.data_prepared = data_prepared;
+  version.archive_bytes = job.asset.size;
+  version.bytes = library::manifest_bytes(staged.files);
+  version.files = std::move(staged.files);
+  return version;
+}
+
+// The versions the library stops keeping once `recorded` replaces the
+// entry's current one.
+std::vector<library::InstalledVersion> versions_dropped(const library::Entry* entry) {
+  if (!entry || !entry->managed) return {};
+  std::vector<library::InstalledVersion> all{entry->managed->current};
+  all.insert(all.end(), entry->managed->previous.begin(), entry->managed->previous.end());
+  if (all.size() <= library::MAX_PREVIOUS_VERSIONS) return {};
+  return {all.begin() + library::MAX_PREVIOUS_VERSIONS, all.end()};
+}
+
+struct Activated {
+  std::vector<library::InstalledVersion> dropped;
+  Status outcome;
+};
+
+// Steps under the one hold of the lock: the refusals, the rename, the
+// library record and the job's completion.
+Result<Activated> activate_and_record(runtime::Core& core, const Job& job,
+                                      const RunFolders& folders, StagedPackage staged,
+                                      bool data_prepared, std::uint64_t total_bytes,
+                                      StagingLedger& ledger, const InstallationServices& services) {
+  TRY(refuse_activation(core, job));
+  const fs::path executable_relative =
+      TRY(staged_executable_path(staged.executable, folders.staging));
+  TRY(activate(folders));
+  ledger.moved_to(folders.version);
+
+  const library::Entry* entry = library::find_library_entry(core.library, job.game_id);
+  Activated activated{versions_dropped(entry), {}};
+  TRY(library::record_managed_installation(
+      core.library, job.game_id, job.title,
+      new_version_record(job, folders, executable_relative, data_prepared, std::move(staged)),
+      *services.clock));
+  ledger.keep();
+
+  Job* live = edit_job_by_id(core.downloads.jobs, job.id);
+  if (live == nullptr) {
+    activated.outcome = fail("Download removed.");
+    return activated;
+  }
+  live->status = job_status_text(JobStatus::complete);
+  live->downloaded = total_bytes;
+  live->speed = 0;
+  live->progress = 100;
+  live->error.clear();
+  // The version is installed and recorded: a failed save must not invite a
+  // reinstall that would shift the kept versions, so the job stays complete
+  // and the page learns of the save through the warning.
+  if (auto saved = services.save_download_queue(core.downloads); !saved) {
+    core.warning = saved.error();
+  }
+  return activated;
+}
+
+}  // namespace
+
+Result<fs::path> staged_executable_path(const fs::path& executable, const fs::path& staging) {
+  const fs::path normal = executable.lexically_normal();
+  if (normal == staging.lexically_normal() || !library::lies_within(normal, staging)) {
+    return fail("Invalid staged executable.");
+  }
+  return normal.lexically_relative(staging);
+}
+
+std::optional<library::InstalledVersion> previous_version_record(const library::Entry& entry) {
+  if (!entry.managed) return std::nullopt;
+  return entry.managed->current;
+}
+
+bool keeps_data_prepared(const Job& job, const library::InstalledVersion& previous) {
+  return previous.data_prepared &&
+         runtime::same_digest(previous.digest, job.asset.sha256.value_or(""));
+}
+
+Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store, const Job& job,
+                              const fs::path& data_folder,
+                              const std::vector<fs::path>& verified_files,
+                              std::uint64_t total_bytes, const InstallationServices& services) {
+  const RunFolders folders =
+      TRY(prepare_game_folder(data_folder, job, runtime::now_unix_millis(*services.clock)));
+  StagingLedger ledger(folders.staging);
+  LedgerCleanup cleanup{ledger};
+
+  const JobProgressContext context{services.update_job_progress, job.id, total_bytes};
+  StagedPackage staged = TRY(stage_package(job, verified_files, folders.staging, context, ledger));
+  TRY(library::inspect_executable(staged.executable));
+
+  std::optional<library::InstalledVersion> previous;
+  {
+    auto core = TRY(store->lock());
+    if (const auto* entry = library::find_library_entry(core->library, job.game_id)) {
+      previous = previous_version_record(*entry);
+    }
+  }
+  bool data_prepared = false;
+  if (previous) {
+    data_prepared = keeps_data_prepared(job, *previous);
+    TRY(preserve_user_files(*previous, folders.staging, staged.executable, ledger));
+  }
+  TRY(services.update_job_progress(job.id, total_bytes, 0, JobStatus::activating, 100));
+
+  Activated activated;
+  {
+    auto core = TRY(store->lock());
+    activated = TRY(activate_and_record(*core, job, folders, std::move(staged), data_prepared,
+                                        total_bytes, ledger, services));
+  }
+  // A version the library no longer keeps loses its unchanged engine files;
+  // its saves and changed files stay.
+  for (const auto& dropped : activated.dropped) (void)remove_engine_files(dropped, folders.games);
+  if (!activated.outcome) return activated.outcome;
+  for (const auto& file : verified_files) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+  }
+  return {};
+}
+
+}  // namespace downloads

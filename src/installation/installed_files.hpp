@@ -1,0 +1,62 @@
+#pragma once
+// The work done from a version's manifest after installation: checking
+// that the files are still what was installed, and removing the engine
+// files that are. Neither removes a folder, and neither takes a link for
+// the engine's own file.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "catalogue/release_info.hpp"
+#include "json/record.hpp"
+#include "library/installed_version.hpp"
+#include "runtime/result.hpp"
+
+namespace downloads {
+
+// Paths each list keeps; the counters go on past it.
+inline constexpr std::size_t MAX_REPORTED_PATHS = 100;
+
+struct VerificationReport {
+  std::uint64_t checked = 0;
+  std::uint64_t healthy = 0;
+  std::vector<std::string> missing;  // no longer a regular file
+  std::vector<std::string> changed;  // a link, or another digest
+
+  friend bool operator==(const VerificationReport&, const VerificationReport&) = default;
+};
+
+struct RemovalCounts {
+  std::uint64_t removed = 0;
+  std::uint64_t kept = 0;  // links and changed files
+
+  friend bool operator==(const RemovalCounts&, const RemovalCounts&) = default;
+};
+
+// Re-hashes every manifest file of the version.
+Result<VerificationReport> verify_installed_files(const library::InstalledVersion& version);
+
+// Deletes the manifest files that still have their recorded digest. The
+// version's folder must lie strictly inside `library_folder` (the managed
+// "games" folder) and not be a link; a folder that is gone counts nothing.
+Result<RemovalCounts> remove_engine_files(const library::InstalledVersion& version,
+                                          const std::filesystem::path& library_folder);
+
+// The first asset with the recorded id, URL and digest (an asset without a
+// digest never matches), or null.
+const releases::ReleaseAsset* find_recorded_asset(const std::vector<releases::ReleaseAsset>& assets,
+                                                  std::uint64_t asset_id, std::string_view url,
+                                                  std::string_view digest);
+
+}  // namespace downloads
+
+template <>
+struct json::Record<downloads::VerificationReport> {
+  using R = downloads::VerificationReport;
+  static constexpr std::string_view name = "VerificationReport";
+  static constexpr auto fields = std::make_tuple(
+      json::required("checked", &R::checked), json::required("healthy", &R::healthy),
+      json::required("missing", &R::missing), json::required("changed", &R::changed));
+};

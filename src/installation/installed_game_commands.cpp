@@ -1,0 +1,27 @@
+// The page's commands on an installed game's files. Verification hashes on
+// the blocking pool; the uninstall does its file work in its own task. Both
+// run off the window's thread, so the window stays responsive while a large
+// installation is hashed.
+#include "commands/command_registry.hpp"
+#include "commands/core_state.hpp"
+#include "installation/installed_game_files.hpp"
+
+namespace library {
+namespace {
+
+Result<downloads::VerificationReport> verify_game(commands::SharedCore store, std::string game_id) {
+  return verify_game_body(store, std::move(game_id));
+}
+
+Result<std::string> uninstall_game(commands::SharedCore store, std::string game_id) {
+  return uninstall_game_files(store, game_id);
+}
+
+const commands::CommandRegistration verify{commands::async_command(
+    "verify_game", commands::params(commands::store, commands::text("gameId")), &verify_game)};
+const commands::CommandRegistration uninstall{commands::async_command(
+    "uninstall_game", commands::params(commands::store, commands::text("gameId")),
+    &uninstall_game)};
+
+}  // namespace
+}  // namespace library

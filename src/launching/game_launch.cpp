@@ -1,0 +1,123 @@
+#include "launching/game_launch.hpp"
+
+#include "catalogue/installer_registry.hpp"
+#include "core/busy_guard.hpp"
+#include "documents/unix_millis.hpp"
+#include "launching/play_tracking.hpp"
+#include "launching/tracked_children.hpp"
+#include "library/launch_arguments.hpp"
+#include "library/library_entries.hpp"
+#include "platform/play_clock.hpp"
+#include "text/user_text.hpp"
+
+namespace library {
+namespace {
+
+// The code a stopped game's session records, as a forced end reports it.
+constexpr std::int32_t STOPPED_EXIT_CODE = 1;
+
+}  // namespace
+
+Status set_launch_arguments(LocalLibrary& library, std::string_view game_id,
+                            std::string_view argument_text, std::string_view version_label) {
+  const Entry* stored = find_library_entry(library, game_id);
+  if (!stored) return fail("Add this game first.");
+  auto words = TRY(parse_launch_arguments(argument_text));
+  auto label = TRY(runtime::validate_user_text(version_label, MAX_VERSION_LABEL_CHARS));
+  Entry entry = *stored;
+  entry.arguments = std::move(words);
+  entry.version_label = std::move(label);
+  TRY(upsert_library_entry(library, std::move(entry)));
+  return {};
+}
+
+Result<LaunchCommand> prepare_launch_command(const LocalLibrary& library,
+                                             std::string_view game_id) {
+  const Entry* entry = find_library_entry(library, game_id);
+  if (!entry) return fail("Add an executable for this game first.");
+  auto inspected = TRY(inspect_executable(entry->executable));
+  // Exact comparison: a digest stored in upper case never matches, so such
+  // an entry has to be imported (and reviewed) again.
+  if (inspected.sha256 != entry->sha256) {
+    return fail(
+        "This executable changed since import. Use Review executable to inspect and accept this "
+        "version.");
+  }
+  const auto folder = inspected.path.parent_path();
+  if (folder.empty()) return fail("Invalid executable folder.");
+  auto working_folder = TRY(check_local_folder(entry->working_directory.value_or(folder)));
+  return LaunchCommand{inspected.path, entry->arguments, std::move(working_folder), inspected.kind};
+}
+
+std::optional<platform::SpawnRequest> spawn_request_for(
+    const LaunchCommand& command,
+    const std::function<std::optional<std::filesystem::path>(std::string_view)>& find_program) {
+  if (command.kind == ExecutableKind::native) {
+    return platform::SpawnRequest{command.program, command.arguments, command.working_folder};
+  }
+  auto wine = find_program ? find_program("wine") : platform::find_program("wine");
+  if (!wine) return std::nullopt;
+  platform::SpawnRequest request{*wine, {command.program.string()}, command.working_folder};
+  request.arguments.insert(request.arguments.end(), command.arguments.begin(),
+                           command.arguments.end());
+  return request;
+}
+
+Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view game_id,
+                                         const LaunchServices& services) {
+  TRY(runtime::ensure_game_idle(core, game_id));
+  const Entry* entry = find_library_entry(core.library, game_id);
+  const auto* support = catalogue::find_installer_support(game_id);
+  if (entry && entry->managed && !entry->managed->current.data_prepared && support &&
+      support->recipe && !support->recipe->setup.empty()) {
+    return fail("Prepare your original PS2 ISO before launching this managed OpenGOAL copy.");
+  }
+  auto command = TRY(prepare_launch_command(core.library, game_id));
+
+  const auto request = spawn_request_for(command, services.find_program);
+  if (!request) return fail("Windows could not start this executable.");
+  auto& spawner = services.spawner ? *services.spawner : platform::system_processes();
+  auto child = spawner.spawn(*request);
+  if (!child) return fail("Windows could not start this executable.");
+
+  const platform::Clock& clock = services.clock ? *services.clock : platform::play_clock();
+  const std::uint32_t pid = (*child)->pid();
+  const std::uint64_t started_at = runtime::now_unix_millis(clock);
+  const bool counts = !(entry->managed && support && support->mode == "setup");
+  if (counts) {
+    if (auto recorded = record_game_launch(core.preferences, game_id, started_at,
+                                           runtime::now_unix_millis(clock));
+        !recorded) {
+      // The launch could not be counted: take the start back rather than
+      // track a game whose statistics are already wrong.
+      if ((*child)->terminate(STOPPED_EXIT_CODE)) (void)(*child)->wait();
+      return std::unexpected(recorded.error());
+    }
+  }
+  TrackedProcess record;
+  record.pid = pid;
+  record.started_at = started_at;
+  // The state document reads the record's instant with the ordinary
+  // monotonic clock; play time is measured on the play clock, which also
+  // counts time the machine spent suspended.
+  record.started =
+      services.clock ? clock.monotonic_now() : platform::system_clock().monotonic_now();
+  record.booked_seconds = 0;
+  record.counts_play_time = counts;
+  hold_tracked_child(std::move(*child), clock.monotonic_now());
+  core.running_games.insert_or_assign(std::string(game_id), record);
+  return pid;
+}
+
+Status stop_tracked_game(runtime::Core& core, std::string_view game_id) {
+  const auto found = core.running_games.find(std::string(game_id));
+  if (found == core.running_games.end()) return fail("The tracked process has already ended.");
+  auto* child = tracked_child(found->second.pid);
+  if (!child) return fail("The tracked process has already ended.");
+  if (!child->terminate(STOPPED_EXIT_CODE)) {
+    return fail("Could not stop the tracked process. Close its window instead.");
+  }
+  return {};
+}
+
+}  // namespace library

@@ -1,0 +1,105 @@
+#include "preparation/preparation_polling.hpp"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launching/play_tracking.hpp"
+#include "launching/tracked_children.hpp"
+#include "library/library_entries.hpp"
+
+namespace downloads {
+namespace {
+
+std::uint64_t whole_seconds_since(std::chrono::steady_clock::time_point started,
+                                  const platform::Clock& clock) {
+  const auto now = clock.monotonic_now();
+  if (now <= started) return 0;
+  return std::uint64_t(std::chrono::duration_cast<std::chrono::seconds>(now - started).count());
+}
+
+// A run that ended with 0: the current version is marked prepared. A game
+// no longer in the library has nothing to mark; a failed save is a failed
+// run, with the save's text as the warning.
+bool record_prepared(runtime::Core& core, const std::string& game_id) {
+  const library::Entry* stored = library::find_library_entry(core.library, game_id);
+  if (!stored) return true;
+  library::Entry entry = *stored;
+  if (entry.managed) entry.managed->current.data_prepared = true;
+  auto saved = library::upsert_library_entry(core.library, std::move(entry));
+  if (!saved) core.warning = saved.error();
+  return bool(saved);
+}
+
+}  // namespace
+
+void settle_preparations(runtime::Core& core, const platform::Clock& clock) {
+  std::vector<std::string> ids;
+  for (const auto& [game_id, job] : core.running_preparations) ids.push_back(game_id);
+  for (const auto& game_id : ids) {
+    const auto found = core.running_preparations.find(game_id);
+    if (found == core.running_preparations.end()) continue;
+    const PreparationJob job = found->second;
+    auto* child = library::tracked_child(job.pid);
+    // Without its process the run can never be seen to end; it counts as
+    // one that failed.
+    std::optional<std::int32_t> exit_code = STOPPED_EXTRACTOR_EXIT_CODE;
+    if (child) {
+      auto state = child->poll_exit();
+      if (!state || !*state) continue;
+      exit_code = *state;
+    }
+    const bool complete = *exit_code == 0 && record_prepared(core, game_id);
+    core.finished_preparations.insert_or_assign(
+        game_id, runtime::PreparationStatusItem{
+                     game_id, complete ? "complete" : "failed", whole_seconds_since(job.started, clock),
+                     std::string(complete ? runtime::PREPARATION_COMPLETE_MESSAGE
+                                          : runtime::PREPARATION_FAILED_MESSAGE)});
+    library::release_tracked_child(job.pid);
+    core.running_preparations.erase(game_id);
+  }
+}
+
+void end_extractor(platform::ChildProcess& child) {
+  if (!child.terminate(STOPPED_EXTRACTOR_EXIT_CODE)) return;
+  const auto deadline = std::chrono::steady_clock::now() + EXTRACTOR_STOP_WAIT;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto state = child.poll_exit();
+    if (!state || *state) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void stop_extractors(runtime::Core& core) {
+  auto running = std::move(core.running_preparations);
+  core.running_preparations.clear();
+  for (const auto& [game_id, job] : running) {
+    if (auto* child = library::tracked_child(job.pid)) end_extractor(*child);
+    // A child that has not gone yet is collected in the background.
+    library::release_tracked_child(job.pid);
+  }
+}
+
+void poll_preparations(runtime::Core& core, const platform::Clock& clock,
+                       const platform::Clock& play) {
+  settle_preparations(core, clock);
+  library::account_tracked_games(core, play);
+}
+
+void stop_preparations(runtime::Core& core, const platform::Clock& play) {
+  stop_extractors(core);
+  library::close_tracked_games(core, play);
+}
+
+Status cancel_preparation(runtime::Core& core, std::string_view game_id) {
+  const auto found = core.running_preparations.find(std::string(game_id));
+  if (found == core.running_preparations.end()) return fail("Preparation has already ended.");
+  auto* child = library::tracked_child(found->second.pid);
+  // A child no longer held has ended already, which counts as stopped.
+  if (child && !child->terminate(STOPPED_EXTRACTOR_EXIT_CODE)) {
+    return fail("Could not stop the extractor.");
+  }
+  return {};
+}
+
+}  // namespace downloads

@@ -1,0 +1,23 @@
+#include "preparation/preparation_status.hpp"
+
+namespace downloads {
+
+std::vector<runtime::PreparationStatusItem> describe_preparations(
+    const std::map<std::string, runtime::PreparationStatusItem>& finished,
+    const std::map<std::string, PreparationJob>& running,
+    std::chrono::steady_clock::time_point now) {
+  std::vector<runtime::PreparationStatusItem> items;
+  items.reserve(finished.size() + running.size());
+  for (const auto& [game_id, item] : finished) items.push_back(item);
+  for (const auto& [game_id, job] : running) {
+    const auto elapsed =
+        now > job.started ? now - job.started : std::chrono::steady_clock::duration::zero();
+    items.push_back({game_id, "preparing",
+                     static_cast<std::uint64_t>(
+                         std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()),
+                     std::string(runtime::PREPARATION_RUNNING_MESSAGE)});
+  }
+  return items;
+}
+
+}  // namespace downloads

@@ -1,0 +1,21 @@
+#pragma once
+// The state document's view of data preparations.
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/reply_records.hpp"
+#include "preparation/preparation_job.hpp"
+
+namespace downloads {
+
+// The finished items in ascending game id, then one "preparing" item per
+// running preparation in ascending game id, with the whole seconds since it
+// started.
+std::vector<runtime::PreparationStatusItem> describe_preparations(
+    const std::map<std::string, runtime::PreparationStatusItem>& finished,
+    const std::map<std::string, PreparationJob>& running,
+    std::chrono::steady_clock::time_point now);
+
+}  // namespace downloads

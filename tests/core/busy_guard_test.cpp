@@ -1,0 +1,63 @@
+#include "core/busy_guard.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/launch_fixtures.hpp"
+
+namespace {
+
+downloads::Job job(const std::string& game_id, const std::string& status) {
+  downloads::Job j;
+  j.id = game_id + "-1";
+  j.game_id = game_id;
+  j.status = status;
+  return j;
+}
+
+TEST(BusyGuard, ChecksPreparationThenPlayThenDownload) {
+  struct Case {
+    const char* name;
+    bool preparing;
+    bool playing;
+    std::vector<std::string> job_statuses;  // of this game's jobs
+    const char* error;                      // nullptr: idle
+  };
+  const char* preparing = "Wait for original-data preparation to finish, or cancel it first.";
+  const char* playing = "Close the tracked game before changing its files.";
+  const char* downloading = "Finish or cancel this game's download first.";
+  const Case cases[] = {
+      {"idle", false, false, {}, nullptr},
+      {"all three: the preparation wins", true, true, {"downloading"}, preparing},
+      {"preparing and downloading", true, false, {"queued"}, preparing},
+      {"playing and downloading", false, true, {"queued"}, playing},
+      {"only a paused job", false, false, {"paused"}, downloading},
+      {"queued", false, false, {"queued"}, downloading},
+      {"scheduled", false, false, {"scheduled"}, downloading},
+      {"activating", false, false, {"activating"}, downloading},
+      {"a word the file kept", false, false, {"unknown"}, downloading},
+      {"failed", false, false, {"failed"}, nullptr},
+      {"cancelled", false, false, {"cancelled"}, nullptr},
+      {"complete", false, false, {"complete"}, nullptr},
+      {"finished and active", false, false, {"complete", "paused"}, downloading},
+  };
+  for (const auto& c : cases) {
+    runtime::Core core = test_support::make_test_core("/nonexistent");
+    if (c.preparing) core.running_preparations.emplace("openmw", downloads::PreparationJob{});
+    if (c.playing) core.running_games.emplace("openmw", library::TrackedProcess{});
+    for (const auto& status : c.job_statuses)
+      core.downloads.jobs.edit().push_back(job("openmw", status));
+    // Another game's business never blocks this one.
+    core.running_preparations.emplace("other", downloads::PreparationJob{});
+    core.running_games.emplace("other", library::TrackedProcess{});
+    core.downloads.jobs.edit().push_back(job("other", "downloading"));
+    auto idle = runtime::ensure_game_idle(core, "openmw");
+    if (c.error == nullptr) {
+      EXPECT_TRUE(idle) << c.name << ": " << idle.error();
+    } else {
+      ASSERT_FALSE(idle) << c.name;
+      EXPECT_EQ(idle.error(), c.error) << c.name;
+    }
+  }
+}
+
+}  // namespace

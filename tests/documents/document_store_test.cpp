@@ -1,0 +1,364 @@
+#include "documents/document_store.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "support/forwarding_file_system.hpp"
+#include "support/launch_fixtures.hpp"
+#include "support/save_loop_document.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ScratchFolder;
+using test_support::write_file;
+
+struct Note {
+  std::uint32_t version = 1;
+  std::string text;
+  fs::path where;
+};
+
+}  // namespace
+
+template <>
+struct json::Record<Note> {
+  static constexpr std::string_view name = "Note";
+  static constexpr auto fields =
+      std::make_tuple(json::required("version", &Note::version),
+                      json::defaulted("text", &Note::text), json::defaulted("where", &Note::where));
+};
+
+namespace {
+
+Note note(std::uint32_t version, std::string text = {}) {
+  Note n;
+  n.version = version;
+  n.text = std::move(text);
+  return n;
+}
+
+std::string read_all(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A JSON text of exactly `size` bytes (the value, then spaces).
+std::string note_text_of_size(std::size_t size) {
+  std::string text = R"({"version":1,"text":"x"})";
+  text.resize(size, ' ');
+  return text;
+}
+
+TEST(LoadLocalDocument, AcceptsExactlyTheLimitAndRefusesOneByteMore) {
+  ScratchFolder dir;
+  for (std::uint64_t limit : {64u, 4000000u}) {
+    write_file(dir / "at.json", note_text_of_size(limit));
+    auto at = runtime::load_local_document<Note>(dir / "at.json", limit);
+    ASSERT_TRUE(at) << at.error();
+    EXPECT_EQ(at->text, "x");
+    write_file(dir / "over.json", note_text_of_size(limit + 1));
+    auto over = runtime::load_local_document<Note>(dir / "over.json", limit);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), "The local data file exceeds its size limit.");
+  }
+}
+
+TEST(LoadLocalDocument, RefusesLinksFoldersAndOtherEntriesWithoutFollowingThem) {
+  ScratchFolder dir;
+  write_file(dir / "real.json", R"({"version":1})");
+  fs::create_symlink(dir / "real.json", dir / "link.json");
+  fs::create_symlink(dir / "nowhere.json", dir / "dangling.json");
+  fs::create_directory(dir / "folder.json");
+  fs::create_directory_symlink(dir / "folder.json", dir / "folder-link.json");
+  ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+  for (const char* name :
+       {"link.json", "dangling.json", "folder.json", "folder-link.json", "pipe.json"}) {
+    auto r = runtime::load_local_document<Note>(dir / name, 1 << 20);
+    ASSERT_FALSE(r) << name;
+    EXPECT_EQ(r.error(), "The local data file exceeds its size limit.") << name;
+  }
+  EXPECT_TRUE(runtime::load_local_document<Note>(dir / "real.json", 1 << 20));
+}
+
+TEST(LoadLocalDocument, FailureTexts) {
+  ScratchFolder dir;
+  struct Case {
+    std::string bytes;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"", "Local data could not be read. Keep a copy before repairing it."},
+      {R"({"version":1} {})", "Local data could not be read. Keep a copy before repairing it."},
+      {"\xEF\xBB\xBF{\"version\":1}",
+       "Local data could not be read. Keep a copy before repairing it."},
+      {R"({"text":"no version"})",
+       "Local data could not be read. Keep a copy before repairing it."},
+      {R"({"version":1,"version":1})",
+       "Local data could not be read. Keep a copy before repairing it."},
+      {R"(["one"])", "Local data could not be read. Keep a copy before repairing it."},
+  };
+  for (const auto& c : cases) {
+    write_file(dir / "doc.json", c.bytes);
+    auto r = runtime::load_local_document<Note>(dir / "doc.json", 1024);
+    ASSERT_FALSE(r) << c.bytes;
+    EXPECT_EQ(r.error(), c.error) << c.bytes;
+  }
+  auto gone = runtime::load_local_document<Note>(dir / "missing.json", 1024);
+  EXPECT_EQ(gone.error(), "The local data file is unavailable.");
+  auto through_file = runtime::load_local_document<Note>(dir / "doc.json" / "x.json", 1024);
+  EXPECT_EQ(through_file.error(), "The local data file is unavailable.");
+  if (::geteuid() != 0) {  // root reads whatever the mode says
+    write_file(dir / "locked.json", R"({"version":1})");
+    fs::permissions(dir / "locked.json", fs::perms::none);
+    auto locked = runtime::load_local_document<Note>(dir / "locked.json", 1024);
+    EXPECT_EQ(locked.error(), "Could not read local data.");
+  }
+}
+
+TEST(TemporaryPath, ReplacesTheExtensionWithJsonTmp) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/d/preferences-v1.json", "/d/preferences-v1.json.tmp"},
+      {"/d/my-library.txt", "/d/my-library.json.tmp"},
+      {"/d/backup.tar.gz", "/d/backup.tar.json.tmp"},
+      {"/d/backup", "/d/backup.json.tmp"},
+      {"/d/.hidden", "/d/.hidden.json.tmp"},
+      {"/d.x/plain", "/d.x/plain.json.tmp"},
+  };
+  for (const auto& [target, tmp] : cases) EXPECT_EQ(runtime::temporary_path(target), tmp);
+}
+
+TEST(SaveLocalDocument, WritesPrettyTextAndLeavesNoTemporaryFile) {
+  ScratchFolder dir;
+  const fs::path target = dir / "notes-v1.json";
+  Note note{1, "caf\xC3\xA9\t/", "/games/a"};
+  ASSERT_TRUE(runtime::save_local_document(target, note));
+  EXPECT_EQ(read_all(target),
+            "{\n  \"version\": 1,\n  \"text\": \"caf\xC3\xA9\\t/\",\n  \"where\": \"/games/a\"\n}");
+  EXPECT_FALSE(fs::exists(dir / "notes-v1.json.tmp"));
+  auto back = runtime::load_local_document<Note>(target, 1024);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->text, note.text);
+
+  // A chosen backup name with another extension, and one without any.
+  for (const char* name : {"export.txt", "export"}) {
+    ASSERT_TRUE(runtime::save_local_document(dir / name, note));
+    EXPECT_TRUE(fs::is_regular_file(dir / name));
+    EXPECT_FALSE(fs::exists(dir / "export.json.tmp"));
+  }
+}
+
+TEST(SaveLocalDocument, RecreatesADeletedFolderChain) {
+  ScratchFolder dir;
+  const fs::path target = dir / "data" / "deep" / "er" / "doc-v1.json";
+  ASSERT_TRUE(runtime::save_local_document(target, Note{}));
+  fs::remove_all(dir / "data");
+  ASSERT_TRUE(runtime::save_local_document(target, note(2)));
+  EXPECT_EQ(runtime::load_local_document<Note>(target, 1024)->version, 2u);
+}
+
+TEST(SaveLocalDocument, FailureTextsOfTheSteps) {
+  ScratchFolder dir;
+  write_file(dir / "a-file", "x");
+  EXPECT_EQ(runtime::save_local_document(fs::path("doc-v1.json"), Note{}).error(),
+            "Invalid local data folder.");
+  EXPECT_EQ(runtime::save_local_document(fs::path("/"), Note{}).error(),
+            "Invalid local data folder.");
+  EXPECT_EQ(runtime::save_local_document(dir / "a-file" / "sub" / "doc-v1.json", Note{}).error(),
+            "The local data folder is not writable.");
+
+  // A path that is no Unicode text cannot be encoded; the old file stays.
+  const fs::path target = dir / "doc-v1.json";
+  ASSERT_TRUE(runtime::save_local_document(target, note(1, "old")));
+  const std::string old_text = read_all(target);
+  EXPECT_EQ(runtime::save_local_document(target, Note{1, "new", fs::path("/games/\xFF")}).error(),
+            "Could not encode local data.");
+  EXPECT_EQ(read_all(target), old_text);
+  EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
+
+  // A link planted at the temporary name is not followed.
+  write_file(dir / "elsewhere", "untouched");
+  fs::create_symlink(dir / "elsewhere", dir / "doc-v1.json.tmp");
+  EXPECT_EQ(runtime::save_local_document(target, note(1, "new")).error(),
+            "Could not save local data.");
+  EXPECT_EQ(read_all(dir / "elsewhere"), "untouched");
+  EXPECT_EQ(read_all(target), old_text);
+  fs::remove(dir / "doc-v1.json.tmp");
+
+  // A folder in the target's place cannot be replaced.
+  fs::create_directories(dir / "taken-v1.json" / "inside");
+  EXPECT_EQ(runtime::save_local_document(dir / "taken-v1.json", Note{}).error(),
+            "Could not replace the local data file.");
+}
+
+// Whatever is planted at a document's temporary name is neither written
+// through nor waited for: the save fails with the store's text and the
+// target, the planted entry and what it points at stay as they were.
+TEST(SaveLocalDocument, AnythingButOwnFileAtTheTemporaryNameFailsTheSave) {
+  enum class Planted { fifo, fifo_with_reader, symbolic_link, hard_link };
+  for (std::string_view name :
+       {"preferences-v1.json", "library-v1.json", "downloads-v1.json", "automatic-progress-v1.json",
+        "releases-v1.json", "public-charts-v1.json", "notifications-v1.json", "backup.dorvo"}) {
+    for (Planted planted :
+         {Planted::fifo, Planted::fifo_with_reader, Planted::symbolic_link, Planted::hard_link}) {
+      SCOPED_TRACE(std::string(name) + " / " + std::to_string(static_cast<int>(planted)));
+      ScratchFolder dir;
+      const fs::path target = dir / name;
+      ASSERT_TRUE(runtime::save_local_document(target, note(1, "old")));
+      const std::string old_text = read_all(target);
+      const fs::path tmp = runtime::temporary_path(target);
+      const fs::path outside = dir / "outside";
+      write_file(outside, "untouched");
+      int reader = -1;
+      switch (planted) {
+        case Planted::fifo_with_reader:
+        case Planted::fifo:
+          ASSERT_EQ(::mkfifo(tmp.c_str(), 0600), 0);
+          if (planted == Planted::fifo_with_reader)
+            reader = ::open(tmp.c_str(), O_RDONLY | O_NONBLOCK);
+          break;
+        case Planted::symbolic_link:
+          fs::create_symlink(outside, tmp);
+          break;
+        case Planted::hard_link:
+          fs::create_hard_link(outside, tmp);
+          break;
+      }
+      EXPECT_EQ(runtime::save_local_document(target, note(1, "new")).error(),
+                "Could not save local data.");
+      EXPECT_EQ(read_all(target), old_text);
+      EXPECT_EQ(read_all(outside), "untouched");
+      if (reader >= 0) {
+        char byte;
+        EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing was written into the pipe
+        ::close(reader);
+      }
+      // Once the name is free again the next save goes through.
+      fs::remove(tmp);
+      ASSERT_TRUE(runtime::save_local_document(target, note(1, "new")));
+      EXPECT_EQ(runtime::load_local_document<Note>(target, 1024)->text, "new");
+    }
+  }
+}
+
+// The real file system, except for the steps a test makes fail.
+class FailingFileSystem final : public test_support::ForwardingFileSystem {
+ public:
+  bool fail_write = false;
+  bool fail_replace = false;
+
+  std::expected<void, platform::WriteFailure> write_file_synced(const fs::path& p,
+                                                                std::string_view bytes) override {
+    if (fail_write) {
+      (void)real().write_file_synced(p, bytes.substr(0, bytes.size() / 2));
+      return std::unexpected(platform::WriteFailure::write);
+    }
+    return real().write_file_synced(p, bytes);
+  }
+  bool replace(const fs::path& from, const fs::path& to) override {
+    return !fail_replace && real().replace(from, to);
+  }
+};
+
+TEST(SaveLocalDocument, AFailedMoveKeepsTheOldFileAndTheCompleteNewText) {
+  ScratchFolder dir;
+  const fs::path target = dir / "doc-v1.json";
+  ASSERT_TRUE(runtime::save_local_document(target, note(1, "old")));
+  const std::string old_text = read_all(target);
+
+  FailingFileSystem failing;
+  failing.fail_replace = true;
+  EXPECT_EQ(runtime::save_local_document(target, note(1, "new"), failing).error(),
+            "Could not replace the local data file.");
+  EXPECT_EQ(read_all(target), old_text);
+  EXPECT_EQ(read_all(dir / "doc-v1.json.tmp"),
+            *json::write_text(note(1, "new"), json::Form::pretty));
+
+  failing.fail_replace = false;
+  failing.fail_write = true;
+  EXPECT_EQ(runtime::save_local_document(target, note(1, "newer"), failing).error(),
+            "Could not flush local data.");
+  EXPECT_EQ(read_all(target), old_text);
+
+  // The next save truncates and reuses the temporary file.
+  ASSERT_TRUE(runtime::save_local_document(target, note(1, "x")));
+  EXPECT_EQ(runtime::load_local_document<Note>(target, 1024)->text, "x");
+  EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
+}
+
+TEST(SaveDocumentText, SharesTheStepsForTextsWrittenElsewhere) {
+  ScratchFolder dir;
+  ASSERT_TRUE(runtime::save_document_text(dir / "sub" / "raw.json", "{\"a\":1}"));
+  EXPECT_EQ(read_all(dir / "sub" / "raw.json"), "{\"a\":1}");
+  EXPECT_EQ(runtime::save_document_text("raw.json", "{}").error(), "Invalid local data folder.");
+}
+
+// A child process saves in a loop and is killed at a random moment; the file
+// must then hold one whole version, never older than the last save the
+// child reported as done.
+TEST(SaveLocalDocument, AKillAtAnyMomentLeavesAWholeDocument) {
+  ScratchFolder dir;
+  const fs::path target = dir / "loop-v1.json";
+  std::string program = std::string(DORVO_TEST_PROGRAMS_DIR) + "/save_loop";
+  std::mt19937 random(std::random_device{}());
+  for (int round = 0; round < 30; ++round) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string target_arg = target.string();
+    char* argv[] = {program.data(), target_arg.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+
+    // Let it report a few saves, then kill it somewhere inside a later one.
+    const int saves_to_wait = static_cast<int>(random() % 4);
+    std::uint64_t reported = 0;
+    std::string pending;
+    for (int seen = 0; seen < saves_to_wait;) {
+      char buf[64];
+      const ssize_t n = ::read(out[0], buf, sizeof buf);
+      ASSERT_GT(n, 0) << "the save loop stopped";
+      pending.append(buf, static_cast<std::size_t>(n));
+      for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos; ++seen) {
+        reported = std::stoull(pending.substr(0, nl));
+        pending.erase(0, nl + 1);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(out[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save loop ended by itself";
+
+    if (!fs::exists(target)) {
+      EXPECT_EQ(reported, 0u) << "a reported save is gone";
+      continue;
+    }
+    auto doc = runtime::load_local_document<test_support::SaveLoopDocument>(target, 1 << 24);
+    ASSERT_TRUE(doc) << doc.error() << " in round " << round;
+    EXPECT_GE(doc->version, reported);
+    EXPECT_EQ(doc->payload, test_support::save_loop_payload(doc->version));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+#include "installation/installation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "library/library_entries.hpp"
+#include "support/fake_clock.hpp"
+#include "support/launch_fixtures.hpp"
+#include "support/zip_writer.hpp"
+#include "text/sha256.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using downloads::Job;
+using downloads::JobStatus;
+using test_support::pe_bytes;
+using test_support::write_file;
+using test_support::zip_file;
+
+constexpr std::int64_t STAMP = 1'765'000'000'123;
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Folder names under games/shipwright.
+std::vector<std::string> game_folder(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::ranges::sort(names);
+  return names;
+}
+
+class Installation : public ::testing::Test {
+ protected:
+  Installation() : store_(runtime::make_shared_store(test_support::make_test_core(data_))) {
+    clock_.set_unix_millis(STAMP);
+    services_.clock = &clock_;
+    services_.update_job_progress = [this](std::string_view, std::uint64_t downloaded,
+                                           std::uint64_t speed, JobStatus status,
+                                           std::uint64_t progress) -> Status {
+      EXPECT_EQ(downloaded, 4321u);
+      EXPECT_EQ(speed, 0u);
+      reports_.push_back(std::string(downloads::job_status_text(status)) + " " +
+                         std::to_string(progress));
+      if (on_report) on_report(status);
+      return {};
+    };
+    services_.save_download_queue = [this](const downloads::DownloadQueue&) -> Status {
+      ++saves_;
+      if (save_fails) return fail("Could not save local data.");
+      return {};
+    };
+    job_ = job(77, "A1B2");
+  }
+
+  Job job(std::uint64_t asset_id, std::string sha256) {
+    Job j;
+    j.id = "shipwright-" + std::to_string(asset_id);
+    j.game_id = "shipwright";
+    j.title = "Ship of Harkinian";
+    j.status = "downloading";
+    j.release.tag = "v9." + std::to_string(asset_id);
+    j.release.release_id = 900 + asset_id;
+    j.release.url = "https://github.com/HarbourMasters/Shipwright/releases/tag/v9";
+    j.asset.id = asset_id;
+    j.asset.name = "SoH-Windows.zip";
+    j.asset.size = 4321;
+    j.asset.url = "https://github.com/HarbourMasters/Shipwright/releases/download/v9/SoH.zip";
+    j.asset.sha256 = std::string(60, 'A') + sha256;
+    j.asset.managed = true;
+    j.asset.integrity_source = "github";
+    return j;
+  }
+
+  // The package of a version: the executable, an engine file and settings.
+  fs::path package(const std::string& name, const std::string& version) {
+    const fs::path path = data_ / "downloads" / name;
+    fs::create_directories(path.parent_path());
+    test_support::write_zip(
+        path, {zip_file("soh.exe", pe_bytes(64, 200 + version.size())),
+               zip_file("engine.dll", "engine " + version), zip_file("settings.ini", "volume=5")});
+    return path;
+  }
+
+  Status install(const Job& j, const std::vector<fs::path>& files) {
+    {
+      auto core = store_->lock();
+      auto& jobs = (*core)->downloads.jobs.edit();
+      if (std::ranges::find(jobs, j.id, &Job::id) == jobs.end()) jobs.push_back(j);
+    }
+    reports_.clear();
+    return downloads::install_downloaded_job(store_, j, data_, files, 4321, services_);
+  }
+
+  const library::Entry* entry() {
+    auto core = store_->lock();
+    return library::find_library_entry((*core)->library, "shipwright");
+  }
+  Job live_job(const std::string& id) {
+    auto core = store_->lock();
+    return *std::ranges::find((*core)->downloads.jobs, id, &Job::id);
+  }
+  void set_live_status(const std::string& id, JobStatus status) {
+    auto core = store_->lock();
+    std::ranges::find((*core)->downloads.jobs.edit(), id, &Job::id)->status =
+        downloads::job_status_text(status);
+  }
+
+  test_support::ScratchFolder scratch_;
+  fs::path data_ = scratch_ / "data";
+  fs::path game_ = data_ / "games" / "shipwright";
+  runtime::SharedStore<runtime::Core> store_;
+  test_support::FakeClock clock_;
+  downloads::InstallationServices services_;
+  std::vector<std::string> reports_;
+  std::function<void(JobStatus)> on_report;
+  int saves_ = 0;
+  bool save_fails = false;
+  Job job_;
+};
+
+TEST_F(Installation, AFirstInstallGoesLiveInItsOwnVersionFolder) {
+  const fs::path cache = package("shipwright-77-77.part", "1");
+  ASSERT_TRUE(install(job_, {cache}));
+
+  const std::string stamp = std::to_string(STAMP);
+  EXPECT_EQ(game_folder(game_), std::vector<std::string>{"release-77-" + stamp});
+  const fs::path root = game_ / ("release-77-" + stamp);
+  const auto* stored = entry();
+  ASSERT_TRUE(stored && stored->managed);
+  const auto& v = stored->managed->current;
+  EXPECT_EQ(v.root, root);
+  EXPECT_EQ(v.executable, root / "soh.exe");
+  EXPECT_EQ(v.version, "v9.77");
+  EXPECT_EQ(v.release_id, 977u);
+  EXPECT_EQ(v.asset_id, 77u);
+  EXPECT_EQ(v.asset_name, "SoH-Windows.zip");
+  EXPECT_EQ(v.digest, std::string(60, 'a') + "a1b2");  // written lower-case
+  EXPECT_EQ(v.integrity_source, "github");
+  EXPECT_FALSE(v.data_prepared);
+  EXPECT_EQ(v.archive_bytes, 4321u);
+  ASSERT_EQ(v.files.size(), 3u);
+  EXPECT_EQ(v.files[1], (library::OwnedFile{"engine.dll", runtime::sha256_hex("engine 1"), 8}));
+  EXPECT_EQ(v.bytes, v.files[0].bytes + 8 + 8);
+  EXPECT_TRUE(stored->managed->previous.empty());
+  EXPECT_EQ(stored->executable, fs::canonical(root / "soh.exe"));
+
+  const Job done = live_job(job_.id);
+  EXPECT_EQ(done.status, "complete");
+  EXPECT_EQ(done.downloaded, 4321u);
+  EXPECT_EQ(done.progress, 100u);
+  EXPECT_EQ(done.error, "");
+  EXPECT_EQ(saves_, 1);
+  EXPECT_FALSE(fs::exists(cache));
+  EXPECT_EQ(reports_, (std::vector<std::string>{"extracting 0", "extracting 33", "extracting 66",
+                                                "extracting 100", "activating 100"}));
+}
+
+TEST_F(Installation, AnUpdateCarriesUserFilesAndKeepsPreparedDataOnlyForTheSamePackage) {
+  ASSERT_TRUE(install(job_, {package("a.part", "1")}));
+  const fs::path first = entry()->managed->current.root;
+  write_file(first / "saves" / "slot.sav", "progress");
+  write_file(first / "settings.ini", "volume=9");
+  {
+    auto core = store_->lock();
+    library::Entries copy = (*core)->library.entries;
+    copy.at("shipwright").managed->current.data_prepared = true;
+    ASSERT_TRUE(library::save_library_document((*core)->library, std::move(copy)));
+  }
+
+  clock_.advance(std::chrono::milliseconds(5));
+  Job same = job(78, "a1b2");  // the same digest in another case: a repair
+  ASSERT_TRUE(install(same, {package("b.part", "2")}));
+  const auto* stored = entry();
+  const fs::path second = stored->managed->current.root;
+  EXPECT_TRUE(stored->managed->current.data_prepared);
+  EXPECT_EQ(read(second / "saves" / "slot.sav"), "progress");
+  EXPECT_EQ(read(second / "settings.ini"), "volume=9");
+  EXPECT_EQ(read(second / "engine.dll"), "engine 2");
+  ASSERT_EQ(stored->managed->previous.size(), 1u);
+  EXPECT_EQ(stored->managed->previous[0].root, first);
+  EXPECT_EQ(read(first / "saves" / "slot.sav"), "progress");
+
+  clock_.advance(std::chrono::milliseconds(5));
+  ASSERT_TRUE(install(job(79, "ffff"), {package("c.part", "3")}));
+  EXPECT_FALSE(entry()->managed->current.data_prepared);
+}
+
+TEST_F(Installation, ARunStoppedBeforeTheRenameTakesAwayItsStagingFolder) {
+  struct Case {
+    const char* what;
+    std::function<void(JobStatus)> on_report;
+    const char* error;
+    const char* status;  // the live job's status afterwards
+  };
+  const Case cases[] = {
+      {"paused after the activating report",
+       [this](JobStatus s) {
+         if (s == JobStatus::activating) set_live_status(job_.id, JobStatus::paused);
+       },
+       "Paused or cancelled before activation.", "paused"},
+      {"cancelled after the activating report",
+       [this](JobStatus s) {
+         if (s == JobStatus::activating) set_live_status(job_.id, JobStatus::cancelled);
+       },
+       "Paused or cancelled before activation.", "cancelled"},
+      {"a game started while staging",
+       [this](JobStatus s) {
+         if (s != JobStatus::extracting) return;
+         auto core = store_->lock();
+         (*core)->running_games["shipwright"] = library::TrackedProcess{};
+       },
+       "Close the game before activating its update.", "downloading"},
+      {"a preparation started while staging",
+       [this](JobStatus s) {
+         if (s != JobStatus::extracting) return;
+         auto core = store_->lock();
+         (*core)->running_preparations["shipwright"] = downloads::PreparationJob{};
+       },
+       "Close the game before activating its update.", "downloading"},
+  };
+  const fs::path cache = package("shipwright-77-77.part", "1");
+  for (const auto& c : cases) {
+    on_report = c.on_report;
+    EXPECT_EQ(install(job_, {cache}).error(), c.error) << c.what;
+    EXPECT_TRUE(fs::is_empty(game_)) << c.what;
+    EXPECT_EQ(entry(), nullptr) << c.what;
+    EXPECT_EQ(live_job(job_.id).status, c.status) << c.what;
+    EXPECT_TRUE(fs::exists(cache)) << c.what;
+    // Once the game is closed, the same cache files install on a later run.
+    on_report = nullptr;
+    {
+      auto core = store_->lock();
+      (*core)->running_games.clear();
+      (*core)->running_preparations.clear();
+      (*core)->downloads.jobs.edit().clear();
+    }
+  }
+  ASSERT_TRUE(install(job_, {cache}));
+  EXPECT_EQ(entry()->managed->current.asset_id, 77u);
+}
+
+TEST_F(Installation, AFailedPackageLeavesNoFolderBehind) {
+  const fs::path cache = data_ / "downloads" / "bad.part";
+  fs::create_directories(cache.parent_path());
+  test_support::write_zip(cache, {zip_file("soh.exe", "not a PE file")});
+  EXPECT_EQ(install(job_, {cache}).error(), "This is not a Windows executable.");
+  EXPECT_TRUE(fs::is_empty(game_));
+  test_support::write_zip(cache, {zip_file("readme.txt", "x")});
+  EXPECT_EQ(install(job_, {cache}).error(), "Expected exactly one soh.exe in the package.");
+  EXPECT_TRUE(fs::is_empty(game_));
+}
+
+TEST_F(Installation, RefusesLinkedGameFolders) {
+  fs::create_directories(data_);
+  fs::create_directories(scratch_ / "elsewhere");
+  fs::create_directory_symlink(scratch_ / "elsewhere", data_ / "games");
+  EXPECT_EQ(install(job_, {package("a.part", "1")}).error(),
+            "Managed game folders cannot be links.");
+  EXPECT_TRUE(fs::is_empty(scratch_ / "elsewhere" / "shipwright"));
+}
+
+TEST_F(Installation, AnInstallOverThreeKeptVersionsCleansTheDroppedOne) {
+  for (std::uint64_t id = 71; id <= 74; ++id) {
+    clock_.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(
+        install(job(id, "00" + std::to_string(id)), {package("p.part", std::to_string(id))}));
+  }
+  const auto* stored = entry();
+  ASSERT_EQ(stored->managed->previous.size(), 3u);
+  const fs::path oldest = stored->managed->previous[2].root;
+  write_file(oldest / "saves" / "slot.sav", "keep me");
+  write_file(oldest / "settings.ini", "volume=1");  // changed: stays
+
+  clock_.advance(std::chrono::milliseconds(1));
+  ASSERT_TRUE(install(job(75, "0075"), {package("p.part", "75")}));
+  ASSERT_EQ(entry()->managed->previous.size(), 3u);
+  EXPECT_FALSE(fs::exists(oldest / "soh.exe"));
+  EXPECT_FALSE(fs::exists(oldest / "engine.dll"));
+  EXPECT_EQ(read(oldest / "saves" / "slot.sav"), "keep me");
+  EXPECT_EQ(read(oldest / "settings.ini"), "volume=1");
+  EXPECT_TRUE(fs::exists(entry()->managed->previous[2].root / "engine.dll"));
+}
+
+TEST_F(Installation, AfterActivationTheRecordStands) {
+  // A failed final save: installed and recorded, so the job stays complete
+  // and the page hears of the save through the warning.
+  save_fails = true;
+  ASSERT_TRUE(install(job_, {package("a.part", "1")}));
+  EXPECT_EQ(live_job(job_.id).status, "complete");
+  EXPECT_EQ(store_->lock().value()->warning, "Could not save local data.");
+  save_fails = false;
+
+  // A job removed meanwhile: the version is recorded, the run says so.
+  clock_.advance(std::chrono::milliseconds(1));
+  Job gone = job(78, "0078");
+  on_report = [&](JobStatus s) {
+    if (s != JobStatus::activating) return;
+    auto core = store_->lock();
+    std::erase_if((*core)->downloads.jobs.edit(), [&](const Job& j) { return j.id == gone.id; });
+  };
+  const fs::path cache = package("b.part", "2");
+  EXPECT_EQ(install(gone, {cache}).error(), "Download removed.");
+  EXPECT_EQ(entry()->managed->current.asset_id, 78u);
+  EXPECT_TRUE(fs::exists(cache));
+}
+
+TEST_F(Installation, AVersionTheLibraryCannotRecordIsTakenAway) {
+  {
+    auto core = store_->lock();
+    (*core)->library.path = scratch_ / "a-file" / "library-v1.json";
+  }
+  write_file(scratch_ / "a-file", "");
+  EXPECT_FALSE(install(job_, {package("a.part", "1")}));
+  EXPECT_TRUE(fs::is_empty(game_));
+  EXPECT_EQ(live_job(job_.id).status, "downloading");
+}
+
+TEST(StagedExecutablePath, MustLieInsideTheStagingFolder) {
+  const fs::path staging = "/data/games/g/stage-1-2";
+  EXPECT_EQ(downloads::staged_executable_path(staging / "bin/game.exe", staging).value(),
+            "bin/game.exe");
+  for (const fs::path& outside :
+       {fs::path("/data/games/g/game.exe"), staging, staging / ".." / "game.exe",
+        fs::path("/data/games/g/stage-1-23/x.exe")}) {
+    EXPECT_EQ(downloads::staged_executable_path(outside, staging).error(),
+              "Invalid staged executable.")
+        << outside;
+  }
+}
+
+}  // namespace

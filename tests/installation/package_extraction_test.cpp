@@ -1,0 +1,335 @@
+#include "installation/package_extraction.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/launch_fixtures.hpp"
+#include "support/zip_writer.hpp"
+#include "text/sha256.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using downloads::JobProgressContext;
+using downloads::ProgressMapping;
+using downloads::StagingLedger;
+using test_support::zip_file;
+using test_support::zip_folder;
+using test_support::ZipEntrySpec;
+
+constexpr std::uint64_t GIB = 1'073'741'824;
+
+// The reports an extraction made, and a stop text to give from a report on.
+struct Reports {
+  std::vector<std::uint64_t> progress;
+  std::optional<std::size_t> stop_at;
+  std::function<void()> at_report;
+
+  JobProgressContext context() {
+    return {[this](std::string_view job_id, std::uint64_t downloaded, std::uint64_t speed,
+                   downloads::JobStatus status, std::uint64_t value) -> Status {
+              EXPECT_EQ(job_id, "game-1");
+              EXPECT_EQ(downloaded, 777u);
+              EXPECT_EQ(speed, 0u);
+              EXPECT_EQ(status, downloads::JobStatus::extracting);
+              if (at_report) at_report();
+              if (stop_at && progress.size() == *stop_at) return fail("Paused.");
+              progress.push_back(value);
+              return {};
+            },
+            "game-1", 777};
+  }
+};
+
+class Extraction : public ::testing::Test {
+ protected:
+  fs::path archive() const { return scratch_ / "package.zip"; }
+  fs::path destination() const { return scratch_ / "games" / "stage-1"; }
+
+  Result<downloads::StagedPackage> extract(const std::vector<ZipEntrySpec>& entries,
+                                           std::optional<std::string> executable = "Game.exe",
+                                           ProgressMapping mapping = ProgressMapping::whole) {
+    test_support::write_zip(archive(), entries);
+    auto context = reports_.context();
+    return downloads::extract_package_zip(archive(), destination(), executable, mapping, context,
+                                          ledger_);
+  }
+
+  // Relative path → content of every file under the destination ("/" for folders).
+  std::map<std::string, std::string> written() const {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(destination())) {
+      const auto rel = e.path().lexically_relative(destination()).generic_string();
+      if (e.is_directory()) {
+        out[rel] = "/";
+      } else {
+        std::ifstream in(e.path(), std::ios::binary);
+        out[rel] = std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    }
+    return out;
+  }
+
+  test_support::ScratchFolder scratch_;
+  Reports reports_;
+  StagingLedger ledger_{scratch_ / "games" / "stage-1"};
+};
+
+TEST_F(Extraction, WritesEveryEntryAndRecordsItsDigestInArchiveOrder) {
+  const auto staged = extract({zip_folder("bin/"), zip_file("bin/GAME.exe", "MZ game"),
+                               zip_file("data\\levels\\1.dat", std::string(5000, 'x')),
+                               [] {
+                                 auto e = zip_file("readme.txt", std::string(100'000, 'r'));
+                                 e.deflate = true;
+                                 return e;
+                               }(),
+                               zip_folder("empty/")});
+  ASSERT_TRUE(staged) << staged.error();
+  EXPECT_EQ(staged->executable, destination() / "bin/GAME.exe");
+  ASSERT_EQ(staged->files.size(), 3u);
+  EXPECT_EQ(staged->files[0],
+            (library::OwnedFile{"bin/GAME.exe", runtime::sha256_hex("MZ game"), 7}));
+  EXPECT_EQ(staged->files[1].path, "data/levels/1.dat");
+  EXPECT_EQ(staged->files[1].sha256, runtime::sha256_hex(std::string(5000, 'x')));
+  EXPECT_EQ(staged->files[2].path, "readme.txt");
+  EXPECT_EQ(staged->files[2].bytes, 100'000u);
+  EXPECT_EQ(written(),
+            (std::map<std::string, std::string>{{"bin", "/"},
+                                                {"bin/GAME.exe", "MZ game"},
+                                                {"data", "/"},
+                                                {"data/levels", "/"},
+                                                {"data/levels/1.dat", std::string(5000, 'x')},
+                                                {"empty", "/"},
+                                                {"readme.txt", std::string(100'000, 'r')}}));
+  // Steps 0 to 4 before each entry, then 5 of 5.
+  EXPECT_EQ(reports_.progress, (std::vector<std::uint64_t>{0, 20, 40, 60, 80, 100}));
+}
+
+TEST_F(Extraction, MapsProgressIntoHalvesForDependencyRecipes) {
+  const std::vector<ZipEntrySpec> three = {zip_file("a", "1"), zip_file("b", "2"),
+                                           zip_file("c", "3")};
+  ASSERT_TRUE(extract(three, std::nullopt, ProgressMapping::first_half));
+  EXPECT_EQ(reports_.progress, (std::vector<std::uint64_t>{0, 16, 33, 50}));
+  fs::remove_all(destination());
+  reports_.progress.clear();
+  const auto files = extract(three, std::nullopt, ProgressMapping::second_half);
+  ASSERT_TRUE(files);
+  EXPECT_EQ(reports_.progress, (std::vector<std::uint64_t>{50, 66, 83, 100}));
+  EXPECT_TRUE(files->executable.empty());
+  EXPECT_EQ(files->files.size(), 3u);
+}
+
+TEST_F(Extraction, ReadsNamesAsUtf8WhenTheyAreElseAsCodePage437) {
+  auto cp437 = zip_file(
+      "\x81"
+      "ber/\x9b.txt",
+      "1");  // ü and ¢ without the UTF-8 flag
+  auto utf8_unflagged = zip_file("caf\u00e9.txt", "2");
+  auto flagged_utf8 = zip_file("\u00c4.txt", "3");
+  flagged_utf8.utf8_flag = true;
+  const auto staged = extract({cp437, utf8_unflagged, flagged_utf8, zip_file("Game.exe", "MZ")});
+  ASSERT_TRUE(staged) << staged.error();
+  EXPECT_EQ(staged->files[0].path, "\u00fcber/\u00a2.txt");
+  EXPECT_EQ(staged->files[1].path, "caf\u00e9.txt");
+  EXPECT_EQ(staged->files[2].path, "\u00c4.txt");
+  EXPECT_TRUE(fs::exists(destination() / "\u00fcber/\u00a2.txt"));
+
+  // The reader itself refuses a name flagged as UTF-8 that is not.
+  fs::remove_all(scratch_ / "games");
+  auto flagged_but_not_utf8 = zip_file("\x8e.txt", "3");
+  flagged_but_not_utf8.utf8_flag = true;
+  EXPECT_EQ(extract({flagged_but_not_utf8, zip_file("Game.exe", "MZ")}).error(),
+            "The package is not a supported ZIP archive.");
+}
+
+struct RefusalCase {
+  const char* what;
+  std::vector<ZipEntrySpec> entries;
+  const char* error;
+};
+
+ZipEntrySpec declared(std::string name, std::uint64_t size, std::uint64_t compressed) {
+  auto entry = zip_file(std::move(name), "x");
+  entry.declared_size = size;
+  entry.declared_compressed_size = compressed;
+  return entry;
+}
+
+ZipEntrySpec with_mode(std::string name, std::uint32_t mode, bool dos = false) {
+  auto entry = zip_file(std::move(name), "target");
+  entry.unix_mode = mode;
+  entry.made_on_dos = dos;
+  return entry;
+}
+
+TEST_F(Extraction, TheCheckingPassRefusesBeforeWritingAnything) {
+  const char* too_many = "The package contains too many files.";
+  const char* link = "Symbolic links are not allowed in managed packages.";
+  const char* colliding = "The package contains colliding Windows paths.";
+  const char* limits = "The expanded package exceeds its size or compression limits.";
+  const char* unsafe = "Archive contains an unsafe Windows path.";
+  const RefusalCase cases[] = {
+      {"no entries", {}, too_many},
+      {"a symbolic link", {zip_file("Game.exe", "MZ"), with_mode("lib", 0120777)}, link},
+      {"names differing in case",
+       {zip_file("Readme.TXT", "1"), zip_file("readme.txt", "2")},
+       colliding},
+      {"a backslash path", {zip_file("a\\b.ini", "1"), zip_file("A/B.ini", "2")}, colliding},
+      {"a folder and a file", {zip_folder("dir/"), zip_file("dir", "1")}, colliding},
+      {"full Unicode case", {zip_file("\u00c4.txt", "1"), zip_file("\u00e4.TXT", "2")}, colliding},
+      {"an entry of 1 GiB + 1", {declared("big", GIB + 1, GIB)}, limits},
+      {"a total above 4 GiB",
+       {declared("a", GIB, GIB), declared("b", GIB, GIB), declared("c", GIB, GIB),
+        declared("d", GIB, GIB), declared("e", 1, 1)},
+       limits},
+      {"a ratio above 1000", {declared("bomb", 1'049'000, 1048)}, limits},
+      {"a ratio of 1001 at 1 MiB + 1", {declared("bomb", 1'048'577, 1047)}, limits},
+      {"1 MiB + 1 from nothing", {declared("bomb", 1'048'577, 0)}, limits},
+      {"an unsafe name", {zip_file("Game.exe", "MZ"), zip_file("../evil.dll", "x")}, unsafe},
+      {"a system name", {zip_file(".lanternoak-setup.log", "x")}, unsafe},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(scratch_ / "games");
+    const auto staged = extract(c.entries);
+    ASSERT_FALSE(staged) << c.what;
+    EXPECT_EQ(staged.error(), c.error) << c.what;
+    EXPECT_TRUE(fs::is_directory(destination())) << c.what;
+    EXPECT_TRUE(fs::is_empty(destination())) << c.what;
+    EXPECT_TRUE(reports_.progress.empty()) << c.what;
+  }
+}
+
+TEST_F(Extraction, AcceptsEntriesAtTheLimits) {
+  // Declared-only sizes: the checking pass alone judges them.
+  const std::vector<ZipEntrySpec> cases[] = {
+      {declared("a", GIB, GIB), declared("b", GIB, GIB), declared("c", GIB, GIB),
+       declared("d", GIB, GIB)},
+      {declared("ratio-1000", 1'049'000, 1049)},
+      {declared("just-under-1001", 1'048'577, 1049)},
+      {declared("one-mebibyte", 1'048'576, 0)},
+      {with_mode("regular", 0100644), with_mode("dos-link-bits", 0120777, true)},
+  };
+  for (const auto& entries : cases) {
+    test_support::write_zip(archive(), entries);
+    auto zip = platform::ZipArchive::open(archive());
+    ASSERT_TRUE(zip);
+    const auto planned = downloads::check_package_entries(*zip);
+    EXPECT_TRUE(planned) << entries.front().name << ": " << planned.error();
+  }
+}
+
+TEST_F(Extraction, CountsEntriesUpToFiftyThousand) {
+  for (const std::size_t count : {50'000u, 50'001u}) {
+    std::vector<ZipEntrySpec> entries;
+    for (std::size_t i = 0; i < count; ++i) entries.push_back(zip_file(std::to_string(i), ""));
+    test_support::write_zip(archive(), entries);
+    auto zip = platform::ZipArchive::open(archive());
+    ASSERT_TRUE(zip);
+    const auto planned = downloads::check_package_entries(*zip);
+    if (count == 50'000) {
+      ASSERT_TRUE(planned) << planned.error();
+      EXPECT_EQ(planned->size(), 50'000u);
+    } else {
+      EXPECT_EQ(planned.error(), "The package contains too many files.");
+    }
+  }
+}
+
+TEST_F(Extraction, RefusesDamagedDataWhileWritingAndKeepsWhatWasWritten) {
+  auto bad_crc = zip_file("b.dat", "payload");
+  bad_crc.declared_crc = 0x12345678;
+  auto short_data = zip_file("b.dat", "payload");
+  short_data.declared_size = 20;
+  auto long_data = zip_file("b.dat", "payload");
+  long_data.declared_size = 3;
+  auto bad_deflate = zip_file("b.dat", std::string(1000, 'z'));
+  bad_deflate.deflate = true;
+  bad_deflate.declared_crc = 1;
+  const RefusalCase cases[] = {
+      {"a bad CRC", {zip_file("a.txt", "first"), bad_crc}, "Could not extract a package file."},
+      {"a bad CRC after inflating",
+       {zip_file("a.txt", "first"), bad_deflate},
+       "Could not extract a package file."},
+      // The reader notices data that ends early itself.
+      {"short data", {zip_file("a.txt", "first"), short_data}, "Could not extract a package file."},
+      {"long data",
+       {zip_file("a.txt", "first"), long_data},
+       "A ZIP entry did not match its declared size."},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(scratch_ / "games");
+    const auto staged = extract(c.entries);
+    ASSERT_FALSE(staged) << c.what;
+    EXPECT_EQ(staged.error(), c.error) << c.what;
+    EXPECT_EQ(written().at("a.txt"), "first") << c.what;
+    EXPECT_TRUE(fs::exists(destination() / "b.dat")) << c.what;
+  }
+}
+
+TEST_F(Extraction, NeedsExactlyOneExecutable) {
+  const char* error = "Expected exactly one Game.exe in the package.";
+  EXPECT_EQ(extract({zip_file("game.exe", "MZ"), zip_file("bin/GAME.EXE", "MZ")}).error(), error);
+  fs::remove_all(scratch_ / "games");
+  EXPECT_EQ(extract({zip_file("game.exe.txt", "MZ"), zip_file("readme", "x")}).error(), error);
+  fs::remove_all(scratch_ / "games");
+  // Only ASCII letters fold: a Turkish dotted capital İ is another letter.
+  EXPECT_EQ(extract({zip_file("\u0130game.exe", "MZ")}, "igame.exe").error(),
+            "Expected exactly one igame.exe in the package.");
+}
+
+TEST_F(Extraction, NeedsANewDestination) {
+  fs::create_directories(destination());
+  EXPECT_EQ(extract({zip_file("Game.exe", "MZ")}).error(), "The staging directory must be new.");
+  EXPECT_TRUE(fs::is_empty(destination()));
+  ledger_.remove_all();  // the folder was found, not made: it stays
+  EXPECT_TRUE(fs::is_directory(destination()));
+}
+
+TEST_F(Extraction, ReportsArchivesItCannotOpen) {
+  EXPECT_EQ(downloads::extract_package_zip(archive(), destination(), "Game.exe",
+                                           ProgressMapping::whole, reports_.context(), ledger_)
+                .error(),
+            "Downloaded archive is unavailable.");
+  fs::remove_all(destination());
+  std::ofstream(archive()) << "not a zip at all";
+  EXPECT_EQ(downloads::extract_package_zip(archive(), destination(), "Game.exe",
+                                           ProgressMapping::whole, reports_.context(), ledger_)
+                .error(),
+            "The package is not a supported ZIP archive.");
+}
+
+TEST_F(Extraction, StopsAtTheReportAfterAPause) {
+  reports_.stop_at = 2;
+  const auto staged = extract({zip_file("a", "1"), zip_file("b", "2"), zip_file("c", "3")});
+  EXPECT_EQ(staged.error(), "Paused.");
+  EXPECT_EQ(written(), (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
+  ledger_.remove_all();
+  EXPECT_FALSE(fs::exists(destination()));
+  EXPECT_TRUE(fs::is_directory(scratch_ / "games"));
+}
+
+TEST_F(Extraction, RefusesALinkPutInPlaceOfAFolderWhileItRuns) {
+  fs::create_directories(scratch_ / "elsewhere");
+  reports_.at_report = [&] {
+    if (reports_.progress.size() == 1)
+      fs::create_symlink(scratch_ / "elsewhere", destination() / "sub");
+  };
+  const auto staged = extract({zip_file("Game.exe", "MZ"), zip_file("sub/x.dll", "x")});
+  EXPECT_EQ(staged.error(), "A linked directory cannot be used for installation.");
+  EXPECT_TRUE(fs::is_empty(scratch_ / "elsewhere"));
+}
+
+TEST_F(Extraction, TheLedgerTakesAwayOnlyWhatTheRunMade) {
+  ASSERT_TRUE(extract({zip_file("Game.exe", "MZ"), zip_file("data/a.pak", "a")}));
+  // Something the run did not make keeps its folder.
+  std::ofstream(destination() / "data" / "user.sav") << "mine";
+  ledger_.remove_all();
+  EXPECT_EQ(written(),
+            (std::map<std::string, std::string>{{"data", "/"}, {"data/user.sav", "mine"}}));
+}
+
+}  // namespace
