@@ -316,9 +316,12 @@ TEST_F(Preparation, ACaptureThreadThatCannotStartTakesTheExtractorBack) {
 
 TEST_F(Preparation, ARunCapsItsLogRunsToItsEndAndMarksTheVersionPrepared) {
   const auto report = scratch / "report.json";
+  // More error output than a pipe holds (1 MiB): the extractor then waits for that stream to be
+  // read before it writes on, so the log cannot fill with standard output alone however late
+  // the error stream's reader is scheduled.
   const auto iso = write_iso("game.iso", {{"report", report.string()},
                                           {"stdout", 5 * 1024 * 1024},
-                                          {"stderr", 1024 * 1024}});
+                                          {"stderr", 3 * 1024 * 1024}});
   core.finished_preparations[std::string(JAK)] = {std::string(JAK), "failed", 4, "old"};
   const auto pid = run(iso, real());
   ASSERT_TRUE(pid) << pid.error();
