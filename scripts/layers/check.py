@@ -1,0 +1,108 @@
+"""Checks every include the compiler followed against the layers, and the folders for cycles."""
+import os
+from collections import defaultdict
+from dataclasses import dataclass, field
+
+from . import compiler
+from .graph import FolderGraph
+from .includes import Includes
+from .places import TREES, Places
+from .rules import Rules
+from .table import TableError, read_layers
+
+
+def follow(units, includes):
+    """Every include the compiler took, and the opened files no include line leads to.
+
+    An include line counts for a unit when the file it names is among what the unit opened, so
+    lines the preprocessor skipped (#if) count only where the file came in all the same.
+    """
+    taken = set()
+    untraced = []
+    for unit in units:
+        reached = {unit.source}
+        stack = [unit.source]
+        while stack:
+            path = stack.pop()
+            for include in includes.resolved(path, unit.search):
+                if include.target not in unit.opened:
+                    continue
+                taken.add(include)
+                if include.target not in reached:
+                    reached.add(include.target)
+                    stack.append(include.target)
+        for path in sorted(unit.opened - reached):
+            macros = [f"{p}:{n}" for p in sorted(reached) for n in includes.macro_lines.get(p, ())]
+            untraced.append((unit, path, macros))
+    edges = defaultdict(list)
+    for include in sorted(taken, key=lambda i: (i.includer, i.line, i.target)):
+        edges[include.includer].append(include)
+    return edges, untraced
+
+
+@dataclass
+class Report:
+    status: int
+    graph: list = field(default_factory=list)
+    faults: list = field(default_factory=list)
+    summary: str = ""
+
+    def lines(self):
+        return ["folder graph (each folder -> the folders its files include):"] + self.graph + \
+            self.faults + [self.summary]
+
+
+def run(root, build):
+    """The Report: status 0 when the layers hold, 1 on a fault, 2 when nothing can be read."""
+    root, build = os.path.realpath(root), os.path.realpath(build)
+    try:
+        layers = read_layers(os.path.join(root, "src", "README.md"))
+        units = compiler.read_compile_commands(build)
+    except (TableError, compiler.BuildError) as e:
+        return Report(2, summary=f"check-layers: {e}")
+    places = Places(root, build, layers)
+    units = [u for u in units if places.in_project(u.source)]
+    units += compiler.units_for(compiler.unbuilt_sources(root, TREES, units), units, root, build)
+    compiler.fill_opened(units, build, places.in_project)
+
+    includes = Includes()
+    edges, untraced = follow(units, includes)
+    rules = Rules(places, edges)
+    show = places.display
+    faults = []
+    for unit in units:
+        if unit.failure:
+            faults.append(f"{show(unit.source)}: the compiler could not read it: {unit.failure}")
+    for unit, path, macros in untraced:
+        through = f" (includes through a macro: {', '.join(map(show, macros))})" if macros else ""
+        faults.append(f"{show(unit.source)}: the compiler opened {show(path)}, but no include "
+                      f"line leads there{through}")
+    undrawn = sorted({places.of(p).node for u in units for p in u.opened
+                      if places.of(p).rank is None})
+    for node in undrawn:
+        faults.append(f"{node}: a folder drawn in no layer of src/README.md")
+
+    graph = FolderGraph()
+    for includer in sorted(edges):
+        for include in edges[includer]:
+            fault = rules.judge(include)
+            if fault:
+                faults.append(f"{show(include.includer)}:{include.line}: includes "
+                              f"{include.spelled} ({show(include.target)}), {fault.why}")
+            graph.add(places.of(include.includer).node, places.of(include.target).node, include,
+                      rules.gathers_leaf(include))
+
+    order = [n if "." in n else n + "/" for n in layers.top_down()]
+    for cycle in graph.cycles(order):
+        hops = []
+        for here, there in zip(cycle, cycle[1:]):
+            include = graph.witness(here, there)
+            hops.append(f"{show(include.includer)}:{include.line} includes {include.spelled}")
+        faults.append(f"cycle between folders: {' -> '.join(cycle)} ({'; '.join(hops)})")
+    if faults:
+        return Report(1, graph.lines(order), faults,
+                      f"{len(faults)} fault(s): includes must run one way down src/README.md's "
+                      "layers")
+    return Report(0, graph.lines(order), [],
+                  f"layers: {len(units)} translation units include only their own folder and the "
+                  "layers below, and no folders include each other in a cycle")
