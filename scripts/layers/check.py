@@ -46,10 +46,11 @@ class Report:
     graph: list = field(default_factory=list)
     faults: list = field(default_factory=list)
     summary: str = ""
+    read: str = ""
 
     def lines(self):
-        return ["folder graph (each folder -> the folders its files include):"] + self.graph + \
-            self.faults + [self.summary]
+        return [self.read, "folder graph (each folder -> the folders its files include):"] + \
+            self.graph + self.faults + [self.summary]
 
 
 def run(root, build):
@@ -63,7 +64,9 @@ def run(root, build):
     places = Places(root, build, layers)
     units = [u for u in units if places.in_project(u.source)]
     units += compiler.units_for(compiler.unbuilt_sources(root, TREES, units), units, root, build)
-    compiler.fill_opened(units, build, places.in_project)
+    asked = compiler.fill_opened(units, build, places.in_project)
+    read = (f"translation units: {len(units) - len(asked)} read from the build's dependency log, "
+            f"{len(asked)} asked of the compiler now")
 
     includes = Includes()
     edges, untraced = follow(units, includes)
@@ -102,7 +105,7 @@ def run(root, build):
     if faults:
         return Report(1, graph.lines(order), faults,
                       f"{len(faults)} fault(s): includes must run one way down src/README.md's "
-                      "layers")
+                      "layers", read)
     return Report(0, graph.lines(order), [],
                   f"layers: {len(units)} translation units include only their own folder and the "
-                  "layers below, and no folders include each other in a cycle")
+                  "layers below, and no folders include each other in a cycle", read)

@@ -7,6 +7,7 @@ Core gathers, a test using the test support), so a check that flags too much fai
 """
 import json
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -128,6 +129,7 @@ GRAPH = [
 
 
 def scratch_project(top):
+    """Writes the scratch project and builds it with Ninja, as the real build folder is."""
     for path, text in FILES.items():
         full = os.path.join(top, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -139,24 +141,53 @@ def scratch_project(top):
     build = os.path.join(top, "build")
     os.makedirs(build)
     flags = f"-std=c++23 -I{top}/tests -I{top}/src"
+    built = [p for p in sorted(FILES) if p.endswith(".cpp") and not p.startswith("fuzz/")]
     commands = [{"directory": build, "file": os.path.join(top, path),
                  "command": f"g++ {flags} -o {n}.o -c {os.path.join(top, path)}"}
-                for n, path in enumerate(sorted(FILES))
-                if path.endswith(".cpp") and not path.startswith("fuzz/")]
+                for n, path in enumerate(built)]
     with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as f:
         json.dump(commands, f)
-    return build
+    with open(os.path.join(build, "build.ninja"), "w", encoding="utf-8") as f:
+        f.write(f"rule cxx\n  command = g++ {flags} -MD -MF $out.d -o $out -c $in\n"
+                "  depfile = $out.d\n  deps = gcc\n")
+        for n, path in enumerate(built):
+            f.write(f"build {n}.o: cxx {os.path.join(top, path)}\n")
+    subprocess.run(["ninja", "-C", build], check=True, capture_output=True)
+    return build, len(built)
+
+
+def faults_of(report):
+    return sorted(report.faults)
 
 
 class PlantedIncludes(unittest.TestCase):
     def test_every_planted_form_is_named_and_nothing_else(self):
         with tempfile.TemporaryDirectory() as top:
-            report = run(top, scratch_project(top))
+            build, built = scratch_project(top)
+            report = run(top, build)
             self.assertEqual(report.status, 1)
-            self.assertEqual(sorted(report.faults), sorted(FAULTS))
+            self.assertEqual(faults_of(report), sorted(FAULTS))
             self.assertEqual(report.summary, f"{len(FAULTS)} fault(s): includes must run one way"
                                              " down src/README.md's layers")
             self.assertEqual(report.graph, GRAPH)
+            self.assertEqual(report.read, f"translation units: {built} read from the build's "
+                                          "dependency log, 1 asked of the compiler now")
+
+    def test_a_header_changed_since_the_build_is_read_again(self):
+        with tempfile.TemporaryDirectory() as top:
+            build, built = scratch_project(top)
+            header = os.path.join(top, "src", "library", "library_record.hpp")
+            with open(header, "a", encoding="utf-8") as f:
+                f.write('#include "app/snapshot.hpp"\n')
+            later = os.stat(header).st_mtime + 5
+            os.utime(header, (later, later))
+            report = run(top, build)
+            self.assertIn('src/library/library_record.hpp:3: includes "app/snapshot.hpp"'
+                          " (src/app/snapshot.hpp), app/ lies in a layer above library/",
+                          report.faults)
+            # the six units that reach the header, and the fuzz program the build never compiles
+            self.assertEqual(report.read, f"translation units: {built - 6} read from the build's "
+                                          "dependency log, 7 asked of the compiler now")
 
 
 if __name__ == "__main__":

@@ -144,7 +144,8 @@ def ask_compiler(unit):
 
 
 def fill_opened(units, build, in_project):
-    """Sets each unit's `opened` to the project files the compiler opened for it."""
+    """Sets each unit's `opened` to the project files the compiler opened for it; returns the
+    units the dependency log could not answer for, which the compiler was asked again."""
     log = ninja_log(build)
     real = {}
     mtimes = {}
@@ -179,6 +180,7 @@ def fill_opened(units, build, in_project):
         list(pool.map(ask_compiler, again))
     for unit in again:
         unit.opened = {p for p in unit.opened if in_project(p)} | {unit.source}
+    return again
 
 
 def unbuilt_sources(root, trees, units):
