@@ -40,6 +40,19 @@ def follow(units, includes):
     return edges, untraced
 
 
+def tool_sources(units, root, build):
+    """"tools/<name>/" → the src/ files compiled into that tool's own target."""
+    found = defaultdict(list)
+    tools = os.path.join(build, "tools") + os.sep
+    src = os.path.join(root, "src") + os.sep
+    for unit in units:
+        output = compiler.output_of(unit.args, unit.directory) or ""
+        if output.startswith(tools) and unit.source.startswith(src):
+            name = os.path.relpath(output, tools).split(os.sep, 1)[0]
+            found[f"tools/{name}/"].append(unit.source)
+    return found
+
+
 @dataclass
 class Report:
     status: int
@@ -61,7 +74,7 @@ def run(root, build):
         units = compiler.read_compile_commands(build)
     except (TableError, compiler.BuildError) as e:
         return Report(2, summary=f"check-layers: {e}")
-    places = Places(root, build, layers)
+    places = Places(root, build, layers, tool_sources(units, root, build))
     units = [u for u in units if places.in_project(u.source)]
     units += compiler.units_for(compiler.unbuilt_sources(root, TREES, units), units, root, build)
     asked = compiler.fill_opened(units, build, places.in_project)

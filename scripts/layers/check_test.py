@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The layer check against a scratch project with upward includes planted in every form.
 
-The scratch project draws its own layers; g++ -MM reads it as the build would. Beside each
+The scratch project draws its own layers and is built with Ninja and g++, so the check reads
+it as it reads the real build folder. Beside each
 planted fault stands a lawful form of the same kind (a short same-folder include, a leaf the
 Core gathers, a test using the test support), so a check that flags too much fails as well.
 """
@@ -18,15 +19,13 @@ from layers.check import run  # noqa: E402
 README = """# layers
 
 ```
-main.cpp, app/        the composition root
-      v
-library/ downloads/   the subsystems
-      v
-commands/             the command layer
-      v
-core/                 the Core
-      v
-json/ runtime/        the foundation
+1  runtime/
+2  json/
+3  core/
+4  commands/
+5  library/ downloads/
+6  app/
+7  main.cpp
 ```
 """
 
@@ -35,7 +34,6 @@ FILES = {
     "src/app/run_application.hpp": "#pragma once\n",
     "src/app/snapshot.hpp": "#pragma once\n",
     "src/runtime/result.hpp": "#pragma once\n",
-    "src/json/value.hpp": '#pragma once\n#include "runtime/result.hpp"\n',
     "src/core/core.hpp": '#pragma once\n#include "library/local_library.hpp"\n',
     "src/core/core.cpp": '#include "core/core.hpp"\n',
     "src/library/local_library.hpp":
@@ -59,7 +57,7 @@ FILES = {
     "src/library/table.inc": '// rows\n#include <app/run_application.hpp>\n',
     # an include through a macro
     "src/downloads/macro.cpp": '#define TARGET "app/snapshot.hpp"\n#include TARGET\n',
-    # two folders of one layer including each other
+    # two folders of one layer including each other, which a test of one of them may
     "src/library/uses_queue.cpp": '#include "downloads/queue.hpp"\n',
     "src/downloads/queue.hpp": '#pragma once\n#include "library/library_record.hpp"\n',
     # src/ reaching into the test support
@@ -68,10 +66,11 @@ FILES = {
     "tests/support/fixture.hpp": '#pragma once\n#include "app/snapshot.hpp"\n',
     "tests/support/fixture.cpp": '#include "support/fixture.hpp"\n',
     "tests/library/helper.hpp": "#pragma once\n",
-    "tests/library/state_test.cpp":
-        '#include "support/fixture.hpp"\n#include "helper.hpp"\n#include "app/snapshot.hpp"\n',
+    "tests/library/state_test.cpp": '#include "support/fixture.hpp"\n#include "helper.hpp"\n'
+                                    '#include "app/snapshot.hpp"\n#include "downloads/queue.hpp"\n',
     "bench/queue_bench.cpp": '#include "app/snapshot.hpp"\n#include "../tests/library/helper.hpp"\n',
-    "tools/gen/main.cpp": '#include "json/value.hpp"\n#include "library/library_record.hpp"\n',
+    # a tool that compiles src/core/core.cpp in itself builds with the Core's layer
+    "tools/gen/main.cpp": '#include "core/core.hpp"\n#include "library/library_record.hpp"\n',
     # not in the compile commands: read with the test support's flags
     "fuzz/queue_fuzz.cpp": '#include "app/snapshot.hpp"\n#include "../tests/library/helper.hpp"\n',
 }
@@ -101,13 +100,17 @@ FAULTS = [
     'bench/queue_bench.cpp:2: includes "../tests/library/helper.hpp" (tests/library/helper.hpp),'
     " bench/ uses src/ and the test support, not tests/library/",
     'tools/gen/main.cpp:2: includes "library/library_record.hpp" (src/library/library_record.hpp),'
-    " library/ lies in a layer above json/",
+    " library/ lies in a layer above core/",
     'fuzz/queue_fuzz.cpp:2: includes "../tests/library/helper.hpp" (tests/library/helper.hpp),'
     " fuzz/ uses src/ and the test support, not tests/library/",
     # the Core gathering a header that is no leaf closes a cycle through it
     "cycle between folders: library/ -> core/ -> library/"
     ' (src/library/services.cpp:1 includes "core/core.hpp";'
     ' src/core/gather.cpp:1 includes "library/state.hpp")',
+    'src/library/uses_queue.cpp:1: includes "downloads/queue.hpp" (src/downloads/queue.hpp),'
+    " downloads/ lies in the layer of library/",
+    'src/downloads/queue.hpp:2: includes "library/library_record.hpp"'
+    " (src/library/library_record.hpp), library/ lies in the layer of downloads/",
     "cycle between folders: library/ -> downloads/ -> library/"
     ' (src/library/uses_queue.cpp:1 includes "downloads/queue.hpp";'
     ' src/downloads/queue.hpp:2 includes "library/library_record.hpp")',
@@ -118,13 +121,12 @@ GRAPH = [
     "  library/       -> app/ downloads/ core/ runtime/",
     "  downloads/     -> app/ library/",
     "  core/          -> library/; leaf headers of library/",
-    "  json/          -> runtime/",
     "  runtime/       -> tests/support/",
     "  bench/         -> app/ tests/library/",
     "  fuzz/          -> app/ tests/library/",
-    "  tests/library/ -> app/ tests/support/",
+    "  tests/library/ -> app/ downloads/ tests/support/",
     "  tests/support/ -> app/",
-    "  tools/gen/     -> library/ json/",
+    "  tools/gen/     -> library/ core/",
 ]
 
 
@@ -141,17 +143,19 @@ def scratch_project(top):
     build = os.path.join(top, "build")
     os.makedirs(build)
     flags = f"-std=c++23 -I{top}/tests -I{top}/src"
-    built = [p for p in sorted(FILES) if p.endswith(".cpp") and not p.startswith("fuzz/")]
+    built = [(p, f"tools/gen/{n}.o" if p.startswith("tools/") else f"{n}.o")
+             for n, p in enumerate(sorted(FILES)) if p.endswith(".cpp") and not p.startswith("fuzz/")]
+    built.append(("src/core/core.cpp", "tools/gen/core.o"))
     commands = [{"directory": build, "file": os.path.join(top, path),
-                 "command": f"g++ {flags} -o {n}.o -c {os.path.join(top, path)}"}
-                for n, path in enumerate(built)]
+                 "command": f"g++ {flags} -o {out} -c {os.path.join(top, path)}"}
+                for path, out in built]
     with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as f:
         json.dump(commands, f)
     with open(os.path.join(build, "build.ninja"), "w", encoding="utf-8") as f:
         f.write(f"rule cxx\n  command = g++ {flags} -MD -MF $out.d -o $out -c $in\n"
                 "  depfile = $out.d\n  deps = gcc\n")
-        for n, path in enumerate(built):
-            f.write(f"build {n}.o: cxx {os.path.join(top, path)}\n")
+        for path, out in built:
+            f.write(f"build {out}: cxx {os.path.join(top, path)}\n")
     subprocess.run(["ninja", "-C", build], check=True, capture_output=True)
     return build, len(built)
 
@@ -185,9 +189,9 @@ class PlantedIncludes(unittest.TestCase):
             self.assertIn('src/library/library_record.hpp:3: includes "app/snapshot.hpp"'
                           " (src/app/snapshot.hpp), app/ lies in a layer above library/",
                           report.faults)
-            # the six units that reach the header, and the fuzz program the build never compiles
-            self.assertEqual(report.read, f"translation units: {built - 6} read from the build's "
-                                          "dependency log, 7 asked of the compiler now")
+            # the eight units that reach the header, and the fuzz program the build never compiles
+            self.assertEqual(report.read, f"translation units: {built - 8} read from the build's "
+                                          "dependency log, 9 asked of the compiler now")
 
 
 if __name__ == "__main__":

@@ -3,8 +3,9 @@
 src/ files (and the build's generated sources, which are src/ files made at build time) take
 the layer of the longest folder the table names around them; a top-level file the layer that
 names it, or the top. tests/<folder>/ takes the layer of src/<folder>/; tests/support/ may use
-every layer; bench/ and fuzz/ programs sit at the top like main.cpp; a tool under tools/ may
-use the layers up to the one holding json/, which is what the tools build with.
+every layer; bench/ and fuzz/ programs sit at the top like main.cpp; a tool under tools/ takes
+the highest layer it builds with: json/, which the tools link, or a folder of src/ whose sources
+it compiles in itself.
 """
 import os
 from dataclasses import dataclass
@@ -24,11 +25,12 @@ class Place:
 
 
 class Places:
-    def __init__(self, root, build, layers):
+    def __init__(self, root, build, layers, tool_sources=None):
         self.root = os.path.realpath(root)
         self.generated = os.path.realpath(os.path.join(build, "generated"))
         self.layers = layers
         self._folders = sorted(layers.folders(), key=len, reverse=True)
+        self._tool_sources = tool_sources or {}  # "tools/<name>/" → the src/ files it compiles
         self._cache = {}
 
     def display(self, path):
@@ -72,5 +74,14 @@ class Places:
             return self.src_place(rest, "tests", "tests/", display)
         if tree == "tools":
             node = "tools/" + rest.split("/", 1)[0] + "/" if "/" in rest else "tools/"
-            return Place("tools", node, TOOLS_UP_TO, self.layers.rank(TOOLS_UP_TO), display)
+            return self._tool_place(node, display)
         return Place(tree, tree + "/", "", self.layers.top, display)
+
+    def _tool_place(self, node, display):
+        built = [(self.layers.rank(TOOLS_UP_TO), TOOLS_UP_TO)]
+        for source in self._tool_sources.get(node, ()):
+            place = self.of(source)
+            if place is not None and place.tree == "src" and place.rank is not None:
+                built.append((place.rank, place.folder))
+        rank, folder = max(built)
+        return Place("tools", node, folder, rank, display)

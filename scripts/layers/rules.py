@@ -1,18 +1,19 @@
 """Which includes the layers allow.
 
-A file includes its own folder and the layers below it. The Core may gather a header of a layer
-above only when the header is a leaf: nothing it reaches, however deep, lies in core/,
-commands/ or the top layer, and nothing it reaches declares runtime::Core ahead (a header that
-does takes the Core, so gathering it closes a loop through the Core). Tests, benchmarks and
-fuzz programs follow the layer they test and may add the test support; the test support may
-use every layer; a tool the layers it builds with; src/ nothing outside src/.
+A file includes its own folder and the layers below it (and the other folders of its own layer
+where the table lets them use each other). The Core may gather a header of a layer above only
+when the header is a leaf: nothing it reaches, however deep, lies in core/, commands/, app/ or
+a top-level file, and nothing it reaches declares runtime::Core ahead (a header that does takes
+the Core, so gathering it closes a loop through the Core). Tests, benchmarks and fuzz programs
+use their own layer and below, and the test support; the test support may use every layer; a
+tool the layers it builds with; src/ nothing outside src/.
 """
 import re
 from collections import deque
 from dataclasses import dataclass
 
 CORE = "core"
-ABOVE_LEAVES = ("core", "commands")
+ABOVE_LEAVES = ("core", "commands", "app")
 DECLARES_CORE = re.compile(r"^\s*(?:struct|class)\s+Core\s*;")
 
 
@@ -49,26 +50,33 @@ class Rules:
             if here.tree == "tools":
                 return Fault(include, f"a tool uses src/ up to json/, not {there.node}")
             return Fault(include, f"{here.node} uses src/ and the test support, not {there.node}")
-        if there.rank <= here.rank:
+        if there.rank < here.rank or there.rank == here.rank and (
+                here.tree != "src" or self.places.layers.within_layer):
             return None
-        if here.folder == CORE:
+        if self.gathers(here):
             chain = self.not_leaf(include.target)
             if chain is None:
                 return None
             return Fault(include, "a header that is no leaf: " + chain)
+        if there.rank == here.rank:
+            return Fault(include, f"{there.node} lies in the layer of {here.folder}/")
         return Fault(include, f"{there.node} lies in a layer above {here.folder}/")
 
     def gathers_leaf(self, include):
         """True for the Core's include of a leaf header from a layer above."""
         here = self.places.of(include.includer)
         there = self.places.of(include.target)
-        return (here.folder == CORE and there.tree == "src" and there.rank is not None
+        return (self.gathers(here) and there.tree == "src" and there.rank is not None
                 and there.rank > here.rank and self.not_leaf(include.target) is None)
+
+    @staticmethod
+    def gathers(place):
+        # the Core, and its tests, which build what it gathers
+        return place.folder == CORE and place.tree in ("src", "tests")
 
     def above_leaves(self, path):
         place = self.places.of(path)
-        return place.tree == "src" and (place.folder in ABOVE_LEAVES
-                                        or place.rank == self.places.layers.top)
+        return place.tree == "src" and place.folder in ABOVE_LEAVES + ("",)
 
     def declares_core(self, path):
         if path not in self._declares:

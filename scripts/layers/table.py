@@ -1,9 +1,10 @@
-"""The layer table: read from the drawing in src/README.md, the one place it is kept.
+"""The layer table: read from src/README.md, the one place it is kept.
 
-The drawing is the README's first fenced block, top layer first. A line that starts in the
-first column names one layer: its folders (`name/`) and top-level files (`main.cpp`), up to
-the first run of two spaces, after which the description begins. Indented lines, arrows and
-bars carry no names.
+The table is the README's first fenced block. Either a numbered list, bottom-up, one layer a
+line (`10  catalogue/ progress/`), whose folders never include each other; or a drawing, top
+layer first, where a line that starts in the first column names one layer's folders up to the
+first run of two spaces, and the folders of a line may include each other. Folders are written
+`name/`, top-level files by name (`main.cpp`).
 """
 import re
 from dataclasses import dataclass
@@ -15,6 +16,8 @@ NAME = re.compile(r"^[A-Za-z0-9_.+-]+(?:/[A-Za-z0-9_.+-]+)*/?$")
 class Layers:
     # bottom up: layers[0] is the foundation's lowest layer
     layers: tuple
+    # whether two folders of one layer may include each other
+    within_layer: bool = True
 
     def rank(self, entry):
         for number, names in enumerate(self.layers):
@@ -46,20 +49,39 @@ def read_layers(readme_path):
     block = re.search(r"^```[^\n]*\n(.*?)^```", text, re.S | re.M)
     if not block:
         raise TableError(f"{readme_path}: no drawing of the layers (a fenced block) found")
+    lines = [line for line in block.group(1).splitlines() if line.strip()]
+    if lines and all(re.match(r"\s*\d+\s", line) for line in lines):
+        return _numbered(readme_path, lines)
     top_down = []
-    for line in block.group(1).splitlines():
-        if not line or line[0].isspace() or line[0] in "|v^":
+    for line in lines:
+        if line[0].isspace() or line[0] in "|v^":
             continue
-        names = [n.strip() for n in re.split(r"[,\s]+", re.split(r"\s{2,}", line, 1)[0])]
-        names = [n.rstrip("/") for n in names if n]
-        bad = [n for n in names if not NAME.match(n + "/")]
-        if bad or not names:
-            raise TableError(f"{readme_path}: cannot read a layer from the line {line.strip()!r}")
-        top_down.append(tuple(names))
-    if not top_down:
-        raise TableError(f"{readme_path}: the drawing names no layer")
-    seen = [n for names in top_down for n in names]
+        top_down.append(_names(readme_path, line, re.split(r"\s{2,}", line, 1)[0]))
+    return _checked(readme_path, tuple(reversed(top_down)), True)
+
+
+def _numbered(readme_path, lines):
+    bottom_up = []
+    for line in lines:
+        number, names = line.split(None, 1)
+        if int(number) != len(bottom_up) + 1:
+            raise TableError(f"{readme_path}: layer {number} follows layer {len(bottom_up)}")
+        bottom_up.append(_names(readme_path, line, names))
+    return _checked(readme_path, tuple(bottom_up), False)
+
+
+def _names(readme_path, line, text):
+    names = [n.rstrip("/") for n in re.split(r"[,\s]+", text) if n]
+    if not names or any(not NAME.match(n + "/") for n in names):
+        raise TableError(f"{readme_path}: cannot read a layer from the line {line.strip()!r}")
+    return tuple(names)
+
+
+def _checked(readme_path, bottom_up, within_layer):
+    if not bottom_up:
+        raise TableError(f"{readme_path}: the table names no layer")
+    seen = [n for names in bottom_up for n in names]
     twice = sorted({n for n in seen if seen.count(n) > 1})
     if twice:
         raise TableError(f"{readme_path}: drawn in two layers: {', '.join(twice)}")
-    return Layers(tuple(reversed(top_down)))
+    return Layers(bottom_up, within_layer)
