@@ -2,9 +2,9 @@
 """The layer check against a scratch project with upward includes planted in every form.
 
 The scratch project draws its own layers and is built with Ninja and g++, so the check reads
-it as it reads the real build folder. Beside each
-planted fault stands a lawful form of the same kind (a short same-folder include, a leaf the
-Core gathers, a test using the test support), so a check that flags too much fails as well.
+it as it reads the real build folder. Beside each planted fault stands a lawful form of the
+same kind (a short same-folder include, a leaf the Core gathers, a test using the test support),
+so a check that flags too much fails as well.
 """
 import json
 import os
