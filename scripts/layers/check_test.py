@@ -41,7 +41,8 @@ FILES = {
     "src/library/library_record.hpp": "#pragma once\n",
     "src/library/services.cpp": '#include "core/core.hpp"\n#include "library/local_library.hpp"\n',
     # the three spellings of an upward include
-    "src/library/bracket.cpp": '#include "library_record.hpp"\n#include <app/run_application.hpp>\n',
+    "src/library/bracket.cpp":
+        '#include "library_record.hpp"\n#include <app/run_application.hpp>\n',
     "src/library/relative.cpp": '#include "../app/snapshot.hpp"\n',
     "src/downloads/detour.cpp": '\n#include "downloads/../app/run_application.hpp"\n',
     # a "leaf" that reaches the Core through a short same-folder include
@@ -68,7 +69,8 @@ FILES = {
     "tests/library/helper.hpp": "#pragma once\n",
     "tests/library/state_test.cpp": '#include "support/fixture.hpp"\n#include "helper.hpp"\n'
                                     '#include "app/snapshot.hpp"\n#include "downloads/queue.hpp"\n',
-    "bench/queue_bench.cpp": '#include "app/snapshot.hpp"\n#include "../tests/library/helper.hpp"\n',
+    "bench/queue_bench.cpp":
+        '#include "app/snapshot.hpp"\n#include "../tests/library/helper.hpp"\n',
     # a tool that compiles src/core/core.cpp in itself builds with the Core's layer
     "tools/gen/main.cpp": '#include "core/core.hpp"\n#include "library/library_record.hpp"\n',
     # not in the compile commands: read with the test support's flags
@@ -144,7 +146,8 @@ def scratch_project(top):
     os.makedirs(build)
     flags = f"-std=c++23 -I{top}/tests -I{top}/src"
     built = [(p, f"tools/gen/{n}.o" if p.startswith("tools/") else f"{n}.o")
-             for n, p in enumerate(sorted(FILES)) if p.endswith(".cpp") and not p.startswith("fuzz/")]
+             for n, p in enumerate(sorted(FILES))
+             if p.endswith(".cpp") and not p.startswith("fuzz/")]
     built.append(("src/core/core.cpp", "tools/gen/core.o"))
     commands = [{"directory": build, "file": os.path.join(top, path),
                  "command": f"g++ {flags} -o {out} -c {os.path.join(top, path)}"}
