@@ -93,10 +93,10 @@ def run(root, build):
         through = f" (includes through a macro: {', '.join(map(show, macros))})" if macros else ""
         faults.append(f"{show(unit.source)}: the compiler opened {show(path)}, but no include "
                       f"line leads there{through}")
-    undrawn = sorted({places.of(p).node for u in units for p in u.opened
-                      if places.of(p).rank is None})
-    for node in undrawn:
-        faults.append(f"{node}: a folder drawn in no layer of src/README.md")
+    unlisted = sorted({places.of(p).node for u in units for p in u.opened
+                       if places.of(p).rank is None})
+    for node in unlisted:
+        faults.append(f"{node}: a folder listed in no layer of src/README.md")
 
     graph = FolderGraph()
     for includer in sorted(edges):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The layer check against a scratch project with upward includes planted in every form.
 
-The scratch project draws its own layers and is built with Ninja and g++, so the check reads
+The scratch project lists its own layers and is built with Ninja and g++, so the check reads
 it as it reads the real build folder. Beside each planted fault stands a lawful form of the
 same kind (a short same-folder include, a leaf the Core gathers, a test using the test support),
 so a check that flags too much fails as well.
@@ -15,6 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from layers.check import run  # noqa: E402
+from layers.table import TableError, read_layers  # noqa: E402
 
 README = """# layers
 
@@ -61,6 +62,8 @@ FILES = {
     # two folders of one layer including each other, which a test of one of them may
     "src/library/uses_queue.cpp": '#include "downloads/queue.hpp"\n',
     "src/downloads/queue.hpp": '#pragma once\n#include "library/library_record.hpp"\n',
+    # a folder the table does not list
+    "src/stray/loose.cpp": '#include "runtime/result.hpp"\n',
     # src/ reaching into the test support
     "src/runtime/odd.cpp": '#include "support/fixture.hpp"\n',
     # the other trees
@@ -95,6 +98,7 @@ FAULTS = [
     " app/ lies in a layer above library/",
     "src/downloads/macro.cpp: the compiler opened src/app/snapshot.hpp, but no include line leads"
     " there (includes through a macro: src/downloads/macro.cpp:2)",
+    "stray/: a folder listed in no layer of src/README.md",
     'src/runtime/odd.cpp:1: includes "support/fixture.hpp" (tests/support/fixture.hpp),'
     " src/ uses nothing of tests/support/",
     'tests/library/state_test.cpp:3: includes "app/snapshot.hpp" (src/app/snapshot.hpp),'
@@ -126,6 +130,7 @@ GRAPH = [
     "  runtime/       -> tests/support/",
     "  bench/         -> app/ tests/library/",
     "  fuzz/          -> app/ tests/library/",
+    "  stray/         -> runtime/",
     "  tests/library/ -> app/ downloads/ tests/support/",
     "  tests/support/ -> app/",
     "  tools/gen/     -> library/ core/",
@@ -195,6 +200,26 @@ class PlantedIncludes(unittest.TestCase):
             # the eight units that reach the header, and the fuzz program the build never compiles
             self.assertEqual(report.read, f"translation units: {built - 8} read from the build's "
                                           "dependency log, 9 asked of the compiler now")
+
+
+class LayerList(unittest.TestCase):
+    def test_a_list_that_cannot_be_read_is_refused(self):
+        cases = [
+            ("no block", "# layers\n", "no list of the layers (a fenced block) found"),
+            ("a gap", "```\n1  runtime/\n3  core/\n```\n", "layer 3 follows layer 1"),
+            ("no number", "```\n1  runtime/\ncore/\n```\n",
+             "cannot read a layer from the line 'core/'"),
+            ("twice", "```\n1  runtime/ json/\n2  json/\n```\n", "listed in two layers: json"),
+        ]
+        with tempfile.TemporaryDirectory() as top:
+            readme = os.path.join(top, "README.md")
+            for name, text, error in cases:
+                with self.subTest(name):
+                    with open(readme, "w", encoding="utf-8") as f:
+                        f.write(text)
+                    with self.assertRaises(TableError) as raised:
+                        read_layers(readme)
+                    self.assertEqual(str(raised.exception), f"{readme}: {error}")
 
 
 if __name__ == "__main__":

@@ -20,7 +20,7 @@ class Place:
     tree: str  # src, tests, support, bench, fuzz, tools
     node: str  # the folder graph's node: "library/", "main.cpp", "tests/library/", "bench/"
     folder: str  # the src folder whose layer it takes, "" for a top-level file, None if none
-    rank: object  # its layer's number (bottom 0), None where the table does not draw it
+    rank: object  # its layer's number (bottom 0), None where the table does not list it
     display: str  # the path to print
 
 

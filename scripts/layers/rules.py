@@ -1,7 +1,7 @@
 """Which includes the layers allow.
 
-A file includes its own folder and the layers below it (and the other folders of its own layer
-where the table lets them use each other). The Core may gather a header of a layer above only
+A file of src/ includes its own folder and the layers below it, never another folder of its own
+layer. The Core may gather a header of a layer above only
 when the header is a leaf: nothing it reaches, however deep, lies in core/, commands/, app/ or
 a top-level file, and nothing it reaches declares runtime::Core ahead (a header that does takes
 the Core, so gathering it closes a loop through the Core). Tests, benchmarks and fuzz programs
@@ -50,8 +50,7 @@ class Rules:
             if here.tree == "tools":
                 return Fault(include, f"a tool uses src/ up to json/, not {there.node}")
             return Fault(include, f"{here.node} uses src/ and the test support, not {there.node}")
-        if there.rank < here.rank or there.rank == here.rank and (
-                here.tree != "src" or self.places.layers.within_layer):
+        if there.rank < here.rank or there.rank == here.rank and here.tree != "src":
             return None
         if self.gathers(here):
             chain = self.not_leaf(include.target)

@@ -1,10 +1,7 @@
 """The layer table: read from src/README.md, the one place it is kept.
 
-The table is the README's first fenced block. Either a numbered list, bottom-up, one layer a
-line (`10  catalogue/ progress/`), whose folders never include each other; or a drawing, top
-layer first, where a line that starts in the first column names one layer's folders up to the
-first run of two spaces, and the folders of a line may include each other. Folders are written
-`name/`, top-level files by name (`main.cpp`).
+The table is the README's first fenced block: a numbered list, bottom-up, one layer a line
+(`10  catalogue/ progress/`). Folders are written `name/`, top-level files by name (`main.cpp`).
 """
 import re
 from dataclasses import dataclass
@@ -16,8 +13,6 @@ NAME = re.compile(r"^[A-Za-z0-9_.+-]+(?:/[A-Za-z0-9_.+-]+)*/?$")
 class Layers:
     # bottom up: layers[0] is the foundation's lowest layer
     layers: tuple
-    # whether two folders of one layer may include each other
-    within_layer: bool = True
 
     def rank(self, entry):
         for number, names in enumerate(self.layers):
@@ -48,26 +43,16 @@ def read_layers(readme_path):
         raise TableError(f"{readme_path}: cannot read the layers ({e.strerror})") from e
     block = re.search(r"^```[^\n]*\n(.*?)^```", text, re.S | re.M)
     if not block:
-        raise TableError(f"{readme_path}: no drawing of the layers (a fenced block) found")
-    lines = [line for line in block.group(1).splitlines() if line.strip()]
-    if lines and all(re.match(r"\s*\d+\s", line) for line in lines):
-        return _numbered(readme_path, lines)
-    top_down = []
-    for line in lines:
-        if line[0].isspace() or line[0] in "|v^":
-            continue
-        top_down.append(_names(readme_path, line, re.split(r"\s{2,}", line, 1)[0]))
-    return _checked(readme_path, tuple(reversed(top_down)), True)
-
-
-def _numbered(readme_path, lines):
+        raise TableError(f"{readme_path}: no list of the layers (a fenced block) found")
     bottom_up = []
-    for line in lines:
-        number, names = line.split(None, 1)
+    for line in (line for line in block.group(1).splitlines() if line.strip()):
+        number, _, names = line.strip().partition(" ")
+        if not number.isdigit():
+            raise TableError(f"{readme_path}: cannot read a layer from the line {line.strip()!r}")
         if int(number) != len(bottom_up) + 1:
             raise TableError(f"{readme_path}: layer {number} follows layer {len(bottom_up)}")
         bottom_up.append(_names(readme_path, line, names))
-    return _checked(readme_path, tuple(bottom_up), False)
+    return _checked(readme_path, tuple(bottom_up))
 
 
 def _names(readme_path, line, text):
@@ -77,11 +62,11 @@ def _names(readme_path, line, text):
     return tuple(names)
 
 
-def _checked(readme_path, bottom_up, within_layer):
+def _checked(readme_path, bottom_up):
     if not bottom_up:
         raise TableError(f"{readme_path}: the table names no layer")
     seen = [n for names in bottom_up for n in names]
     twice = sorted({n for n in seen if seen.count(n) > 1})
     if twice:
-        raise TableError(f"{readme_path}: drawn in two layers: {', '.join(twice)}")
-    return Layers(bottom_up, within_layer)
+        raise TableError(f"{readme_path}: listed in two layers: {', '.join(twice)}")
+    return Layers(bottom_up)
