@@ -109,12 +109,13 @@ def run(root, build):
                       rules.gathers_leaf(include))
 
     order = [n if "." in n else n + "/" for n in layers.top_down()]
-    for cycle in graph.cycles(order):
+    for cycle, others in graph.cycles(order):
         hops = []
         for here, there in zip(cycle, cycle[1:]):
             include = graph.witness(here, there)
             hops.append(f"{show(include.includer)}:{include.line} includes {include.spelled}")
-        faults.append(f"cycle between folders: {' -> '.join(cycle)} ({'; '.join(hops)})")
+        also = f"; on the same loop: {' '.join(others)}" if others else ""
+        faults.append(f"cycle between folders: {' -> '.join(cycle)} ({'; '.join(hops)}){also}")
     if faults:
         return Report(1, graph.lines(order), faults,
                       f"{len(faults)} fault(s): includes must run one way down src/README.md's "

@@ -24,7 +24,7 @@ README = """# layers
 2  json/
 3  core/
 4  commands/
-5  library/ downloads/
+5  library/ downloads/ hub/
 6  app/
 7  main.cpp
 ```
@@ -60,8 +60,9 @@ FILES = {
     # an include through a macro
     "src/downloads/macro.cpp": '#define TARGET "app/snapshot.hpp"\n#include TARGET\n',
     # two folders of one layer including each other, which a test of one of them may
-    "src/library/uses_queue.cpp": '#include "downloads/queue.hpp"\n',
-    "src/downloads/queue.hpp": '#pragma once\n#include "library/library_record.hpp"\n',
+    "src/hub/uses_queue.cpp": '#include "downloads/queue.hpp"\n',
+    "src/downloads/queue.hpp": '#pragma once\n#include "hub/hub_record.hpp"\n',
+    "src/hub/hub_record.hpp": "#pragma once\n",
     # a folder the table does not list
     "src/stray/loose.cpp": '#include "runtime/result.hpp"\n',
     # src/ reaching into the test support
@@ -113,19 +114,20 @@ FAULTS = [
     "cycle between folders: library/ -> core/ -> library/"
     ' (src/library/services.cpp:1 includes "core/core.hpp";'
     ' src/core/gather.cpp:1 includes "library/state.hpp")',
-    'src/library/uses_queue.cpp:1: includes "downloads/queue.hpp" (src/downloads/queue.hpp),'
-    " downloads/ lies in the layer of library/",
-    'src/downloads/queue.hpp:2: includes "library/library_record.hpp"'
-    " (src/library/library_record.hpp), library/ lies in the layer of downloads/",
-    "cycle between folders: library/ -> downloads/ -> library/"
-    ' (src/library/uses_queue.cpp:1 includes "downloads/queue.hpp";'
-    ' src/downloads/queue.hpp:2 includes "library/library_record.hpp")',
+    'src/hub/uses_queue.cpp:1: includes "downloads/queue.hpp" (src/downloads/queue.hpp),'
+    " downloads/ lies in the layer of hub/",
+    'src/downloads/queue.hpp:2: includes "hub/hub_record.hpp" (src/hub/hub_record.hpp),'
+    " hub/ lies in the layer of downloads/",
+    "cycle between folders: downloads/ -> hub/ -> downloads/"
+    ' (src/downloads/queue.hpp:2 includes "hub/hub_record.hpp";'
+    ' src/hub/uses_queue.cpp:1 includes "downloads/queue.hpp")',
 ]
 
 # top layer first; the Core's includes of leaf headers drawn apart
 GRAPH = [
-    "  library/       -> app/ downloads/ core/ runtime/",
-    "  downloads/     -> app/ library/",
+    "  library/       -> app/ core/ runtime/",
+    "  downloads/     -> app/ hub/",
+    "  hub/           -> downloads/",
     "  core/          -> library/; leaf headers of library/",
     "  runtime/       -> tests/support/",
     "  bench/         -> app/ tests/library/",
@@ -197,9 +199,9 @@ class PlantedIncludes(unittest.TestCase):
             self.assertIn('src/library/library_record.hpp:3: includes "app/snapshot.hpp"'
                           " (src/app/snapshot.hpp), app/ lies in a layer above library/",
                           report.faults)
-            # the eight units that reach the header, and the fuzz program the build never compiles
-            self.assertEqual(report.read, f"translation units: {built - 8} read from the build's "
-                                          "dependency log, 9 asked of the compiler now")
+            # the six units that reach the header, and the fuzz program the build never compiles
+            self.assertEqual(report.read, f"translation units: {built - 6} read from the build's "
+                                          "dependency log, 7 asked of the compiler now")
 
 
 class LayerList(unittest.TestCase):

@@ -40,23 +40,18 @@ class FolderGraph:
         return out
 
     def cycles(self, order):
-        """One shortest cycle through each folder that lies on one, each cycle once, begun at
-        its highest folder."""
+        """For each set of folders that reach each other: the shortest cycle through its highest
+        folder, and the other folders of the set."""
         rank = {node: number for number, node in enumerate(order)}
         key = lambda n: (rank.get(n, len(rank)), n)
         found = []
-        seen = set()
         for component in self._components():
             if len(component) < 2:
                 continue
-            for start in sorted(component, key=key):
-                cycle = self._shortest_cycle(start, component)[:-1]
-                first = cycle.index(min(cycle, key=key))
-                cycle = cycle[first:] + cycle[:first] + [cycle[first]]
-                if tuple(cycle) not in seen:
-                    seen.add(tuple(cycle))
-                    found.append(cycle)
-        return found
+            top = min(component, key=key)
+            cycle = self._shortest_cycle(top, component)
+            found.append((cycle, sorted(component - set(cycle), key=key)))
+        return sorted(found, key=lambda c: key(c[0][0]))
 
     def witness(self, here, there):
         return self.edges[here][there]
