@@ -10,7 +10,6 @@
 #include "catalogue/embedded_documents.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
-#include "releases/bundled_repository.hpp"
 
 namespace {
 
@@ -84,7 +83,6 @@ TEST(BundledCatalogue, EveryRecordKeepsToItsForms) {
     EXPECT_FALSE(g.requirements.empty() || g.description.empty() || g.developer.empty());
     EXPECT_TRUE(std::regex_match(g.image, card));
     EXPECT_TRUE(std::regex_match(g.hero, scene));
-    EXPECT_TRUE(releases::repository_from_source(g.source)) << g.source;
   }
 }
 

@@ -51,8 +51,10 @@ TEST(ParseBundledRepository, EveryCatalogueProjectHasOne) {
   EXPECT_EQ(*releases::parse_bundled_repository("jak-ii-opengoal"), "open-goal/jak-project");
   const auto games = catalogue::load_bundled_catalogue();
   ASSERT_TRUE(games);
-  for (const auto& game : *games)
+  for (const auto& game : *games) {
     EXPECT_TRUE(releases::parse_bundled_repository(game.id)) << game.id;
+    EXPECT_TRUE(releases::repository_from_source(game.source)) << game.source;
+  }
   auto unknown = releases::parse_bundled_repository("custom-1700000000000");
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.error(), "Unknown PC catalogue project.");

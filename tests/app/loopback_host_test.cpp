@@ -1,6 +1,7 @@
-// The loopback host against real clients on 127.0.0.1: the token, the Host
-// and Origin checks, the policy header, command answers, the page's files in
-// stored and decoded form, and callers that trickle, flood or share the port.
+// The loopback host, wired to the page's requests as the launcher wires it,
+// against real clients on 127.0.0.1: the token, the Host and Origin checks,
+// the policy header, command answers, the page's files in stored and decoded
+// form, and callers that trickle, flood or share the port.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>

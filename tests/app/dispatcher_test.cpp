@@ -1,5 +1,6 @@
-// The command layer: argument kinds, the first failing parameter, reply
-// writing, the dispatcher's name matching and asynchronous answers.
+// The command layer as the page's requests reach it: argument kinds, the
+// first failing parameter, reply writing, the dispatcher's name matching and
+// asynchronous answers, the page permissions and the window hooks.
 #include <gtest/gtest.h>
 
 #include <atomic>
