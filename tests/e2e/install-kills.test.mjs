@@ -1,0 +1,177 @@
+// Installations killed on the way: the real launcher installs a many-file
+// package from a fake GitHub on 127.0.0.1 (behind a test CA made here) and is
+// killed with SIGKILL at points drawn from fixed seeds while it stages and
+// activates; after each restart no staging folder, journal or unrecorded
+// version folder is left, and the install that finally completes verifies
+// healthy.
+import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
+import https from "node:https";
+import os from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import { makeTestCertificates, startLauncher, waitFor } from "./harness.mjs";
+import { peBytes, zip } from "./page/zip-package.mjs";
+
+const REPOSITORY = "Zelda64Recomp/Zelda64Recomp";
+const TAG = "v9.8.0-e2e";
+const ASSET = `Zelda64Recompiled-${TAG}-Windows.zip`;
+const ASSET_ID = 9080;
+const DOWNLOAD_PATH = `/${REPOSITORY}/releases/download/${TAG}/${ASSET}`;
+const FILES = 2500;
+
+// A small seeded generator, so every run kills at the same points.
+function generator(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+const random = generator(44);
+const PACKAGE = zip([
+  ["Zelda64Recompiled.exe", peBytes()],
+  ...Array.from({ length: FILES }, (_, i) => [
+    `assets/${Math.floor(i / 250)}/${i}.bin`,
+    Buffer.from(Array.from({ length: 512 }, () => Math.floor(random() * 256))),
+  ]),
+]);
+const DIGEST = createHash("sha256").update(PACKAGE).digest("hex");
+
+let scratch;
+let github;
+let appData;
+
+async function startFakeGithub(dir) {
+  const release = JSON.stringify({
+    id: 808080,
+    tag_name: TAG,
+    name: "Zelda 64: Recompiled (kill test)",
+    body: "",
+    html_url: `https://github.com/${REPOSITORY}/releases/tag/${TAG}`,
+    published_at: "2026-12-01T10:00:00Z",
+    draft: false,
+    prerelease: false,
+    assets: [{ id: ASSET_ID, name: ASSET, size: PACKAGE.length, browser_download_url: `https://github.com${DOWNLOAD_PATH}`, digest: `sha256:${DIGEST}` }],
+  });
+  const server = https.createServer(
+    { key: await readFile(path.join(dir, "server.key")), cert: await readFile(path.join(dir, "server.pem")) },
+    (req, res) => {
+      if (req.headers.host === "api.github.com" && req.url === `/repos/${REPOSITORY}/releases/latest`) {
+        res.writeHead(200, { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(release) });
+        return res.end(release);
+      }
+      if (req.headers.host === "github.com" && req.url === DOWNLOAD_PATH) {
+        const from = Number(/^bytes=(\d+)-$/.exec(req.headers.range || "")?.[1] || 0);
+        res.writeHead(from ? 206 : 200, {
+          "Content-Type": "application/octet-stream",
+          "Content-Length": PACKAGE.length - from,
+          ...(from ? { "Content-Range": `bytes ${from}-${PACKAGE.length - 1}/${PACKAGE.length}` } : {}),
+        });
+        return res.end(PACKAGE.subarray(from));
+      }
+      res.writeHead(404, { "Content-Type": "application/json" });
+      res.end('{"message":"Not Found"}');
+    },
+  );
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return server;
+}
+
+const dataFolder = () => path.join(appData, "com.marrowvista.launcher.testers");
+const gameFolder = () => path.join(dataFolder(), "games", "zelda64");
+
+function launch() {
+  const port = github.address().port;
+  return startLauncher({
+    appData,
+    env: {
+      DORVO_CONNECT_TO: `api.github.com:443:127.0.0.1:${port},github.com:443:127.0.0.1:${port}`,
+      DORVO_EXTRA_CA: path.join(scratch, "ca.pem"),
+    },
+  });
+}
+
+// The version folders the library names.
+async function recordedFolders() {
+  let library;
+  try {
+    library = JSON.parse(await readFile(path.join(dataFolder(), "library-v1.json"), "utf8"));
+  } catch {
+    return [];
+  }
+  const entries = Array.isArray(library.entries) ? library.entries : Object.values(library.entries);
+  return entries
+    .filter((e) => e.managed)
+    .flatMap((e) => [e.managed.current, ...e.managed.previous])
+    .map((v) => path.basename(v.root));
+}
+
+// What a killed run could have left in the game folder.
+async function leftovers() {
+  const names = await readdir(gameFolder()).catch(() => []);
+  const recorded = await recordedFolders();
+  return names.filter((n) => n.startsWith("stage-") || n.startsWith(".lanternoak-staging-") ||
+    (n.startsWith("release-") && !recorded.includes(n)));
+}
+
+before(async () => {
+  scratch = await mkdtemp(path.join(os.tmpdir(), "dorvo-install-kills-e2e-"));
+  await makeTestCertificates(scratch, ["github.com", "api.github.com"]);
+  github = await startFakeGithub(scratch);
+  appData = path.join(scratch, "appdata");
+  await mkdir(dataFolder(), { recursive: true });
+  await writeFile(
+    path.join(dataFolder(), "preferences-v1.json"),
+    JSON.stringify({ version: 1, settings: { offline: false, checkUpdatesOnStart: false } }),
+  );
+});
+after(async () => {
+  await new Promise((resolve) => (github ? github.close(resolve) : resolve()));
+  if (scratch) await rm(scratch, { recursive: true, force: true });
+});
+
+test("kills while installing leave nothing behind, and the next install verifies healthy", async () => {
+  const delays = generator(7);
+  let launcher = await launch();
+  try {
+    await launcher.call("check_release", { gameId: "zelda64" });
+    let jobId = await launcher.call("queue_install", { gameId: "zelda64", assetId: ASSET_ID });
+    for (let kill = 0; kill < 4; kill++) {
+      // From the moment a staging folder appears, somewhere in the staging,
+      // the preservation, the rename or the library write.
+      await waitFor(async () => (await readdir(gameFolder()).catch(() => [])).some((n) => n.startsWith("stage-")),
+        "a staging folder", { timeoutMs: 30000, intervalMs: 2 });
+      await new Promise((resolve) => setTimeout(resolve, Math.floor(delays() * 250)));
+      launcher.process.kill("SIGKILL");
+      await new Promise((resolve) => launcher.process.once("exit", resolve));
+      await launcher.stop();
+
+      launcher = await launch();
+      assert.deepEqual(await leftovers(), [], `after kill ${kill}`);
+      const job = (await launcher.call("snapshot", { includeReleases: false })).downloads.find((j) => j.id === jobId);
+      if (job.status === "complete") {
+        jobId = await launcher.call("queue_install", { gameId: "zelda64", assetId: ASSET_ID });
+      } else {
+        assert.equal(await launcher.call("control_download", { id: jobId, action: "resume" }), null);
+      }
+    }
+    await waitFor(async () => {
+      const job = (await launcher.call("snapshot", { includeReleases: false })).downloads.find((j) => j.id === jobId);
+      return job.status === "complete" || job.status === "failed";
+    }, "the last install to end", { timeoutMs: 60000 });
+    const job = (await launcher.call("snapshot", { includeReleases: false })).downloads.find((j) => j.id === jobId);
+    assert.deepEqual([job.status, job.error], ["complete", ""]);
+    assert.deepEqual(await leftovers(), []);
+    const report = await launcher.call("verify_game", { gameId: "zelda64" });
+    assert.deepEqual(report, { checked: FILES + 1, healthy: FILES + 1, missing: [], changed: [] });
+  } finally {
+    await launcher.stop();
+  }
+});
