@@ -6,13 +6,13 @@
 // healthy.
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
-import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
+import { readdir, readFile } from "node:fs/promises";
 import https from "node:https";
-import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { makeTestCertificates, startLauncher, waitFor } from "./harness.mjs";
+import { fakeGithubEnv, makeTestCertificates, startLauncher, waitFor } from "./harness.mjs";
+import { ONLINE_PREFERENCES, seededAppData } from "./page/launcher-page.mjs";
 import { peBytes, zip } from "./page/zip-package.mjs";
 
 const REPOSITORY = "Zelda64Recomp/Zelda64Recomp";
@@ -44,6 +44,7 @@ const PACKAGE = zip([
 ]);
 const DIGEST = createHash("sha256").update(PACKAGE).digest("hex");
 
+let folder;
 let scratch;
 let github;
 let appData;
@@ -84,18 +85,11 @@ async function startFakeGithub(dir) {
   return server;
 }
 
-const dataFolder = () => path.join(appData, "com.marrowvista.launcher.testers");
+const dataFolder = () => folder.data;
 const gameFolder = () => path.join(dataFolder(), "games", "zelda64");
 
 function launch() {
-  const port = github.address().port;
-  return startLauncher({
-    appData,
-    env: {
-      DORVO_CONNECT_TO: `api.github.com:443:127.0.0.1:${port},github.com:443:127.0.0.1:${port}`,
-      DORVO_EXTRA_CA: path.join(scratch, "ca.pem"),
-    },
-  });
+  return startLauncher({ appData, env: fakeGithubEnv(github, scratch) });
 }
 
 // The version folders the library names.
@@ -122,19 +116,14 @@ async function leftovers() {
 }
 
 before(async () => {
-  scratch = await mkdtemp(path.join(os.tmpdir(), "dorvo-install-kills-e2e-"));
+  folder = await seededAppData({ "preferences-v1.json": ONLINE_PREFERENCES });
+  ({ root: scratch, appData } = folder);
   await makeTestCertificates(scratch, ["github.com", "api.github.com"]);
   github = await startFakeGithub(scratch);
-  appData = path.join(scratch, "appdata");
-  await mkdir(dataFolder(), { recursive: true });
-  await writeFile(
-    path.join(dataFolder(), "preferences-v1.json"),
-    JSON.stringify({ version: 1, settings: { offline: false, checkUpdatesOnStart: false } }),
-  );
 });
 after(async () => {
   await new Promise((resolve) => (github ? github.close(resolve) : resolve()));
-  if (scratch) await rm(scratch, { recursive: true, force: true });
+  await folder?.remove();
 });
 
 test("kills while installing leave nothing behind, and the next install verifies healthy", async () => {
