@@ -3,10 +3,11 @@
 // killed with SIGKILL at points drawn from fixed seeds while it stages and
 // activates; after each restart no staging folder, journal or unrecorded
 // version folder is left, and the install that finally completes verifies
-// healthy.
+// healthy. Then kills amid its uninstall never leave an entry whose
+// executable is gone.
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
-import { readdir, readFile } from "node:fs/promises";
+import { access, readdir, readFile } from "node:fs/promises";
 import https from "node:https";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -92,16 +93,20 @@ function launch() {
   return startLauncher({ appData, env: fakeGithubEnv(github, scratch) });
 }
 
-// The version folders the library names.
-async function recordedFolders() {
+// The library's entries as saved.
+async function savedEntries() {
   let library;
   try {
     library = JSON.parse(await readFile(path.join(dataFolder(), "library-v1.json"), "utf8"));
   } catch {
     return [];
   }
-  const entries = Array.isArray(library.entries) ? library.entries : Object.values(library.entries);
-  return entries
+  return Array.isArray(library.entries) ? library.entries : Object.values(library.entries);
+}
+
+// The version folders the library names.
+async function recordedFolders() {
+  return (await savedEntries())
     .filter((e) => e.managed)
     .flatMap((e) => [e.managed.current, ...e.managed.previous])
     .map((v) => path.basename(v.root));
@@ -126,7 +131,7 @@ after(async () => {
   await folder?.remove();
 });
 
-test("kills while installing leave nothing behind, and the next install verifies healthy", async () => {
+test("kills while installing leave nothing behind, and kills while uninstalling leave a truthful entry", async () => {
   const delays = generator(7);
   let launcher = await launch();
   try {
@@ -138,8 +143,9 @@ test("kills while installing leave nothing behind, and the next install verifies
       await waitFor(async () => (await readdir(gameFolder()).catch(() => [])).some((n) => n.startsWith("stage-")),
         "a staging folder", { timeoutMs: 30000, intervalMs: 2 });
       await new Promise((resolve) => setTimeout(resolve, Math.floor(delays() * 250)));
+      const exited = new Promise((resolve) => launcher.process.once("exit", resolve));
       launcher.process.kill("SIGKILL");
-      await new Promise((resolve) => launcher.process.once("exit", resolve));
+      await exited;
       await launcher.stop();
 
       launcher = await launch();
@@ -160,6 +166,21 @@ test("kills while installing leave nothing behind, and the next install verifies
     assert.deepEqual(await leftovers(), []);
     const report = await launcher.call("verify_game", { gameId: "zelda64" });
     assert.deepEqual(report, { checked: FILES + 1, healthy: FILES + 1, missing: [], changed: [] });
+
+    // Kills while uninstalling: an entry the library still holds names an
+    // executable that is still there.
+    for (let kill = 0; kill < 3; kill++) {
+      const uninstalling = launcher.call("uninstall_game", { gameId: "zelda64" }).catch(() => {});
+      await new Promise((resolve) => setTimeout(resolve, 5 + Math.floor(delays() * 40)));
+      const exited = new Promise((resolve) => launcher.process.once("exit", resolve));
+      launcher.process.kill("SIGKILL");
+      await exited;
+      await uninstalling;
+      await launcher.stop();
+      launcher = await launch();
+      const entry = (await savedEntries()).find((e) => e.gameId === "zelda64");
+      if (entry) assert.ok(await access(entry.executable).then(() => true, () => false), `after uninstall kill ${kill}`);
+    }
   } finally {
     await launcher.stop();
   }
