@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -96,14 +97,18 @@ bool is_recorded(const fs::path& folder, const std::vector<fs::path>& recorded) 
 }
 
 // One folder of an unfinished run, opened from the game folder without
-// following a link.
-void sweep_run_folder(int game, const fs::path& game_folder, const std::string& name,
+// following a link. False when it could not be looked at this time, so the
+// journal stays for the next sweep.
+bool sweep_run_folder(int game, const fs::path& game_folder, const std::string& name,
                       const std::set<std::string>& listed, LeftoverSweep& sweep, std::FILE* log) {
   const platform::UniqueFd folder(::openat(game, name.c_str(), FOLDER_FLAGS));
-  if (!folder) return;  // gone, or a link: nothing to do here
+  if (!folder) {
+    // Gone, or a link or a file of someone else's: nothing to do here.
+    return errno == ENOENT || errno == ELOOP || errno == ENOTDIR;
+  }
   if (empty_folder(folder.get(), "", listed) && ::unlinkat(game, name.c_str(), AT_REMOVEDIR) == 0) {
     sweep.removed.push_back(game_folder / name);
-    return;
+    return true;
   }
   sweep.kept.push_back(game_folder / name);
   if (log) {
@@ -112,6 +117,7 @@ void sweep_run_folder(int game, const fs::path& game_folder, const std::string& 
                  "there.\n",
                  (game_folder / name).c_str());
   }
+  return true;
 }
 
 }  // namespace
@@ -136,11 +142,12 @@ LeftoverSweep remove_leftover_stagings(const fs::path& game_folder,
     if (is_live_staging_journal(journal)) continue;
     const std::string suffix = name.substr(STAGING_JOURNAL_PREFIX.size());
     const std::set<std::string> listed = read_journal(journal);
+    bool settled = true;
     for (const std::string folder : {"stage-" + suffix, "release-" + suffix}) {
       if (is_recorded(game_folder / folder, recorded)) continue;
-      sweep_run_folder(game->fd(), game_folder, folder, listed, sweep, log);
+      settled = sweep_run_folder(game->fd(), game_folder, folder, listed, sweep, log) && settled;
     }
-    ::unlinkat(game->fd(), name.c_str(), 0);
+    if (settled) ::unlinkat(game->fd(), name.c_str(), 0);
   }
   return sweep;
 }
