@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "core/load_core_documents.hpp"
-#include "library/installed_game_files.hpp"
+#include "installation/installed_game_files.hpp"
 #include "library/library_entries.hpp"
-#include "runtime/sha256.hpp"
 #include "runtime/store.hpp"
+#include "text/sha256.hpp"
 
 namespace {
 

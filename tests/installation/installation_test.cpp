@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "downloads/staging_ledger.hpp"
+#include "installation/staging_ledger.hpp"
 #include "library/library_entries.hpp"
 #include "support/fake_clock.hpp"
 #include "support/launch_fixtures.hpp"
