@@ -10,6 +10,7 @@
 #include "documents/unix_millis.hpp"
 #include "downloads/download_queue.hpp"
 #include "installation/installed_files.hpp"
+#include "installation/leftover_stagings.hpp"
 #include "installation/staging.hpp"
 #include "installation/user_file_preservation.hpp"
 #include "library/executable_inspection.hpp"
@@ -27,6 +28,7 @@ struct RunFolders {
   fs::path game;
   fs::path staging;
   fs::path version;
+  fs::path journal;
 };
 
 Result<RunFolders> prepare_game_folder(const fs::path& data_folder, const Job& job,
@@ -43,6 +45,7 @@ Result<RunFolders> prepare_game_folder(const fs::path& data_folder, const Job& j
   const std::string suffix = std::to_string(job.asset.id) + "-" + std::to_string(stamp);
   folders.staging = folders.game / ("stage-" + suffix);
   folders.version = folders.game / ("release-" + suffix);
+  folders.journal = folders.game / (std::string(STAGING_JOURNAL_PREFIX) + suffix);
   return folders;
 }
 
@@ -182,7 +185,16 @@ Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store, 
                               std::uint64_t total_bytes, const InstallationServices& services) {
   const RunFolders folders =
       TRY(prepare_game_folder(data_folder, job, runtime::now_unix_millis(*services.clock)));
-  StagingLedger ledger(folders.staging);
+  {
+    // What earlier runs of the game left when they were killed goes first.
+    std::vector<fs::path> recorded;
+    {
+      auto core = TRY(store->lock());
+      recorded = recorded_version_folders(core->library);
+    }
+    remove_leftover_stagings(folders.game, recorded);
+  }
+  StagingLedger ledger(folders.staging, folders.journal);
   LedgerCleanup cleanup{ledger};
 
   const JobProgressContext context{services.update_job_progress, job.id, total_bytes};

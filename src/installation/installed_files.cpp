@@ -1,9 +1,14 @@
 #include "installation/installed_files.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <optional>
+#include <utility>
 
 #include "installation/archive_paths.hpp"
 #include "library/executable_inspection.hpp"
+#include "library/file_digest.hpp"
 #include "platform/anchored_folder.hpp"
 
 namespace downloads {
@@ -27,14 +32,76 @@ Result<fs::path> canonical_folder(const fs::path& folder, std::string_view failu
   return canonical;
 }
 
-// Deletes through folders opened without following links, so a link put in
-// place of a folder after the checks cannot redirect the deletion.
-bool remove_file_below(const fs::path& root, const fs::path& target) {
-  auto anchored = platform::AnchoredFolder::open(root);
-  if (!anchored) return false;
-  const fs::path relative = target.lexically_relative(root);
-  auto parent = anchored->open_folders(relative.parent_path().string());
-  return parent && parent->remove(relative.filename().string(), false);
+// The folders of one version, opened below its root one component at a
+// time without following links, so a link put in place of a folder after
+// the checks cannot redirect a read or a deletion. The folder of the last
+// file stays open: manifest files of one folder usually follow each other.
+class VersionFolders {
+ public:
+  explicit VersionFolders(platform::AnchoredFolder root) : root_(std::move(root)) {}
+
+  // None when the folder is absent; a linked folder on the way fails.
+  Result<const platform::AnchoredFolder*> open(const std::string& relative) {
+    if (relative.empty()) return &root_;
+    if (last_ && last_path_ == relative) return &*last_;
+    auto opened = root_.open_folders(relative);
+    if (!opened) {
+      if (opened.error() == platform::FolderFailure::linked) {
+        return fail(std::string(LINKED_INSTALL_FOLDER));
+      }
+      return nullptr;
+    }
+    last_ = std::move(*opened);
+    last_path_ = relative;
+    return &*last_;
+  }
+
+ private:
+  platform::AnchoredFolder root_;
+  std::optional<platform::AnchoredFolder> last_;
+  std::string last_path_;
+};
+
+std::pair<std::string, std::string> split_parent(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// One manifest file: hashed through the descriptor it was checked on and
+// unlinked from its open folder when it is unchanged.
+Status remove_if_unchanged(VersionFolders& folders, const library::OwnedFile& file,
+                           RemovalCounts& counts) {
+  const auto [parent_path, name] = split_parent(TRY(check_archive_path(file.path)));
+  const platform::AnchoredFolder* parent = TRY(folders.open(parent_path));
+  if (!parent) return {};
+  struct stat info {};
+  if (::fstatat(parent->fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  if (S_ISLNK(info.st_mode)) {
+    // A dangling link counts as gone, any other stays in place.
+    if (::fstatat(parent->fd(), name.c_str(), &info, 0) == 0) ++counts.kept;
+    return {};
+  }
+  const platform::UniqueFd fd(
+      ::openat(parent->fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return fail("The file cannot be read.");
+  }
+  const std::string digest = TRY(library::hash_open_file_sha256(fd.get()));
+  if (digest != file.sha256) {
+    ++counts.kept;
+    return {};
+  }
+  if (!parent->remove(name, false)) {
+    return fail("Could not remove an engine file. Close the game and try again.");
+  }
+  ++counts.removed;
+  return {};
+}
+
+bool is_executable_record(const library::InstalledVersion& version,
+                          const library::OwnedFile& file) {
+  return (version.root / file.path).lexically_normal() == version.executable.lexically_normal();
 }
 
 }  // namespace
@@ -66,7 +133,8 @@ Result<VerificationReport> verify_installed_files(const library::InstalledVersio
 }
 
 Result<RemovalCounts> remove_engine_files(const library::InstalledVersion& version,
-                                          const fs::path& library_folder) {
+                                          const fs::path& library_folder,
+                                          ExecutableRemoval executable) {
   struct stat info {};
   if (::stat(version.root.c_str(), &info) != 0) return RemovalCounts{};
   const fs::path root =
@@ -76,23 +144,17 @@ Result<RemovalCounts> remove_engine_files(const library::InstalledVersion& versi
   if (root == library || !library::lies_within(root, library) || is_link(version.root)) {
     return fail("This directory is outside the managed library.");
   }
+  auto anchored = platform::AnchoredFolder::open(root);
+  if (!anchored) return fail("The installation directory is unavailable.");
+  VersionFolders folders(std::move(*anchored));
   RemovalCounts counts;
   for (const auto& file : version.files) {
-    const fs::path target = TRY(resolve_install_path(root, file.path));
-    if (::stat(target.c_str(), &info) != 0) continue;
-    if (is_link(target)) {
-      ++counts.kept;
+    const bool is_executable = is_executable_record(version, file);
+    if (is_executable ? executable == ExecutableRemoval::skip
+                      : executable == ExecutableRemoval::only) {
       continue;
     }
-    const std::string digest = TRY(library::hash_file_sha256(target));
-    if (digest != file.sha256) {
-      ++counts.kept;
-      continue;
-    }
-    if (!remove_file_below(root, target)) {
-      return fail("Could not remove an engine file. Close the game and try again.");
-    }
-    ++counts.removed;
+    TRY(remove_if_unchanged(folders, file, counts));
   }
   return counts;
 }

@@ -38,11 +38,22 @@ struct RemovalCounts {
 // Re-hashes every manifest file of the version.
 Result<VerificationReport> verify_installed_files(const library::InstalledVersion& version);
 
-// Deletes the manifest files that still have their recorded digest. The
+// Which manifest files one removal handles: an uninstall takes the current
+// version's executable last of all, so that until its final step the entry
+// it keeps names an executable that is still there.
+enum class ExecutableRemoval {
+  with_others,
+  skip,  // every file but the version's executable
+  only,  // the executable alone
+};
+
+// Deletes the manifest files that still have their recorded digest, in one
+// pass that hashes each through the descriptor it then unlinks by. The
 // version's folder must lie strictly inside `library_folder` (the managed
 // "games" folder) and not be a link; a folder that is gone counts nothing.
-Result<RemovalCounts> remove_engine_files(const library::InstalledVersion& version,
-                                          const std::filesystem::path& library_folder);
+Result<RemovalCounts> remove_engine_files(
+    const library::InstalledVersion& version, const std::filesystem::path& library_folder,
+    ExecutableRemoval executable = ExecutableRemoval::with_others);
 
 // The first asset with the recorded id, URL and digest (an asset without a
 // digest never matches), or null.

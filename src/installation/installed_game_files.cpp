@@ -56,14 +56,20 @@ Result<std::string> uninstall_game_files(const runtime::SharedStore<runtime::Cor
   }
   const auto games = core->data_folder / "games";
   downloads::RemovalCounts sum;
-  auto add = [&](const InstalledVersion& version) -> Status {
-    const auto counts = TRY(downloads::remove_engine_files(version, games));
+  auto add = [&](const InstalledVersion& version, downloads::ExecutableRemoval which) -> Status {
+    const auto counts = TRY(downloads::remove_engine_files(version, games, which));
     sum.removed += counts.removed;
     sum.kept += counts.kept;
     return {};
   };
-  TRY(add(entry->managed->current));
-  for (const auto& version : entry->managed->previous) TRY(add(version));
+  // A run cut short keeps the entry; its executable goes last of all, so the
+  // entry never names a missing executable while files are still going.
+  const InstalledVersion& current = entry->managed->current;
+  TRY(add(current, downloads::ExecutableRemoval::skip));
+  for (const auto& version : entry->managed->previous) {
+    TRY(add(version, downloads::ExecutableRemoval::with_others));
+  }
+  TRY(add(current, downloads::ExecutableRemoval::only));
   TRY(remove_library_entry(core->library, game_id));
   return "Removed " + std::to_string(sum.removed) +
          " unchanged engine files. Preserved saves, unknown files and " + std::to_string(sum.kept) +

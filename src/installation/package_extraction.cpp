@@ -146,6 +146,7 @@ Result<library::OwnedFile> write_file_entry(Writer& writer, std::uint64_t index,
   const platform::AnchoredFolder* parent = TRY(writer.parents.folder(parent_path));
   auto reader = writer.archive.open_entry(index);
   if (!reader) return fail("Could not open a ZIP entry.");
+  writer.ledger.expect_file(writer.destination / entry.path);
   auto file = parent->create_file(name);
   if (!file) return fail("A staging file already exists or cannot be written.");
   writer.ledger.note_file(writer.destination / entry.path);

@@ -96,6 +96,7 @@ Status copy_user_file(Walk& walk, const fs::path& file, const fs::path& target, 
   }
   const platform::UniqueFd source(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!source) return fail("Could not read a user file.");
+  walk.ledger.expect_file(target);
   auto copy = parent->create_file(name);
   if (!copy) return fail("Could not preserve a user file.");
   walk.ledger.note_file(target);
@@ -180,7 +181,7 @@ Result<std::uint64_t> preserve_user_files(const library::InstalledVersion& previ
   auto new_folder = platform::AnchoredFolder::open(new_root);
   if (!new_folder) return fail("Could not create the user-data folder.");
 
-  Walk walk{previous,   new_root, old_executable_folder, new_executable_folder,
+  Walk walk{previous,    new_root, old_executable_folder,         new_executable_folder,
             *new_folder, ledger,   index_manifest(previous.files)};
   std::vector<fs::path> stack{previous.root};
   while (!stack.empty()) {

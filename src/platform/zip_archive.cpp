@@ -3,7 +3,9 @@
 // and code page 437 by the bytes, not by the encoding flag) and the DOS
 // time fields are never converted, which in libzip costs a mktime per
 // entry. The data are read through libzip, opened without ZIP_CHECKCONS so
-// that its judgement never replaces the package checks.
+// that its judgement never replaces the package checks. libzip also refuses
+// a whole archive when one name flagged as UTF-8 is not, so it is served the
+// file with that flag cleared: the names are taken raw on both sides anyway.
 #include "platform/zip_archive.hpp"
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -138,6 +141,79 @@ bool apply_zip64_extra(std::string_view extra, std::uint64_t& size, std::uint64_
   return false;
 }
 
+constexpr std::uint16_t UTF8_NAME_FLAG = 0x0800;
+constexpr std::size_t RECORD_FLAGS_AT = 8;
+
+// The archive's bytes for libzip, each listed byte cleared of the UTF-8
+// name flag's bit (the flags' high byte).
+struct FlaglessSource {
+  int fd = -1;
+  std::uint64_t size = 0;
+  std::uint64_t position = 0;
+  std::vector<std::uint64_t> flag_bytes;  // ascending
+  zip_error_t error{};
+
+  zip_int64_t read(void* data, zip_uint64_t length) {
+    const std::size_t want = std::size_t(std::min<std::uint64_t>(length, size - position));
+    const ssize_t got = want == 0 ? 0 : ::pread(fd, data, want, off_t(position));
+    if (got < 0) {
+      zip_error_set(&error, ZIP_ER_READ, errno);
+      return -1;
+    }
+    auto* bytes = static_cast<unsigned char*>(data);
+    const std::uint64_t end = position + std::uint64_t(got);
+    for (auto at = std::ranges::lower_bound(flag_bytes, position);
+         at != flag_bytes.end() && *at < end; ++at) {
+      bytes[*at - position] &= std::uint8_t(~(UTF8_NAME_FLAG >> 8));
+    }
+    position = end;
+    return got;
+  }
+};
+
+zip_int64_t flagless_source(void* state, void* data, zip_uint64_t length,
+                            zip_source_cmd_t command) {
+  auto* source = static_cast<FlaglessSource*>(state);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      source->position = 0;
+      return 0;
+    case ZIP_SOURCE_READ:
+      return source->read(data, length);
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* stat = static_cast<zip_stat_t*>(data);
+      zip_stat_init(stat);
+      stat->size = source->size;
+      stat->valid |= ZIP_STAT_SIZE;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_SEEK: {
+      const zip_int64_t to = zip_source_seek_compute_offset(source->position, source->size, data,
+                                                            length, &source->error);
+      if (to < 0) return -1;
+      source->position = std::uint64_t(to);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL:
+      return zip_int64_t(source->position);
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&source->error);
+      delete source;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(
+          ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
+          ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, -1);
+    default:
+      zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
 }  // namespace
 
 ZipEntryReader::ZipEntryReader(ZipEntryReader&& other) noexcept
@@ -185,6 +261,7 @@ ZipArchive::ZipArchive(ZipArchive&& other) noexcept
       records_(std::move(other.records_)),
       next_offset_(other.next_offset_),
       damaged_(other.damaged_),
+      flag_bytes_(std::move(other.flag_bytes_)),
       directory_end_(other.directory_end_),
       window_(std::move(other.window_)),
       window_offset_(other.window_offset_),
@@ -196,6 +273,7 @@ ZipArchive& ZipArchive::operator=(ZipArchive&& other) noexcept {
   std::swap(records_, other.records_);
   std::swap(next_offset_, other.next_offset_);
   std::swap(damaged_, other.damaged_);
+  std::swap(flag_bytes_, other.flag_bytes_);
   std::swap(directory_end_, other.directory_end_);
   std::swap(window_, other.window_);
   std::swap(window_offset_, other.window_offset_);
@@ -250,6 +328,7 @@ bool ZipArchive::read_next_record() const {
   if (attributes != 0 && host != MS_DOS_HOST) record.info.unix_mode = attributes >> 16;
   record.readable = (flags & 1) == 0 && (method == ZIP_CM_STORE || method == ZIP_CM_DEFLATE);
   records_.push_back(std::move(record));
+  if (flags & UTF8_NAME_FLAG) flag_bytes_.push_back(next_offset_ + RECORD_FLAGS_AT + 1);
   next_offset_ += RECORD_BYTES + variable;
   return true;
 }
@@ -265,16 +344,27 @@ std::optional<ZipEntryInfo> ZipArchive::entry(std::uint64_t index) const {
 
 bool ZipArchive::open_data() {
   if (data_) return true;
-  const int fd = ::dup(fd_);
-  if (fd < 0) return false;
-  if (::lseek(fd, 0, SEEK_SET) != 0) {
-    ::close(fd);
+  // Every record is read first, so every flag libzip will see is listed.
+  while (!damaged_ && records_.size() < count_) {
+    if (!read_next_record()) damaged_ = true;
+  }
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return false;
+  auto* state = new FlaglessSource{fd_, std::uint64_t(info.st_size), 0, std::move(flag_bytes_), {}};
+  zip_error_init(&state->error);
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_function_create(&flagless_source, state, &error);
+  if (!source) {
+    zip_error_fini(&state->error);
+    delete state;
+    zip_error_fini(&error);
     return false;
   }
-  int error = 0;
-  // On success libzip owns the descriptor and closes it with the archive.
-  data_ = zip_fdopen(fd, ZIP_RDONLY, &error);
-  if (!data_) ::close(fd);
+  // On success the archive owns the source, which frees its state.
+  data_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (!data_) zip_source_free(source);
+  zip_error_fini(&error);
   return data_ != nullptr;
 }
 

@@ -91,6 +91,8 @@ class ZipArchive {
   mutable std::vector<Record> records_;
   mutable std::uint64_t next_offset_ = 0;
   mutable bool damaged_ = false;
+  // Where the records flagged as UTF-8 keep that flag's byte.
+  mutable std::vector<std::uint64_t> flag_bytes_;
   std::uint64_t directory_end_ = 0;
   // A window of the central directory's bytes.
   mutable std::string window_;

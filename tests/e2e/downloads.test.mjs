@@ -10,7 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { makeTestCertificates, startLauncher, waitFor } from "./harness.mjs";
+import { fakeGithubEnv, makeTestCertificates, startLauncher, waitFor } from "./harness.mjs";
 import { peBytes, zip } from "./page/zip-package.mjs";
 
 const REPOSITORY = "Zelda64Recomp/Zelda64Recomp";
@@ -103,14 +103,7 @@ async function startFakeGithub(dir) {
 }
 
 function launch() {
-  const port = github.address().port;
-  return startLauncher({
-    appData,
-    env: {
-      DORVO_CONNECT_TO: `api.github.com:443:127.0.0.1:${port},github.com:443:127.0.0.1:${port}`,
-      DORVO_EXTRA_CA: path.join(scratch, "ca.pem"),
-    },
-  });
+  return startLauncher({ appData, env: fakeGithubEnv(github, scratch) });
 }
 
 const dataFolder = () => path.join(appData, "com.marrowvista.launcher.testers");

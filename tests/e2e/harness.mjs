@@ -157,6 +157,16 @@ export async function openPage(launcher, { browser } = {}) {
 
 // Polls `check` until it gives a truthy value (returned), or fails after
 // `timeoutMs` naming `what`.
+// The environment that sends a launcher's GitHub hosts to `server` on
+// 127.0.0.1 and trusts the test CA made in `caFolder` (makeTestCertificates).
+export function fakeGithubEnv(server, caFolder) {
+  const port = server.address().port;
+  return {
+    DORVO_CONNECT_TO: `api.github.com:443:127.0.0.1:${port},github.com:443:127.0.0.1:${port}`,
+    DORVO_EXTRA_CA: path.join(caFolder, "ca.pem"),
+  };
+}
+
 export async function waitFor(check, what, { timeoutMs = 10000, intervalMs = 50 } = {}) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {

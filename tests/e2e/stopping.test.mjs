@@ -4,7 +4,7 @@
 // save with the store's text while the launcher keeps serving.
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdir, mkdtemp, readFile, rm, stat, symlink, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readdir, readFile, rm, stat, symlink, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -90,6 +90,32 @@ for (const signal of ["SIGTERM", "SIGINT"]) {
     }
   });
 }
+
+test("a SIGINT that the starter ignored stays ignored, and SIGTERM still stops", async () => {
+  // A script's `cmd &` starts the launcher with SIGINT ignored.
+  const launcher = await startLauncher({
+    appData: freshAppData(),
+    command: ["sh", "-c", 'trap "" INT; exec "$0" "$@"'],
+  });
+  try {
+    // The kernel hands a signal to whichever thread it picks, and which one
+    // that is changes as threads come and go over the launcher's life. A
+    // signal sent by a thread's id starts the pick at that thread, so one per
+    // thread stands for every moment.
+    const pid = launcher.process.pid;
+    const threads = await readdir(`/proc/${pid}/task`);
+    assert.ok(threads.length > 1, threads.join(","));
+    for (const thread of threads) {
+      process.kill(Number(thread), "SIGINT");
+      const state = await launcher.call("snapshot", { includeReleases: false });
+      assert.equal(state.downloads.length, 0);
+    }
+    launcher.process.kill("SIGTERM");
+    assert.deepEqual(await exited(launcher), { code: 0, signal: null }, launcher.stderr());
+  } finally {
+    await launcher.stop();
+  }
+});
 
 test("a SIGTERM right after start still runs the exit work", async () => {
   const appData = freshAppData();

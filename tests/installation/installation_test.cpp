@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "installation/staging_ledger.hpp"
 #include "library/library_entries.hpp"
 #include "support/fake_clock.hpp"
 #include "support/launch_fixtures.hpp"
@@ -246,6 +247,24 @@ TEST_F(Installation, ARunStoppedBeforeTheRenameTakesAwayItsStagingFolder) {
   }
   ASSERT_TRUE(install(job_, {cache}));
   EXPECT_EQ(entry()->managed->current.asset_id, 77u);
+}
+
+TEST_F(Installation, WhatKilledRunsOfTheGameLeftGoesBeforeTheNextStages) {
+  // One run killed while staging, one between the rename and the library
+  // write: each left its journal and its folder.
+  fs::create_directories(game_);
+  for (const char* folder : {"stage-77-1", "release-76-2"}) {
+    const std::string suffix = std::string(folder).substr(std::string(folder).find('-') + 1);
+    downloads::StagingLedger killed(
+        game_ / ("stage-" + suffix),
+        game_ / (std::string(downloads::STAGING_JOURNAL_PREFIX) + suffix));
+    for (const char* file : {"soh.exe", "data/engine.dll"}) {
+      killed.expect_file(game_ / ("stage-" + suffix) / file);
+      test_support::write_file(game_ / folder / file, "engine");
+    }
+  }
+  ASSERT_TRUE(install(job_, {package("a.part", "1")}));
+  EXPECT_EQ(game_folder(game_), std::vector<std::string>{"release-77-" + std::to_string(STAMP)});
 }
 
 TEST_F(Installation, AFailedPackageLeavesNoFolderBehind) {

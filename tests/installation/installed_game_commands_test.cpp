@@ -153,15 +153,17 @@ TEST_F(InstalledGameCommands, UninstallRemovesUnchangedEngineFilesOfEveryVersion
   EXPECT_TRUE(fs::is_directory(older.root));
 }
 
-TEST_F(InstalledGameCommands, AFailingVersionKeepsTheEntry) {
-  auto current = version("release-2-2", {{"soh.exe", pe_bytes(64)}});
+TEST_F(InstalledGameCommands, AFailingVersionKeepsTheEntryAndItsExecutable) {
+  auto current = version("release-2-2", {{"soh.exe", pe_bytes(64)}, {"engine.dll", "e2"}});
   auto outside = version("release-1-1", {{"soh.exe", pe_bytes(64)}});
   outside.root = games;  // the library folder itself
   store_managed(current, {outside});
   EXPECT_EQ(call("uninstall_game", "shipwright"),
             "!This directory is outside the managed library.");
   EXPECT_TRUE(in_library("shipwright"));
-  EXPECT_FALSE(fs::exists(current.root / "soh.exe"));  // the earlier version's removal stands
+  EXPECT_FALSE(fs::exists(current.root / "engine.dll"));  // the earlier removal stands
+  // The executable goes last of all, so the entry kept still names it.
+  EXPECT_TRUE(fs::exists(current.root / "soh.exe"));
 }
 
 TEST_F(InstalledGameCommands, RefusalsTouchNoFile) {

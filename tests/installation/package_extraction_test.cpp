@@ -124,26 +124,34 @@ TEST_F(Extraction, MapsProgressIntoHalvesForDependencyRecipes) {
 }
 
 TEST_F(Extraction, ReadsNamesAsUtf8WhenTheyAreElseAsCodePage437) {
-  auto cp437 = zip_file(
-      "\x81"
-      "ber/\x9b.txt",
-      "1");  // ü and ¢ without the UTF-8 flag
-  auto utf8_unflagged = zip_file("caf\u00e9.txt", "2");
-  auto flagged_utf8 = zip_file("\u00c4.txt", "3");
-  flagged_utf8.utf8_flag = true;
-  const auto staged = extract({cp437, utf8_unflagged, flagged_utf8, zip_file("Game.exe", "MZ")});
+  struct NameCase {
+    const char* stored;
+    bool utf8_flag;
+    const char* path;
+  };
+  // The flag never decides: a flagged name that is not UTF-8 (a lone 0xFF,
+  // an overlong "..") is read as code page 437 like an unflagged one.
+  const NameCase cases[] = {
+      {"\x81"
+       "ber/\x9b.txt",
+       false, "\u00fcber/\u00a2.txt"},
+      {"caf\u00e9.txt", false, "caf\u00e9.txt"},
+      {"\u00c4.txt", true, "\u00c4.txt"},
+      {"assets/\xff\xfe.txt", true, "assets/\u00a0\u25a0.txt"},
+      {"\xc0\xae\xc0\xae/x", true, "\u2514\u00ab\u2514\u00ab/x"},
+  };
+  std::vector<ZipEntrySpec> entries;
+  for (const auto& c : cases) {
+    entries.push_back(zip_file(c.stored, c.path));
+    entries.back().utf8_flag = c.utf8_flag;
+  }
+  entries.push_back(zip_file("Game.exe", "MZ"));
+  const auto staged = extract(entries);
   ASSERT_TRUE(staged) << staged.error();
-  EXPECT_EQ(staged->files[0].path, "\u00fcber/\u00a2.txt");
-  EXPECT_EQ(staged->files[1].path, "caf\u00e9.txt");
-  EXPECT_EQ(staged->files[2].path, "\u00c4.txt");
-  EXPECT_TRUE(fs::exists(destination() / "\u00fcber/\u00a2.txt"));
-
-  // The reader itself refuses a name flagged as UTF-8 that is not.
-  fs::remove_all(scratch_ / "games");
-  auto flagged_but_not_utf8 = zip_file("\x8e.txt", "3");
-  flagged_but_not_utf8.utf8_flag = true;
-  EXPECT_EQ(extract({flagged_but_not_utf8, zip_file("Game.exe", "MZ")}).error(),
-            "The package is not a supported ZIP archive.");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(staged->files[i].path, cases[i].path);
+    EXPECT_EQ(written()[cases[i].path], cases[i].path);
+  }
 }
 
 struct RefusalCase {
@@ -191,6 +199,14 @@ TEST_F(Extraction, TheCheckingPassRefusesBeforeWritingAnything) {
       {"1 MiB + 1 from nothing", {declared("bomb", 1'048'577, 0)}, limits},
       {"an unsafe name", {zip_file("Game.exe", "MZ"), zip_file("../evil.dll", "x")}, unsafe},
       {"a system name", {zip_file(".lanternoak-setup.log", "x")}, unsafe},
+      {"an unsafe name flagged as UTF-8 that is not",
+       {zip_file("Game.exe", "MZ"),
+        [] {
+          auto e = zip_file("\xff\\..\\evil.dll", "x");
+          e.utf8_flag = true;
+          return e;
+        }()},
+       unsafe},
   };
   for (const auto& c : cases) {
     fs::remove_all(scratch_ / "games");

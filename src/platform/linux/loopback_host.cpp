@@ -50,11 +50,18 @@ void LoopbackHost::announce() const {
 namespace {
 
 // Blocks SIGINT and SIGTERM in this thread and in every thread started from
-// here on, so that only the waiter below takes them.
+// here on, so that only the waiter below takes them. A SIGINT the starter
+// set to be ignored (a script's `cmd &`) is left out: a blocked signal is
+// queued whatever its disposition, and the waiter would take it whenever
+// the kernel happened to hand it to the waiter rather than to a thread that
+// ignores it.
 sigset_t block_stop_signals() {
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
+  struct sigaction interrupt {};
+  if (::sigaction(SIGINT, nullptr, &interrupt) != 0 || interrupt.sa_handler != SIG_IGN) {
+    sigaddset(&stop_signals, SIGINT);
+  }
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   return stop_signals;

@@ -1,0 +1,181 @@
+#include "installation/leftover_stagings.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "installation/archive_paths.hpp"
+#include "installation/staging_ledger.hpp"
+#include "platform/anchored_folder.hpp"
+
+namespace downloads {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// "<asset id>-<time stamp>", both decimal.
+bool is_run_suffix(std::string_view suffix) {
+  const std::size_t dash = suffix.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == suffix.size()) return false;
+  return std::ranges::all_of(suffix.substr(0, dash), [](char c) { return c >= '0' && c <= '9'; }) &&
+         std::ranges::all_of(suffix.substr(dash + 1), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The listed paths that are paths below a folder at all; others (absolute,
+// "..") are dropped, so nothing outside can ever match.
+std::set<std::string> read_journal(const fs::path& journal) {
+  std::ifstream in(journal, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  std::set<std::string> files;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\0', start);
+    if (end == std::string::npos) break;  // a record the kill cut short
+    if (auto checked = check_archive_path(std::string_view(bytes).substr(start, end - start))) {
+      files.insert(std::move(*checked));
+    }
+    start = end + 1;
+  }
+  return files;
+}
+
+// Empties the open folder `fd` (at `prefix` below the run's folder) of the
+// listed files and of the folders that become empty; true when it is empty.
+// Entries are looked at without following links, and a link is never
+// removed: it is not a file the run made.
+bool empty_folder(int fd, const std::string& prefix, const std::set<std::string>& listed) {
+  const int listing = ::dup(fd);
+  if (listing < 0) return false;
+  DIR* folder = ::fdopendir(listing);
+  if (!folder) {
+    ::close(listing);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(folder);
+  bool empty = true;
+  for (const auto& name : names) {
+    const std::string path = prefix.empty() ? name : prefix + "/" + name;
+    struct stat info {};
+    if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      empty = false;
+      continue;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      const platform::UniqueFd child(::openat(fd, name.c_str(), FOLDER_FLAGS));
+      if (child && empty_folder(child.get(), path, listed) &&
+          ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0) {
+        continue;
+      }
+    } else if (S_ISREG(info.st_mode) && listed.contains(path) &&
+               ::unlinkat(fd, name.c_str(), 0) == 0) {
+      continue;
+    }
+    empty = false;
+  }
+  return empty;
+}
+
+bool is_recorded(const fs::path& folder, const std::vector<fs::path>& recorded) {
+  return std::ranges::any_of(recorded, [&](const fs::path& root) {
+    return root.lexically_normal().filename() == folder.filename();
+  });
+}
+
+// One folder of an unfinished run, opened from the game folder without
+// following a link. False when it could not be looked at this time, so the
+// journal stays for the next sweep.
+bool sweep_run_folder(int game, const fs::path& game_folder, const std::string& name,
+                      const std::set<std::string>& listed, LeftoverSweep& sweep, std::FILE* log) {
+  const platform::UniqueFd folder(::openat(game, name.c_str(), FOLDER_FLAGS));
+  if (!folder) {
+    // Gone, or a link or a file of someone else's: nothing to do here.
+    return errno == ENOENT || errno == ELOOP || errno == ENOTDIR;
+  }
+  if (empty_folder(folder.get(), "", listed) && ::unlinkat(game, name.c_str(), AT_REMOVEDIR) == 0) {
+    sweep.removed.push_back(game_folder / name);
+    return true;
+  }
+  sweep.kept.push_back(game_folder / name);
+  if (log) {
+    std::fprintf(log,
+                 "Kept the unfinished installation folder %s: it holds files Dorvo did not write "
+                 "there.\n",
+                 (game_folder / name).c_str());
+  }
+  return true;
+}
+
+}  // namespace
+
+LeftoverSweep remove_leftover_stagings(const fs::path& game_folder,
+                                       const std::vector<fs::path>& recorded, std::FILE* log) {
+  LeftoverSweep sweep;
+  auto game = platform::AnchoredFolder::open(game_folder);  // never a linked game folder
+  if (!game) return sweep;
+  std::vector<std::string> journals;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(game_folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(STAGING_JOURNAL_PREFIX) &&
+        is_run_suffix(std::string_view(name).substr(STAGING_JOURNAL_PREFIX.size())) &&
+        entry.is_regular_file(error) && !entry.is_symlink(error)) {
+      journals.push_back(name);
+    }
+  }
+  for (const auto& name : journals) {
+    const fs::path journal = game_folder / name;
+    if (is_live_staging_journal(journal)) continue;
+    const std::string suffix = name.substr(STAGING_JOURNAL_PREFIX.size());
+    const std::set<std::string> listed = read_journal(journal);
+    bool settled = true;
+    for (const std::string folder : {"stage-" + suffix, "release-" + suffix}) {
+      if (is_recorded(game_folder / folder, recorded)) continue;
+      settled = sweep_run_folder(game->fd(), game_folder, folder, listed, sweep, log) && settled;
+    }
+    if (settled) ::unlinkat(game->fd(), name.c_str(), 0);
+  }
+  return sweep;
+}
+
+std::vector<fs::path> recorded_version_folders(const library::LocalLibrary& library) {
+  std::vector<fs::path> roots;
+  for (const auto& [game_id, entry] : *library.entries) {
+    if (!entry.managed) continue;
+    roots.push_back(entry.managed->current.root);
+    for (const auto& version : entry.managed->previous) roots.push_back(version.root);
+  }
+  return roots;
+}
+
+LeftoverSweep remove_leftover_stagings_in_library(const fs::path& games,
+                                                  const library::LocalLibrary& library,
+                                                  std::FILE* log) {
+  LeftoverSweep sweep;
+  if (!platform::AnchoredFolder::open(games)) return sweep;  // absent, or a link
+  const std::vector<fs::path> recorded = recorded_version_folders(library);
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(games, error)) {
+    if (entry.is_symlink(error) || !entry.is_directory(error)) continue;
+    auto found = remove_leftover_stagings(entry.path(), recorded, log);
+    sweep.removed.insert(sweep.removed.end(), found.removed.begin(), found.removed.end());
+    sweep.kept.insert(sweep.kept.end(), found.kept.begin(), found.kept.end());
+  }
+  return sweep;
+}
+
+}  // namespace downloads

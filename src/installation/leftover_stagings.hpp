@@ -1,0 +1,40 @@
+#pragma once
+// Taking away what installation runs that never finished left in a game
+// folder: a run killed while it staged leaves its staging folder, one killed
+// between the activation rename and the library write leaves a complete
+// version folder that nothing records. Each such run left its journal
+// (staging_ledger.hpp), which lists every file it was about to make.
+//
+// For each journal that no live run keeps, the run's staging folder and its
+// version folder lose the listed files and then every folder left empty;
+// the journal goes too. Never touched: a folder a version record names (by
+// its name: its run did finish), a folder that is a link, anything a link
+// leads to, and anything outside the folder itself. A file the journal does
+// not list keeps its folder, and the log says so.
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "library/local_library.hpp"
+
+namespace downloads {
+
+struct LeftoverSweep {
+  std::vector<std::filesystem::path> removed;  // folders taken away
+  std::vector<std::filesystem::path> kept;     // folders that hold files of someone else
+};
+
+// One game folder. `recorded` are the version folders the library names.
+LeftoverSweep remove_leftover_stagings(const std::filesystem::path& game_folder,
+                                       const std::vector<std::filesystem::path>& recorded,
+                                       std::FILE* log = stderr);
+
+// Every game folder in the managed library folder `games`.
+LeftoverSweep remove_leftover_stagings_in_library(const std::filesystem::path& games,
+                                                  const library::LocalLibrary& library,
+                                                  std::FILE* log = stderr);
+
+// The version folders of every entry of the library.
+std::vector<std::filesystem::path> recorded_version_folders(const library::LocalLibrary& library);
+
+}  // namespace downloads
