@@ -143,7 +143,7 @@ LeftoverSweep remove_leftover_stagings(const fs::path& game_folder,
     const std::string suffix = name.substr(STAGING_JOURNAL_PREFIX.size());
     const std::set<std::string> listed = read_journal(journal);
     bool settled = true;
-    for (const std::string folder : {"stage-" + suffix, "release-" + suffix}) {
+    for (const std::string& folder : {"stage-" + suffix, "release-" + suffix}) {
       if (is_recorded(game_folder / folder, recorded)) continue;
       settled = sweep_run_folder(game->fd(), game_folder, folder, listed, sweep, log) && settled;
     }
