@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureText, invoke } from '../../host/bridge.js';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { CollectiblesPanel } from './CollectiblesPanel.jsx';
 import { ConnectForm } from './ConnectForm.jsx';
 import { emptyCollection, mergeProgress, overCollection } from './collectionLogic.js';
