@@ -2,17 +2,17 @@
 // invitations and (for moderators) the review queue. Each kind of load has its own counter, so a
 // reply that a newer load overtook, or one for another account, never lands on what is shown.
 import { Suspense, lazy, useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { newRequestKey } from '../kit/lists.js';
+import { listOf, newRequestKey } from '../kit/lists.js';
 import { useCommunityLeaveGuard } from '../kit/useCommunityLeaveGuard.jsx';
 import { CommunityAccessContext } from '../confirmed/CommunityAccessContext.js';
 import { CreatorUpdateCard } from '../storefront/CreatorUpdateCard.jsx';
 import { StorefrontView } from '../storefront/StorefrontView.jsx';
-import { listOf } from '../storefront/storefrontText.js';
 import { CreatorConfirmation } from './CreatorConfirmation.jsx';
 import { CreatorLists } from './CreatorLists.jsx';
 import {
   CREATOR_TABS, CREATOR_TEXTS, EMPTY_SNAPSHOT, REVIEW_TAB, TOOL_TABS, nextSnapshot, readMarks, snapshotView, tabBadge, withUpdateRead,
 } from './creatorsScreen.js';
+import { messageOf } from '../kit/communityErrors.js';
 
 const workspaceModule = () => import('./workspace/index.js');
 const CreatorWorkspace = lazy(() => workspaceModule().then((m) => ({ default: m.CreatorWorkspace })));
@@ -20,7 +20,6 @@ const CreatorInvitations = lazy(() => workspaceModule().then((m) => ({ default: 
 const CreatorReviewQueue = lazy(() => workspaceModule().then((m) => ({ default: m.CreatorReviewQueue })));
 
 const EMPTY_UPDATES = { items: [], nextCursor: null };
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 const visible = () => document.visibilityState === 'visible';
 
 function KeptBox({ title, text, onConnect }) {

@@ -3,14 +3,14 @@
 // never lands on what is shown now; private tabs wait for the account to be checked again after
 // the window comes back, and nothing polls while a change is pending.
 import { Suspense, lazy, useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { newRequestKey } from '../kit/lists.js';
+import { listOf, newRequestKey } from '../kit/lists.js';
 import { useCommunityLeaveGuard } from '../kit/useCommunityLeaveGuard.jsx';
 import { CommunityAccessContext } from '../confirmed/CommunityAccessContext.js';
 import { mergeSnapshotPage } from './curatorLists.js';
 import { CuratorGuideView } from './CuratorGuideView.jsx';
 import { CuratorListsPanel } from './CuratorListsPanel.jsx';
 import { CuratorOverlays } from './CuratorOverlays.jsx';
-import { listOf } from '../storefront/storefrontText.js';
+import { messageOf } from '../kit/communityErrors.js';
 
 const CuratorWorkspace = lazy(() => import('./workspace/CuratorWorkspace.jsx').then((m) => ({ default: m.CuratorWorkspace })));
 const CuratorReviewQueue = lazy(() => import('../creators/workspace/CuratorReviewQueue.jsx').then((m) => ({ default: m.CuratorReviewQueue })));
@@ -25,7 +25,6 @@ export const LEAVE_TEXTS = {
 };
 const TABS = [['directory', 'Discover'], ['following', 'Following'], ['feed', 'Your recommendations'], ['workspaces', 'Workspaces']];
 const POLL_MS = 20000;
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 const PROFILE_FIRST = 'Create a community profile first. It can stay private.';
 const WAIT_FOR_CHANGE = 'Please wait for the current change to finish before reconnecting.';
 

@@ -2,19 +2,18 @@
 // replies, and the composer. Each kind of load has its own counter so a late reply never lands
 // on what is shown now; an open discussion is watched for new activity.
 import { useCallback, useEffect, useId, useRef, useState } from 'react';
-import { newRequestKey } from '../kit/lists.js';
+import { listOf, newRequestKey } from '../kit/lists.js';
 import { useCommunityLeaveGuard } from '../kit/useCommunityLeaveGuard.jsx';
 import { ForumComposer } from './ForumComposer.jsx';
 import { ForumConfirmDialog, ForumLockDialog, ForumReportDialog } from './ForumDialogs.jsx';
 import { ForumPost, ForumThreadRow, replyCountText } from './ForumParts.jsx';
 import { ForumModeration } from './ForumModeration.jsx';
 import { FORUM_KINDS, FORUM_KIND_LABELS, formatForumDate, mergeDirectoryPage, mergePosts, quoteText } from './forumText.js';
+import { messageOf } from '../kit/communityErrors.js';
 
 const EMPTY_SNAPSHOT = { connected: false, profile: null, isAdmin: false, items: [], nextCursor: null };
 const SHOW = [['all', 'Latest activity'], ['unanswered', 'Unresolved questions'], ['mine', 'My discussions'], ['followed', 'Followed discussions']];
 const WATCHED = ['revision', 'replyCount', 'latestPostId', 'postVersion', 'status'];
-const listOf = (value) => (Array.isArray(value) ? value : []);
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 
 function focusPost(postId) {
   const node = document.getElementById(`forum-post-${postId}`);

@@ -3,7 +3,7 @@
 // it started with. A generation number orders thread traffic so a late reply never lands in
 // another conversation; the inbox is polled quietly and the open conversation watched.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { mergeById, newRequestKey } from '../kit/lists.js';
+import { listOf, mergeById, newRequestKey } from '../kit/lists.js';
 import { useCommunityLeaveGuard } from '../kit/useCommunityLeaveGuard.jsx';
 import { ConversationLookupDialog } from './ConversationLookupDialog.jsx';
 import { MessageActionDialog } from './MessageActionDialog.jsx';
@@ -13,6 +13,7 @@ import { MessageInbox } from './MessageInbox.jsx';
 import { MessageReportQueue } from './MessageReportQueue.jsx';
 import { MessageThread } from './MessageThread.jsx';
 import { withDelivery } from './messageRules.js';
+import { messageOf } from '../kit/communityErrors.js';
 
 const EMPTY = { connected: false, needsCommunityGrant: false, accountKey: null, profile: null, isModerator: false, items: [], nextCursor: null, unread: 0, projects: [] };
 const ACCOUNT_CHANGED = 'Your account changed. Earlier history is hidden; a private draft stays associated with its original account.';
@@ -26,8 +27,6 @@ const ACTION_NOTICES = {
   unblocked: 'Member unblocked. No friendship was restored.',
 };
 const BLOCKED_NOTICE = 'Member blocked. New messages stop in both directions.';
-const listOf = (value) => (Array.isArray(value) ? value : []);
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 const visible = () => document.visibilityState !== 'hidden';
 const lastSeqOf = (reply) => Number(listOf(reply?.items).at(-1)?.seq ?? 0);
 const CLOSES_THREAD = [401, 403, 404];

@@ -8,6 +8,7 @@ import { ProfileView } from './ProfileView.jsx';
 import { Directory } from './Directory.jsx';
 import { ProfileReportDialog } from './ProfileReportDialog.jsx';
 import { ProfileReportsDialog } from './ProfileReportsDialog.jsx';
+import { recordsOf } from '../kit/lists.js';
 
 export const INITIAL_PEOPLE = { connected: false, needsCommunityGrant: false, accountKey: null, profile: null, items: [],
   nextCursor: null, isAdmin: false };
@@ -19,7 +20,6 @@ const GUARD_TEXTS = {
   discard: 'Discard changes',
 };
 
-const listOf = (value) => (Array.isArray(value) ? value.filter((item) => item && typeof item === 'object') : []);
 const record = (value) => (value && typeof value === 'object' ? value : null);
 
 function headingCopy(editing, selected) {
@@ -67,7 +67,7 @@ export function PeopleView({ onAddFriend, onMessage, request, onSignIn, accountS
         ...INITIAL_PEOPLE,
         ...reply,
         profile: record(reply?.profile),
-        items: append ? [...previous.items, ...listOf(reply?.items)] : listOf(reply?.items),
+        items: append ? [...previous.items, ...recordsOf(reply?.items)] : recordsOf(reply?.items),
       }));
     } catch (failure) {
       if (id === loads.current) setError(failure.message);
@@ -145,7 +145,7 @@ export function PeopleView({ onAddFriend, onMessage, request, onSignIn, accountS
     try {
       const reply = await request('moderation');
       setModerationError('');
-      setModeration(listOf(reply?.items));
+      setModeration(recordsOf(reply?.items));
     } catch (failure) {
       setError(failure.message);
     } finally {
@@ -158,7 +158,7 @@ export function PeopleView({ onAddFriend, onMessage, request, onSignIn, accountS
     try {
       await request('moderate', { id: item.id, decision });
       const reply = await request('moderation');
-      setModeration(listOf(reply?.items));
+      setModeration(recordsOf(reply?.items));
       load();
     } catch (failure) {
       setModerationError(`Moderation was not saved: ${failure.message}`);

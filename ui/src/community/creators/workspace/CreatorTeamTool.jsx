@@ -5,9 +5,9 @@ import { ConfirmChangeDialog } from '../../confirmed/index.js';
 import { formatCommunityDate } from '../../storefront/index.js';
 import { InviteLookupDialog } from './InviteLookupDialog.jsx';
 import { toolChangeInputs } from './ToolFormDialog.jsx';
+import { messageOf } from '../../kit/communityErrors.js';
+import { recordsOf } from '../../kit/lists.js';
 
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
-const listOf = (value) => (Array.isArray(value) ? value.filter((item) => item && typeof item === 'object') : []);
 const nameOf = (record) => String(record?.contact?.displayName ?? '');
 
 // Each change: its dialog and how its payload is built from the target and the workspace.
@@ -68,7 +68,7 @@ function useTeam({ request, accountKey, active, workspace, epoch }) {
       if (mine !== sequence.current) return;
       // Only a complete answer for this account is shown.
       if (members?.accountKey !== accountKey || (pending && pending.accountKey !== accountKey)) return;
-      setTeam({ members: listOf(members.items), invitations: listOf(pending?.invitations), transfers: listOf(pending?.transfers) });
+      setTeam({ members: recordsOf(members.items), invitations: recordsOf(pending?.invitations), transfers: recordsOf(pending?.transfers) });
     }).catch((failure) => {
       if (mine === sequence.current) setError(messageOf(failure));
     });

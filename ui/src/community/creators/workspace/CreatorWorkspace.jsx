@@ -10,6 +10,7 @@ import { WorkspaceSettings } from './WorkspaceSettings.jsx';
 import { WORKSPACE_CONFIRMATIONS } from './workspaceConfirmations.js';
 import { adoptLoadedWorkspace, pageEditable } from './workspaceRules.js';
 import '../../styles/creatorWorkspace.css';
+import { messageOf } from '../../kit/communityErrors.js';
 
 const tool = (name) => lazy(() => import('./workspaceTools.js').then((tools) => ({ default: tools[name] })));
 const TOOLS = {
@@ -23,7 +24,6 @@ const SECTION_GUARD = {
   text: 'This section has unsaved changes or an unconfirmed action. Keep editing, or discard it before changing sections.',
 };
 const ACCOUNT_CHANGED = 'Your account changed. Reconnect the original account.';
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 const capitalised = (text) => (text ? text[0].toUpperCase() + text.slice(1) : '');
 
 function sectionsOf(workspace) {

@@ -2,11 +2,10 @@
 // is enabled, its featured picks and named lists, ordered with buttons only.
 import { useId } from 'react';
 import { AVATAR_COLOURS } from '../../kit/avatars.js';
-import { newRequestKey } from '../../kit/lists.js';
+import { listOf, newRequestKey } from '../../kit/lists.js';
 import { MAX_LIST_PROJECTS, MAX_PROJECT_LISTS } from '../../rules/documentRules.js';
 import { OrderedProjectPicker } from '../../creators/workspace/OrderedProjectPicker.jsx';
 import { moveItem } from '../../creators/workspace/workspaceRules.js';
-import { listOf } from '../../storefront/storefrontText.js';
 import { CuratorLanguageField } from './CuratorLanguageField.jsx';
 
 export const MAX_FEATURED_PICKS = 8;

@@ -3,15 +3,15 @@
 // first page keeps the place of a longer list.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { DISCLOSURE_LABELS } from '../../rules/documentRules.js';
-import { listOf } from '../../storefront/storefrontText.js';
 import { ProjectPicture, VerdictBadge, testingText, verdictLabel } from '../RecommendationCard.jsx';
 import { CuratorConfirmDialog } from '../curatorChange.jsx';
 import { mergeRecommendations } from '../curatorLists.js';
 import { RecommendationEditor } from './RecommendationEditor.jsx';
+import { messageOf } from '../../kit/communityErrors.js';
+import { listOf } from '../../kit/lists.js';
 
 const ACCESS_LOST = new Set([401, 403, 404]);
 const SUBMITTABLE = new Set(['draft', 'rejected', 'withdrawn']);
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 const KICKERS = { submitted: 'AWAITING REVIEW', approved: 'APPROVED REVISION' };
 
 function publicLine(item) {

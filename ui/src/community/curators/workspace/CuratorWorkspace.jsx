@@ -5,7 +5,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useCommunityLeaveGuard } from '../../kit/useCommunityLeaveGuard.jsx';
 import { emptyCuratorDocument } from '../../rules/documentRules.js';
-import { listOf } from '../../storefront/storefrontText.js';
 import { CommunityDialog } from '../../kit/CommunityDialog.jsx';
 import { CuratorGuideView } from '../CuratorGuideView.jsx';
 import { useCuratorChange } from '../curatorChange.jsx';
@@ -13,6 +12,8 @@ import { CuratorPageFields } from './CuratorPageFields.jsx';
 import { CuratorRecommendationsTool } from './CuratorRecommendationsTool.jsx';
 import { CuratorWorkspaceTools, PAGE_CONFIRMATIONS, PageConfirmation } from './CuratorWorkspaceTools.jsx';
 import { languageName } from '../CuratorGuideView.jsx';
+import { messageOf } from '../../kit/communityErrors.js';
+import { listOf } from '../../kit/lists.js';
 
 export const WORKSPACE_TEXTS = {
   otherAccount: 'Reconnect the original account before opening this saved draft.',
@@ -24,7 +25,6 @@ const TOOL_GUARD_TEXTS = {
 };
 const TOOLS = [['page', 'Page'], ['recommendations', 'Recommendations'], ['media', 'Branding'], ['team', 'Team'], ['settings', 'Settings']];
 const SUBMITTABLE = new Set(['draft', 'rejected', 'withdrawn']);
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 const copyOf = (value) => structuredClone(value);
 
 /** The draft a loaded record starts: its saved page, or the workspace's name and address before the guide exists. */

@@ -3,16 +3,16 @@
 import { useId, useState } from 'react';
 import { CommunityDialog } from '../../kit/CommunityDialog.jsx';
 import { DISCLOSURE_LABELS, VERDICT_LABELS, emptyRecommendation } from '../../rules/documentRules.js';
-import { listOf } from '../../storefront/storefrontText.js';
 import { ProjectPicture } from '../RecommendationCard.jsx';
 import { useCuratorChange } from '../curatorChange.jsx';
 import { CuratorLanguageField } from './CuratorLanguageField.jsx';
+import { messageOf } from '../../kit/communityErrors.js';
+import { listOf } from '../../kit/lists.js';
 
 export const BODY_LIMIT = 1000;
 const REVIEW_LINK_LIMIT = 2048;
 const UNAVAILABLE = 'This recommendation is unavailable. Your draft is kept.';
 const ACCESS_LOST = new Set([401, 403, 404]);
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 
 export function RecommendationEditor({ item, workspace, projects, request, accountKey, active, setDirty, setPending, onSaved, onClose,
   onAccessError }) {
