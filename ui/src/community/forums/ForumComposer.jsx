@@ -7,6 +7,7 @@ import { CommunityDialog } from '../kit/CommunityDialog.jsx';
 import { newRequestKey } from '../kit/lists.js';
 import { ForumText } from './ForumText.jsx';
 import { FORUM_KINDS, FORUM_KIND_LABELS, FORUM_PLATFORMS, codePointLength } from './forumText.js';
+import { GlyphStandIn } from '../../components/GlyphStandIn.jsx';
 
 const THREAD_LIMIT = 12000;
 const REPLY_LIMIT = 4000;
@@ -273,7 +274,7 @@ export function ForumComposer({ draft, projects, profile, accountKey, request, o
           <div className="forum-write-tools">
             <label htmlFor={ids.body}>{threadForm ? 'Your post' : 'Reply'}</label>
             <div>
-              <button type="button" className="forum-text-button" aria-label="Wrap selection in a code block" onClick={() => insert('', true)}>〈/〉 Code</button>
+              <button type="button" className="forum-text-button" aria-label="Wrap selection in a code block" onClick={() => insert('', true)}><GlyphStandIn>〈</GlyphStandIn>/<GlyphStandIn>〉</GlyphStandIn> Code</button>
               <button type="button" className="forum-text-button" onClick={() => insert('\n> Quoted text\n\n')}>Quote</button>
               <button type="button" className="forum-text-button" aria-pressed={preview} onClick={() => setPreview((on) => !on)}>
                 {preview ? 'Write' : 'Preview'}

@@ -7,6 +7,7 @@ import { InviteLookupDialog } from './InviteLookupDialog.jsx';
 import { toolChangeInputs } from './ToolFormDialog.jsx';
 import { messageOf } from '../../kit/communityErrors.js';
 import { recordsOf } from '../../kit/lists.js';
+import { GlyphStandIn } from '../../../components/GlyphStandIn.jsx';
 
 const nameOf = (record) => String(record?.contact?.displayName ?? '');
 
@@ -110,7 +111,7 @@ export function CreatorTeamTool({
           <h3 className="creator-section-heading">Your team, on the same page.</h3>
           <p className="creator-muted">Editors manage drafts, projects and updates. Only the owner can invite, remove or transfer ownership.</p>
         </div>
-        {owner ? <button type="button" className="people-button" disabled={!open} onClick={() => setLooking(true)}>＋ Invite editor</button> : null}
+        {owner ? <button type="button" className="people-button" disabled={!open} onClick={() => setLooking(true)}><GlyphStandIn>＋</GlyphStandIn> Invite editor</button> : null}
       </div>
       {team.error ? <p className="people-feedback error" role="alert">{team.error}</p> : null}
       {active ? (
