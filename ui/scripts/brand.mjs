@@ -5,6 +5,7 @@ import fs from 'node:fs/promises';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { icoFromPngs, svgToPng } from './raster.mjs';
+import { BRAND_FONTS, fontPackagePath } from './brandFonts.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const UI = path.resolve(here, '..');
@@ -143,12 +144,10 @@ export async function buildBrand(out) {
   files.set('brand/dorvo/tokens/dorvo-tokens.json', await fs.readFile(path.join(UI, 'src/brand/dorvo/tokens/dorvo-tokens.json')));
 
   // Fonts from the @fontsource packages (OFL): the Latin subsets and the extended sets.
-  const font = (pkg, file) => fs.readFile(require.resolve(`@fontsource-variable/${pkg}/files/${file}`));
   const licence = (pkg) => fs.readFile(path.join(path.dirname(require.resolve(`@fontsource-variable/${pkg}/package.json`)), 'LICENSE'));
-  files.set('brand/dorvo/fonts/Manrope-Latin.woff2', font('manrope', 'manrope-latin-wght-normal.woff2'));
-  files.set('brand/dorvo/fonts/Manrope-Variable.woff2', font('manrope', 'manrope-latin-ext-wght-normal.woff2'));
-  files.set('brand/dorvo/fonts/Outfit-Latin.woff2', font('outfit', 'outfit-latin-wght-normal.woff2'));
-  files.set('brand/dorvo/fonts/Outfit-Variable.woff2', font('outfit', 'outfit-latin-ext-wght-normal.woff2'));
+  for (const [name, pkg, file] of BRAND_FONTS) {
+    files.set(`brand/dorvo/fonts/${name}`, fs.readFile(require.resolve(fontPackagePath(pkg, file))));
+  }
   files.set('brand/dorvo/fonts/Manrope-OFL.txt', licence('manrope'));
   files.set('brand/dorvo/fonts/Outfit-OFL.txt', licence('outfit'));
   files.set('brand/dorvo/fonts/Fredoka-OFL.txt', licence('fredoka'));

@@ -2,7 +2,7 @@
 // which answers from its saved copies when offline. Project pictures are the page's own.
 import { useCallback } from 'react';
 import { invoke } from '../host/bridge.js';
-import { useView } from '../shell/context.js';
+import { useView } from '../view/context.js';
 import { CATALOGUE_IDS } from '../data/catalogue.js';
 import { withCommunityArtwork } from './projectArtwork.js';
 import { ChartView } from './charts/ChartView.jsx';

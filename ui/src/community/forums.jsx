@@ -4,8 +4,19 @@ import { useCallback, useState } from 'react';
 import { useCommunityContext, useCommunityRequests } from './kit/useCommunityContext.js';
 import { usePortalCommand } from './kit/usePortalCommand.js';
 import { ForumsView } from './forums/ForumsView.jsx';
-import { ForumConnectionDialog } from './forums/ForumConnectionDialog.jsx';
+import { CommunityConnectionDialog } from './kit/CommunityConnectionDialog.jsx';
 import { FORUM_PROJECTS } from './forums/forumProjects.js';
+
+const FORUM_CONNECTION = {
+  title: 'Connect community access',
+  description: 'Open your signed-in Discussions page and choose “Connect community access”. Approve its discussion and profile '
+    + 'permissions, then paste the one-time code here. Your credential stays in memory for up to eight hours and clears when '
+    + 'Dorvo closes.',
+  openLabel: 'Open discussion account ↗',
+  refusal: 'This code does not include discussion access. Create a new code from the Discussions page.',
+  disconnectNote: 'Disconnecting clears collection, profile and discussion access for this app. Any unsaved discussion draft '
+    + 'stays in this window.',
+};
 
 export function ForumsPage({ initialProject }) {
   const { native, settings, registerLeaveGuard } = useCommunityContext();
@@ -21,8 +32,8 @@ export function ForumsPage({ initialProject }) {
         connectionLabel="Connection" onProfileSetup={onProfileSetup} onOpenProfile={onOpenProfile}
         registerLeaveGuard={registerLeaveGuard} initialProject={initialProject} refreshKey={refreshKey} />
       {connecting ? (
-        <ForumConnectionDialog request={request} native={native} offline={Boolean(settings.offline)}
-          onChanged={() => setRefreshKey((key) => key + 1)} onClose={() => setConnecting(false)} />
+        <CommunityConnectionDialog {...FORUM_CONNECTION} openCommand="open_forum_portal" request={request} native={native}
+          offline={Boolean(settings.offline)} onChanged={() => setRefreshKey((key) => key + 1)} onClose={() => setConnecting(false)} />
       ) : portalError ? (
         <div className="people forums"><p className="people-feedback error" role="alert">{portalError}</p></div>
       ) : null}

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { Dialog } from './Dialog.jsx';
 import { Button } from './Button.jsx';
-import { useActions, useView } from '../shell/context.js';
+import { useActions, useView } from '../view/context.js';
 
 export function AddGameDialog() {
   const app = useView();

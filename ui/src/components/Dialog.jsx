@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { Icon } from './Icon.jsx';
-import { useView } from '../shell/context.js';
+import { useView } from '../view/context.js';
 
 const FOCUS_FIRST = 'input:not([type="checkbox"])';
 

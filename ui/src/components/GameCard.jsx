@@ -1,7 +1,8 @@
 import { GameArt } from './GameArt.jsx';
 import { Icon } from './Icon.jsx';
-import { useActions, useView } from '../shell/context.js';
-import { factLine, pillText, primaryGameAction, quickPlayName } from '../screens/screenLogic.js';
+import { useActions, useView } from '../view/context.js';
+import { primaryGameAction } from '../data/games.js';
+import { factLine, pillText, quickPlayName } from '../data/gameLabels.js';
 
 export function GameCard({ game, small = false }) {
   const app = useView();

@@ -1,6 +1,6 @@
 import { Icon } from './Icon.jsx';
 import { GameCard } from './GameCard.jsx';
-import { useActions } from '../shell/context.js';
+import { useActions } from '../view/context.js';
 
 export function GameShelf({ title, items, subtitle, targetCollection }) {
   const actions = useActions();

@@ -2,7 +2,7 @@
 // and release cache. Pure: every figure comes from the state record.
 import { formatBytes, minutesToClock } from './format.js';
 import { hasManagedUpdate, lacksManagedPackage } from './updates.js';
-import { isActiveJob } from '../shell/state.js';
+import { isActiveJob } from './state.js';
 
 const WAITING = new Set(['queued', 'scheduled']);
 const PAUSABLE = new Set(['queued', 'scheduled', 'downloading', 'verifying', 'extracting', 'activating']);

@@ -3,7 +3,7 @@
 import { gamePreferences } from '../data/games.js';
 import { parseTagList } from '../data/tags.js';
 import { discoveryOf, rankDiscoveryCandidates } from '../data/discovery.js';
-import { DEFAULT_SETTINGS } from '../shell/state.js';
+import { DEFAULT_SETTINGS } from '../data/state.js';
 
 export const PREVIEW_KEY = 'lanternoak-preview-v2';
 export const PREVIEW_NOTIFICATIONS_KEY = 'lanternoak-preview-notifications-v1';

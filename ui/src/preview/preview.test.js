@@ -6,7 +6,7 @@ vi.mock('../generated/registry.js', () => ({
 }));
 
 const preview = await import('./preview.js');
-const { createEmptyState } = await import('../shell/state.js');
+const { createEmptyState } = await import('../data/state.js');
 const { parseTagList, fnv1a32, rankDiscoveryCandidates } = await import('../data/index.js');
 const { createArrivalPicker, MASCOT_SCENES, ARRIVAL_KEY } = await import('../mascot/scenes.js');
 

@@ -1,4 +1,4 @@
-import { useView } from '../shell/context.js';
+import { useView } from '../view/context.js';
 import { CollectiblesPage } from './collectibles/CollectiblesPage.jsx';
 
 /** The collectibles screen: every series, opened on the tab the page address names. */

@@ -2,7 +2,7 @@ import { PageTitle } from '../components/PageTitle.jsx';
 import { EmptyState } from '../components/EmptyState.jsx';
 import { Button } from '../components/Button.jsx';
 import { Icon } from '../components/Icon.jsx';
-import { useActions, useView } from '../shell/context.js';
+import { useActions, useView } from '../view/context.js';
 import { firstWaitingId } from '../data/downloads.js';
 import { DownloadOverview } from './downloads/DownloadOverview.jsx';
 import { DownloadJob } from './downloads/DownloadJob.jsx';

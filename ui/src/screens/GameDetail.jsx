@@ -2,7 +2,7 @@ import { useRef, useState } from 'react';
 import { Button } from '../components/Button.jsx';
 import { GameArt } from '../components/GameArt.jsx';
 import { Icon } from '../components/Icon.jsx';
-import { useActions, useView } from '../shell/context.js';
+import { useActions, useView } from '../view/context.js';
 import { supportFor } from '../data/catalogue.js';
 import { formatPlaytime } from '../data/format.js';
 import { GameSidebar } from './detail/GameSidebar.jsx';

@@ -1,4 +1,4 @@
-import { useView } from '../shell/context.js';
+import { useView } from '../view/context.js';
 import { GameDetail } from './GameDetail.jsx';
 
 /** The open game page: the detail view of the selected game. */

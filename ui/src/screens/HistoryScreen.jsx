@@ -1,7 +1,7 @@
 import { PageTitle } from '../components/PageTitle.jsx';
 import { EmptyState } from '../components/EmptyState.jsx';
 import { Button } from '../components/Button.jsx';
-import { useActions, useView } from '../shell/context.js';
+import { useActions, useView } from '../view/context.js';
 import { formatPlaytime } from '../data/format.js';
 import { recentSessions, sessionStart } from '../data/playSessions.js';
 import { WeeklyPlayInsight } from './home/WeeklyPlayInsight.jsx';

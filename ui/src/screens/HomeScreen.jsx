@@ -2,7 +2,7 @@ import { PageTitle } from '../components/PageTitle.jsx';
 import { Button } from '../components/Button.jsx';
 import { GameArt } from '../components/GameArt.jsx';
 import { Icon } from '../components/Icon.jsx';
-import { useActions, useView } from '../shell/context.js';
+import { useActions, useView } from '../view/context.js';
 import { GameCard } from '../components/GameCard.jsx';
 import { GameShelf } from '../components/GameShelf.jsx';
 import { HomeShelves } from './HomeShelves.jsx';

@@ -1,7 +1,7 @@
 import { Icon } from '../components/Icon.jsx';
 import { Button } from '../components/Button.jsx';
 import { EmptyState } from '../components/EmptyState.jsx';
-import { useActions, useView } from '../shell/context.js';
+import { useActions, useView } from '../view/context.js';
 import { filterGames } from '../data/games.js';
 import { FEATURED_IDS } from './screenLogic.js';
 import { PlayNextShelf } from './home/PlayNextShelf.jsx';

@@ -1,16 +1,14 @@
 import { useState } from 'react';
-import { useLoadedStart } from '../shell/useLoadedStart.js';
+import { useLoadedStart } from '../view/useLoadedStart.js';
 import { PageTitle } from '../components/PageTitle.jsx';
 import { Button } from '../components/Button.jsx';
-import { GameArt } from '../components/GameArt.jsx';
 import { Icon } from '../components/Icon.jsx';
 import { IconEmptyState } from '../components/IconEmptyState.jsx';
-import { useActions, useView } from '../shell/context.js';
-import {
-  NOTIFICATION_CATEGORIES, categoryOf, countUnreadAlerts, isUnreadAlert, noticeLeadOn, noticeState, noticeTime,
-  startingFilter, visibleNotices,
-} from '../data/notifications.js';
+import { useActions, useView } from '../view/context.js';
+import { NOTIFICATION_CATEGORIES, countUnreadAlerts, startingFilter, visibleNotices } from '../data/notifications.js';
 import { previewNotificationAction } from '../preview/preview.js';
+import { NoticeRow } from './notifications/NoticeRow.jsx';
+import { NotificationPreferences } from './notifications/NotificationPreferences.jsx';
 
 /** The local history of install results, release checks and unlocks, with a switch per category. */
 export function NotificationCentre({ initialFilter, initialPreferences = false }) {
@@ -65,41 +63,10 @@ export function NotificationCentre({ initialFilter, initialPreferences = false }
   } else if (notices.length) {
     body = (
       <div className="notice-list">
-        {notices.map((notice) => {
-          const game = games.get(notice.gameId);
-          const cat = categoryOf(notice.category);
-          const lead = noticeLeadOn(notice, Boolean(game));
-          const alert = isUnreadAlert(history, notice);
-          const stamp = new Date(notice.createdAt);
-          return (
-            <article key={notice.id} className={alert ? 'notice-row is-unread' : 'notice-row'}>
-              <div className="notice-art">{game ? <GameArt game={game} covers={app.covers} /> : <Icon name={cat.icon} />}</div>
-              <div className="notice-copy">
-                <p className="notice-meta">
-                  <span className="notice-category">{cat.label}</span>
-                  <span>{noticeState(history, notice)}</span>
-                  <time dateTime={Number.isNaN(stamp.getTime()) ? undefined : stamp.toISOString()}>{noticeTime(notice.createdAt)}</time>
-                </p>
-                <h2>{notice.title}</h2>
-                <p>{notice.message}</p>
-                <div className="notice-actions">
-                  <button type="button" className="text-button" disabled={busy}
-                    aria-label={`${notice.readAt ? 'Mark unread' : 'Mark read'}: ${notice.title}`}
-                    onClick={() => act(notice.readAt ? 'unread' : 'read', notice.id)}>
-                    {notice.readAt ? 'Mark unread' : 'Mark read'}
-                  </button>
-                  <button type="button" className="text-button" disabled={busy || lead.off} onClick={() => leadOn(notice, lead.to)}>
-                    {lead.label} <Icon name="arrow" />
-                  </button>
-                </div>
-              </div>
-              <button type="button" className="icon-button notice-dismiss" aria-label={`Dismiss: ${notice.title}`} disabled={busy}
-                onClick={() => dismiss(notice)}>
-                <Icon name="close" />
-              </button>
-            </article>
-          );
-        })}
+        {notices.map((notice) => (
+          <NoticeRow key={notice.id} notice={notice} game={games.get(notice.gameId)} history={history} covers={app.covers} busy={busy}
+            onAct={act} onLeadOn={leadOn} onDismiss={dismiss} />
+        ))}
       </div>
     );
   } else if (filter === 'unread') {
@@ -154,26 +121,8 @@ export function NotificationCentre({ initialFilter, initialPreferences = false }
         </button>
       </div>
       {panelOpen ? (
-        <section id="notification-preferences" className="notice-preferences" aria-label="Notification preferences">
-          <h2>Keep the signal. Quiet the rest.</h2>
-          <p>
-            Choose which categories contribute to unread alerts. History is retained even when a category is muted.
-            These controls do not enable desktop popups.
-          </p>
-          {NOTIFICATION_CATEGORIES.map((c) => {
-            const on = history?.enabled?.[c.key] !== false;
-            return (
-              <label key={c.key} className="toggle-row">
-                <span>
-                  <strong><Icon name={c.icon} /> {c.label}</strong>
-                  <small>{on ? 'Included in unread alerts' : 'History only · alerts off'}</small>
-                </span>
-                <input type="checkbox" role="switch" aria-label={`Unread alerts for ${c.label.toLowerCase()}`} checked={on}
-                  disabled={busy || Boolean(warning)} onChange={(event) => act('category', c.key, event.target.checked)} />
-              </label>
-            );
-          })}
-        </section>
+        <NotificationPreferences history={history} disabled={busy || Boolean(warning)}
+          onSwitch={(key, enabled) => act('category', key, enabled)} />
       ) : null}
       {body}
       <p className="journey-footnote">

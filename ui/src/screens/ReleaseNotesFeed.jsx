@@ -1,11 +1,11 @@
 import { useState } from 'react';
-import { useLoadedStart } from '../shell/useLoadedStart.js';
+import { useLoadedStart } from '../view/useLoadedStart.js';
 import { PageTitle } from '../components/PageTitle.jsx';
 import { Button } from '../components/Button.jsx';
 import { GameArt } from '../components/GameArt.jsx';
 import { Icon } from '../components/Icon.jsx';
 import { IconEmptyState } from '../components/IconEmptyState.jsx';
-import { useActions, useView } from '../shell/context.js';
+import { useActions, useView } from '../view/context.js';
 import {
   feedStatus, publishedDay, refreshNotice, releaseExcerpt, releaseFeed, releaseSeenKey, searchFeed, startingScope,
 } from '../data/releaseFeed.js';

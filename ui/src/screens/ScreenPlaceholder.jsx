@@ -1,7 +1,7 @@
 import { PageTitle } from '../components/PageTitle.jsx';
 import { EmptyState } from '../components/EmptyState.jsx';
 import { Button } from '../components/Button.jsx';
-import { useActions } from '../shell/context.js';
+import { useActions } from '../view/context.js';
 
 /** The heading of a screen with a short resting body until the screen itself arrives. */
 export function ScreenPlaceholder({ eyebrow, title, text, emptyTitle, emptyText, children }) {

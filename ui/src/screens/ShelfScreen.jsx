@@ -3,7 +3,7 @@ import { EmptyState } from '../components/EmptyState.jsx';
 import { Button } from '../components/Button.jsx';
 import { Icon } from '../components/Icon.jsx';
 import { GameCard } from '../components/GameCard.jsx';
-import { useActions, useView } from '../shell/context.js';
+import { useActions, useView } from '../view/context.js';
 import { ENGINE_GAME_IDS, SETUP_GAME_IDS } from '../data/catalogue.js';
 import { GameListRow } from './GameListRow.jsx';
 import { resultCount } from './screenLogic.js';

@@ -1,7 +1,7 @@
 // Pure choices the library, home, detail and settings screens share: which list, which label,
 // which action. They read the page state record and never call the core.
 import { filterGames, gamePreferences, primaryGameAction } from '../data/games.js';
-import { INSTALLER_REGISTRY, STATUS_LABELS, supportFor } from '../data/catalogue.js';
+import { supportFor } from '../data/catalogue.js';
 import { formatPlaytime } from '../data/format.js';
 
 export const HERO_ID = 'zelda64';
@@ -27,28 +27,6 @@ export function homeLists(games, state) {
     .filter((game) => gamePreferences(state, game.id).pinned)
     .slice(0, 4);
   return { recent, pinned };
-}
-
-export function statusLabel(status) {
-  return STATUS_LABELS[status] || 'Your game';
-}
-
-export function pillText(game, entry, running) {
-  if (running) return 'Running';
-  if (entry) return 'In library';
-  return statusLabel(game.status);
-}
-
-export function factLine(game, entry, activity) {
-  if (entry) return formatPlaytime(activity?.totalSeconds || 0);
-  if (INSTALLER_REGISTRY[game.id]?.recipe) return 'Managed install supported';
-  return game.genre || 'Community project';
-}
-
-export function quickPlayName(title, action) {
-  if (action.action === 'details') return `Prepare ${title}`;
-  if (action.label === 'Open setup') return `Open setup for ${title}`;
-  return `Launch ${title}`;
 }
 
 export function resultCount(count, query) {
@@ -121,3 +99,4 @@ export function recordedBytes(entries) {
 }
 
 export { primaryGameAction };
+export { factLine, pillText, quickPlayName, statusLabel } from '../data/gameLabels.js';

@@ -3,7 +3,7 @@ import {
   backPlace, factLine, homeLists, pillText, primaryDetailAction, pulseNumber, quickPlayName, recordedBytes, resultCount,
   tabAfterKey,
 } from './screenLogic.js';
-import { createEmptyState } from '../shell/state.js';
+import { createEmptyState } from '../data/state.js';
 import { ENGINE_GAME_IDS, INSTALLER_REGISTRY, SETUP_GAME_IDS } from '../data/catalogue.js';
 
 const games = [

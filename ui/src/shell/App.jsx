@@ -1,5 +1,5 @@
 import { ShellProvider } from './ShellProvider.jsx';
-import { useActions, useView } from './context.js';
+import { useActions, useView } from '../view/context.js';
 import { COMMUNITY_SCREENS } from './navigation.js';
 import { Sidebar } from './Sidebar.jsx';
 import { Topbar } from './Topbar.jsx';

@@ -1,5 +1,5 @@
 import { Icon } from '../components/Icon.jsx';
-import { useActions, useView } from './context.js';
+import { useActions, useView } from '../view/context.js';
 
 export function PreviewBanner() {
   return (

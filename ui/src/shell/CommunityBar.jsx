@@ -1,4 +1,4 @@
-import { useActions, useView } from './context.js';
+import { useActions, useView } from '../view/context.js';
 
 const SECTIONS = [
   ['forums', 'Discussions'],

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { COMMUNITY_MODULES, loadCommunityScreen } from './communityModules.js';
-import { useActions, useView } from './context.js';
+import { useActions, useView } from '../view/context.js';
 import { failureText } from '../host/bridge.js';
 
 export function CommunityScreen({ screen, ...props }) {

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { Dialog } from '../components/Dialog.jsx';
 import { Button } from '../components/Button.jsx';
-import { useActions, useView } from './context.js';
+import { useActions, useView } from '../view/context.js';
 import { AddGameDialog } from '../components/AddGameDialog.jsx';
 import { CollectionEditorDialog } from '../screens/collections/CollectionEditorDialog.jsx';
 import { HomeShelvesDialog } from '../screens/home/HomeShelvesDialog.jsx';

@@ -1,4 +1,4 @@
-import { useActions, useView } from './context.js';
+import { useActions, useView } from '../view/context.js';
 import { CommunityScreen } from './CommunityScreen.jsx';
 import { HomeScreen } from '../screens/HomeScreen.jsx';
 import { ShelfScreen } from '../screens/ShelfScreen.jsx';

@@ -3,7 +3,7 @@
 // navigation. It publishes two contexts: the view, renewed with each state read, and the
 // actions, which stay the same for the life of the page.
 import { useCallback, useMemo, useState } from 'react';
-import { AppContext, ActionsContext } from './context.js';
+import { AppContext, ActionsContext } from '../view/context.js';
 import { native } from '../host/bridge.js';
 import { usePolledState } from './usePolledState.js';
 import { useCommandRunner } from './useCommandRunner.js';
@@ -13,7 +13,7 @@ import { useSiteLinks } from './useSiteLinks.js';
 import { useNavigation } from './useNavigation.js';
 import { useLauncherUpdates } from './useLauncherUpdates.js';
 import { createLeaveGuardSlot } from './leaveGuard.js';
-import { isActiveJob } from './state.js';
+import { isActiveJob } from '../data/state.js';
 import { CATALOGUE } from '../data/catalogue.js';
 import { filterGames, gamePreferences, withLocalGames } from '../data/games.js';
 import { hasManagedUpdate } from '../data/updates.js';

@@ -1,8 +1,8 @@
 import { Icon } from '../components/Icon.jsx';
 import { BrandMark } from '../components/BrandMark.jsx';
-import { useActions, useView } from './context.js';
+import { useActions, useView } from '../view/context.js';
 import { COMMUNITY_SCREENS } from './navigation.js';
-import { PAGE_VERSION } from './config.js';
+import { PAGE_VERSION } from '../data/config.js';
 
 const MAIN_NAV = [
   { screen: 'home', label: 'Home', icon: 'home' },

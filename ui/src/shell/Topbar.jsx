@@ -1,5 +1,5 @@
 import { Icon } from '../components/Icon.jsx';
-import { useActions, useView } from './context.js';
+import { useActions, useView } from '../view/context.js';
 import { countUnreadAlerts } from '../data/notifications.js';
 
 export function Topbar({ searchRef, onSearch }) {

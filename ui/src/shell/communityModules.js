@@ -1,5 +1,5 @@
 // The community screens: separate script modules, loaded on first use with their style sheets.
-import { loadLazyModule } from './lazy.js';
+import { loadLazyModule } from '../view/lazy.js';
 
 const sheets = {
   profiles: () => import('../community/styles/profiles.css'),

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, createElement } from 'react';
 import { createRoot } from 'react-dom/client';
 import { useLauncherUpdates } from './useLauncherUpdates.js';
-import { UPDATE_STATUS_INTERVAL_MS } from './config.js';
+import { UPDATE_STATUS_INTERVAL_MS } from '../data/config.js';
 
 const host = vi.hoisted(() => ({ calls: [] }));
 vi.mock('../host/bridge.js', () => ({

@@ -3,11 +3,11 @@ import { describe, expect, it, vi } from 'vitest';
 vi.mock('../generated/catalogue.js', () => ({ CATALOGUE: [{ id: 'zelda64', title: 'Zelda' }] }));
 vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 
-const { applySnapshot, createEmptyState, isActiveJob, DEFAULT_SETTINGS } = await import('./state.js');
+const { applySnapshot, createEmptyState, isActiveJob, DEFAULT_SETTINGS } = await import('../data/state.js');
 const { createLeaveGuardSlot } = await import('./leaveGuard.js');
 const { rewriteSiteLink } = await import('./links.js');
 const { readInitialView, SCREENS, viewFromStart, viewReducer } = await import('./navigation.js');
-const { loadLazyModule } = await import('./lazy.js');
+const { loadLazyModule } = await import('../view/lazy.js');
 
 describe('state record', () => {
   it('keeps the previous release map when a reply carries none', () => {

@@ -3,9 +3,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act } from 'react';
 import { mountInShell } from './mountInShell.js';
-import { useActions, useView } from './context.js';
-import { createEmptyState } from './state.js';
-import { POLL_INTERVAL_MS } from './config.js';
+import { useActions, useView } from '../view/context.js';
+import { createEmptyState } from '../data/state.js';
+import { POLL_INTERVAL_MS } from '../data/config.js';
 
 vi.mock('../generated/catalogue.js', () => ({ CATALOGUE: [{ id: 'zelda64', title: 'Zelda' }] }));
 vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));

@@ -2,7 +2,7 @@
 // `busy` names the command it waits for; failures reach the error banner verbatim.
 import { useCallback, useState } from 'react';
 import { failureText, invoke, native } from '../host/bridge.js';
-import { PREVIEW_REFUSAL } from './config.js';
+import { PREVIEW_REFUSAL } from '../data/config.js';
 
 // Replies that the callers read as they came (a null reply means cancelled).
 const RAW_REPLY_COMMANDS = new Set(['import_executable', 'prepare_original_data']);

@@ -3,7 +3,7 @@
 // straight to the bridge: they neither mark the page busy nor read the state document.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { failureText, invoke } from '../host/bridge.js';
-import { UPDATE_STATUS_INTERVAL_MS } from './config.js';
+import { UPDATE_STATUS_INTERVAL_MS } from '../data/config.js';
 import { INITIAL_UPDATE_VIEW, UPDATE_STATUS_UNAVAILABLE, isUpdateView } from '../data/launcherUpdates.js';
 
 export function useLauncherUpdates(native) {

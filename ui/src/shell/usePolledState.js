@@ -2,8 +2,8 @@
 // and the release check at start. Every read of the state goes through `refresh`.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureText, invoke, native } from '../host/bridge.js';
-import { applySnapshot, createEmptyState } from './state.js';
-import { POLL_INTERVAL_MS } from './config.js';
+import { applySnapshot, createEmptyState } from '../data/state.js';
+import { POLL_INTERVAL_MS } from '../data/config.js';
 import { loadPreviewState } from '../preview/preview.js';
 import { previewStorage } from './previewStorage.js';
 

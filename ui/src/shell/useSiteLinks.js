@@ -2,7 +2,7 @@
 import { useEffect } from 'react';
 import { native } from '../host/bridge.js';
 import { rewriteSiteLink } from './links.js';
-import { WEB_SERVICE_ORIGIN } from './config.js';
+import { WEB_SERVICE_ORIGIN } from '../data/config.js';
 
 export function useSiteLinks() {
   useEffect(() => {

@@ -1,7 +1,7 @@
 // The charts screen's body: heading and share, the chart choices, the messages, and the shown
 // chart. The selection belongs to the shell; this view keeps only the search field's text.
 import { useEffect, useRef, useState } from 'react';
-import { WEB_SERVICE_ORIGIN } from '../../shell/config.js';
+import { WEB_SERVICE_ORIGIN } from '../../data/config.js';
 import { ChartControls, ChartTabs } from './ChartControls.jsx';
 import { ChartSnapshot } from './ChartSnapshot.jsx';
 import { chartShareQuery } from './chartSelection.js';

@@ -7,8 +7,8 @@ import { hashCreatorChange } from '../rules/canonicalJson.js';
 import { newRequestKey } from '../kit/lists.js';
 import { useCommunityAccess } from './CommunityAccessContext.js';
 import { CHANGE_TEXTS, MODES, changeAccess, keptAfterFailure, receiptMatches, receiptMismatch } from './confirmedChange.js';
+import { messageOf } from '../kit/communityErrors.js';
 
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 
 export function useConfirmedChange({ request, accountKey, active, onSaved, setPending, setDirty, hashRequest = hashCreatorChange }) {
   const access = useCommunityAccess();

@@ -5,6 +5,7 @@ import { BrandingImage } from '../storefront/BrandingImage.jsx';
 import { CreatorUpdateCard } from '../storefront/CreatorUpdateCard.jsx';
 import { accentClass, countText, sitePath, textOf } from '../storefront/storefrontText.js';
 import { EMPTY_LISTS, LIST_HEADINGS } from './creatorsScreen.js';
+import { GlyphStandIn } from '../../components/GlyphStandIn.jsx';
 
 const SEARCH_LIMIT = 80;
 
@@ -130,7 +131,7 @@ export function CreatorLists({
           <p className="creator-muted">{text}</p>
         </div>
         {tab === 'mine' && mayCreate ? (
-          <button type="button" className="people-button" onClick={() => onNavigate('mine', { kind: 'create', accountKey })}>＋ New workspace</button>
+          <button type="button" className="people-button" onClick={() => onNavigate('mine', { kind: 'create', accountKey })}><GlyphStandIn>＋</GlyphStandIn> New workspace</button>
         ) : null}
       </div>
       {tab === 'feed' ? null : (

@@ -1,6 +1,5 @@
 // The creators screen's tabs, texts and snapshot rules, apart from React.
-import { mergeById } from '../kit/lists.js';
-import { listOf } from '../storefront/storefrontText.js';
+import { listOf, mergeById } from '../kit/lists.js';
 
 export const CREATOR_TABS = [
   { key: 'directory', label: 'Discover' },

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { invoke } from '../../host/bridge.js';
 import { CATALOGUE_IDS } from '../../data/catalogue.js';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { communityArtwork } from '../projectArtwork.js';
 import { discoveryPicks } from './curatorLists.js';
 import { verdictLabel } from './RecommendationCard.jsx';

@@ -6,7 +6,7 @@ import { VERDICT_LABELS, CURATOR_LANGUAGES } from '../rules/documentRules.js';
 import { currentListId, featuredProjectIds, guideRecommendations } from './curatorLists.js';
 import { BrandingImage } from '../storefront/BrandingImage.jsx';
 import { RecommendationCard } from './RecommendationCard.jsx';
-import { listOf } from '../storefront/storefrontText.js';
+import { listOf } from '../kit/lists.js';
 
 const SEARCH_LIMIT = 100;
 export const languageName = (tag) => CURATOR_LANGUAGES.find((language) => language.tag === tag)?.label || tag || '';

@@ -4,7 +4,7 @@ import { useId } from 'react';
 import { CURATOR_LANGUAGES } from '../rules/documentRules.js';
 import { GuideCard, WorkspaceCard } from './CuratorCards.jsx';
 import { CuratorFeedEntry } from './CuratorFeedEntry.jsx';
-import { listOf } from '../storefront/storefrontText.js';
+import { listOf } from '../kit/lists.js';
 
 const SEARCH_LIMIT = 100;
 const SEARCH_LABELS = { workspaces: 'Find your workspace', following: 'Find a followed curator', feed: 'Search recommendations', directory: 'Find a curator' };

@@ -4,9 +4,9 @@ import { useId, useState } from 'react';
 import { CommunityDialog } from '../kit/CommunityDialog.jsx';
 import { VerdictBadge } from './RecommendationCard.jsx';
 import { useCuratorChange } from './curatorChange.jsx';
-import { listOf } from '../storefront/storefrontText.js';
+import { messageOf } from '../kit/communityErrors.js';
+import { listOf } from '../kit/lists.js';
 
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 export const REPORT_TEXTS = {
   otherAccount: 'Reconnect the original account before refreshing this report.',
   withdrawn: 'This recommendation is no longer public. Your report reason is kept.',

@@ -1,7 +1,6 @@
 // The curators screens' list rules: which recommendations a guide shows, how pages of a list
 // merge, where the recommendation list continues, and what the Discover shelf's panel picks.
-import { mergeById } from '../kit/lists.js';
-import { listOf } from '../storefront/storefrontText.js';
+import { listOf, mergeById } from '../kit/lists.js';
 
 const lower = (text) => String(text ?? '').toLowerCase();
 

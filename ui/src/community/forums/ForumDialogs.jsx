@@ -1,6 +1,7 @@
 // The Discussions screen's small dialogs: a confirmation, a private report and a moderator lock.
 import { useId, useState } from 'react';
 import { CommunityDialog } from '../kit/CommunityDialog.jsx';
+import { messageOf } from '../kit/communityErrors.js';
 
 export function ForumConfirmDialog({ title, text, action, pending, onConfirm, onClose }) {
   return (
@@ -30,7 +31,7 @@ function ReasonDialog({ title, intro, label, rows, min, hint, cancel, submit, se
       await send(reason.trim());
       onDone();
     } catch (failure) {
-      setError(failure instanceof Error ? failure.message : String(failure));
+      setError(messageOf(failure));
       setSaving(false);
     }
   };

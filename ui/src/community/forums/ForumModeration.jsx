@@ -3,10 +3,10 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { CommunityDialog } from '../kit/CommunityDialog.jsx';
 import { ForumText } from './ForumText.jsx';
 import { formatForumDate } from './forumText.js';
+import { messageOf } from '../kit/communityErrors.js';
 
 const TABS = [['open', 'Waiting for review'], ['resolved', 'Resolved reports']];
 const DONE = { dismiss: 'Report dismissed.', hide: 'Reported content hidden.', restore: 'Reported content restored.' };
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 
 export function ForumModeration({ request, onClose, onOpen }) {
   const [status, setStatus] = useState('open');

@@ -1,4 +1,5 @@
 // The Friends screen's stand-in panels: signed out, without a profile, and an empty list.
+import { Icon } from '../../components/Icon.jsx';
 
 export function FriendsSignIn({ needsGrant, failed, onConnect, onRetry }) {
   let title = 'Your friends belong here.';
@@ -15,7 +16,7 @@ export function FriendsSignIn({ needsGrant, failed, onConnect, onRetry }) {
   }
   return (
     <div className="friend-empty friend-signin">
-      <span className="friend-emblem" aria-hidden="true">＋</span>
+      <span className="friend-emblem" aria-hidden="true"><Icon name="plus" /></span>
       <h2>{title}</h2>
       <p>{text}</p>
       {action}
@@ -26,7 +27,7 @@ export function FriendsSignIn({ needsGrant, failed, onConnect, onRetry }) {
 export function FriendsProfileSetup({ label, onSetup, onRefresh }) {
   return (
     <div className="friend-empty">
-      <span className="friend-emblem" aria-hidden="true">＋</span>
+      <span className="friend-emblem" aria-hidden="true"><Icon name="plus" /></span>
       <h2>Give your friends a name to find.</h2>
       <p>
         Create a community profile before connecting with members. Your profile can stay private; requests deliberately share your
@@ -51,7 +52,7 @@ export function FriendsEmpty({ view, query, onFind, disabled }) {
   const [title, text] = query ? ['No contacts match this search.', 'Try another name or clear the search.'] : EMPTY[view];
   return (
     <div className="friend-empty">
-      <span className="friend-emblem" aria-hidden="true">{view === 'blocked' ? '◇' : '＋'}</span>
+      <span className="friend-emblem" aria-hidden="true">{view === 'blocked' ? '◇' : <Icon name="plus" />}</span>
       <h2>{title}</h2>
       <p>{text}</p>
       {view === 'friends' && !query ? (

@@ -2,18 +2,17 @@
 // extra pages merged by id, the reset when the connection changes, and the quiet poll that runs
 // only while the page is visible, idle and showing a single complete page.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { mergeById } from '../kit/lists.js';
+import { mergeById, recordsOf } from '../kit/lists.js';
 
 export const INITIAL_FRIENDS = {
   connected: false, needsCommunityGrant: false, accountKey: null, profile: null,
   counts: { friends: 0, incoming: 0, outgoing: 0, blocked: 0 }, items: [], nextCursor: null,
 };
 
-const listOf = (value) => (Array.isArray(value) ? value.filter((item) => item && typeof item === 'object') : []);
 
 function snapshotOf(reply, previousItems, appended) {
   const record = reply && typeof reply === 'object' ? reply : {};
-  const items = listOf(record.items);
+  const items = recordsOf(record.items);
   return {
     ...INITIAL_FRIENDS,
     ...record,

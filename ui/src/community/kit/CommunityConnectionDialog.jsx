@@ -5,8 +5,13 @@ import { invoke, failureText } from '../../host/bridge.js';
 import { CommunityDialog } from './CommunityDialog.jsx';
 import { ConnectionCodeForm } from './ConnectionCodeForm.jsx';
 
+const DISCONNECT_NOTE = 'Disconnecting clears the collection and all community permissions for this app. The credential stays in '
+  + 'memory for up to eight hours and clears when Dorvo closes.';
+
 export function CommunityConnectionDialog({
   title, description, openCommand, request, onChanged, onClose, native, offline, requiredLabel,
+  refusal = `This code does not include ${requiredLabel}. Create a new code from the correct account page.`,
+  openLabel = 'Open account page ↗', disconnectNote = DISCONNECT_NOTE,
 }) {
   const [code, setCode] = useState('');
   const [running, setRunning] = useState(false);
@@ -31,7 +36,7 @@ export function CommunityConnectionDialog({
     await invoke('collectible_request', { action: 'connect', data: { code: trimmed } });
     const snapshot = await request('snapshot');
     if (snapshot?.needsCommunityGrant || !snapshot?.connected) {
-      throw new Error(`This code does not include ${requiredLabel}. Create a new code from the correct account page.`);
+      throw new Error(refusal);
     }
   });
   const disconnect = () => step(() => invoke('collectible_request', { action: 'disconnect', data: {} }));
@@ -44,16 +49,13 @@ export function CommunityConnectionDialog({
     <CommunityDialog title={title} onClose={onClose} canClose={!running}>
       <p>{description}</p>
       <button type="button" className="people-button secondary" disabled={running || !native || offline} onClick={openPortal}>
-        Open account page ↗
+        {openLabel}
       </button>
       <ConnectionCodeForm code={code} onCode={setCode} onSubmit={connect} onCancel={onClose} running={running}
         disabled={!native || offline} />
       {error ? <p className="people-feedback error" role="alert">{error}</p> : null}
       <div className="people-disconnect">
-        <p>
-          Disconnecting clears the collection and all community permissions for this app. The credential stays in
-          memory for up to eight hours and clears when Dorvo closes.
-        </p>
+        <p>{disconnectNote}</p>
         <button type="button" className="people-button secondary" disabled={running || !native} onClick={disconnect}>
           Disconnect this app
         </button>

@@ -1,5 +1,8 @@
 // Failures of the community areas as the pages see them, and which of them certainly sent nothing.
 
+/** The sentence a failed command or request leaves: an error's message, or the failure as text. */
+export const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
+
 const PARSE_LIMIT = 10000;
 const CODE_LIMIT = 80;
 

@@ -8,7 +8,7 @@ export { useCommunityLeaveGuard, LEAVE_GUARD_TEXTS } from './useCommunityLeaveGu
 export { useCommunityContext, useCommunityRequests } from './useCommunityContext.js';
 export { usePortalCommand } from './usePortalCommand.js';
 export { AVATAR_COLOURS, avatarColour, initials, isAvatarDataUrl, isPickedImageDataUrl } from './avatars.js';
-export { parseCommunityError, neverSentError, wasNeverSent, outcomeUnknown } from './communityErrors.js';
+export { messageOf, parseCommunityError, neverSentError, wasNeverSent, outcomeUnknown } from './communityErrors.js';
 export { COMMUNITY_AREAS, createCommunityRequest } from './communityRequest.js';
 export { parseMemberHandle, LINK_REFUSAL, HANDLE_REFUSAL } from './parseMemberHandle.js';
-export { mergeById, FRIEND_VIEWS, newRequestKey } from './lists.js';
+export { listOf, recordsOf, mergeById, FRIEND_VIEWS, newRequestKey } from './lists.js';

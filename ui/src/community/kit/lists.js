@@ -1,5 +1,11 @@
 // List helpers shared by the community pages.
 
+/** A list from the service, or an empty one. */
+export const listOf = (value) => (Array.isArray(value) ? value : []);
+
+/** The records of a list from the service: anything that is not an object is dropped. */
+export const recordsOf = (value) => listOf(value).filter((item) => item && typeof item === 'object');
+
 /** The first list keyed by `key`; each record of the second replaces its namesake in place or is appended. */
 export function mergeById(first, second, key = 'id') {
   const merged = new Map();

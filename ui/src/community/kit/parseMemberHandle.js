@@ -1,4 +1,4 @@
-import { WEB_SERVICE_HOSTS } from '../../shell/config.js';
+import { WEB_SERVICE_HOSTS } from '../../data/config.js';
 
 const LINK = /^https?:\/\//i;
 const HANDLE = /^[a-z][a-z0-9-]{2,30}[a-z0-9]$/;

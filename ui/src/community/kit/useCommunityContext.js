@@ -1,7 +1,7 @@
 // What a community page takes from the shell: whether a host is there, the settings (offline
 // mode) and the leave-guard registration; plus its area's request functions built from them.
 import { useMemo } from 'react';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { createCommunityRequest } from './communityRequest.js';
 
 export function useCommunityContext() {

@@ -4,9 +4,9 @@ import { useCallback, useEffect, useId, useRef, useState } from 'react';
 import { CommunityAvatar } from '../kit/CommunityAvatar.jsx';
 import { CommunityDialog } from '../kit/CommunityDialog.jsx';
 import { parseMemberHandle } from '../kit/parseMemberHandle.js';
+import { messageOf } from '../kit/communityErrors.js';
 
 const ACCOUNT_CHANGED = 'Your account changed. Close this lookup and start again.';
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 
 export function ConversationLookupDialog({ initialHandle = '', accountKey, request, avatarRequest, onChoose, onClose }) {
   const [text, setText] = useState(initialHandle);

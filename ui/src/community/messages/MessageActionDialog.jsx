@@ -3,7 +3,7 @@
 // lost the service is asked for the saved result before anything is shown as failed.
 import { useEffect, useId, useState } from 'react';
 import { CommunityDialog } from '../kit/CommunityDialog.jsx';
-import { outcomeUnknown, wasNeverSent } from '../kit/communityErrors.js';
+import { messageOf, outcomeUnknown, wasNeverSent } from '../kit/communityErrors.js';
 import { useCommunityLeaveGuard } from '../kit/useCommunityLeaveGuard.jsx';
 
 const EXPECTED_STATE = { report: 'reported', moderate: 'resolved', unblock: 'unblocked', block: 'blocked' };
@@ -18,7 +18,6 @@ const COPY = {
     text: 'New messages and friend requests stop in both directions. The existing conversation stays in your history. Unblocking later restores no friendship.' },
 };
 const TEXT_LIMIT = 1000;
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 
 function Quoted({ body }) {
   return <blockquote className="message-report-quote">{String(body ?? '')}</blockquote>;

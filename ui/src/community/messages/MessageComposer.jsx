@@ -3,11 +3,10 @@
 // kept, read-only, until the service confirms it or the same request is sent again.
 import { useEffect, useId, useRef, useState } from 'react';
 import { newRequestKey } from '../kit/lists.js';
-import { outcomeUnknown, wasNeverSent } from '../kit/communityErrors.js';
+import { messageOf, outcomeUnknown, wasNeverSent } from '../kit/communityErrors.js';
 import { codePointLength } from '../forums/forumText.js';
 import { MESSAGE_FIELD_UNITS, MESSAGE_LIMIT, fitsMessageLimit, isSavedMessage } from './messageRules.js';
 
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 
 function ProjectPicker({ projects, value, disabled, onChange }) {
   const box = useRef(null);

@@ -1,7 +1,7 @@
 // The inbox pane: the unread count, the contact search and one row per conversation.
 import { CommunityAvatar } from '../kit/CommunityAvatar.jsx';
+import { listOf } from '../kit/lists.js';
 
-const listOf = (value) => (Array.isArray(value) ? value : []);
 const shortDate = (value) => {
   const date = new Date(value);
   return Number.isNaN(date.getTime()) ? '' : date.toLocaleDateString(undefined, { dateStyle: 'short' });

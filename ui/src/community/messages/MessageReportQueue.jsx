@@ -2,10 +2,10 @@
 // page, for the account that opened the queue.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { CommunityDialog } from '../kit/CommunityDialog.jsx';
+import { messageOf } from '../kit/communityErrors.js';
+import { listOf } from '../kit/lists.js';
 
 const ACCOUNT_CHANGED = 'Your account changed. Close this queue and open it under your current account.';
-const listOf = (value) => (Array.isArray(value) ? value : []);
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 const submitted = (value) => {
   const date = new Date(value);
   return Number.isNaN(date.getTime()) ? '' : date.toLocaleString(undefined, { dateStyle: 'medium', timeStyle: 'short' });

@@ -3,8 +3,8 @@
 import { CommunityAvatar } from '../kit/CommunityAvatar.jsx';
 import { ForumText } from '../forums/ForumText.jsx';
 import { DELIVERY_EXPLANATIONS, deliveryLabel } from './messageRules.js';
+import { listOf } from '../kit/lists.js';
 
-const listOf = (value) => (Array.isArray(value) ? value : []);
 const timeOf = (value) => {
   const date = new Date(value);
   return Number.isNaN(date.getTime()) ? '' : date.toLocaleString(undefined, { dateStyle: 'medium', timeStyle: 'short' });

@@ -1,16 +1,17 @@
 // The People screen's body: heading and toolbar, the error and notice lines, then the editor,
 // one profile, or the directory. Nothing here polls; loads run on demand and only the latest
 // load's reply is applied.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { useCommunityLeaveGuard } from '../kit/useCommunityLeaveGuard.jsx';
 import { ProfileEditor } from './ProfileEditor.jsx';
 import { ProfileView } from './ProfileView.jsx';
 import { Directory } from './Directory.jsx';
 import { ProfileReportDialog } from './ProfileReportDialog.jsx';
 import { ProfileReportsDialog } from './ProfileReportsDialog.jsx';
+import { INITIAL_PEOPLE, record, usePeopleSnapshot } from './usePeopleSnapshot.js';
+import { usePeopleModeration } from './usePeopleModeration.js';
 
-export const INITIAL_PEOPLE = { connected: false, needsCommunityGrant: false, accountKey: null, profile: null, items: [],
-  nextCursor: null, isAdmin: false };
+export { INITIAL_PEOPLE };
 
 const GUARD_TEXTS = {
   pending: 'Please wait for the current profile change to finish.',
@@ -19,9 +20,6 @@ const GUARD_TEXTS = {
   discard: 'Discard changes',
 };
 
-const listOf = (value) => (Array.isArray(value) ? value.filter((item) => item && typeof item === 'object') : []);
-const record = (value) => (value && typeof value === 'object' ? value : null);
-
 function headingCopy(editing, selected) {
   if (editing) return ['Your profile', 'Make a home for your work. You decide what the community can see.'];
   if (selected) return [String(selected.displayName ?? ''), 'A space for the people keeping our favourite games alive.'];
@@ -29,8 +27,6 @@ function headingCopy(editing, selected) {
 }
 
 export function PeopleView({ onAddFriend, onMessage, request, onSignIn, accountSlot, chooseImage, registerLeaveGuard, refreshKey }) {
-  const [snapshot, setSnapshot] = useState(INITIAL_PEOPLE);
-  const [loading, setLoading] = useState(true);
   const [error, setError] = useState('');
   const [notice, setNotice] = useState('');
   const [searchText, setSearchText] = useState('');
@@ -40,48 +36,17 @@ export function PeopleView({ onAddFriend, onMessage, request, onSignIn, accountS
   const [editorKey, setEditorKey] = useState(0);
   const [editorPending, setEditorPending] = useState(false);
   const [reportTarget, setReportTarget] = useState(null);
-  const [moderation, setModeration] = useState(null);
-  const [moderationError, setModerationError] = useState('');
   const [busy, setBusy] = useState(false);
-  const loads = useRef(0);
-  const lastAccount = useRef({ seen: false, key: null });
   const heading = useRef(null);
   const { guard, setDirty, setPending, dialog, flags } = useCommunityLeaveGuard(registerLeaveGuard, setNotice, GUARD_TEXTS);
 
   const focusHeading = () => requestAnimationFrame(() => heading.current?.focus({ preventScroll: true }));
-
-  const load = useCallback(async ({ append = false, after } = {}) => {
-    const id = ++loads.current;
-    setLoading(true);
-    setError('');
-    try {
-      const reply = record(await request('snapshot', { q: query, after }));
-      if (id !== loads.current) return;
-      const key = reply?.accountKey ?? null;
-      if (lastAccount.current.seen && lastAccount.current.key !== key && !flags.current.dirty) {
-        setEditing(false);
-        setSelected((shown) => (shown?.isSelf ? null : shown));
-      }
-      lastAccount.current = { seen: true, key };
-      setSnapshot((previous) => ({
-        ...INITIAL_PEOPLE,
-        ...reply,
-        profile: record(reply?.profile),
-        items: append ? [...previous.items, ...listOf(reply?.items)] : listOf(reply?.items),
-      }));
-    } catch (failure) {
-      if (id === loads.current) setError(failure.message);
-    } finally {
-      if (id === loads.current) setLoading(false);
-    }
-  }, [request, query, flags]);
-
-  useEffect(() => {
-    load();
-    return () => {
-      loads.current += 1;
-    };
-  }, [load, refreshKey]);
+  const closeOwn = useCallback(() => {
+    setEditing(false);
+    setSelected((shown) => (shown?.isSelf ? null : shown));
+  }, []);
+  const { snapshot, setSnapshot, loading, load } = usePeopleSnapshot({ request, query, refreshKey, flags, setError, onAccountChanged: closeOwn });
+  const { moderation, moderationError, openModeration, decide, closeModeration } = usePeopleModeration({ request, setBusy, setError, load });
 
   const reportDirty = useCallback((dirty) => setDirty(dirty), [setDirty]);
   const reportPending = useCallback((pending) => {
@@ -138,33 +103,6 @@ export function PeopleView({ onAddFriend, onMessage, request, onSignIn, accountS
   const report = (profile) => {
     if (!snapshot.connected) onSignIn();
     else setReportTarget(profile);
-  };
-  const openModeration = async () => {
-    setBusy(true);
-    setError('');
-    try {
-      const reply = await request('moderation');
-      setModerationError('');
-      setModeration(listOf(reply?.items));
-    } catch (failure) {
-      setError(failure.message);
-    } finally {
-      setBusy(false);
-    }
-  };
-  const decide = async (item, decision) => {
-    setBusy(true);
-    setModerationError('');
-    try {
-      await request('moderate', { id: item.id, decision });
-      const reply = await request('moderation');
-      setModeration(listOf(reply?.items));
-      load();
-    } catch (failure) {
-      setModerationError(`Moderation was not saved: ${failure.message}`);
-    } finally {
-      setBusy(false);
-    }
   };
   const tryAgain = () => (selected && !editing ? refreshProfile() : load());
 
@@ -224,7 +162,7 @@ export function PeopleView({ onAddFriend, onMessage, request, onSignIn, accountS
       ) : null}
       {moderation ? (
         <ProfileReportsDialog reports={moderation} error={moderationError} busy={busy} onDecide={decide}
-          onClose={() => setModeration(null)} />
+          onClose={closeModeration} />
       ) : null}
       {dialog}
     </section>

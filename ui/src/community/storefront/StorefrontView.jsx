@@ -3,7 +3,8 @@
 // lists, every project and the team credits.
 import { BrandingImage } from './BrandingImage.jsx';
 import { ProjectCard } from './ProjectCard.jsx';
-import { accentClass, countText, listOf, sitePath, textOf } from './storefrontText.js';
+import { accentClass, countText, sitePath, textOf } from './storefrontText.js';
+import { listOf } from '../kit/lists.js';
 
 function ProjectGrid({ title, description, projects, ...actions }) {
   if (!projects.length) return null;

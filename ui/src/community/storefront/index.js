@@ -3,4 +3,4 @@ export { StorefrontView } from './StorefrontView.jsx';
 export { ProjectCard } from './ProjectCard.jsx';
 export { CreatorUpdateCard } from './CreatorUpdateCard.jsx';
 export { BrandingImage } from './BrandingImage.jsx';
-export { accentClass, countText, formatCommunityDate, isBrandingDataUrl, listOf, sitePath, textOf } from './storefrontText.js';
+export { accentClass, countText, formatCommunityDate, isBrandingDataUrl, sitePath, textOf } from './storefrontText.js';

@@ -23,9 +23,6 @@ export const isBrandingDataUrl = isAvatarDataUrl;
 /** A text from the service, or an empty one: anything else is never rendered. */
 export const textOf = (value) => (typeof value === 'string' ? value : '');
 
-/** A list from the service, or an empty one. */
-export const listOf = (value) => (Array.isArray(value) ? value : []);
-
 /** A click on an in-page site link runs `open` instead of following the address. */
 export const sitePath = (open) => (event) => {
   event.preventDefault();

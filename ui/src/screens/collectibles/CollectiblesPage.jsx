@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureText, invoke } from '../../host/bridge.js';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { CollectiblesPanel } from './CollectiblesPanel.jsx';
+import { CollectionAccountTools } from './CollectionAccountTools.jsx';
 import { ConnectForm } from './ConnectForm.jsx';
 import { emptyCollection, mergeProgress, overCollection } from './collectionLogic.js';
 import { loadProgressCoverage } from '../../data/progressSupport.js';
@@ -153,35 +154,9 @@ export function CollectiblesPage({ fixedGame = '', initialTab = 'achievements' }
         heading={fixedGame ? <h2>Make this playthrough yours.</h2> : <h1>A little more to play for.</h1>}
       >
         {fixedGame ? null : (
-          <div className="collect-account-tools">
-            {collection.connected ? (
-              <>
-                <p>Account connected · this app session</p>
-                <div className="collect-actions">
-                  <button type="button" className="collect-button secondary" disabled={loading || connecting} onClick={load}>
-                    Refresh collection
-                  </button>
-                  <button type="button" className="collect-button secondary" disabled={connecting} onClick={checkAndSync}>
-                    Check &amp; sync progress
-                  </button>
-                  <button type="button" className="collect-button secondary" disabled={connecting} onClick={disconnect}>
-                    Disconnect account
-                  </button>
-                </div>
-              </>
-            ) : (
-              <>
-                <p>
-                  {offline
-                    ? 'Cloud collection is offline. Enable online features in Settings.'
-                    : 'Automatic progress checks work offline. Connect to sync detected unlocks.'}
-                </p>
-                <button type="button" className="collect-button secondary" disabled={connectDisabled} onClick={() => showConnect(true)}>
-                  Connect collection account
-                </button>
-              </>
-            )}
-          </div>
+          <CollectionAccountTools connected={collection.connected} offline={offline} loading={loading} connecting={connecting}
+            connectDisabled={connectDisabled} onRefresh={load} onCheckAndSync={checkAndSync} onDisconnect={disconnect}
+            onConnect={() => showConnect(true)} />
         )}
       </CollectiblesPanel>
     </div>

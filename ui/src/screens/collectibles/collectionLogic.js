@@ -1,6 +1,7 @@
 // The collectibles page's reading of the collection service's replies, the achievement journal
 // and the registry's rules. Replies are outside data: every field is read defensively.
 import { SERIES, findCard, findSeries } from '../../data/achievements.js';
+import { listOf } from '../../community/kit/lists.js';
 
 /** The view when there is no account or no reply; every reply is laid over it. */
 export const emptyCollection = Object.freeze({
@@ -18,7 +19,6 @@ export function overCollection(reply) {
 }
 
 const isRecord = (value) => Boolean(value) && typeof value === 'object' && !Array.isArray(value);
-const listOf = (value) => (Array.isArray(value) ? value : []);
 
 /**
  * Game id → achievement id → time in milliseconds: the cloud's unlocks, with every local

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
 import { SelectField } from '../../components/SelectField.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { BacklogOptions } from '../../data/catalogue.js';
 import {
   BULK_ACTIONS, TAG_LIMIT, bulkApplyDisabled, bulkStartValue, manualCollections, plural, workingSelection,

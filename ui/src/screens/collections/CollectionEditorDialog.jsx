@@ -3,7 +3,7 @@ import { Dialog } from '../../components/Dialog.jsx';
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
 import { SelectField } from '../../components/SelectField.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { BacklogOptions } from '../../data/catalogue.js';
 import { emptyCollectionRules } from '../../data/games.js';
 import {

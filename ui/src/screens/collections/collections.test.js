@@ -3,7 +3,7 @@ import {
   bulkApplyDisabled, bulkStartValue, collectionRuleLabels, collectionSubmission, ruleMatchCount, workingSelection,
 } from './collectionLogic.js';
 import { emptyCollectionRules, filterGames } from '../../data/games.js';
-import { createEmptyState } from '../../shell/state.js';
+import { createEmptyState } from '../../data/state.js';
 
 const rules = (changes) => ({ ...emptyCollectionRules(), ...changes });
 const games = [

@@ -2,7 +2,7 @@
 // stored locally in the browser preview.
 import { useCallback, useMemo } from 'react';
 import { native } from '../../host/bridge.js';
-import { useActions } from '../../shell/context.js';
+import { useActions } from '../../view/context.js';
 import { previewBulkEdit, previewDeleteCollection, previewSaveCollection } from '../../preview/preview.js';
 
 export function useCollectionCommands() {

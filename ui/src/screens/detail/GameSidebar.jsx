@@ -1,5 +1,5 @@
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { BacklogOptions } from '../../data/catalogue.js';
 import { formatPlaytime } from '../../data/format.js';
 import { formatDateTime } from '../screenLogic.js';

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { Button } from '../../components/Button.jsx';
 import { EmptyState } from '../../components/EmptyState.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { supportFor } from '../../data/catalogue.js';
 import { argumentsText, verificationLines } from './installFlows.js';
 import { isBlocked } from './blockers.js';

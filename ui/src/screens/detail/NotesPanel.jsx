@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Button } from '../../components/Button.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { NOTES_LIMIT } from '../screenLogic.js';
 
 /**

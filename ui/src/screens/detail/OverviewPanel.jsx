@@ -1,6 +1,6 @@
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { CATALOGUE_IDS, supportFor } from '../../data/catalogue.js';
 import { ReleaseSection } from './ReleaseSection.jsx';
 import { PREPARE_DISABLED_BY, isBlocked } from './blockers.js';

@@ -1,6 +1,6 @@
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { formatBytes } from '../../data/format.js';
 import { assetDownloadBytes, hasManagedUpdate } from '../../data/updates.js';
 import { supportFor } from '../../data/catalogue.js';

@@ -3,8 +3,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, createElement } from 'react';
 import { click, mountInShell, type } from '../../shell/mountInShell.js';
-import { useActions, useView } from '../../shell/context.js';
-import { createEmptyState } from '../../shell/state.js';
+import { useActions, useView } from '../../view/context.js';
+import { createEmptyState } from '../../data/state.js';
 import { GameDetail } from '../GameDetail.jsx';
 import { Dialogs } from '../../shell/Dialogs.jsx';
 

@@ -1,7 +1,7 @@
 // The game page's confirmed flows: each asks through `confirm` (whose dialog closes first), then
 // runs one command through the runner and follows a reply as the flow says.
 import { useMemo } from 'react';
-import { useActions } from '../../shell/context.js';
+import { useActions } from '../../view/context.js';
 import { flowConfirm } from './installFlows.js';
 
 export function useEngineFlows(game, entry) {

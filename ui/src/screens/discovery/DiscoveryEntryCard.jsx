@@ -1,6 +1,6 @@
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { rankDiscoveryCandidates } from '../../data/discovery.js';
 import { QUEUE_SIZE, queueStatus } from './discoveryLogic.js';
 

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { Dialog } from '../../components/Dialog.jsx';
 import { Button } from '../../components/Button.jsx';
 import { SelectField } from '../../components/SelectField.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { DISCOVERY_DEFAULTS, discoveryOf, rankDiscoveryCandidates } from '../../data/discovery.js';
 import { catalogueValues } from './discoveryLogic.js';
 import { useDiscoveryCommands } from './useDiscoveryCommands.js';

@@ -3,7 +3,7 @@ import { PageTitle } from '../../components/PageTitle.jsx';
 import { Button } from '../../components/Button.jsx';
 import { GameArt } from '../../components/GameArt.jsx';
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { discoveryReason, interestsOf, rankDiscoveryCandidates } from '../../data/discovery.js';
 import { statusLabel } from '../screenLogic.js';
 import { QUEUE_SIZE, queueStatus } from './discoveryLogic.js';

@@ -3,7 +3,7 @@ import { PageTitle } from '../../components/PageTitle.jsx';
 import { Button } from '../../components/Button.jsx';
 import { GameArt } from '../../components/GameArt.jsx';
 import { IconEmptyState } from '../../components/IconEmptyState.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { plural } from '../collections/collectionLogic.js';
 
 /** The projects kept out of discovery, each with a way back in. */

@@ -2,7 +2,7 @@ import { describe, expect, test } from 'vitest';
 import { discoveryReason, interestsOf, rankDiscoveryCandidates } from '../../data/discovery.js';
 import { CATALOGUE, MANAGED_GAME_IDS } from '../../data/catalogue.js';
 import { catalogueValues, queueStatus } from './discoveryLogic.js';
-import { createEmptyState } from '../../shell/state.js';
+import { createEmptyState } from '../../data/state.js';
 
 const MANAGED = MANAGED_GAME_IDS[0];
 const games = [

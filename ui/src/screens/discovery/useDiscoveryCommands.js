@@ -2,7 +2,7 @@
 // rules in the browser preview (its refusals go to the error banner).
 import { useCallback, useMemo } from 'react';
 import { native } from '../../host/bridge.js';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { previewDiscoveryAction, previewSaveDiscovery } from '../../preview/preview.js';
 
 export function useDiscoveryCommands() {

@@ -1,6 +1,6 @@
 import { Button } from '../../components/Button.jsx';
 import { GameArt } from '../../components/GameArt.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { jobButtons, jobProgress } from '../../data/downloads.js';
 
 /** One job of the queue: its game, its progress and what can be done with it now. */

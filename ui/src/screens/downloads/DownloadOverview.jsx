@@ -1,5 +1,5 @@
 import { Button } from '../../components/Button.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { bulkControlNotice, downloadOverview } from '../../data/downloads.js';
 
 /** The queue in three figures, the limits that apply, and pause or resume for every job. */

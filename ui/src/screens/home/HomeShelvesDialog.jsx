@@ -2,7 +2,7 @@ import { useRef, useState } from 'react';
 import { Dialog } from '../../components/Dialog.jsx';
 import { Button } from '../../components/Button.jsx';
 import { DragHandle } from '../../components/DragHandle.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { DEFAULT_HOME_SHELVES } from '../screenLogic.js';
 import { chosenHomeShelves, homeShelfCatalogue, homeShelfRows, moveInList } from './homeLogic.js';
 

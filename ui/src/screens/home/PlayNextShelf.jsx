@@ -1,7 +1,7 @@
 import { Button } from '../../components/Button.jsx';
 import { GameArt } from '../../components/GameArt.jsx';
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { playNextCandidates, surprisePick } from './homeLogic.js';
 
 /** A suggestion from the installed backlog; `random` picks for "Surprise me". */

@@ -1,4 +1,4 @@
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { formatPlaytime } from '../../data/format.js';
 import { pulseNumber } from '../screenLogic.js';
 import { weekActivity } from './homeLogic.js';

@@ -3,7 +3,7 @@ import {
   homeShelfCatalogue, homeShelfRows, moveInList, playNextCandidates, surprisePick, weekActivity,
 } from './homeLogic.js';
 import { INSTALLER_REGISTRY } from '../../data/catalogue.js';
-import { createEmptyState } from '../../shell/state.js';
+import { createEmptyState } from '../../data/state.js';
 
 const registry = Object.entries(INSTALLER_REGISTRY);
 const SETUP_ONLY = registry.find(([, s]) => s.mode === 'setup')[0];

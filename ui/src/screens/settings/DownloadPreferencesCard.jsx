@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { Button } from '../../components/Button.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import {
   LIMIT_MAX_KIB, SPEED_PRESETS, checkDownloadPreferences, fieldsChanged, limitValue, storedFields,
 } from '../../data/downloadPreferences.js';

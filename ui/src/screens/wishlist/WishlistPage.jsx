@@ -4,7 +4,7 @@ import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
 import { IconEmptyState } from '../../components/IconEmptyState.jsx';
 import { SelectField } from '../../components/SelectField.jsx';
-import { useActions, useView } from '../../shell/context.js';
+import { useActions, useView } from '../../view/context.js';
 import { WishlistRow } from './WishlistRow.jsx';
 import { useWishlistCommands } from './useWishlistCommands.js';
 import {

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { addedText, rankedWishlist, restoreRank, typedRank, visibleWishlist } from './wishlistLogic.js';
-import { createEmptyState } from '../../shell/state.js';
+import { createEmptyState } from '../../data/state.js';
 
 const games = [
   { id: 'b-dev', title: 'Zebra', original: 'Nintendo 64', kind: 'Port', status: 'development' },

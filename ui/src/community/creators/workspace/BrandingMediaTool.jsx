@@ -8,12 +8,12 @@ import { BrandingImage } from '../../storefront/index.js';
 import { toolChangeInputs } from './ToolFormDialog.jsx';
 import { useToolList } from './useToolList.js';
 import { BRANDING_SLOTS, brandingAssetLine, draftFromService, statusClass, withBranding, workspaceOpen } from './workspaceRules.js';
+import { messageOf } from '../../kit/communityErrors.js';
 
 const SLOTS = [['logo', 'Square logo · 256 × 256'], ['banner', 'Wide banner · 1200 × 300']];
 const SLOT_NAMES = { logo: 'Square logo', banner: 'Wide banner' };
 const UNSHOWABLE = 'Choose a static PNG, JPEG or WebP image.';
 const ATTACH_TEXT = 'This updates only the private saved draft. The current approved public page stays unchanged until you submit and publish a reviewed revision.';
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 
 function CropPreview({ selection }) {
   return (

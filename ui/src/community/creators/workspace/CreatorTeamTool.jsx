@@ -5,9 +5,10 @@ import { ConfirmChangeDialog } from '../../confirmed/index.js';
 import { formatCommunityDate } from '../../storefront/index.js';
 import { InviteLookupDialog } from './InviteLookupDialog.jsx';
 import { toolChangeInputs } from './ToolFormDialog.jsx';
+import { messageOf } from '../../kit/communityErrors.js';
+import { recordsOf } from '../../kit/lists.js';
+import { GlyphStandIn } from '../../../components/GlyphStandIn.jsx';
 
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
-const listOf = (value) => (Array.isArray(value) ? value.filter((item) => item && typeof item === 'object') : []);
 const nameOf = (record) => String(record?.contact?.displayName ?? '');
 
 // Each change: its dialog and how its payload is built from the target and the workspace.
@@ -68,7 +69,7 @@ function useTeam({ request, accountKey, active, workspace, epoch }) {
       if (mine !== sequence.current) return;
       // Only a complete answer for this account is shown.
       if (members?.accountKey !== accountKey || (pending && pending.accountKey !== accountKey)) return;
-      setTeam({ members: listOf(members.items), invitations: listOf(pending?.invitations), transfers: listOf(pending?.transfers) });
+      setTeam({ members: recordsOf(members.items), invitations: recordsOf(pending?.invitations), transfers: recordsOf(pending?.transfers) });
     }).catch((failure) => {
       if (mine === sequence.current) setError(messageOf(failure));
     });
@@ -110,7 +111,7 @@ export function CreatorTeamTool({
           <h3 className="creator-section-heading">Your team, on the same page.</h3>
           <p className="creator-muted">Editors manage drafts, projects and updates. Only the owner can invite, remove or transfer ownership.</p>
         </div>
-        {owner ? <button type="button" className="people-button" disabled={!open} onClick={() => setLooking(true)}>＋ Invite editor</button> : null}
+        {owner ? <button type="button" className="people-button" disabled={!open} onClick={() => setLooking(true)}><GlyphStandIn>＋</GlyphStandIn> Invite editor</button> : null}
       </div>
       {team.error ? <p className="people-feedback error" role="alert">{team.error}</p> : null}
       {active ? (

@@ -7,6 +7,7 @@ import { CreatorUpdateEditor } from './CreatorUpdateEditor.jsx';
 import { toolChangeInputs } from './ToolFormDialog.jsx';
 import { useToolList } from './useToolList.js';
 import { statusClass, updateOffers, workspaceOpen } from './workspaceRules.js';
+import { GlyphStandIn } from '../../../components/GlyphStandIn.jsx';
 
 const ACCOUNT_CHANGED = 'Your account changed. Refresh the workspace.';
 const CONFIRMATIONS = {
@@ -44,7 +45,7 @@ export function CreatorUpdatesTool({ request, accountKey, active, profile, works
           <h3 className="creator-section-heading">Keep your community close.</h3>
           <p className="creator-muted">Share releases and progress with your storefront followers. Drafts stay with your team until published.</p>
         </div>
-        <button type="button" className="people-button" disabled={!mayAdd} onClick={() => setEditing({ update: null })}>＋ Write update</button>
+        <button type="button" className="people-button" disabled={!mayAdd} onClick={() => setEditing({ update: null })}><GlyphStandIn>＋</GlyphStandIn> Write update</button>
       </div>
       {updates.error ? <p className="people-feedback error" role="alert">{updates.error}</p> : null}
       {updates.loading && !updates.items.length ? <p className="creator-muted" role="status">Loading your updates…</p> : null}

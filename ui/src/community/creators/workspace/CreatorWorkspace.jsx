@@ -8,7 +8,9 @@ import { emptyStorefrontDocument } from '../../rules/documentRules.js';
 import { WorkspacePageSection } from './WorkspacePageSection.jsx';
 import { WorkspaceSettings } from './WorkspaceSettings.jsx';
 import { WORKSPACE_CONFIRMATIONS } from './workspaceConfirmations.js';
-import { adoptLoadedWorkspace, pageEditable } from './workspaceRules.js';
+import { pageEditable } from './workspaceRules.js';
+import { CreatorWorkspaceHeading } from './CreatorWorkspaceHeading.jsx';
+import { useWorkspaceLoad } from './useWorkspaceLoad.js';
 import '../../styles/creatorWorkspace.css';
 
 const tool = (name) => lazy(() => import('./workspaceTools.js').then((tools) => ({ default: tools[name] })));
@@ -22,26 +24,6 @@ const SECTION_GUARD = {
   title: 'Keep your workspace draft?',
   text: 'This section has unsaved changes or an unconfirmed action. Keep editing, or discard it before changing sections.',
 };
-const ACCOUNT_CHANGED = 'Your account changed. Reconnect the original account.';
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
-const capitalised = (text) => (text ? text[0].toUpperCase() + text.slice(1) : '');
-
-function sectionsOf(workspace) {
-  return [
-    ['page', 'Page'], ['projects', 'Projects'], ['updates', 'Updates'], ['media', 'Media'],
-    ...(workspace?.kind === 'team' ? [['team', 'Team']] : []), ['settings', 'Settings'],
-  ];
-}
-
-function statusLine({ creating, workspace, loading }) {
-  if (creating) return 'Start privately. Publish when your page and project control are reviewed.';
-  if (workspace) {
-    const publication = workspace.isPublic ? ` · Public revision ${workspace.publicNumber}` : ' · Not public';
-    return `Draft ${workspace.draftNumber} · ${workspace.draftStatus}${publication}`;
-  }
-  return loading ? 'Checking workspace access…' : 'Your draft stays in this window while access is unavailable.';
-}
-
 export function CreatorWorkspace({
   request, chooseImage, id, create = false, accountKey, originalAccount, epoch, active, profile, setDirty, setPending,
   onBack, onCreated, onOpenStorefront, onOpenGame, onOpenForum, onOpenProfile,
@@ -88,43 +70,8 @@ export function CreatorWorkspace({
     setPending?.(false);
   }, [setDirty, setPending]);
 
-  const load = useCallback(async () => {
-    if (!usable) return;
-    const forced = forceNext.current;
-    forceNext.current = false;
-    const mine = ++sequence.current;
-    setLoading(true);
-    setError('');
-    try {
-      const [projectReply, spaceReply] = await Promise.all([
-        request('projects'), creating ? null : request('space', { id, view: 'manage' }),
-      ]);
-      if (mine !== sequence.current) return;
-      if (projectReply?.accountKey !== original || (spaceReply && spaceReply.accountKey !== original)) throw new Error(ACCOUNT_CHANGED);
-      setProjects(Array.isArray(projectReply.items) ? projectReply.items.filter((item) => typeof item?.id === 'string') : []);
-      setReady(true);
-      if (!spaceReply) return;
-      const loaded = spaceReply.workspace && typeof spaceReply.workspace === 'object' ? spaceReply.workspace : {};
-      const next = adoptLoadedWorkspace({ base: base.current, forced, ...editor.current }, loaded);
-      setWorkspace(loaded);
-      base.current = next.base;
-      setDraft(next.draft);
-      setConflict(next.conflict);
-    } catch (failure) {
-      if (mine !== sequence.current) return;
-      setError(messageOf(failure));
-      setReady(false);
-    } finally {
-      if (mine === sequence.current) setLoading(false);
-    }
-  }, [usable, request, creating, id, original]);
-
-  useEffect(() => {
-    load();
-    return () => {
-      sequence.current += 1;
-    };
-  }, [load, reloads, epoch]);
+  useWorkspaceLoad({ usable, request, creating, id, original, refs: { base, editor, forceNext, sequence }, epoch, reloads,
+    setLoading, setError, setProjects, setReady, setWorkspace, setDraft, setConflict });
 
   const reload = (forced) => {
     forceNext.current = forced;
@@ -196,40 +143,9 @@ export function CreatorWorkspace({
 
   return (
     <div className="creator-workspace">
-      <div className="creator-workspace-toolbar">
-        <button type="button" className="creator-back creator-text-button" onClick={onBack}>← Your workspaces</button>
-        {workspace?.isPublic ? (
-          <button type="button" className="creator-text-button" onClick={() => onOpenStorefront?.(workspace.id)}>View public page →</button>
-        ) : null}
-      </div>
-      <header className="creator-workspace-heading">
-        <p className="creator-kicker">
-          {creating ? 'START SOMETHING' : `${capitalised(workspace?.kind) || 'Creator'} workspace · ${workspace?.role || 'Checking access'}`}
-        </p>
-        <h2>{title}</h2>
-        <p className="creator-muted">{statusLine({ creating, workspace, loading })}</p>
-      </header>
-      {held ? (
-        <p className="creator-site-note">This workspace is hidden for moderation. You can withdraw publication, remove your public credit or leave a team. Restoring an archive does not lift the hold.</p>
-      ) : null}
-      {workspace?.reviewNote ? (
-        <div className="creator-site-note"><h3>Review note</h3><p className="creator-lines">{String(workspace.reviewNote)}</p></div>
-      ) : null}
-      {error ? (
-        <div className="people-feedback error" role="alert">
-          <p>{error}</p>
-          <button type="button" className="people-button secondary" onClick={() => reload(false)}>Retry workspace</button>
-        </div>
-      ) : null}
-      {notice ? <p className="people-feedback" role="status">{notice}</p> : null}
-      {creating ? null : (
-        <nav className="creator-subtabs" aria-label="Workspace sections">
-          {sectionsOf(workspace).map(([key, label]) => (
-            <button key={key} type="button" disabled={!ready} aria-current={section === key ? 'page' : undefined}
-              onClick={() => section !== key && openSection(key)}>{label}</button>
-          ))}
-        </nav>
-      )}
+      <CreatorWorkspaceHeading creating={creating} workspace={workspace} loading={loading} ready={ready} title={title} held={held}
+        error={error} notice={notice} section={section} onBack={onBack} onOpenStorefront={onOpenStorefront} onRetry={() => reload(false)}
+        onSection={openSection} />
       {!creating && !workspace && loading ? <p className="creator-muted" role="status">Opening private workspace…</p> : null}
       {section === 'page' ? (
         <WorkspacePageSection creating={creating} workspace={workspace} draft={draft} onDraft={editDraft} kind={kind} onKind={setKind}

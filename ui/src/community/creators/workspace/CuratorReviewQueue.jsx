@@ -10,11 +10,11 @@ import { BrandingImage } from '../../storefront/index.js';
 import { CURATOR_DECISION_TITLES, CURATOR_REVIEW_VIEWS, curatorContentHeld, curatorDecisions } from './curatorReview.js';
 import { useToolList } from './useToolList.js';
 import '../../styles/creatorWorkspace.css';
+import { listOf } from '../../kit/lists.js';
 
 const CONSENT = 'I reviewed this selected revision and its effect on publication.';
 const RESTORING = 'Restoration can expose only an already approved public revision. It does not publish private edits or reinstate withdrawn content.';
 const text = (value) => (typeof value === 'string' ? value : '');
-const listOf = (value) => (Array.isArray(value) ? value : []);
 
 function ProjectPicture({ project }) {
   const picture = communityArtwork(project?.id);

@@ -2,8 +2,8 @@
 import { useId, useState } from 'react';
 import { CommunityDialog } from '../../kit/CommunityDialog.jsx';
 import { parseMemberHandle } from '../../kit/parseMemberHandle.js';
+import { messageOf } from '../../kit/communityErrors.js';
 
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 
 export function InviteLookupDialog({ request, accountKey, setDirty, onFound, onClose }) {
   const [text, setText] = useState('');

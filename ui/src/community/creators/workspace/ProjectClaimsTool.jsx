@@ -6,6 +6,7 @@ import { ExternalLink } from '../../kit/ExternalLink.jsx';
 import { ToolFormDialog, toolChangeInputs, useToolForm } from './ToolFormDialog.jsx';
 import { useToolList } from './useToolList.js';
 import { claimOffers, statusClass, workspaceOpen } from './workspaceRules.js';
+import { GlyphStandIn } from '../../../components/GlyphStandIn.jsx';
 
 const ACCOUNT_CHANGED = 'Your account changed. Refresh the workspace.';
 
@@ -54,7 +55,7 @@ export function ProjectClaimsTool({ request, accountKey, active, profile, worksp
           <h3 className="creator-section-heading">Connect your projects</h3>
           <p className="creator-muted">Help reviewers confirm that you maintain or control a catalogue project. Public source evidence is reviewed manually.</p>
         </div>
-        <button type="button" className="people-button" disabled={!mayAdd} onClick={() => setForm({ claim: null })}>＋ Associate project</button>
+        <button type="button" className="people-button" disabled={!mayAdd} onClick={() => setForm({ claim: null })}><GlyphStandIn>＋</GlyphStandIn> Associate project</button>
       </div>
       <p className="creator-site-note">Project control is separate from copyright, distribution or selling permission. No passwords, identity documents or private game files.</p>
       {claims.error ? <p className="people-feedback error" role="alert">{claims.error}</p> : null}

@@ -4,6 +4,7 @@ import { useId } from 'react';
 import { MAX_LIST_PROJECTS, MAX_PROJECT_LISTS } from '../../rules/documentRules.js';
 import { OrderedProjectPicker } from './OrderedProjectPicker.jsx';
 import { moveItem } from './workspaceRules.js';
+import { GlyphStandIn } from '../../../components/GlyphStandIn.jsx';
 
 function SeriesBlock({ list, position, count, projects, disabled, onChange, onMove, onRemove }) {
   const titleId = useId();
@@ -43,7 +44,7 @@ export function SeriesEditor({ series, projects, disabled, onChange }) {
           onRemove={() => onChange(series.filter((_, at) => at !== index))} />
       ))}
       <button type="button" className="people-button secondary" disabled={disabled || series.length >= MAX_PROJECT_LISTS}
-        onClick={add}>＋ Add collection</button>
+        onClick={add}><GlyphStandIn>＋</GlyphStandIn> Add collection</button>
     </div>
   );
 }

@@ -4,8 +4,8 @@
 // silently not applied when there is no such text.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { mergeById } from '../../kit/lists.js';
+import { messageOf } from '../../kit/communityErrors.js';
 
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 
 export function useToolList({ active, accountKey, epoch, listKey = '', read, mismatch = null, check = null, emptyOnFailure = false }) {
   const [list, setList] = useState({ items: [], cursor: null, loaded: false });

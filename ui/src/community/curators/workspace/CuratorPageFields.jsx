@@ -2,12 +2,12 @@
 // is enabled, its featured picks and named lists, ordered with buttons only.
 import { useId } from 'react';
 import { AVATAR_COLOURS } from '../../kit/avatars.js';
-import { newRequestKey } from '../../kit/lists.js';
+import { listOf, newRequestKey } from '../../kit/lists.js';
 import { MAX_LIST_PROJECTS, MAX_PROJECT_LISTS } from '../../rules/documentRules.js';
 import { OrderedProjectPicker } from '../../creators/workspace/OrderedProjectPicker.jsx';
 import { moveItem } from '../../creators/workspace/workspaceRules.js';
-import { listOf } from '../../storefront/storefrontText.js';
 import { CuratorLanguageField } from './CuratorLanguageField.jsx';
+import { GlyphStandIn } from '../../../components/GlyphStandIn.jsx';
 
 export const MAX_FEATURED_PICKS = 8;
 const PICKER_HELP = 'Set the order with the move buttons. Public lists show only approved recommendations.';
@@ -106,7 +106,7 @@ export function CuratorPageFields({ document, onChange, projects, disabled, show
           })}
           <button type="button" className="people-button secondary" disabled={disabled || series.length >= MAX_PROJECT_LISTS}
             onClick={() => onChange({ ...document, series: [...series, { id: newRequestKey(), title: '', description: '', projects: [] }] })}>
-            ＋ Add named list
+            <GlyphStandIn>＋</GlyphStandIn> Add named list
           </button>
         </>
       ) : null}

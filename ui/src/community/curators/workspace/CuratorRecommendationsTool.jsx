@@ -3,15 +3,16 @@
 // first page keeps the place of a longer list.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { DISCLOSURE_LABELS } from '../../rules/documentRules.js';
-import { listOf } from '../../storefront/storefrontText.js';
 import { ProjectPicture, VerdictBadge, testingText, verdictLabel } from '../RecommendationCard.jsx';
 import { CuratorConfirmDialog } from '../curatorChange.jsx';
 import { mergeRecommendations } from '../curatorLists.js';
 import { RecommendationEditor } from './RecommendationEditor.jsx';
+import { messageOf } from '../../kit/communityErrors.js';
+import { listOf } from '../../kit/lists.js';
+import { GlyphStandIn } from '../../../components/GlyphStandIn.jsx';
 
 const ACCESS_LOST = new Set([401, 403, 404]);
 const SUBMITTABLE = new Set(['draft', 'rejected', 'withdrawn']);
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 const KICKERS = { submitted: 'AWAITING REVIEW', approved: 'APPROVED REVISION' };
 
 function publicLine(item) {
@@ -90,7 +91,7 @@ export function CuratorRecommendationsTool({ request, accountKey, active, canEdi
         <h2>A considered opinion, for each project.</h2>
         <p>Keep drafts private, disclose your connection and submit the exact recommendation you want published.</p>
         <button type="button" className="people-button" disabled={!loaded || !canEdit} onClick={() => setEditing({ item: null })}>
-          ＋ Write recommendation
+          <GlyphStandIn>＋</GlyphStandIn> Write recommendation
         </button>
       </div>
       {error ? <p className="people-feedback error" role="alert">{error}</p> : null}

@@ -2,29 +2,24 @@
 // the recommendations, branding and team through the creators area, the user's own credit, and
 // publication control. The draft belongs to the account that opened the workspace and to the
 // revisions it was started from; a newer saved revision is offered, never pushed over the draft.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { useCommunityLeaveGuard } from '../../kit/useCommunityLeaveGuard.jsx';
 import { emptyCuratorDocument } from '../../rules/documentRules.js';
-import { listOf } from '../../storefront/storefrontText.js';
-import { CommunityDialog } from '../../kit/CommunityDialog.jsx';
-import { CuratorGuideView } from '../CuratorGuideView.jsx';
 import { useCuratorChange } from '../curatorChange.jsx';
-import { CuratorPageFields } from './CuratorPageFields.jsx';
+import { CuratorDraftPreview } from './CuratorDraftPreview.jsx';
+import { CuratorPageTool } from './CuratorPageTool.jsx';
+import { CuratorWorkspaceHeading } from './CuratorWorkspaceHeading.jsx';
+import { SavedRevisionDialog } from './SavedRevisionDialog.jsx';
 import { CuratorRecommendationsTool } from './CuratorRecommendationsTool.jsx';
 import { CuratorWorkspaceTools, PAGE_CONFIRMATIONS, PageConfirmation } from './CuratorWorkspaceTools.jsx';
-import { languageName } from '../CuratorGuideView.jsx';
+import { useCuratorWorkspaceRecord } from './useCuratorWorkspaceRecord.js';
+import { listOf } from '../../kit/lists.js';
 
-export const WORKSPACE_TEXTS = {
-  otherAccount: 'Reconnect the original account before opening this saved draft.',
-  creatorTools: 'Workspace and branding tools need an explicit Creator workspace connection in addition to Curators.',
-};
+export { WORKSPACE_TEXTS } from './useCuratorWorkspaceRecord.js';
 const TOOL_GUARD_TEXTS = {
   title: 'Keep your curator draft?',
   text: 'Your draft or unconfirmed action is kept in this window. Keep editing, or discard it before switching tools.',
 };
-const TOOLS = [['page', 'Page'], ['recommendations', 'Recommendations'], ['media', 'Branding'], ['team', 'Team'], ['settings', 'Settings']];
-const SUBMITTABLE = new Set(['draft', 'rejected', 'withdrawn']);
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 const copyOf = (value) => structuredClone(value);
 
 /** The draft a loaded record starts: its saved page, or the workspace's name and address before the guide exists. */
@@ -33,42 +28,10 @@ export function draftOf(record) {
   return { ...emptyCuratorDocument(), title: record?.spaceTitle || '', slug: record?.spaceSlug || record?.slug || '' };
 }
 
-function SavedRevisionDialog({ saved, suspended, onLoad, onKeep, onClose }) {
-  const [reviewed, setReviewed] = useState(false);
-  const document = saved.document || {};
-  const series = listOf(document.series);
-  return (
-    <CommunityDialog title="Review the saved revision" onClose={onClose} suspended={suspended} className="creator-dialog">
-      <div className="creator-dialog-scroll">
-        <blockquote className="curator-report-game">
-          <strong>{document.title}</strong>
-          {document.tagline ? <p>{document.tagline}</p> : null}
-          {document.about ? <p className="creator-update-body">{document.about}</p> : null}
-          <p>Address: /curators/{document.slug} · Language: {languageName(document.language)} · Accent: {document.color}</p>
-          <p>{listOf(document.featured).length} featured picks · Lists: {series.length ? series.map((list) => list.title).join(', ') : 'none'}</p>
-        </blockquote>
-        <p>Your local draft stays in the editor. You can reload this saved revision, or explicitly keep your draft on this selected base and save it afterward.</p>
-        <label className="creator-check">
-          <input type="checkbox" checked={reviewed} onChange={(event) => setReviewed(event.target.checked)} />
-          <span>I reviewed this saved revision before keeping my own draft on it.</span>
-        </label>
-      </div>
-      <div className="people-dialog-actions">
-        <button type="button" className="people-button secondary" disabled={!reviewed} onClick={onKeep}>Keep my draft</button>
-        <button type="button" className="people-button" onClick={onLoad}>Load this saved revision</button>
-      </div>
-    </CommunityDialog>
-  );
-}
-
 export function CuratorWorkspace({ id, request, toolsRequest, chooseImage, accountKey, active, profile, epoch, onBack, onChanged, onConnect,
   onProfileSetup, onOpenGame, onOpenForum, onOpenProfile, setDirty: setScreenDirty, setPending }) {
   const original = useRef(accountKey);
-  const [record, setRecord] = useState(null);
   const [draft, setDraft] = useState(emptyCuratorDocument);
-  const [projects, setProjects] = useState(null);
-  const [ready, setReady] = useState(false);
-  const [loading, setLoading] = useState(false);
   const [error, setError] = useState('');
   const [tool, setTool] = useState('page');
   const [confirming, setConfirming] = useState(null);
@@ -77,9 +40,7 @@ export function CuratorWorkspace({ id, request, toolsRequest, chooseImage, accou
   const [base, setBase] = useState(null);
   const [dirty, setDirtyState] = useState(false);
   const [reloads, setReloads] = useState(0);
-  const seq = useRef(0);
   const latest = useRef({});
-  latest.current = { dirty, base, projects };
   const guard = useCommunityLeaveGuard(null, setError, TOOL_GUARD_TEXTS);
   const setDirty = useCallback((value) => {
     setDirtyState(Boolean(value));
@@ -88,41 +49,14 @@ export function CuratorWorkspace({ id, request, toolsRequest, chooseImage, accou
   }, [setScreenDirty, guard.setDirty]); // eslint-disable-line react-hooks/exhaustive-deps
 
   const mine = active && accountKey === original.current;
+  latest.current = { dirty, base };
   const startDraft = useCallback((loaded) => {
     setBase({ revision: loaded.revision, spaceRevision: loaded.spaceRevision });
     setDraft(draftOf(loaded));
   }, []);
 
-  const load = useCallback(async (forced = false) => {
-    if (!mine) return;
-    const current = ++seq.current;
-    setLoading(true);
-    try {
-      const kept = latest.current.projects;
-      const [reply, choices] = await Promise.all([
-        request('space', { id, view: 'manage' }),
-        kept ? Promise.resolve(null) : request('projects', {}),
-      ]);
-      if (current !== seq.current) return;
-      if ((reply?.accountKey ?? null) !== original.current) throw new Error(WORKSPACE_TEXTS.otherAccount);
-      const loaded = reply?.space || {};
-      setRecord(loaded);
-      if (choices) setProjects(listOf(choices.items));
-      setReady(true);
-      setError('');
-      if (!latest.current.base || forced || !latest.current.dirty) startDraft(loaded);
-    } catch (failure) {
-      if (current !== seq.current) return;
-      setError(messageOf(failure));
-      setReady(false);
-    } finally {
-      if (current === seq.current) setLoading(false);
-    }
-  }, [mine, request, id, startDraft]);
-
-  useEffect(() => {
-    load();
-  }, [load, epoch, reloads]);
+  const { record, projects, ready, loading, load } = useCuratorWorkspaceRecord({ mine, request, id, original, latest, startDraft, setError,
+    epoch, reloads });
 
   const readyView = mine && ready && Boolean(record);
   const mayEdit = readyView && profile?.status === 'active' && record.ownerStatus === 'active' && record.spaceState === 'active'
@@ -181,72 +115,11 @@ export function CuratorWorkspace({ id, request, toolsRequest, chooseImage, accou
         </div>
       ) : (
         <>
-          <header className="curator-workspace-heading creator-workspace-heading">
-            <p className="creator-kicker">{record.kind === 'team' ? 'TEAM WORKSPACE' : 'INDIVIDUAL WORKSPACE'} · {record.role}</p>
-            <h2>{enabled ? record.document?.title : record.spaceTitle}</h2>
-            <p>{enabled ? `Draft ${record.draftNumber} · ${record.draftStatus}${record.publicNumber ? ` · public revision ${record.publicNumber}` : ''}`
-              : 'Curation is not enabled yet.'}</p>
-            {enabled && !mayEdit ? (
-              <p className="creator-muted">New content is paused while the profile or workspace is inactive, archived or under moderation. Privacy withdrawals stay available.</p>
-            ) : null}
-            {record.publicNumber && !record.publicOwnerConsent ? (
-              <p className="creator-muted">The workspace owner changed. The current owner must save and submit a new curator page before it can become public again.</p>
-            ) : null}
-            {record.reviewNote ? <p><strong>Page review note</strong> {record.reviewNote}</p> : null}
-          </header>
-          <div className="creator-subtabs" role="group" aria-label="Curator workspace tools">
-            {TOOLS.filter(([key]) => key !== 'settings' || enabled).map(([key, label]) => (
-              <button key={key} type="button" aria-pressed={tool === key} onClick={() => tool !== key && switchTool(key)}>{label}</button>
-            ))}
-          </div>
-
+          <CuratorWorkspaceHeading record={record} enabled={enabled} mayEdit={mayEdit} tool={tool} switchTool={switchTool} />
           {tool === 'page' ? (
-            <form className="curator-page-form creator-editor" onSubmit={submitPage}>
-              <div className="creator-section-heading">
-                {enabled ? (
-                  <>
-                    <h2>Make a guide worth following.</h2>
-                    <p>Save privately, review the exact revision and submit it for separate approval.</p>
-                    <button type="button" className="people-button secondary" onClick={() => setPreviewing(true)}>Preview private draft</button>
-                  </>
-                ) : (
-                  <>
-                    <h2>Start with a private guide.</h2>
-                    <p>Choose a name, focus and language. This does not publish a page or grant maintainer authority.</p>
-                  </>
-                )}
-              </div>
-              {!enabled && !owner ? <p className="creator-muted">Only the workspace owner can enable its curator guide.</p> : null}
-              {newerSaved ? (
-                <p className="creator-recovery" role="status">
-                  A newer saved revision is available. Your draft is kept.{' '}
-                  <button type="button" className="people-button secondary" onClick={() => setReviewing(true)}>Review saved changes</button>
-                </p>
-              ) : null}
-              <CuratorPageFields document={draft} onChange={edit} projects={approved.map((entry) => entry.project).filter(Boolean)}
-                disabled={formDisabled} showLists={enabled} />
-              {record.draftStatus === 'submitted' ? (
-                <p className="creator-muted">Saving a changed draft withdraws the previous pending page submission. An approved public page stays unchanged.</p>
-              ) : null}
-              <div className="creator-editor-actions">
-                <button type="submit" className="people-button" disabled={formDisabled}>
-                  {page.busy ? 'Saving…' : enabled ? 'Save private page' : 'Enable private guide'}
-                </button>
-                {enabled && owner && SUBMITTABLE.has(record.draftStatus) ? (
-                  <button type="button" className="people-button secondary" disabled={!maySubmit} onClick={() => openConfirmation('page-submit')}>
-                    Submit page for review
-                  </button>
-                ) : null}
-                {enabled && owner && record.draftStatus === 'submitted' ? (
-                  <button type="button" className="people-button secondary" disabled={!readyView || page.busy}
-                    onClick={() => openConfirmation('page-withdraw')}>Withdraw page submission</button>
-                ) : null}
-              </div>
-              {enabled && !approved.length ? (
-                <p className="creator-muted">Write and submit your first recommendation in Recommendations. A curator page needs at least one approved recommendation before page review.</p>
-              ) : null}
-              {page.error || page.uncertain || !page.available ? page.feedback : null}
-            </form>
+            <CuratorPageTool record={record} draft={draft} edit={edit} page={page} enabled={enabled} owner={owner} newerSaved={newerSaved}
+              approved={approved} formDisabled={formDisabled} maySubmit={maySubmit} readyView={readyView} submitPage={submitPage}
+              openConfirmation={openConfirmation} setPreviewing={setPreviewing} setReviewing={setReviewing} />
           ) : null}
 
           {tool === 'recommendations' ? (
@@ -269,15 +142,8 @@ export function CuratorWorkspace({ id, request, toolsRequest, chooseImage, accou
           setDirty={setDirty} setPending={setPending} onSaved={pageSaved} onClose={() => setConfirming(null)} />
       ) : null}
       {previewing && record ? (
-        <CommunityDialog title="Private curator draft preview" onClose={() => setPreviewing(false)} className="creator-dialog">
-          <div className="creator-dialog-scroll">
-            <CuratorGuideView preview guide={{ id, document: draft, recommendations: approved, credits: [] }} request={request}
-              identityKey={accountKey} onOpenGame={onOpenGame} onOpenForum={onOpenForum} onOpenProfile={onOpenProfile} />
-          </div>
-          <div className="people-dialog-actions">
-            <button type="button" className="people-button" onClick={() => setPreviewing(false)}>Back to editing</button>
-          </div>
-        </CommunityDialog>
+        <CuratorDraftPreview id={id} draft={draft} approved={approved} request={request} accountKey={accountKey} onOpenGame={onOpenGame}
+          onOpenForum={onOpenForum} onOpenProfile={onOpenProfile} onClose={() => setPreviewing(false)} />
       ) : null}
       {reviewing && record && newerSaved ? (
         <SavedRevisionDialog saved={record} suspended={!readyView} onClose={() => setReviewing(false)}

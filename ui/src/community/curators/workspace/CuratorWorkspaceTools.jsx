@@ -3,14 +3,14 @@
 // is saved on the curator page itself.
 import { useEffect, useRef, useState } from 'react';
 import { hashCuratorChange } from '../../rules/canonicalJson.js';
-import { listOf } from '../../storefront/storefrontText.js';
 import { BrandingMediaTool } from '../../creators/workspace/BrandingMediaTool.jsx';
 import { CreatorTeamTool } from '../../creators/workspace/CreatorTeamTool.jsx';
 import { CuratorConfirmDialog } from '../curatorChange.jsx';
 import { languageName } from '../CuratorGuideView.jsx';
+import { messageOf } from '../../kit/communityErrors.js';
+import { listOf } from '../../kit/lists.js';
 
 const CREATOR_TOOLS_NEEDED = 'Workspace and branding tools need an explicit Creator workspace connection in addition to Curators.';
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
 
 export const PAGE_CONFIRMATIONS = {
   'page-submit': {

@@ -3,16 +3,39 @@
 import { useId, useState } from 'react';
 import { CommunityDialog } from '../../kit/CommunityDialog.jsx';
 import { DISCLOSURE_LABELS, VERDICT_LABELS, emptyRecommendation } from '../../rules/documentRules.js';
-import { listOf } from '../../storefront/storefrontText.js';
 import { ProjectPicture } from '../RecommendationCard.jsx';
 import { useCuratorChange } from '../curatorChange.jsx';
 import { CuratorLanguageField } from './CuratorLanguageField.jsx';
+import { messageOf } from '../../kit/communityErrors.js';
+import { listOf } from '../../kit/lists.js';
 
 export const BODY_LIMIT = 1000;
 const REVIEW_LINK_LIMIT = 2048;
 const UNAVAILABLE = 'This recommendation is unavailable. Your draft is kept.';
 const ACCESS_LOST = new Set([401, 403, 404]);
-const messageOf = (failure) => (failure instanceof Error ? failure.message : String(failure));
+
+function SavedRecommendationReview({ checking, disabled, error, saved, onReview, onLoad, onKeep }) {
+  return (
+    <div className="curator-private-record curator-revision-review">
+      <button type="button" className="people-button secondary" disabled={disabled} onClick={onReview}>
+        {checking ? 'Checking saved revision…' : 'Review current saved revision'}
+      </button>
+      {error ? <p className="people-feedback error" role="alert">{error}</p> : null}
+      {saved ? (
+        <section aria-label="Current saved recommendation">
+          <h3>Current saved recommendation</h3>
+          <p>{VERDICT_LABELS[saved.document?.verdict] || ''} · {DISCLOSURE_LABELS[saved.document?.disclosure] || ''}</p>
+          <p className="creator-update-body">{saved.document?.body}</p>
+          <p>Your typed draft stays unchanged until you choose. Loading the saved recommendation discards those local edits.</p>
+          <div className="creator-editor-actions">
+            <button type="button" className="people-button secondary" onClick={onLoad}>Load this saved recommendation</button>
+            <button type="button" className="people-button secondary" onClick={onKeep}>Keep my draft on this reviewed revision</button>
+          </div>
+        </section>
+      ) : null}
+    </div>
+  );
+}
 
 export function RecommendationEditor({ item, workspace, projects, request, accountKey, active, setDirty, setPending, onSaved, onClose,
   onAccessError }) {
@@ -128,33 +151,19 @@ export function RecommendationEditor({ item, workspace, projects, request, accou
             <p className="wide curator-editor-help">Your testing statement is attributed to you. It does not grant project control, game ownership or achievements.</p>
           </fieldset>
           {item ? (
-            <div className="curator-private-record curator-revision-review">
-              <button type="button" className="people-button secondary" disabled={locked || accessLost} onClick={reviewSaved}>
-                {checking ? 'Checking saved revision…' : 'Review current saved revision'}
-              </button>
-              {checkError ? <p className="people-feedback error" role="alert">{checkError}</p> : null}
-              {saved ? (
-                <section aria-label="Current saved recommendation">
-                  <h3>Current saved recommendation</h3>
-                  <p>{VERDICT_LABELS[saved.document?.verdict] || ''} · {DISCLOSURE_LABELS[saved.document?.disclosure] || ''}</p>
-                  <p className="creator-update-body">{saved.document?.body}</p>
-                  <p>Your typed draft stays unchanged until you choose. Loading the saved recommendation discards those local edits.</p>
-                  <div className="creator-editor-actions">
-                    <button type="button" className="people-button secondary" onClick={() => {
-                      setRevision(saved.revision);
-                      setDraft({ ...emptyRecommendation(), ...saved.document });
-                      setSaved(null);
-                      setDirty(false);
-                    }}>Load this saved recommendation</button>
-                    <button type="button" className="people-button secondary" onClick={() => {
-                      setRevision(saved.revision);
-                      setSaved(null);
-                      setDirty(true);
-                    }}>Keep my draft on this reviewed revision</button>
-                  </div>
-                </section>
-              ) : null}
-            </div>
+            <SavedRecommendationReview checking={checking} disabled={locked || accessLost} error={checkError} saved={saved}
+              onReview={reviewSaved}
+              onLoad={() => {
+                setRevision(saved.revision);
+                setDraft({ ...emptyRecommendation(), ...saved.document });
+                setSaved(null);
+                setDirty(false);
+              }}
+              onKeep={() => {
+                setRevision(saved.revision);
+                setSaved(null);
+                setDirty(true);
+              }} />
           ) : null}
           {change.feedback}
         </div>

@@ -1,0 +1,57 @@
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { afterEach, describe, expect, it } from 'vitest';
+import { layerFaults } from './check-imports.mjs';
+
+const SRC = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'src');
+
+let root;
+afterEach(() => root && rmSync(root, { recursive: true, force: true }));
+
+function tree(files) {
+  root = mkdtempSync(path.join(tmpdir(), 'page-layers-'));
+  for (const [name, text] of Object.entries(files)) {
+    mkdirSync(path.dirname(path.join(root, name)), { recursive: true });
+    writeFileSync(path.join(root, name), text);
+  }
+  return root;
+}
+
+describe('page layer check', () => {
+  it('finds no import in the page that runs up', () => {
+    expect(layerFaults(SRC)).toEqual([]);
+  });
+
+  it('accepts imports down the layers and within a folder', () => {
+    const faults = layerFaults(tree({
+      'data/games.js': "import { a } from './format.js';\nimport 'react';",
+      'screens/Home.jsx': "import { A } from '../components/A.jsx';\nimport '../styles/home.css';\nimport { B } from '../community/B.jsx';",
+      'shell/App.jsx': "const Home = () => import('../screens/Home.jsx');\nexport { Shelf } from '../screens/Shelf.jsx';",
+      'shell/App.test.js': "import { C } from '../shell/App.jsx';\nimport { D } from '../main.jsx';",
+      'components/Art.jsx': "// import { E } from '../shell/App.jsx';\n/* import '../screens/Home.jsx'; */",
+      'main.jsx': "import { App } from './shell/App.jsx';",
+    }));
+    expect(faults).toEqual([]);
+  });
+
+  it.each([
+    ['a planted upward import', 'data/downloads.js', "import { x } from '../shell/state.js';",
+      'data/downloads.js:1: imports ../shell/state.js, a layer above (shell)'],
+    ['an import split over lines', 'components/Card.jsx', "import {\n  a,\n  b,\n} from '../screens/screenLogic.js';",
+      'components/Card.jsx:4: imports ../screens/screenLogic.js, a layer above (screens)'],
+    ['a re-export', 'community/kit/index.js', "export { useView } from '../../shell/context.js';",
+      'community/kit/index.js:1: imports ../../shell/context.js, a layer above (shell)'],
+    ['a module loaded on use', 'view/lazy.js', "\nconst load = () => import('../community/forums.jsx');",
+      'view/lazy.js:2: imports ../community/forums.jsx, a layer above (community)'],
+    ['a neighbour of the same layer', 'styles/base.js', "import '../brand/mark.svg?url';",
+      'styles/base.js:1: imports ../brand/mark.svg?url, its own layer (brand)'],
+    ['a path out of the page', 'host/bridge.js', "import x from '../../tests/fake.mjs';",
+      'host/bridge.js:1: imports ../../tests/fake.mjs, outside every layer'],
+    ['a folder the README does not name', 'extras/tool.js', "import { a } from '../data/games.js';",
+      'extras/tool.js:1: extras is in no layer of the README'],
+  ])('names %s', (_, file, text, fault) => {
+    expect(layerFaults(tree({ [file]: text, 'data/games.js': '' }))).toEqual([fault]);
+  });
+});

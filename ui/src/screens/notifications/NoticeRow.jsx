@@ -1,0 +1,39 @@
+// One notice of the history: its game or category picture, its state and time, and its actions.
+import { GameArt } from '../../components/GameArt.jsx';
+import { Icon } from '../../components/Icon.jsx';
+import { categoryOf, isUnreadAlert, noticeLeadOn, noticeState, noticeTime } from '../../data/notifications.js';
+
+export function NoticeRow({ notice, game, history, covers, busy, onAct, onLeadOn, onDismiss }) {
+  const cat = categoryOf(notice.category);
+  const lead = noticeLeadOn(notice, Boolean(game));
+  const alert = isUnreadAlert(history, notice);
+  const stamp = new Date(notice.createdAt);
+  return (
+    <article className={alert ? 'notice-row is-unread' : 'notice-row'}>
+      <div className="notice-art">{game ? <GameArt game={game} covers={covers} /> : <Icon name={cat.icon} />}</div>
+      <div className="notice-copy">
+        <p className="notice-meta">
+          <span className="notice-category">{cat.label}</span>
+          <span>{noticeState(history, notice)}</span>
+          <time dateTime={Number.isNaN(stamp.getTime()) ? undefined : stamp.toISOString()}>{noticeTime(notice.createdAt)}</time>
+        </p>
+        <h2>{notice.title}</h2>
+        <p>{notice.message}</p>
+        <div className="notice-actions">
+          <button type="button" className="text-button" disabled={busy}
+            aria-label={`${notice.readAt ? 'Mark unread' : 'Mark read'}: ${notice.title}`}
+            onClick={() => onAct(notice.readAt ? 'unread' : 'read', notice.id)}>
+            {notice.readAt ? 'Mark unread' : 'Mark read'}
+          </button>
+          <button type="button" className="text-button" disabled={busy || lead.off} onClick={() => onLeadOn(notice, lead.to)}>
+            {lead.label} <Icon name="arrow" />
+          </button>
+        </div>
+      </div>
+      <button type="button" className="icon-button notice-dismiss" aria-label={`Dismiss: ${notice.title}`} disabled={busy}
+        onClick={() => onDismiss(notice)}>
+        <Icon name="close" />
+      </button>
+    </article>
+  );
+}
