@@ -4,7 +4,9 @@
 // appended to or truncated, flushed to the disk once at the end.
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
+#include "platform/unique_fd.hpp"
 #include "runtime/result.hpp"
 
 namespace platform {
@@ -16,10 +18,9 @@ class OutputFile {
   // The failure is the system's text.
   static Result<OutputFile> open(const std::filesystem::path& path, bool append);
 
-  OutputFile(OutputFile&& other) noexcept;
+  OutputFile(OutputFile&& other) noexcept = default;
   OutputFile& operator=(OutputFile&&) = delete;
   OutputFile(const OutputFile&) = delete;
-  ~OutputFile();
 
   // Every byte, retrying interrupted and short writes; false on failure (a
   // full disk among them).
@@ -28,8 +29,8 @@ class OutputFile {
   bool sync();
 
  private:
-  explicit OutputFile(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  explicit OutputFile(UniqueFd fd) : fd_(std::move(fd)) {}
+  UniqueFd fd_;
 };
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 // end is closed when the holder lets go of it.
 #include <cstddef>
 #include <span>
+#include <utility>
 
+#include "platform/unique_fd.hpp"
 #include "runtime/result.hpp"
 
 namespace platform {
@@ -11,22 +13,17 @@ namespace platform {
 class PipeReader {
  public:
   PipeReader() = default;
-  // Takes over the descriptor of a read end.
-  explicit PipeReader(int fd) : fd_(fd) {}
-  PipeReader(PipeReader&& other) noexcept;
-  PipeReader& operator=(PipeReader&& other) noexcept;
-  PipeReader(const PipeReader&) = delete;
-  PipeReader& operator=(const PipeReader&) = delete;
-  ~PipeReader() { close(); }
+  // Takes over the read end.
+  explicit PipeReader(UniqueFd fd) : fd_(std::move(fd)) {}
 
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return static_cast<bool>(fd_); }
   // Up to `buffer.size()` bytes, waiting until some arrive; 0 once every
   // writer has closed its end. Fails on a read error.
   Result<std::size_t> read(std::span<char> buffer);
-  void close();
+  void close() { (void)fd_.close(); }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "platform/linux/headless_dialogs.hpp"
@@ -11,6 +12,16 @@
 #include "support/launch_fixtures.hpp"
 
 namespace {
+
+// How many descriptors this process holds open.
+std::size_t open_descriptors() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
 
 TEST(Opener, OnlyWebAddressesAndLocalFoldersAreOpened) {
   test_support::ScratchFolder scratch;
@@ -93,6 +104,25 @@ TEST(SingleInstance, ASecondClaimOnTheSameFolderTellsTheFirst) {
   for (int i = 0; i < 500 && focused == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(focused.load(), 1);
+}
+
+TEST(SingleInstance, AClaimThatCannotListenLetsGoOfItsLockAndSocket) {
+  test_support::ScratchFolder scratch;
+  const auto data = scratch / "data";
+  // A folder that is not empty stands at the socket's name: it is not
+  // removed as a leftover, so the bind fails.
+  std::filesystem::create_directories(data / ".instance.sock" / "kept");
+  const auto before = open_descriptors();
+  auto refused = platform::claim_single_instance(data);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Could not create local app storage.");
+  EXPECT_EQ(open_descriptors(), before);
+
+  // Nothing still holds the lock, so the next launch is the first.
+  std::filesystem::remove_all(data / ".instance.sock");
+  auto claimed = platform::claim_single_instance(data);
+  ASSERT_TRUE(claimed);
+  EXPECT_TRUE(claimed->guard);
 }
 
 }  // namespace

@@ -25,15 +25,6 @@ FolderFailure failure_of(int parent, const char* name, int error) {
 
 }  // namespace
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  std::swap(fd_, other.fd_);
-  return *this;
-}
-
-UniqueFd::~UniqueFd() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::expected<AnchoredFolder, FolderFailure> AnchoredFolder::open(
     const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), FOLDER_FLAGS);

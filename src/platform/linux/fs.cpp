@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/unique_fd.hpp"
 #include "runtime/huge_pages.hpp"
 
 namespace platform {
@@ -31,26 +32,6 @@ EntryInfo info_of(const struct stat& st) {
   info.size = static_cast<std::uint64_t>(st.st_size);
   return info;
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now and tells whether the close succeeded.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // While a large file is still being made, its written bytes are handed to
 // the disk every this many bytes, so the disk works alongside the making and
@@ -74,31 +55,15 @@ std::optional<std::size_t> read_fully(int fd, char* data, std::size_t size) {
   return got;
 }
 
-// Writes every byte, retrying interrupted and short writes.
-bool write_all(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Flushes the file to the disk and closes it.
-std::expected<void, WriteFailure> sync_and_close(FileDescriptor& fd) {
+std::expected<void, WriteFailure> sync_and_close(UniqueFd& fd) {
   if (::fsync(fd.get()) != 0) return std::unexpected(WriteFailure::write);
   if (!fd.close()) return std::unexpected(WriteFailure::write);
   return {};
 }
 
 // Writes every byte, flushes the file to the disk and closes it.
-std::expected<void, WriteFailure> write_all_synced(FileDescriptor& fd, std::string_view bytes) {
+std::expected<void, WriteFailure> write_all_synced(UniqueFd& fd, std::string_view bytes) {
   if (!write_all(fd.get(), bytes)) return std::unexpected(WriteFailure::write);
   return sync_and_close(fd);
 }
@@ -133,7 +98,7 @@ class LocalFileSystem final : public FileSystem {
     // not make the open wait for a reader (and every Core lock holder with
     // it). Only a regular file with no other name is then truncated and
     // written, so a hard link cannot carry the bytes out of the folder.
-    FileDescriptor fd(
+    UniqueFd fd(
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     const auto refuse_open = [&]() -> std::expected<void, WriteFailure> {
       // Bytes that cannot be made fail as such even where no file opens.
@@ -172,8 +137,7 @@ class LocalFileSystem final : public FileSystem {
 
   std::expected<void, WriteFailure> write_new_file_synced(const std::filesystem::path& path,
                                                           std::string_view bytes) override {
-    FileDescriptor fd(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (fd.get() < 0) return std::unexpected(WriteFailure::open);
     return write_all_synced(fd, bytes);
   }
@@ -187,7 +151,7 @@ class LocalFileSystem final : public FileSystem {
     // The move has happened whatever the folder flush says: reporting a
     // failure now would leave the caller's memory behind the disk.
     const auto folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
     return true;
   }
@@ -199,7 +163,7 @@ class LocalFileSystem final : public FileSystem {
     if (!regular_within(st, limit)) return std::unexpected(ReadFailure::refused);
     // O_NOFOLLOW and O_NONBLOCK: the entry may have been swapped for a link
     // or a pipe since the check; fstat below looks at what was opened.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
       if (errno == ELOOP) return std::unexpected(ReadFailure::refused);
       return std::unexpected(ReadFailure::read);
@@ -274,13 +238,11 @@ Result<FileMetadata> FileSystem::metadata(const std::filesystem::path& path, Lin
 bool FileSystem::list_folder(const std::filesystem::path& folder,
                              const std::function<bool(const FolderEntry&)>& visit) const {
   // O_NOFOLLOW: a folder swapped for a link since the caller looked is not listed.
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  FolderStream stream(::fdopendir(fd));
-  if (stream.dir == nullptr) {
-    ::close(fd);
-    return false;
-  }
+  UniqueFd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!opened) return false;
+  FolderStream stream(::fdopendir(opened.get()));
+  if (stream.dir == nullptr) return false;
+  const int fd = opened.release();  // the stream closes it now
   FolderEntry entry;
   while (const dirent* d = ::readdir(stream.dir)) {
     const std::string_view name = d->d_name;
@@ -308,7 +270,7 @@ bool FileSystem::list_folder(const std::filesystem::path& folder,
 std::expected<std::string, ReadStep> FileSystem::read_at_most(const std::filesystem::path& path,
                                                               std::uint64_t max_bytes) const {
   // O_NONBLOCK: a pipe put at the name since it was looked at does not hang the read.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected(ReadStep::open);
   std::string out(static_cast<std::size_t>(max_bytes), '\0');
   std::size_t got = 0;

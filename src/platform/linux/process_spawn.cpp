@@ -60,26 +60,22 @@ constexpr int PIPE_BUFFER_BYTES = 1 << 20;
 class Pipe {
  public:
   Pipe() {
-    ok_ = ::pipe2(fds_, O_CLOEXEC) == 0;
+    int fds[2];
+    ok_ = ::pipe2(fds, O_CLOEXEC) == 0;
+    if (!ok_) return;
+    read_end_ = UniqueFd(fds[0]);
+    write_end_ = UniqueFd(fds[1]);
     // A larger buffer lets a busy writer run ahead of the reader instead of
     // waiting on it every page; where the system refuses, the default stays.
-    if (ok_) (void)::fcntl(fds_[0], F_SETPIPE_SZ, PIPE_BUFFER_BYTES);
+    (void)::fcntl(read_end_.get(), F_SETPIPE_SZ, PIPE_BUFFER_BYTES);
   }
-  ~Pipe() {
-    close_write_end();
-    if (fds_[0] >= 0) ::close(fds_[0]);
-  }
-  Pipe(const Pipe&) = delete;
-  Pipe& operator=(const Pipe&) = delete;
   bool ok() const { return ok_; }
-  int write_end() const { return fds_[1]; }
-  void close_write_end() {
-    if (fds_[1] >= 0) ::close(std::exchange(fds_[1], -1));
-  }
-  PipeReader take_read_end() { return PipeReader(std::exchange(fds_[0], -1)); }
+  int write_end() const { return write_end_.get(); }
+  void close_write_end() { (void)write_end_.close(); }
+  PipeReader take_read_end() { return PipeReader(std::move(read_end_)); }
 
  private:
-  int fds_[2] = {-1, -1};
+  UniqueFd read_end_, write_end_;
   bool ok_ = false;
 };
 

@@ -10,7 +10,9 @@
 
 #include <cstring>
 #include <thread>
+#include <utility>
 
+#include "platform/unique_fd.hpp"
 #include "text/sha256.hpp"
 
 namespace platform {
@@ -39,26 +41,27 @@ sockaddr_un socket_address(const std::filesystem::path& folder, socklen_t& lengt
 
 class LinuxInstanceGuard : public InstanceGuard {
  public:
-  LinuxInstanceGuard(int lock_fd, int listen_fd) : lock_fd_(lock_fd), listen_fd_(listen_fd) {}
+  LinuxInstanceGuard(UniqueFd lock, UniqueFd listen_socket)
+      : lock_(std::move(lock)), listen_socket_(std::move(listen_socket)) {}
   ~LinuxInstanceGuard() override {
-    // The process ends with the guard; the thread is left to it.
+    // The process ends with the guard; the thread, and the socket it
+    // answers on, are left to it.
     if (listener_.joinable()) listener_.detach();
   }
 
   void listen(std::function<void()> on_second_launch) override {
-    listener_ = std::thread([fd = listen_fd_, cb = std::move(on_second_launch)] {
+    listener_ = std::thread([socket = std::move(listen_socket_), cb = std::move(on_second_launch)] {
       sigset_t all;
       sigfillset(&all);
       pthread_sigmask(SIG_BLOCK, &all, nullptr);
       for (;;) {
-        int conn = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (conn < 0) {
+        const UniqueFd conn(::accept4(socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!conn) {
           if (errno == EINTR) continue;
           return;
         }
         char buf[16] = {};
-        const auto n = ::read(conn, buf, sizeof buf);
-        ::close(conn);
+        const auto n = ::read(conn.get(), buf, sizeof buf);
         if (n == static_cast<ssize_t>(FOCUS_MESSAGE.size()) &&
             std::string_view(buf, n) == FOCUS_MESSAGE && cb)
           cb();
@@ -67,8 +70,8 @@ class LinuxInstanceGuard : public InstanceGuard {
   }
 
  private:
-  int lock_fd_;
-  int listen_fd_;
+  UniqueFd lock_;           // holds the lock for as long as the guard lives
+  UniqueFd listen_socket_;  // until listen() hands it to the thread
   std::thread listener_;
 };
 
@@ -77,15 +80,11 @@ bool tell_running_instance(const std::filesystem::path& folder) {
   const sockaddr_un addr = socket_address(folder, len);
   // The first launch may still be setting up its socket; try for a while.
   for (int attempt = 0; attempt < 50; ++attempt) {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0) {
-      const bool sent = ::write(fd, FOCUS_MESSAGE.data(), FOCUS_MESSAGE.size()) ==
-                        static_cast<ssize_t>(FOCUS_MESSAGE.size());
-      ::close(fd);
-      return sent;
-    }
-    ::close(fd);
+    const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket) return false;
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&addr), len) == 0)
+      return ::write(socket.get(), FOCUS_MESSAGE.data(), FOCUS_MESSAGE.size()) ==
+             static_cast<ssize_t>(FOCUS_MESSAGE.size());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
@@ -97,21 +96,24 @@ Result<InstanceClaim> claim_single_instance(const std::filesystem::path& data_fo
   std::error_code ec;
   std::filesystem::create_directories(data_folder, ec);
   const auto lock_path = data_folder / ".instance.lock";
-  int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lock_fd < 0) return fail("Could not create local app storage.");
-  if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(lock_fd);
+  UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!lock) return fail("Could not create local app storage.");
+  if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+    (void)lock.close();
     tell_running_instance(data_folder);
     return InstanceClaim{};
   }
   socklen_t len = 0;
   const sockaddr_un addr = socket_address(data_folder, len);
   if (addr.sun_path[0] != '\0') ::unlink(addr.sun_path);  // left by a launcher that crashed
-  int listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listen_fd < 0 || ::bind(listen_fd, reinterpret_cast<const sockaddr*>(&addr), len) != 0 ||
-      ::listen(listen_fd, 8) != 0)
+  // On a failure both descriptors close here, and the lock goes with them.
+  UniqueFd listen_socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!listen_socket ||
+      ::bind(listen_socket.get(), reinterpret_cast<const sockaddr*>(&addr), len) != 0 ||
+      ::listen(listen_socket.get(), 8) != 0)
     return fail("Could not create local app storage.");
-  return InstanceClaim{std::make_unique<LinuxInstanceGuard>(lock_fd, listen_fd)};
+  return InstanceClaim{
+      std::make_unique<LinuxInstanceGuard>(std::move(lock), std::move(listen_socket))};
 }
 
 }  // namespace platform

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <utility>
 #include <vector>
 
+#include "platform/unique_fd.hpp"
 #include "platform/update_installer.hpp"
 #include "text/sha256.hpp"
 
@@ -26,40 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { reset(); }
-  int get() const { return fd_; }
-  bool reset() {
-    const int fd = std::exchange(fd_, -1);
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
 // Magic 7F 45 4C 46, 64-bit class, little-endian, version 1, machine x86-64.
 bool is_x86_64_elf(std::string_view bytes) {
   if (bytes.size() < 64) return false;
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   return byte(0) == 0x7f && bytes.substr(1, 3) == "ELF" && byte(4) == 2 && byte(5) == 1 &&
          byte(6) == 1 && byte(18) == 62 && byte(19) == 0;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 std::optional<std::string> read_all(int fd) {
@@ -77,7 +49,7 @@ std::optional<std::string> read_all(int fd) {
 }
 
 void sync_folder(const fs::path& folder) {
-  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
 }
 
@@ -117,14 +89,14 @@ class LinuxUpdateInstaller final : public UpdateInstaller {
     };
 
     {
-      Descriptor out(
+      UniqueFd out(
           ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
       if (out.get() < 0) return give_up("The package cannot be created.");
-      if (!write_all(out.get(), package) || ::fsync(out.get()) != 0 || !out.reset())
+      if (!write_all(out.get(), package) || ::fsync(out.get()) != 0 || !out.close())
         return give_up("The package cannot be written.");
     }
     // What runs is what this descriptor reads, so that is what is checked.
-    Descriptor image(::open(fresh.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd image(::open(fresh.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (image.get() < 0) return give_up("The package cannot be reopened.");
     const auto written = read_all(image.get());
     if (!written || runtime::sha256_hex(*written) != runtime::sha256_hex(package))
