@@ -3,6 +3,7 @@
 #include <brotli/decode.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace assets {
@@ -106,8 +107,14 @@ std::string_view content_type_for(std::string_view path) {
   return "application/octet-stream";
 }
 
+struct DestroyDecoder {
+  void operator()(BrotliDecoderState* state) const { BrotliDecoderDestroyInstance(state); }
+};
+// Freed however the decoding ends, a throwing append among the ways.
+using DecoderState = std::unique_ptr<BrotliDecoderState, DestroyDecoder>;
+
 Result<std::string> decompress(std::span<const std::uint8_t> stream) {
-  BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+  const DecoderState state(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!state) return fail("The page asset could not be decoded.");
   std::string out;
   std::size_t available_in = stream.size();
@@ -117,11 +124,10 @@ Result<std::string> decompress(std::span<const std::uint8_t> stream) {
   while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
     std::size_t available_out = buffer.size();
     std::uint8_t* next_out = buffer.data();
-    result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out,
+    result = BrotliDecoderDecompressStream(state.get(), &available_in, &next_in, &available_out,
                                            &next_out, nullptr);
     out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - available_out);
   }
-  BrotliDecoderDestroyInstance(state);
   if (result != BROTLI_DECODER_RESULT_SUCCESS || available_in != 0)
     return fail("The page asset could not be decoded.");
   return out;
