@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "hub/service_request.hpp"
 #include "hub/web_service.hpp"
-#include "json/key_order.hpp"
-#include "json/reader.hpp"
-#include "json/writer.hpp"
 
 namespace hub {
 namespace {
@@ -15,16 +13,13 @@ constexpr std::array<std::string_view, 11> ACTIONS{
     "drop",    "craft",   "offer",    "accept",     "cancel",       "connect",
     "decline", "trading", "snapshot", "disconnect", "progress-sync"};
 
-std::string_view failure_text(WebFailure failure) {
-  switch (failure) {
-    case WebFailure::no_client: return COLLECTION_CONNECTION_UNAVAILABLE;
-    case WebFailure::no_reply: return COLLECTION_UNREACHABLE;
-    case WebFailure::too_large: return COLLECTION_TOO_LARGE;
-    case WebFailure::refused:
-    case WebFailure::unreadable: return COLLECTION_UNREADABLE;
-  }
-  return COLLECTION_UNREADABLE;
-}
+// Every reply is read up to the limit, so none is refused unread.
+constexpr AreaTexts COLLECTION_TEXTS{COLLECTION_CONNECTION_UNAVAILABLE,
+                                     COLLECTION_UNREACHABLE,
+                                     COLLECTION_UNREADABLE,
+                                     COLLECTION_UNREADABLE,
+                                     COLLECTION_TOO_LARGE,
+                                     COLLECTION_UNEXPECTED};
 
 }  // namespace
 
@@ -35,7 +30,7 @@ bool is_collectibles_action(std::string_view action) {
 Result<json::Value> send_collectibles_request(std::string_view action, const json::Value& data,
                                               const std::optional<std::string>& session_token) {
   if (!is_collectibles_action(action)) return fail(std::string(UNKNOWN_COLLECTION_ACTION));
-  auto body = json::write(json::with_sorted_keys(data), json::Form::compact);
+  auto body = sorted_compact(data);
   if (!body) return fail(std::string(COLLECTION_REQUEST_INVALID));
   if (body->size() > MAX_COLLECTIBLES_BODY_BYTES)
     return fail(std::string(COLLECTION_REQUEST_TOO_LARGE));
@@ -53,16 +48,10 @@ Result<json::Value> send_collectibles_request(std::string_view action, const jso
     return MAX_COLLECTIBLES_REPLY_BYTES;
   };
 
-  auto reply = exchange(request);
-  if (!reply) return fail(std::string(failure_text(reply.error())));
-  auto parsed = json::parse(reply->body, json::DuplicateKeys::later_wins);
-  if (!parsed) return fail(std::string(COLLECTION_UNEXPECTED));
-  auto value = json::with_sorted_keys(*parsed);
-  if (reply->status >= 200 && reply->status <= 299) return value;
-  if (value.is_object())
-    if (const auto error = value.find("error"); error != value.end() && error->is_string())
-      return fail(error->get<std::string>());
-  return fail(std::string(COLLECTION_FAILED));
+  const auto reply = TRY(send_to_area(request, COLLECTION_TEXTS));
+  auto value = TRY(read_sorted_reply(reply, COLLECTION_TEXTS));
+  if (is_success_status(reply.status)) return value;
+  return fail(text_member(value, "error").value_or(std::string(COLLECTION_FAILED)));
 }
 
 }  // namespace hub
