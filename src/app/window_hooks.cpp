@@ -10,9 +10,8 @@ namespace app {
 void on_window_destroyed(commands::Application& app) {
   auto store = app.states().get<commands::CoreStore>(commands::STORE_STATE);
   if (!store) return;
-  auto guard = store->lock();
-  if (!guard) return;
-  commands::run_exit_steps(**guard);
+  // A poisoned Core has nothing sound to keep, so a busy store skips the exit work.
+  (void)store->with_lock([](runtime::Core& core) { commands::run_exit_steps(core); });
 }
 
 void focus_existing_window(commands::Application& app) {

@@ -104,11 +104,6 @@ struct CommandRegistration {
 namespace detail {
 
 template <class T>
-struct IsResult : std::false_type {};
-template <class T>
-struct IsResult<std::expected<T, std::string>> : std::true_type {};
-
-template <class T>
 Result<std::string> write_reply_value(T&& value) {
   using V = std::remove_cvref_t<T>;
   if constexpr (std::is_same_v<V, JsonText>) {
@@ -124,6 +119,8 @@ template <class R>
 Result<std::string> to_reply(R&& result) {
   using V = std::remove_cvref_t<R>;
   if constexpr (IsResult<V>::value) {
+    // Checked by hand rather than with TRY: TRY's copy of a Result of a
+    // number trips g++ 12's -Wmaybe-uninitialized here.
     if (!result) return fail(std::move(result.error()));
     if constexpr (std::is_void_v<typename V::value_type>) {
       return std::string("null");

@@ -1,6 +1,7 @@
 #include "downloads/download_scheduler.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "commands/startup_steps.hpp"
@@ -48,34 +49,41 @@ void mark_waiting_jobs(runtime::Core& core) {
   (void)save_download_queue(core.downloads);
 }
 
+// The next waiting job, now set downloading; none while offline, paused for
+// a game, outside the download window (the queued jobs then learn why they
+// wait) or with nothing waiting.
+std::optional<Job> start_next_job(runtime::Core& core, const DownloadServices& services) {
+  const auto& settings = download_settings(core);
+  if (settings.offline || game_pause_holds(core)) return std::nullopt;
+  if (!preferences::downloads_allowed_at(settings,
+                                         platform::local_now(services.clock, services.zone))) {
+    mark_waiting_jobs(core);
+    return std::nullopt;
+  }
+  auto& queue = core.downloads.jobs;
+  const auto waiting = std::find_if(queue.begin(), queue.end(),
+                                    [](const Job& j) { return is_waiting_status(j.status); });
+  if (waiting == queue.end()) return std::nullopt;
+  const auto next = queue.edit().begin() + (waiting - queue.begin());
+  set_status(*next, JobStatus::downloading);
+  next->error.clear();
+  return *next;
+}
+
 }  // namespace
 
 bool run_scheduler_pass(const runtime::SharedStore<runtime::Core>& store,
                         const DownloadServices& services) {
-  Job started;
-  {
-    auto core = store->lock();
-    if (!core) return false;
-    const auto& settings = download_settings(**core);
-    if (settings.offline || game_pause_holds(**core)) return true;
-    if (!preferences::downloads_allowed_at(settings, platform::local_now(services.clock, services.zone))) {
-      mark_waiting_jobs(**core);
-      return true;
-    }
-    auto& queue = (*core)->downloads.jobs;
-    const auto waiting = std::find_if(queue.begin(), queue.end(),
-                                      [](const Job& j) { return is_waiting_status(j.status); });
-    if (waiting == queue.end()) return true;
-    const auto next = queue.edit().begin() + (waiting - queue.begin());
-    set_status(*next, JobStatus::downloading);
-    next->error.clear();
-    started = *next;
-  }
-  auto outcome = run_download_job(store, started, services);
+  const auto next =
+      store->with_lock([&](runtime::Core& core) { return start_next_job(core, services); });
+  if (!next) return false;
+  const std::optional<Job>& started = *next;
+  if (!started) return true;
+  auto outcome = run_download_job(store, *started, services);
   if (outcome) return true;
-  auto core = store->lock();
-  if (!core) return true;  // the next pass ends the thread
-  record_outcome(**core, started.id, std::move(outcome.error()));
+  // Busy by now: the next pass ends the thread.
+  (void)store->with_lock(
+      [&](runtime::Core& core) { record_outcome(core, started->id, std::move(outcome.error())); });
   return true;
 }
 

@@ -216,26 +216,29 @@ class ItemDownload {
     current_ += piece.size();
     if (current_ > item_.size) return end_with(DOWNLOAD_OVERSIZE);
     if (!file_->write(piece)) return end_with(DISK_WRITE_FAILED);
-    {
-      // The limit is read and, when nothing makes the worker wait or save,
-      // the next report is made under one lock.
-      auto core = store_->lock();
-      if (!core) return end_with(std::move(core.error()));
-      window_.count(download_settings(**core).download_limit_kib, piece.size(), now());
-      if (window_.remaining(now()).count() <= 0 && !save_due()) {
-        const auto speed = connection_speed(current_, connection_base_, connection_start_, now());
-        auto reported = update_job_progress_locked(**core, job_.id, current_ + earlier_, speed,
-                                                   JobStatus::downloading, 0, services_.clock,
-                                                   services_.zone);
-        return reported ? true : end_with(std::move(reported.error()));
-      }
-    }
+    // The limit is read and, when nothing makes the worker wait or save,
+    // the next report is made under one lock.
+    auto reported =
+        store_->with_lock([&](runtime::Core& core) { return count_piece(core, piece); });
+    if (!reported) return end_with(std::move(reported.error()));
+    if (*reported) return true;
     if (!wait_for_limit(piece.size())) return false;
     if (save_due()) {
       if (auto saved = save_queue(store_); !saved) return end_with(std::move(saved.error()));
       save_start_ = now();
     }
     return report_progress();
+  }
+
+  // Counts the piece against the limit and, when nothing makes the worker
+  // wait or save, makes the next report; whether it reported.
+  Result<bool> count_piece(runtime::Core& core, std::string_view piece) {
+    window_.count(download_settings(core).download_limit_kib, piece.size(), now());
+    if (window_.remaining(now()).count() > 0 || save_due()) return false;
+    const auto speed = connection_speed(current_, connection_base_, connection_start_, now());
+    TRY(update_job_progress_locked(core, job_.id, current_ + earlier_, speed,
+                                   JobStatus::downloading, 0, services_.clock, services_.zone));
+    return true;
   }
 
   bool save_due() const { return now() - save_start_ >= QUEUE_SAVE_INTERVAL_SECS; }

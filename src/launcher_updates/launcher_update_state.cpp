@@ -1,5 +1,7 @@
 #include "launcher_updates/launcher_update_state.hpp"
 
+#include <utility>
+
 #include "documents/unix_millis.hpp"
 
 namespace launcher_updates {
@@ -8,11 +10,16 @@ namespace {
 // Runs `change` on the record under its lock; a poisoned lock changes nothing.
 template <class Change>
 void update_status(LauncherUpdates& updates, Change&& change) {
-  auto guard = updates.status_record.lock();
-  if (guard) change(**guard);
+  (void)updates.status_record.with_lock(std::forward<Change>(change));
 }
 
 }  // namespace
+
+Result<runtime::StoreGuard<LauncherUpdateStatus>> lock_update_status(LauncherUpdates& updates) {
+  auto guard = updates.status_record.lock();
+  if (!guard) return fail(std::string(UPDATE_STATE_BUSY));
+  return std::move(*guard);
+}
 
 std::optional<BusyFlag> BusyFlag::take(LauncherUpdates& updates) {
   bool expected = false;
@@ -100,12 +107,7 @@ Status ensure_update_may_continue(LauncherUpdates& updates, std::uint64_t genera
 Result<LauncherUpdateStatus> snapshot_launcher_update_status(LauncherUpdates& updates) {
   // The probe locks the Core, so it runs before the status lock is taken.
   auto probe = TRY(updates.blocker_probe());
-  LauncherUpdateStatus copy;
-  {
-    auto guard = updates.status_record.lock();
-    if (!guard) return fail(std::string(UPDATE_STATE_BUSY));
-    copy = **guard;
-  }
+  LauncherUpdateStatus copy = *TRY(lock_update_status(updates));
   copy.restart_blocked = std::move(probe.blocker);
   copy.offline = probe.offline;
   if (copy.offline && copy.status != "installing" && copy.status != "ready")

@@ -96,6 +96,9 @@ class BusyFlag {
   LauncherUpdates* updates_;
 };
 
+// The status lock, or UPDATE_STATE_BUSY when it is poisoned.
+Result<runtime::StoreGuard<LauncherUpdateStatus>> lock_update_status(LauncherUpdates& updates);
+
 // Status operations: each takes the status lock for its few writes and does
 // nothing (dropping what it was given) when that lock is poisoned.
 void mark_update_idle(LauncherUpdates& updates);

@@ -13,8 +13,8 @@ OfferedVersion offer_of(const FeedUpdate& update) {
 
 // Whether a check nobody asked for may contact the feed.
 bool automatic_allowed(LauncherUpdates& updates) {
-  auto status = updates.status_record.lock();
-  return status && (*status)->automatic;
+  return updates.status_record.with_lock([](const LauncherUpdateStatus& s) { return s.automatic; })
+      .value_or(false);
 }
 
 }  // namespace
@@ -38,20 +38,19 @@ Status check_and_download_launcher_update(const UpdaterSource& app,
                                           bool allowed) {
   using Recovered = std::optional<StagedUpdate>;
   // The load's own failure is kept apart from an interrupted task.
-  auto recovered = commands::run_blocking<Result<Recovered>>(
+  const auto recovered = TRY(commands::run_blocking<Result<Recovered>>(
       [&app, updates]() -> Result<Result<Recovered>> {
         return Result<Result<Recovered>>(std::in_place, recover_staged_update(app, updates));
       },
-      "Update recovery was interrupted.");
-  if (!recovered) return fail(std::move(recovered.error()));
-  if (*recovered && **recovered) {
-    const auto& staged = ***recovered;
+      "Update recovery was interrupted."));
+  if (recovered && *recovered) {
+    const auto& staged = **recovered;
     mark_update_ready(*updates, offer_of(staged.update), staged.package.size());
     return {};
   }
   // A staged update that failed its re-verification is dropped and replaced
   // by whatever the feed offers now.
-  if (!*recovered) TRY(remove_staged_update_files(updates->folder));
+  if (!recovered) TRY(remove_staged_update_files(updates->folder));
 
   if (!allowed) {
     mark_update_idle(*updates);
@@ -78,14 +77,12 @@ Status check_and_download_launcher_update(const UpdaterSource& app,
   TRY(check_update_package(update));
   mark_update_downloading(*updates, offer_of(update));
 
-  auto downloaded = commands::run_blocking<Status>(
+  return TRY(commands::run_blocking<Status>(
       [&updater, &update, updates, generation]() -> Result<Status> {
         return Result<Status>(std::in_place,
                               download_launcher_update(*updater, update, *updates, generation));
       },
-      "The update download was interrupted.");
-  if (!downloaded) return fail(std::move(downloaded.error()));
-  return *downloaded;
+      "The update download was interrupted."));
 }
 
 }  // namespace launcher_updates

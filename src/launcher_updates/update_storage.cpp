@@ -73,11 +73,10 @@ std::shared_ptr<LauncherUpdates> create_launcher_updates(const std::filesystem::
 
 Status save_launcher_update_options(LauncherUpdates& updates, bool automatic,
                                     platform::FileSystem& fs) {
-  auto status = updates.status_record.lock();
-  if (!status) return fail(std::string(UPDATE_STATE_BUSY));
+  auto status = TRY(lock_update_status(updates));
   const auto text = TRY(options_text(Options{automatic}));
   TRY(write_update_storage_file(updates.folder, "settings.json", text, fs));
-  (*status)->automatic = automatic;
+  status->automatic = automatic;
   updates.settings_generation.fetch_add(1);
   return {};
 }

@@ -280,25 +280,24 @@ class LockTimer {
 
 // Gives the flag and the cache back after an exception in the unlocked part.
 void abandon_pass(const commands::SharedCore& store, PassInputs& inputs) {
-  auto core = store->lock();
-  if (!core) return;
-  (*core)->automatic_progress.scanning = false;
-  (*core)->automatic_progress.save_read_cache = std::move(inputs.cache);
+  (void)store->with_lock([&](runtime::Core& core) {
+    core.automatic_progress.scanning = false;
+    core.automatic_progress.save_read_cache = std::move(inputs.cache);
+  });
 }
 
 }  // namespace
 
 PassOutcome run_progress_check(const commands::SharedCore& store,
                                const ProgressCheckServices& services) {
-  PassInputs inputs;
-  {
-    auto core = store->lock();
-    if (!core) return PassOutcome::library_busy;
+  auto begun = store->with_lock([&](runtime::Core& core) {
     const LockTimer timer(services.lock_time);
-    auto begun = begin_pass(**core);
-    if (!begun) return PassOutcome::already_running;
-    inputs = std::move(*begun);
-  }
+    return begin_pass(core);
+  });
+  if (!begun) return PassOutcome::library_busy;
+  std::optional<PassInputs>& started = *begun;
+  if (!started) return PassOutcome::already_running;
+  PassInputs inputs = std::move(*started);
   const PassEndNotice notice;
   PassResults results;
   try {
@@ -307,12 +306,11 @@ PassOutcome run_progress_check(const commands::SharedCore& store,
     abandon_pass(store, inputs);
     throw;
   }
-  {
-    auto core = store->lock();
-    if (!core) return PassOutcome::ran;  // the flag stays set; the Core refuses all work now
+  const auto stored = store->with_lock([&](runtime::Core& core) {
     const LockTimer timer(services.lock_time);
-    store_results(**core, inputs, results, services);
-  }
+    store_results(core, inputs, results, services);
+  });
+  if (!stored) return PassOutcome::ran;  // the flag stays set; the Core refuses all work now
   run_progress_sync(store);
   return PassOutcome::ran;
 }

@@ -17,8 +17,8 @@ class InFlightMark {
   InFlightMark(const InFlightMark&) = delete;
   InFlightMark& operator=(const InFlightMark&) = delete;
   ~InFlightMark() {
-    auto core = store_->lock();
-    if (core) (*core)->automatic_progress.sync_in_flight = false;
+    (void)store_->with_lock(
+        [](runtime::Core& core) { core.automatic_progress.sync_in_flight = false; });
   }
 
  private:
@@ -79,20 +79,19 @@ ProgressSyncServices default_progress_sync_services() {
 }
 
 void run_progress_sync(const commands::SharedCore& store, const ProgressSyncServices& services) {
-  std::optional<Batch> batch;
-  {
-    auto core = store->lock();
-    if (!core) return;
-    batch = take_batch(**core, services.clock->monotonic_now());
-  }
+  const auto take = [&](runtime::Core& core) {
+    return take_batch(core, services.clock->monotonic_now());
+  };
+  // Busy, or nothing to send now: either way no batch.
+  auto batch = store->with_lock(take).value_or(std::nullopt);
   if (!batch) return;
   const InFlightMark mark(store);
   // Any failure counts alike; its text is not shown (the page sees cloudMessage).
   const bool synced = services.send("progress-sync", batch->body, batch->token).has_value();
-  auto core = store->lock();
-  if (!core) return;
-  record_outcome((*core)->automatic_progress, synced, std::move(batch->keys),
-                 services.clock->monotonic_now());
+  (void)store->with_lock([&](runtime::Core& core) {
+    record_outcome(core.automatic_progress, synced, std::move(batch->keys),
+                   services.clock->monotonic_now());
+  });
 }
 
 }  // namespace progress

@@ -3,6 +3,7 @@
 // user-facing sentence, exactly as the page shows it.
 #include <expected>
 #include <string>
+#include <type_traits>
 
 template <class T>
 using Result = std::expected<T, std::string>;
@@ -12,6 +13,12 @@ using Status = Result<void>;
 inline std::unexpected<std::string> fail(std::string text) {
   return std::unexpected<std::string>(std::move(text));
 }
+
+// Whether T is a Result (a Status among them).
+template <class T>
+struct IsResult : std::false_type {};
+template <class T>
+struct IsResult<Result<T>> : std::true_type {};
 
 template <class T>
 T release_value(Result<T>&& r) {

@@ -7,10 +7,12 @@
 // Background threads keep the store alive through a SharedStore<T>; one that
 // must not keep it alive holds a WeakStore<T>.
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "runtime/result.hpp"
@@ -78,6 +80,12 @@ class LockAttempt {
   bool poisoned_;
 };
 
+// What Store::with_lock gives for work that returns R: R when it is a
+// Result already, a Status for none, otherwise Result<R>.
+template <class R>
+using LockedResult = std::conditional_t<IsResult<R>::value, R,
+                                        std::conditional_t<std::is_void_v<R>, Status, Result<R>>>;
+
 template <class T>
 class Store {
  public:
@@ -96,6 +104,21 @@ class Store {
 
   // The guard, or "Library busy." when poisoned (the lock already released).
   Result<Guard> lock() { return guard_or_busy(acquire()); }
+
+  // Runs `work` on the value under the lock, as a command does after
+  // `TRY(store->lock())`: what `work` gives (its own Status or Result passed
+  // on as it is), or "Library busy." when poisoned, and then `work` never
+  // runs. For the callers that return no Result themselves.
+  template <class Work>
+  LockedResult<std::invoke_result_t<Work&, T&>> with_lock(Work&& work) {
+    auto guard = TRY(lock());
+    if constexpr (std::is_void_v<std::invoke_result_t<Work&, T&>>) {
+      std::invoke(work, *guard);
+      return {};
+    } else {
+      return std::invoke(work, *guard);
+    }
+  }
 
   bool poisoned() {
     std::lock_guard<std::mutex> lock(mutex_);
