@@ -87,9 +87,7 @@ Result<std::string> snapshot(runtime::Store<runtime::Core>& store,
   // here rather than changing them.
   std::string text;
   text.reserve(room_for_next_reply());
-  if (auto written = json::append_text(text, state_document_of(parts), json::Form::compact);
-      !written)
-    return fail(std::move(written.error()));
+  TRY(json::append_text(text, state_document_of(parts), json::Form::compact));
   last_reply_bytes.store(text.size(), std::memory_order_relaxed);
   return text;
 }

@@ -176,9 +176,7 @@ Result<MergeCounts> merge_backup(runtime::Core& core, const Backup& backup,
     ++counts.merged;
   }
   auto merged = merged_preferences(core, backup.preferences);
-  if (auto saved = preferences::save_preferences_document(core.preferences, std::move(merged), now);
-      !saved)
-    return std::unexpected(saved.error());
+  TRY(preferences::save_preferences_document(core.preferences, std::move(merged), now));
   return counts;
 }
 

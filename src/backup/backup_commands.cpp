@@ -56,15 +56,15 @@ Result<std::string> import_backup(commands::Application& app, const commands::Sh
   }
   // Hashing up to 500 executables under the lock would stall every other
   // command; the merge re-checks that each file is still the one hashed.
-  auto checks = commands::run_blocking<std::map<std::string, library::ExecutableCheck>>(
-      [&backup, &existing]() -> Result<std::map<std::string, library::ExecutableCheck>> {
+  using Checks = std::map<std::string, library::ExecutableCheck>;
+  const auto checks = TRY(commands::run_blocking<Checks>(
+      [&backup, &existing]() -> Result<Checks> {
         return library::check_backup_executables(backup, existing);
       },
-      INTERRUPTED);
-  if (!checks) return std::unexpected(checks.error());
+      INTERRUPTED));
 
   auto core = TRY(store->lock());
-  auto counts = TRY(library::merge_backup(*core, backup, *checks, runtime::now_unix_millis()));
+  auto counts = TRY(library::merge_backup(*core, backup, checks, runtime::now_unix_millis()));
   return library::backup_summary(counts);
 }
 

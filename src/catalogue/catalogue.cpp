@@ -15,16 +15,18 @@ Result<std::vector<Game>> read_catalogue(std::string_view text) {
 namespace {
 
 // Parsed on first use; a function-local static is initialised once, safely,
-// whichever thread gets here first.
-const Result<std::vector<Game>>& bundled() {
+// whichever thread gets here first. Handed out by address, so passing it on
+// copies no game.
+Result<const std::vector<Game>*> bundled() {
   static const Result<std::vector<Game>> games = read_catalogue(BUNDLED_CATALOGUE_TEXT);
-  return games;
+  if (!games) return fail(games.error());
+  return &*games;
 }
 
 }  // namespace
 
 Result<std::vector<Game>> load_bundled_catalogue() {
-  return bundled();
+  return *TRY(bundled());
 }
 
 Result<Game> find_catalogue_project(const std::vector<Game>& games, std::string_view game_id) {
@@ -35,9 +37,7 @@ Result<Game> find_catalogue_project(const std::vector<Game>& games, std::string_
 }
 
 Result<Game> find_catalogue_project(std::string_view game_id) {
-  const auto& games = bundled();
-  if (!games) return fail(games.error());
-  return find_catalogue_project(*games, game_id);
+  return find_catalogue_project(*TRY(bundled()), game_id);
 }
 
 bool is_catalogue_project(std::string_view game_id) {

@@ -91,11 +91,9 @@ Result<Core> open_core(std::filesystem::path data_folder, const CoreLoadOptions&
   if (!core || !first_start) return core;
   preferences::PreferencesDocument fresh = core->preferences.document;
   fresh.settings.offline = false;
-  if (auto saved = preferences::save_preferences_document(
-          core->preferences, std::move(fresh), runtime::now_unix_millis(clock_of(options)),
-          registry_of(options));
-      !saved)
-    return fail(std::move(saved.error()));
+  TRY(preferences::save_preferences_document(core->preferences, std::move(fresh),
+                                             runtime::now_unix_millis(clock_of(options)),
+                                             registry_of(options)));
   return core;
 }
 

@@ -81,9 +81,8 @@ Status save_local_document(const std::filesystem::path& target, const T& documen
 template <class T>
 Result<T> load_local_document(const std::filesystem::path& path, std::uint64_t limit,
                               const platform::FileSystem& fs = platform::local_file_system()) {
-  auto bytes = read_document_bytes(path, limit, fs);
-  if (!bytes) return fail(std::move(bytes.error()));
-  auto document = json::read_text<T>(*bytes);
+  const auto bytes = TRY(read_document_bytes(path, limit, fs));
+  auto document = json::read_text<T>(bytes);
   if (!document) return fail(std::string(LOCAL_DATA_UNREADABLE));
   return std::move(*document);
 }

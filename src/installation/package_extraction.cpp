@@ -54,9 +54,9 @@ bool breaks_size_limits(const platform::ZipEntryInfo& entry, std::uint64_t total
          entry.size > entry.compressed_size * MAX_COMPRESSION_RATIO;
 }
 
-Status folder_failure(platform::FolderFailure failure) {
-  if (failure == platform::FolderFailure::linked) return fail(std::string(LINKED_INSTALL_FOLDER));
-  return fail("Could not create a package folder.");
+std::string folder_failure_text(platform::FolderFailure failure) {
+  if (failure == platform::FolderFailure::linked) return std::string(LINKED_INSTALL_FOLDER);
+  return "Could not create a package folder.";
 }
 
 // The folder of the last file written stays open: entries of one folder
@@ -77,7 +77,7 @@ class ParentFolders {
     std::vector<std::string> made;
     auto opened = root_.make_folders(relative, &made);
     for (const auto& path : made) ledger_.note_folder(destination_ / path);
-    if (!opened) return std::unexpected(folder_failure(opened.error()).error());
+    if (!opened) return fail(folder_failure_text(opened.error()));
     last_ = std::move(*opened);
     last_path_ = relative;
     return &*last_;

@@ -9,13 +9,11 @@ namespace launcher_updates {
 
 Status launcher_update_restart_body(commands::Application& app, commands::SharedCore store,
                                     std::shared_ptr<LauncherUpdates> updates) {
-  auto done = commands::run_blocking<Status>(
+  return TRY(commands::run_blocking<Status>(
       [source = updater_source(app), store, updates]() -> Result<Status> {
         return Result<Status>(std::in_place, run_restart_to_update(source, store, *updates));
       },
-      "Restart to update was interrupted.");
-  if (!done) return fail(std::move(done.error()));
-  return *done;
+      "Restart to update was interrupted."));
 }
 
 Status run_restart_to_update(const UpdaterSource& app, const commands::SharedCore& store,

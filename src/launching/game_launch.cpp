@@ -16,6 +16,17 @@ namespace {
 // The code a stopped game's session records, as a forced end reports it.
 constexpr std::int32_t STOPPED_EXIT_CODE = 1;
 
+// Counts the launch. One that cannot be counted is taken back rather than
+// tracking a game whose statistics are already wrong.
+Status count_launch_or_stop(preferences::PreferencesState& preferences, std::string_view game_id,
+                            std::uint64_t started_at, const platform::Clock& clock,
+                            platform::ChildProcess& child) {
+  auto recorded =
+      record_game_launch(preferences, game_id, started_at, runtime::now_unix_millis(clock));
+  if (!recorded && child.terminate(STOPPED_EXIT_CODE)) (void)child.wait();
+  return recorded;
+}
+
 }  // namespace
 
 Status set_launch_arguments(LocalLibrary& library, std::string_view game_id,
@@ -84,16 +95,7 @@ Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view g
   const std::uint32_t pid = (*child)->pid();
   const std::uint64_t started_at = runtime::now_unix_millis(clock);
   const bool counts = !(entry->managed && support && support->mode == "setup");
-  if (counts) {
-    if (auto recorded = record_game_launch(core.preferences, game_id, started_at,
-                                           runtime::now_unix_millis(clock));
-        !recorded) {
-      // The launch could not be counted: take the start back rather than
-      // track a game whose statistics are already wrong.
-      if ((*child)->terminate(STOPPED_EXIT_CODE)) (void)(*child)->wait();
-      return std::unexpected(recorded.error());
-    }
-  }
+  if (counts) TRY(count_launch_or_stop(core.preferences, game_id, started_at, clock, **child));
   TrackedProcess record;
   record.pid = pid;
   record.started_at = started_at;

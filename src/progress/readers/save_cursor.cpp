@@ -63,12 +63,8 @@ Result<std::string> read_save_c_string(SaveCursor& cursor, std::uint64_t limit) 
   const auto* first = cursor.bytes.data() + cursor.position;
   const auto* nul = std::find(first, first + window, std::uint8_t{0});
   if (nul == first + window) return fail("Unterminated save string.");
-  const std::uint64_t start = cursor.position;
   auto text = TRY(decode_save_text(cursor, static_cast<std::uint64_t>(nul - first)));
-  if (auto terminator = take_save_bytes(cursor, 1); !terminator) {
-    cursor.position = start;
-    return fail(std::move(terminator.error()));
-  }
+  TRY(take_save_bytes(cursor, 1));  // the terminator, found inside the bytes above
   return text;
 }
 
