@@ -31,10 +31,13 @@ std::optional<std::string_view> snapshot_text(const Saved& saved, std::string_vi
   return std::string_view(member->get_ref<const std::string&>());
 }
 
+// Run only on an entry whose identity was checked: its snapshot names a kind
+// and a period as texts.
 bool passes_for_own_selection(const json::Value& document) {
-  const json::Value& snapshot = *chart_member(document, "snapshot");
-  return validate_chart_reply(document, chart_member(snapshot, "kind")->get<std::string>(),
-                              chart_member(snapshot, "period")->get<std::string>(), std::nullopt)
+  const json::Value& snapshot = checked_chart_member(document, "snapshot");
+  return validate_chart_reply(document, checked_chart_member(snapshot, "kind").get<std::string>(),
+                              checked_chart_member(snapshot, "period").get<std::string>(),
+                              std::nullopt)
       .has_value();
 }
 

@@ -5,6 +5,7 @@
 #include "config/application_config.hpp"
 #include "platform/url.hpp"
 #include "releases/github_hosts.hpp"
+#include "runtime/invariant.hpp"
 #include "text/date_text.hpp"
 
 namespace charts {
@@ -13,6 +14,12 @@ const json::Value* chart_member(const json::Value& value, std::string_view key) 
   if (!value.is_object()) return nullptr;
   const auto found = value.find(key);
   return found == value.end() ? nullptr : &*found;
+}
+
+const json::Value& checked_chart_member(const json::Value& value, std::string_view key) {
+  const json::Value* member = chart_member(value, key);
+  runtime::verify(member != nullptr, "a checked chart member is missing");
+  return *member;
 }
 
 namespace {
@@ -107,7 +114,7 @@ bool is_sound_document_reply(const json::Value& reply, const json::Value& snapsh
   const json::Value* document = chart_member(reply, "document");
   if (!document || !validate_chart_document(*document, kind, period)) return false;
   const json::Value* snapshot_day = chart_member(snapshot, "day");
-  if (!snapshot_day || *snapshot_day != *chart_member(*document, "day")) return false;
+  if (!snapshot_day || *snapshot_day != checked_chart_member(*document, "day")) return false;
   return is_timestamp(snapshot, "publishedAt");
 }
 
@@ -121,7 +128,7 @@ bool is_sound_comparison(const json::Value& reply, const json::Value& previous,
   if (!previous_day || !day || !(*previous_day < *day)) return false;
   const json::Value* comparison = chart_member(reply, "comparison");
   const json::Value* comparison_day = comparison ? chart_member(*comparison, "day") : nullptr;
-  return comparison_day && *comparison_day == *chart_member(previous, "day");
+  return comparison_day && *comparison_day == checked_chart_member(previous, "day");
 }
 
 }  // namespace

@@ -63,4 +63,8 @@ Status validate_chart_reply(const json::Value& reply, std::string_view kind,
 // The member `key` of `value`, or null when `value` is no object or lacks it.
 const json::Value* chart_member(const json::Value& value, std::string_view key);
 
+// The member `key` of `value` that an earlier check found there; its absence
+// is a broken invariant.
+const json::Value& checked_chart_member(const json::Value& value, std::string_view key);
+
 }  // namespace charts

@@ -10,6 +10,7 @@
 #include "downloads/download_cache.hpp"
 #include "downloads/download_job_validation.hpp"
 #include "platform/fs.hpp"
+#include "runtime/invariant.hpp"
 
 namespace downloads {
 namespace {
@@ -104,7 +105,9 @@ Status control_job(DownloadQueue& queue, std::string_view id, std::string_view a
       : cancel ? !has_status(*found, JobStatus::complete)
                : has_status(*found, JobStatus::paused) || has_status(*found, JobStatus::failed);
   if (applies) {
-    Job& job = *edit_job_by_id(queue.jobs, id);
+    Job* edited = edit_job_by_id(queue.jobs, id);
+    runtime::verify(edited != nullptr, "a job found above is gone");
+    Job& job = *edited;
     if (pause || cancel) {
       set_status(job, pause ? JobStatus::paused : JobStatus::cancelled);
       job.speed = 0;
