@@ -1,8 +1,7 @@
 #include "catalogue/installer_registry.hpp"
 
-#include <stdexcept>
-
 #include "catalogue/embedded_documents.hpp"
+#include "runtime/invariant.hpp"
 
 namespace catalogue {
 
@@ -12,11 +11,11 @@ Result<InstallerRegistry> read_installer_registry(std::string_view text) {
 
 const InstallerRegistry& installer_registry() {
   // Built once, whichever thread asks first; readers that arrive meanwhile
-  // wait for it. A throw leaves it unbuilt, so no partial registry is kept.
+  // wait for it. Start-up builds it before any command runs.
   static const InstallerRegistry registry = [] {
     auto read = read_installer_registry(BUNDLED_INSTALLER_REGISTRY_TEXT);
     if (!read)
-      throw std::logic_error(std::string(INVALID_BUNDLED_INSTALLER_REGISTRY) + ": " + read.error());
+      runtime::fatal(std::string(INVALID_BUNDLED_INSTALLER_REGISTRY) + ": " + read.error());
     return std::move(*read);
   }();
   return registry;

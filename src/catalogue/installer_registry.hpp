@@ -63,8 +63,8 @@ inline constexpr std::string_view INVALID_BUNDLED_INSTALLER_REGISTRY =
 Result<InstallerRegistry> read_installer_registry(std::string_view text);
 
 // The embedded registry, parsed once on first use and then only read. A text
-// that does not read is a fault of the build: it throws std::logic_error
-// with "Invalid bundled installer registry".
+// that does not read is a fault of the build: the program ends with
+// "Invalid bundled installer registry" and the reader's detail.
 const InstallerRegistry& installer_registry();
 
 // The support record of a game, valid for the life of the process, or null

@@ -1,9 +1,8 @@
 #include "releases/release_cache.hpp"
 
-#include <stdexcept>
-
 #include "documents/document_store.hpp"
 #include "releases/reviewed_release_snapshot.hpp"
+#include "runtime/invariant.hpp"
 
 namespace releases {
 
@@ -24,7 +23,7 @@ ReleaseCache load_release_cache(const std::filesystem::path& path, std::string_v
     releases = std::move(document->releases);
 
   auto seed = read_reviewed_release_snapshot(snapshot);
-  if (!seed) throw std::logic_error(seed.error());
+  if (!seed) runtime::fatal(seed.error());
   for (auto& [id, release] : *seed) releases.try_emplace(id, std::move(release));
   return ReleaseCache{path, std::move(releases)};
 }

@@ -51,7 +51,8 @@ Result<ReleaseMap> read_reviewed_release_snapshot(std::string_view text);
 // otherwise it is ignored whole (and left on disk untouched). The snapshot
 // then fills every game id the file lacks: a file's record always wins.
 // Nothing is written. The one fatal case, a snapshot text that does not
-// read, throws std::logic_error with the snapshot's failure text.
+// read (a fault of the build), ends the program with the snapshot's failure
+// text.
 ReleaseCache load_release_cache(const std::filesystem::path& path,
                                 const platform::FileSystem& fs = platform::local_file_system());
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "json/reader.hpp"
@@ -237,15 +236,10 @@ TEST(StoreReleaseInfo, AFailedSaveLeavesMemoryAndDiskUnchanged) {
   }
 }
 
-TEST(LoadReleaseCache, AnUnreadableSnapshotStopsStartUp) {
+TEST(LoadReleaseCacheDeathTest, AnUnreadableSnapshotStopsStartUp) {
   Cache f;
-  try {
-    releases::load_release_cache(f / FILE_NAME, R"({"zelda64":{"gameId":"zelda64"}})");
-    FAIL() << "no error";
-  } catch (const std::logic_error& e) {
-    EXPECT_TRUE(std::string(e.what()).starts_with("Invalid reviewed release snapshot: "))
-        << e.what();
-  }
+  EXPECT_DEATH(releases::load_release_cache(f / FILE_NAME, R"({"zelda64":{"gameId":"zelda64"}})"),
+               "Invalid reviewed release snapshot: ");
 }
 
 }  // namespace
