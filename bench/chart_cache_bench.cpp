@@ -1,8 +1,8 @@
 // Loading a full chart cache: a 4,000,000-byte `public-charts-v1.json` with
 // 12 entries, read, parsed strictly, 12 hashes recomputed and every entry
 // validated, beside `jq empty FILE` and nlohmann's plain parse of the same
-// file (read included) in the same run. The budget of a load is 50 ms.
-#include <benchmark/benchmark.h>
+// file (read included), interleaved; every side reads the file warm from
+// the page cache. The budget of a load is 50 ms.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,8 +13,8 @@
 #include <string>
 
 #include "charts/chart_cache_file.hpp"
+#include "comparison.hpp"
 #include "json/key_order.hpp"
-#include "ratio_reporter.hpp"
 #include "support/chart_documents.hpp"
 
 namespace {
@@ -56,56 +56,38 @@ const std::filesystem::path& cache_file() {
   return file;
 }
 
-void BM_LoadChartCache(benchmark::State& state) {
-  const auto& file = cache_file();
-  for (auto _ : state) {
-    auto cache = charts::load_chart_cache(file);
-    if (cache.documents.size() != charts::MAX_CACHED_CHARTS) state.SkipWithError("entries dropped");
-    benchmark::DoNotOptimize(cache);
-  }
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(file)));
-}
-BENCHMARK(BM_LoadChartCache)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+using bench_support::require;
+using bench_support::seconds_of;
 
-void BM_JqEmpty(benchmark::State& state) {
-  if (std::system("command -v jq >/dev/null 2>&1") != 0) {
-    state.SkipWithError("jq is not installed");
-    return;
-  }
-  const std::string command = "jq empty '" + cache_file().string() + "'";
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("jq failed");
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(cache_file())));
+double load_ours() {
+  return seconds_of([] {
+    auto cache = charts::load_chart_cache(cache_file());
+    require(cache.documents.size() == charts::MAX_CACHED_CHARTS, "entries dropped");
+  });
 }
-BENCHMARK(BM_JqEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-
-void BM_NlohmannParse(benchmark::State& state) {
-  const auto& file = cache_file();
-  for (auto _ : state) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto value = nlohmann::json::parse(text);
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(file)));
-}
-BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("BM_LoadChartCache", "BM_JqEmpty", "none; the load's budget is 50 ms");
-  reporter.print_ratio("BM_LoadChartCache", "BM_NlohmannParse", "none; the load's budget is 50 ms");
-  const double load_ms = reporter.find("BM_LoadChartCache");
-  if (load_ms > 0) std::printf("load_chart_cache: %.1f ms (budget 50 ms)\n", load_ms);
+int main() {
+  const int status = bench_support::run_guarded("chart cache bench", [] {
+    require(bench_support::shell("command -v jq >/dev/null 2>&1"), "jq is not installed");
+    const std::string jq = "jq empty '" + cache_file().string() + "'";
+    bench_support::compare(
+        {"chart cache load (4,000,000 bytes) vs jq empty",
+         bench_support::Bound::ours_at_most_ms(50)},
+        load_ours,
+        [&] { return seconds_of([&] { require(bench_support::shell(jq), "jq failed"); }); });
+    bench_support::compare({"chart cache load (4,000,000 bytes) vs read + nlohmann parse",
+                            bench_support::Bound::none()},
+                           load_ours, [] {
+                             return seconds_of([] {
+                               std::ifstream in(cache_file(), std::ios::binary);
+                               const std::string text((std::istreambuf_iterator<char>(in)),
+                                                      std::istreambuf_iterator<char>());
+                               require(!nlohmann::json::parse(text).empty(), "parse failed");
+                             });
+                           });
+  });
   std::filesystem::remove_all(bench_dir());
-  benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -1,7 +1,7 @@
-// Cover import of a 4000 × 4000 JPEG (read, decode, fit into 1280 × 720,
-// encode PNG) beside ImageMagick's `convert -resize 1280x720` of the same
-// file to PNG. The second is skipped where ImageMagick is not installed.
-#include <benchmark/benchmark.h>
+// Cover import of a 4000 × 4000 JPEG (2000 × 2000 in a quick run: read,
+// decode, fit into 1280 × 720, encode PNG) against ImageMagick's
+// `-resize 1280x720` of the same file to PNG, interleaved. Both read the
+// file warm from the page cache and write nothing they flush.
 #include <turbojpeg.h>
 #include <unistd.h>
 
@@ -11,16 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "comparison.hpp"
 #include "covers/covers.hpp"
 
 namespace {
+
+const int SIDE = bench_support::sized(4000, 2000);
 
 std::filesystem::path bench_jpeg() {
   static const std::filesystem::path file = [] {
     auto dir = std::filesystem::temp_directory_path() /
                ("dorvo-cover-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const int side = 4000;
+    const int side = SIDE;
     std::vector<unsigned char> rgb(std::size_t(side) * side * 3);
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x) {
@@ -42,31 +45,42 @@ std::filesystem::path bench_jpeg() {
   return file;
 }
 
-void BM_CoverImport(benchmark::State& state) {
-  const auto file = bench_jpeg();
-  for (auto _ : state) {
-    auto png = library::prepare_cover_png(file);
-    if (!png) state.SkipWithError(png.error().c_str());
-    benchmark::DoNotOptimize(png);
+// ImageMagick's own command: `magick` (7) or `convert` (6), each checked to
+// be ImageMagick, since a `convert` earlier on the PATH may be another
+// program. Empty when none is.
+std::string image_magick() {
+  for (const char* name : {"magick", "convert-im6.q16", "convert"}) {
+    const std::string check =
+        std::string(name) + " -version 2>/dev/null | grep -q '^Version: ImageMagick'";
+    if (bench_support::shell(check)) return name;
   }
+  return {};
 }
-BENCHMARK(BM_CoverImport)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ImageMagickResize(benchmark::State& state) {
-  if (std::system("command -v convert >/dev/null 2>&1") != 0) {
-    state.SkipWithError("ImageMagick's convert is not installed");
-    return;
-  }
-  const auto file = bench_jpeg();
-  const auto out = file.parent_path() / "magick.png";
-  const std::string command =
-      "convert '" + file.string() + "' -resize 1280x720 '" + out.string() + "'";
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("convert failed");
-  }
-}
-BENCHMARK(BM_ImageMagickResize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+  return bench_support::run_guarded("cover bench", [] {
+    const auto file = bench_jpeg();
+    const std::string tool = image_magick();
+    bench_support::require(!tool.empty(),
+                           "ImageMagick is not installed (scripts/install-deps bench installs it)");
+    const std::string command = tool + " '" + file.string() + "' -resize 1280x720 '" +
+                                (file.parent_path() / "magick.png").string() + "'";
+    bench_support::compare(
+        {"cover import of a " + std::to_string(SIDE) + " x " + std::to_string(SIDE) +
+             " JPEG vs ImageMagick resize to PNG",
+         bench_support::Bound::none()},
+        [&] {
+          return bench_support::seconds_of([&] {
+            auto png = library::prepare_cover_png(file);
+            bench_support::require(bool(png), png ? "" : png.error());
+          });
+        },
+        [&] {
+          return bench_support::seconds_of(
+              [&] { bench_support::require(bench_support::shell(command), "ImageMagick failed"); });
+        });
+    std::filesystem::remove_all(file.parent_path());
+  });
+}

@@ -5,7 +5,8 @@
 // shared libraries count once across the tree. Alongside: WebKit's own
 // MiniBrowser from Debian showing the same page file, and showing a blank
 // page (what WebKit itself holds on this machine), measured the same way in
-// the same run.
+// the same run. Each comparison alternates ours and MiniBrowser, five pairs,
+// and its ratio is the median of the pairs' ratios.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -24,6 +25,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "comparison.hpp"
 
 extern char** environ;
 
@@ -201,34 +204,39 @@ int main(int, char** argv) {
 #ifdef DORVO_BENCH_ENV
   env.push_back(DORVO_BENCH_ENV);
 #endif
-  const Measure ours =
-      measure({launcher.string()}, env, display, [&](pid_t) { return fs::exists(shot); });
-
+  const auto web_process_runs = [](pid_t pid) { return tree_has(pid, "WebKitWebProces"); };
+  const auto ours = [&] {
+    fs::remove(shot);
+    const Measure m =
+        measure({launcher.string()}, env, display, [&](pid_t) { return fs::exists(shot); });
+    bench_support::require(m.drawn, "the launcher's window was not drawn");
+    return m.pss_mib;
+  };
   // MiniBrowser gives no sign of a drawn page: its web process running
   // stands for it.
-  const auto web_process_runs = [](pid_t pid) { return tree_has(pid, "WebKitWebProces"); };
-  std::optional<Measure> mini, blank;
-  if (fs::exists(MINI_BROWSER) && fs::exists(page)) {
-    mini = measure({MINI_BROWSER, "file://" + page.string()}, base_environment(root), display,
-                   web_process_runs);
-    blank =
-        measure({MINI_BROWSER, "about:blank"}, base_environment(root), display, web_process_runs);
-  }
+  const auto mini_browser = [&](const std::string& url) {
+    return [&, url] {
+      return measure({MINI_BROWSER, url}, base_environment(root), display, web_process_runs)
+          .pss_mib;
+    };
+  };
+  const int status = bench_support::run_guarded("desktop memory bench", [&] {
+    bench_support::require(fs::exists(MINI_BROWSER) && fs::exists(page),
+                           "needs WebKit's MiniBrowser and the built page");
+    bench_support::Comparison same{"desktop process tree Pss vs MiniBrowser on the same page",
+                                   bench_support::Bound::none()};
+    same.unit = "MiB";
+    same.warm_up = false;
+    bench_support::compare(same, ours, mini_browser("file://" + page.string()));
+    bench_support::Comparison blank = same;
+    blank.what = "desktop process tree Pss vs MiniBrowser on a blank page";
+    bench_support::compare(blank, ours, mini_browser("about:blank"));
+  });
 
   stop(xvfb);
   std::error_code ignored;
   fs::remove_all(root, ignored);
 
-  std::printf("desktop process tree, Pss 5 s after start (window %s): %.1f MiB in %zu processes\n",
-              ours.drawn ? "drawn" : "NOT drawn", ours.pss_mib, ours.processes);
-  if (mini) {
-    std::printf("MiniBrowser on the same page, same display:           %.1f MiB in %zu processes\n",
-                mini->pss_mib, mini->processes);
-    std::printf("ratio: %.2fx\n", ours.pss_mib / mini->pss_mib);
-    std::printf("MiniBrowser on a blank page, same display:            %.1f MiB in %zu processes\n",
-                blank->pss_mib, blank->processes);
-    std::printf("ratio to the blank page: %.2fx\n", ours.pss_mib / blank->pss_mib);
-  }
   (void)argv;
-  return ours.drawn ? 0 : 1;
+  return status;
 }

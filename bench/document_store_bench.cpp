@@ -1,17 +1,26 @@
-// Writing and reading a 64 MiB document through the local document store,
-// beside `cp` + `sync` of the same bytes (the floor set by the disk).
-#include <benchmark/benchmark.h>
+// A document through the local document store at 64 MiB (4 MiB in a quick
+// run), each figure against its peer, interleaved:
+// - save + load against `cp` of the same text + fsync of the copy + reading
+//   it back. Ours flushes the temporary file's data (fsync), moves it over
+//   the target and flushes the folder (fsync of the folder); the peer
+//   flushes the copy's data alone. Neither flushes anything else;
+// - the load (read + strict parse into the records) against reading the
+//   same file and nlohmann's parse into its own tree;
+// - the encode and the decode alone beside the value-tree forms they
+//   replaced, to show where the store's time goes (not bounded).
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "comparison.hpp"
 #include "documents/document_store.hpp"
-#include "ratio_reporter.hpp"
 
 namespace {
 
@@ -46,13 +55,19 @@ struct json::Record<BigDocument> {
 
 namespace {
 
-constexpr std::uint64_t TARGET_BYTES = 64ull << 20;
+namespace fs = std::filesystem;
+using bench_support::Bound;
+using bench_support::compare;
+using bench_support::require;
+using bench_support::seconds_of;
 
-std::filesystem::path bench_folder() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() /
-             ("dorvo-store-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
+const std::uint64_t TARGET_BYTES = bench_support::sized(64ull << 20, 4ull << 20);
+constexpr std::uint64_t LOAD_LIMIT = 256ull << 20;
+
+fs::path bench_folder() {
+  static const fs::path dir = [] {
+    auto d = fs::temp_directory_path() / ("dorvo-store-bench-" + std::to_string(::getpid()));
+    fs::create_directories(d);
     return d;
   }();
   return dir;
@@ -73,139 +88,111 @@ const BigDocument& big_document() {
   return doc;
 }
 
-void BM_StoreSaveThenLoad(benchmark::State& state) {
-  const auto target = bench_folder() / "big-v1.json";
-  const auto& doc = big_document();
-  std::uint64_t size = 0;
-  using Clock = std::chrono::steady_clock;
-  Clock::duration saving{}, loading{};
-  // One round first, untimed, as for cp + sync: the first load of a process
-  // grows its heap and maps its first huge pages, a cost of the process's
-  // start (every new page faults, expensively on a virtual machine) that no
-  // later round pays.
-  if (!runtime::save_local_document(target, doc) ||
-      !runtime::load_local_document<BigDocument>(target, 256ull << 20))
-    state.SkipWithError("warm-up failed");
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    if (!runtime::save_local_document(target, doc)) state.SkipWithError("save failed");
-    const auto saved = Clock::now();
-    auto back = runtime::load_local_document<BigDocument>(target, 256ull << 20);
-    if (!back) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(back);
-    loading += Clock::now() - saved;
-    saving += saved - start;
-    size = std::filesystem::file_size(target);
-  }
-  state.counters["MiB"] = static_cast<double>(size) / (1 << 20);
-  // Where each iteration's time went: the save (through the flushes) and the load.
-  const auto per_iteration_ms = [&](Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count() /
-           static_cast<double>(state.iterations());
-  };
-  state.counters["save_ms"] = per_iteration_ms(saving);
-  state.counters["load_ms"] = per_iteration_ms(loading);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+const std::string& big_text() {
+  static const std::string text = *json::write_text(big_document(), json::Form::pretty);
+  return text;
 }
 
-void BM_CpAndSync(benchmark::State& state) {
+std::string read_whole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void fsync_file(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  require(fd >= 0 && ::fsync(fd) == 0, "fsync of " + path.string() + " failed");
+  ::close(fd);
+}
+
+std::string size_text() {
+  return std::to_string(TARGET_BYTES >> 20) + " MiB";
+}
+
+void save_and_load() {
+  const auto target = bench_folder() / "big-v1.json";
   const auto source = bench_folder() / "source.json";
   const auto copy = bench_folder() / "copy.json";
-  {
-    auto text = json::write_text(big_document(), json::Form::pretty);
-    std::ofstream(source, std::ios::binary) << *text;
-  }
-  const std::string command = "cp '" + source.string() + "' '" + copy.string() + "' && sync";
-  const auto size = std::filesystem::file_size(source);
-  if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");  // the untimed round
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
-  }
-  state.counters["MiB"] = static_cast<double>(size) / (1 << 20);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  std::ofstream(source, std::ios::binary) << big_text();
+  const std::string cp = "cp '" + source.string() + "' '" + copy.string() + "'";
+  compare(
+      {size_text() + " save + load vs cp + fsync + read back", Bound::ratio_at_most(2.5)},
+      [&] {
+        return seconds_of([&] {
+          require(bool(runtime::save_local_document(target, big_document())), "save failed");
+          auto back = runtime::load_local_document<BigDocument>(target, LOAD_LIMIT);
+          require(back && back->items.size() == big_document().items.size(), "load failed");
+        });
+      },
+      [&] {
+        fs::remove(copy);
+        return seconds_of([&] {
+          require(bench_support::shell(cp), "cp failed");
+          fsync_file(copy);
+          require(read_whole(copy).size() == big_text().size(), "read back failed");
+        });
+      });
 }
 
-// The two conversions alone, to show where the store's time goes.
-void BM_EncodeOnly(benchmark::State& state) {
-  for (auto _ : state) {
-    auto text = json::write_text(big_document(), json::Form::pretty);
-    benchmark::DoNotOptimize(text);
-  }
-}
-
-// The same text through the value tree (json::write of json::to_value), the
-// form every save took before records wrote their text directly.
-void BM_EncodeThroughTree(benchmark::State& state) {
-  for (auto _ : state) {
-    auto text = json::write(json::to_value(big_document()), json::Form::pretty);
-    benchmark::DoNotOptimize(text);
-  }
-}
-
-void BM_DecodeOnly(benchmark::State& state) {
-  const std::string text = *json::write_text(big_document(), json::Form::pretty);
-  for (auto _ : state) {
-    auto doc = json::read_text<BigDocument>(text);
-    if (!doc || doc->items.size() != big_document().items.size())
-      state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(doc);
-  }
-}
-
-// The same text into the value tree and then the records: the way every
-// load went before records were read straight from the text.
-void BM_DecodeThroughTree(benchmark::State& state) {
-  const std::string text = *json::write_text(big_document(), json::Form::pretty);
-  for (auto _ : state) {
-    auto tree = json::parse(text);
-    auto doc = json::from_value<BigDocument>(*tree);
-    benchmark::DoNotOptimize(doc);
-  }
-}
-
-// A load from the file: the store's read and the records.
-void BM_LoadOnly(benchmark::State& state) {
+void load() {
   const auto target = bench_folder() / "load-v1.json";
-  if (!runtime::save_local_document(target, big_document())) state.SkipWithError("save failed");
-  for (auto _ : state) {
-    auto back = runtime::load_local_document<BigDocument>(target, 256ull << 20);
-    if (!back) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(back);
-  }
+  require(bool(runtime::save_local_document(target, big_document())), "save failed");
+  compare(
+      {size_text() + " load vs read + nlohmann parse", Bound::ratio_at_most(1.5)},
+      [&] {
+        return seconds_of([&] {
+          auto back = runtime::load_local_document<BigDocument>(target, LOAD_LIMIT);
+          require(bool(back), "load failed");
+        });
+      },
+      [&] {
+        return seconds_of([&] {
+          auto tree = nlohmann::json::parse(read_whole(target));
+          require(!tree.empty(), "parse failed");
+        });
+      });
 }
 
-// The standard library alongside: nlohmann's parse of the same text into
-// its own tree (freed each time, as a load would).
-void BM_NlohmannParse(benchmark::State& state) {
-  const std::string text = *json::write_text(big_document(), json::Form::pretty);
-  for (auto _ : state) {
-    auto tree = nlohmann::json::parse(text);
-    benchmark::DoNotOptimize(tree);
-  }
+// The two conversions alone, beside the value-tree forms every save and
+// load took before records wrote and read their text directly.
+void conversions() {
+  compare(
+      {size_text() + " encode vs encode through the value tree", Bound::none()},
+      [] {
+        return seconds_of([] {
+          require(bool(json::write_text(big_document(), json::Form::pretty)), "encode failed");
+        });
+      },
+      [] {
+        return seconds_of([] {
+          require(bool(json::write(json::to_value(big_document()), json::Form::pretty)),
+                  "encode failed");
+        });
+      });
+  compare(
+      {size_text() + " decode vs decode through the value tree", Bound::none()},
+      [] {
+        return seconds_of([] {
+          auto doc = json::read_text<BigDocument>(big_text());
+          require(doc && doc->items.size() == big_document().items.size(), "read failed");
+        });
+      },
+      [] {
+        return seconds_of([] {
+          auto tree = json::parse(big_text());
+          require(tree && bool(json::from_value<BigDocument>(*tree)), "read failed");
+        });
+      });
 }
-
-BENCHMARK(BM_StoreSaveThenLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_CpAndSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EncodeThroughTree)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DecodeThroughTree)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("BM_StoreSaveThenLoad", "BM_CpAndSync", "<= 2.5x");
-  reporter.print_ratio("BM_LoadOnly", "BM_NlohmannParse", "<= 1.5x");
-  reporter.print_ratio("BM_DecodeOnly", "BM_NlohmannParse", "none; the text alone");
-  reporter.print_ratio("BM_DecodeOnly", "BM_DecodeThroughTree", "none; the tree it replaced");
-  benchmark::Shutdown();
+int main() {
+  const int status = bench_support::run_guarded("document store bench", [] {
+    save_and_load();
+    load();
+    conversions();
+  });
   std::error_code ignored;
-  std::filesystem::remove_all(bench_folder(), ignored);
-  return 0;
+  fs::remove_all(bench_folder(), ignored);
+  return status;
 }

@@ -1,10 +1,13 @@
-// The download worker against the tests' TLS fake, each figure beside its
-// comparison from the same run:
-// - 1 GiB at full speed against `curl -o` from the same server, each file
-//   flushed to the disk once (curl's by `sync FILE`); the worker's own
-//   SHA-256 pass over the file is timed apart and taken out;
-// - the 1,024 KiB/s limit held over 10 s;
-// - `snapshot` latency (p99) while a full-speed download runs, against idle.
+// The download worker against the tests' TLS fake, each figure against its
+// peer, interleaved:
+// - 1 GiB (64 MiB in a quick run) at full speed against `curl -o` from the
+//   same server. Each side flushes its file once: the worker with its
+//   fsync before the rename, curl's file with an fsync by `sync FILE`. The
+//   worker's own SHA-256 pass over the file is timed apart and taken out;
+// - `snapshot` latency (p99 of 500 calls) while a full-speed download runs,
+//   against the same calls idle;
+// - the 1,024 KiB/s limit held over 10 s (3 s in a quick run), a figure
+//   without a peer.
 #include <openssl/evp.h>
 #include <sys/wait.h>
 
@@ -19,11 +22,12 @@
 #include <vector>
 
 #include "app/snapshot.hpp"
+#include "comparison.hpp"
+#include "core/core.hpp"
 #include "downloads/download_queue.hpp"
 #include "downloads/download_worker.hpp"
 #include "library/executable_inspection.hpp"
 #include "releases/release_client.hpp"
-#include "core/core.hpp"
 #include "support/download_fixtures.hpp"
 #include "support/fake_server.hpp"
 #include "support/launch_fixtures.hpp"
@@ -110,61 +114,58 @@ struct Bench {
   }
 };
 
-void run(const std::string& command) {
-  const int status = std::system(command.c_str());
-  if (status != 0) throw std::runtime_error("failed: " + command);
-}
+using bench_support::require;
+
+const std::uint64_t FULL_SPEED_BYTES = bench_support::sized(GIB, GIB / 16);
 
 void full_speed() {
-  Bench bench(GIB, true);
+  Bench bench(FULL_SPEED_BYTES, true);
   const std::string curl_file = (bench.scratch / "curl.part").string();
-  const std::string curl = "curl -s --fail -o " + curl_file + " --cacert " +
-                           test_support::test_ca().ca_cert.string() + " --connect-to github.com:443:127.0.0.1:" +
-                           std::to_string(bench.server.port()) + " https://github.com" + bench.path +
-                           " && sync " + curl_file;
-  // Alternate the two so that neither gets the warmer machine.
-  std::vector<double> ours, theirs, hashing;
-  for (int round = 0; round < 3; ++round) {
-    auto start = Clock::now();
-    run(curl);
-    theirs.push_back(seconds_since(start));
-    fs::remove(curl_file);
-
-    fs::remove(bench.part());
-    start = Clock::now();
-    auto result = downloads::run_download_job(bench.store, bench.job, bench.services());
-    const double total = seconds_since(start);
-    if (!result) throw std::runtime_error(result.error());
-    start = Clock::now();
-    (void)library::hash_file_sha256(bench.part());
-    hashing.push_back(seconds_since(start));
-    ours.push_back(total - hashing.back());
-  }
-  const double best_ours = *std::min_element(ours.begin(), ours.end());
-  const double best_theirs = *std::min_element(theirs.begin(), theirs.end());
-  std::printf("1 GiB download: worker %.2f s (%.0f MiB/s; its SHA-256 pass %.2f s apart), "
-              "curl -o + sync %.2f s (%.0f MiB/s): %.1f %% of curl's throughput\n",
-              best_ours, 1024 / best_ours, *std::min_element(hashing.begin(), hashing.end()),
-              best_theirs, 1024 / best_theirs, 100 * best_theirs / best_ours);
+  const std::string curl =
+      "curl -s --fail -o " + curl_file + " --cacert " + test_support::test_ca().ca_cert.string() +
+      " --connect-to github.com:443:127.0.0.1:" + std::to_string(bench.server.port()) +
+      " https://github.com" + bench.path + " && sync " + curl_file;
+  bench_support::compare(
+      {std::to_string(FULL_SPEED_BYTES >> 20) + " MiB download vs curl -o + fsync",
+       bench_support::Bound::none()},
+      [&] {
+        fs::remove(bench.part());
+        const auto start = Clock::now();
+        auto result = downloads::run_download_job(bench.store, bench.job, bench.services());
+        const double total = seconds_since(start);
+        require(bool(result), result ? "" : result.error());
+        // The worker's own check of the digest, taken out.
+        return total -
+               bench_support::seconds_of([&] { (void)library::hash_file_sha256(bench.part()); });
+      },
+      [&] {
+        fs::remove(curl_file);
+        return bench_support::seconds_of(
+            [&] { require(bench_support::shell(curl), "curl failed"); });
+      });
 }
 
 void limited() {
   Bench bench(GIB, false);
   bench.set_limit(1024);
-  std::thread worker([&] { (void)downloads::run_download_job(bench.store, bench.job, bench.services()); });
+  std::thread worker(
+      [&] { (void)downloads::run_download_job(bench.store, bench.job, bench.services()); });
   // The window opens with the first bytes: measure from there.
   while (!fs::exists(bench.part()) || fs::file_size(bench.part()) == 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const auto start = Clock::now();
   const auto first = fs::file_size(bench.part());
-  std::this_thread::sleep_for(std::chrono::seconds(10));
+  std::this_thread::sleep_for(std::chrono::seconds(bench_support::sized(10, 3)));
   const auto bytes = fs::file_size(bench.part()) - first;
   const double elapsed = seconds_since(start);
   bench.pause();
   worker.join();
   const double rate = static_cast<double>(bytes) / 1024 / elapsed;
-  std::printf("limit 1,024 KiB/s over %.1f s: %.1f KiB/s (%+.2f %%)\n", elapsed, rate,
-              100 * (rate - 1024) / 1024);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f KiB/s (%+.2f %%)", rate, 100 * (rate - 1024) / 1024);
+  bench_support::report_figure(
+      "1,024 KiB/s limit over " + std::to_string(int(elapsed + 0.5)) + " s", text, "none",
+      std::nullopt);
 }
 
 double p99(std::vector<double> samples) {
@@ -172,45 +173,43 @@ double p99(std::vector<double> samples) {
   return samples[samples.size() * 99 / 100];
 }
 
-std::vector<double> snapshot_samples(Bench& bench, int count) {
+// The p99 of `count` snapshot calls, in seconds.
+double snapshot_p99(Bench& bench, int count) {
   std::vector<double> out;
   for (int i = 0; i < count; ++i) {
     const auto start = Clock::now();
     auto text = app::snapshot(*bench.store, false);
-    if (!text) throw std::runtime_error(text.error());
-    out.push_back(seconds_since(start) * 1e6);
+    require(bool(text), text ? "" : text.error());
+    out.push_back(seconds_since(start));
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  return out;
+  return p99(out);
 }
 
 void snapshot_during_download() {
-  Bench bench(GIB, false);
-  const double idle = p99(snapshot_samples(bench, 3000));
-  std::atomic<bool> done = false;
-  std::thread worker([&] {
-    (void)downloads::run_download_job(bench.store, bench.job, bench.services());
-    done = true;
-  });
-  while (!fs::exists(bench.part())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const double busy = p99(snapshot_samples(bench, 3000));
-  const bool finished_early = done;
-  bench.pause();
-  worker.join();
-  std::printf("snapshot p99: idle %.0f us, during a full-speed download %.0f us: %.2f x idle%s\n",
-              idle, busy, busy / idle, finished_early ? " (the download ended before the samples did)" : "");
+  constexpr int CALLS = 500;
+  Bench idle(GIB, false);
+  bench_support::compare(
+      {"snapshot p99 during a full-speed download vs idle", bench_support::Bound::none()},
+      [] {
+        Bench bench(GIB, false);
+        std::thread worker(
+            [&] { (void)downloads::run_download_job(bench.store, bench.job, bench.services()); });
+        while (!fs::exists(bench.part())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const double busy = snapshot_p99(bench, CALLS);
+        bench.pause();
+        worker.join();
+        return busy;
+      },
+      [&] { return snapshot_p99(idle, CALLS); });
 }
 
 }  // namespace
 
 int main() {
-  try {
+  return bench_support::run_guarded("download bench", [] {
     full_speed();
-    limited();
     snapshot_during_download();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "download bench: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    limited();
+  });
 }

@@ -1,9 +1,10 @@
-// The canonical writer beside nlohmann's own dump() on the same value.
-#include <benchmark/benchmark.h>
+// The canonical writer and the strict reader against nlohmann's own dump()
+// and parse() on the same 8 MiB value, interleaved, all in memory.
 #include <malloc.h>
 
 #include <string>
 
+#include "comparison.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 
@@ -40,64 +41,6 @@ const json::Value& sample() {
   return value;
 }
 
-void BM_OurWriterCompact(benchmark::State& state) {
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    auto out = json::write(sample(), json::Form::compact);
-    bytes = out->size();
-    benchmark::DoNotOptimize(out);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-
-void BM_NlohmannDumpCompact(benchmark::State& state) {
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    auto out = sample().dump();
-    bytes = out.size();
-    benchmark::DoNotOptimize(out);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-
-void BM_OurWriterPretty(benchmark::State& state) {
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    auto out = json::write(sample(), json::Form::pretty);
-    bytes = out->size();
-    benchmark::DoNotOptimize(out);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-
-void BM_NlohmannDumpPretty(benchmark::State& state) {
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    auto out = sample().dump(2);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-
-void BM_OurReader(benchmark::State& state) {
-  const std::string text = *json::write(sample(), json::Form::pretty);
-  for (auto _ : state) {
-    auto v = json::parse(text);
-    benchmark::DoNotOptimize(v);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-
-void BM_NlohmannParse(benchmark::State& state) {
-  const std::string text = *json::write(sample(), json::Form::pretty);
-  for (auto _ : state) {
-    auto v = json::Value::parse(text);
-    benchmark::DoNotOptimize(v);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-
 // Built before any timing starts, and written once by each writer: the first
 // large buffers freed raise glibc's mmap threshold, after which both writers
 // grow their text in reused memory. Without this the first benchmark alone
@@ -111,13 +54,33 @@ const bool sample_ready = [] {
   return ours && !theirs.empty();
 }();
 
-BENCHMARK(BM_OurWriterCompact)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NlohmannDumpCompact)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OurWriterPretty)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NlohmannDumpPretty)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OurReader)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
+using bench_support::require;
+using bench_support::seconds_of;
+
+template <class Ours, class Peer>
+void compare(const std::string& what, Ours&& ours, Peer&& peer) {
+  bench_support::compare(
+      {what, bench_support::Bound::none()}, [&] { return seconds_of(ours); },
+      [&] { return seconds_of(peer); });
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+  return bench_support::run_guarded("json writer bench", [] {
+    require(sample_ready, "the sample could not be written");
+    const std::string text = *json::write(sample(), json::Form::pretty);
+    compare(
+        "writer, compact vs nlohmann dump()",
+        [] { require(bool(json::write(sample(), json::Form::compact)), "write failed"); },
+        [] { require(!sample().dump().empty(), "dump failed"); });
+    compare(
+        "writer, pretty vs nlohmann dump(2)",
+        [] { require(bool(json::write(sample(), json::Form::pretty)), "write failed"); },
+        [] { require(!sample().dump(2).empty(), "dump failed"); });
+    compare(
+        "strict reader vs nlohmann parse",
+        [&] { require(bool(json::parse(text)), "parse failed"); },
+        [&] { require(!json::Value::parse(text).empty(), "parse failed"); });
+  });
+}

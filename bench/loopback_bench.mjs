@@ -6,7 +6,12 @@
 //   - ten kept-alive clients polling every 1.5 s for 20 s (p50, p99);
 //   - back-to-back small requests on one connection;
 //   - Chromium's first contentful paint of the page.
-// Each line prints the two figures and their ratio with the bound it must meet.
+// Each comparison runs ours and the peer alternately (one untimed round of
+// each first, then at least five pairs, more while the rounds are short) and
+// prints min / median / max of both sides and of the per-pair ratio, the
+// bound judged on the median ratio, and one summary line
+// (RATIO<TAB>what<TAB>ours<TAB>peer<TAB>ratio<TAB>bound<TAB>met) for the
+// table scripts/run-bench prints. Nothing is flushed on either side.
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtemp, readdir, rm, writeFile, cp } from "node:fs/promises";
 import http from "node:http";
@@ -17,25 +22,57 @@ import { buildDir, launchBrowser, startLauncher } from "../tests/e2e/harness.mjs
 
 const BROWSER_ACCEPT = "gzip, deflate, br, zstd";
 const POLL_MS = 1500;
-const POLL_FOR_MS = Number(process.env.DORVO_BENCH_POLL_MS ?? 20000);
 const POLLERS = 10;
 
-let failed = 0;
-function compare(label, ours, theirs, bound, unit = "ms") {
-  const ratio = ours / theirs;
-  const ok = ratio <= bound;
-  if (!ok) failed += 1;
-  console.log(
-    `${label.padEnd(58)} ${ours.toFixed(2).padStart(9)} ${unit} vs ${theirs.toFixed(2).padStart(9)} ${unit}` +
-      `  ratio ${ratio.toFixed(2)} (bound ${bound})${ok ? "" : "  OVER"}`,
-  );
-}
+const QUICK = Boolean(process.env.BENCH_QUICK) && process.env.BENCH_QUICK !== "0";
+const POLL_ROUND_MS = Number(process.env.DORVO_BENCH_POLL_MS ?? (QUICK ? 3000 : 6000));
 
 function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 }
-const median = (values) => percentile(values, 50);
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+let failed = 0;
+// `ours` and `peer` each run one round and resolve with its milliseconds.
+async function compare(what, ours, peer, bound, { minPairs = 5, minMs = 2000, maxPairs = 300 } = {}) {
+  console.log(`-- ${what}`);
+  await ours();
+  await peer();
+  const a = [];
+  const b = [];
+  const ratios = [];
+  let total = 0;
+  while (ratios.length < minPairs || (total < minMs && ratios.length < maxPairs)) {
+    const x = await ours();
+    const y = await peer();
+    a.push(x);
+    b.push(y);
+    ratios.push(x / y);
+    total += x + y;
+  }
+  const row = (side, values, unit = " ms") =>
+    `  ${side.padEnd(6)} ${[Math.min(...values), median(values), Math.max(...values)]
+      .map((v) => (v.toFixed(2) + unit).padStart(14))
+      .join(" ")}`;
+  console.log(`  ${ratios.length} interleaved pairs ${["min", "median", "max"].map((h) => h.padStart(14)).join(" ")}`);
+  console.log(row("ours", a));
+  console.log(row("peer", b));
+  console.log(row("ratio", ratios, "x"));
+  const ratio = median(ratios);
+  const met = bound === undefined ? "-" : ratio <= bound ? "met" : "not met";
+  if (met === "not met") failed += 1;
+  const boundText = bound === undefined ? "none" : `<= ${bound.toFixed(2)}x`;
+  console.log(`  bound ${boundText}: ${met}`);
+  console.log(
+    ["RATIO", what, `${median(a).toFixed(2)} ms`, `${median(b).toFixed(2)} ms`, `${ratio.toFixed(2)}x`, boundText, met].join("\t"),
+  );
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // One request; resolves with the time to the last body byte and the body size.
@@ -56,11 +93,7 @@ function timed(url, { method = "GET", headers = {}, body, agent = false } = {}) 
   });
 }
 
-async function repeat(times, run) {
-  const runs = [];
-  for (let i = 0; i < times; i += 1) runs.push((await run()).ms);
-  return runs;
-}
+const ms = (run) => async () => (await run()).ms;
 
 async function startStaticServer(folder) {
   const child = spawn("python3", ["-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder], {
@@ -90,7 +123,7 @@ async function startStaticServer(folder) {
 // every POLL_MS (a tick that finds its previous call pending is skipped).
 async function pollers(clients, poll) {
   const latencies = [];
-  const until = Date.now() + POLL_FOR_MS;
+  const until = Date.now() + POLL_ROUND_MS;
   await Promise.all(
     Array.from({ length: clients }, async (_, i) => {
       await sleep((i * POLL_MS) / clients);
@@ -155,51 +188,65 @@ try {
 
   // Fresh connections for both: the static server closes each one (HTTP/1.0).
   const bundlePath = `/assets/${bundle}`;
-  await repeat(5, () => timed(launcher.origin + bundlePath, { headers: { "Accept-Encoding": BROWSER_ACCEPT } }));
-  const staticBundle = median(await repeat(60, () => timed(staticServer.origin + bundlePath)));
-  const brBundle = median(
-    await repeat(60, () => timed(launcher.origin + bundlePath, { headers: { "Accept-Encoding": BROWSER_ACCEPT } })),
+  const staticBundle = ms(() => timed(staticServer.origin + bundlePath));
+  await compare(
+    "script bundle, browser Accept-Encoding vs static server",
+    ms(() => timed(launcher.origin + bundlePath, { headers: { "Accept-Encoding": BROWSER_ACCEPT } })),
+    staticBundle,
+    1.2,
   );
-  const plainBundle = median(
-    await repeat(60, () => timed(launcher.origin + bundlePath, { headers: { "Accept-Encoding": "identity" } })),
+  await compare(
+    "script bundle, identity vs static server",
+    ms(() => timed(launcher.origin + bundlePath, { headers: { "Accept-Encoding": "identity" } })),
+    staticBundle,
+    1.2,
   );
-  compare("script bundle, browser Accept-Encoding (median)", brBundle, staticBundle, 1.2);
-  compare("script bundle, identity (median)", plainBundle, staticBundle, 1.2);
 
   const keep = new http.Agent({ keepAlive: true, maxSockets: 1 });
-  const identitySnapshot = median(await repeat(20, () => snapshotCall("identity", keep)));
-  const browserSnapshot = median(await repeat(20, () => snapshotCall(BROWSER_ACCEPT, keep)));
-  compare("snapshot, browser Accept-Encoding vs identity (median)", browserSnapshot, identitySnapshot, 1.5);
-  const staticFile = median(await repeat(20, () => timed(`${staticServer.origin}/snapshot.json`)));
-  console.log(`${"  (static file of the same size, median)".padEnd(58)} ${staticFile.toFixed(2).padStart(9)} ms`);
-
-  const backToBack = median(await repeat(200, () => timed(`${launcher.origin}/robots.txt`, { agent: keep })));
-  const staticSmall = median(await repeat(200, () => timed(`${staticServer.origin}/robots.txt`)));
-  compare("small file back to back on one connection (median)", backToBack, staticSmall, 1.2);
+  await compare(
+    "snapshot, browser Accept-Encoding vs identity",
+    ms(() => snapshotCall(BROWSER_ACCEPT, keep)),
+    ms(() => snapshotCall("identity", keep)),
+    1.5,
+  );
+  await compare(
+    "snapshot, identity vs a static file of its size",
+    ms(() => snapshotCall("identity", keep)),
+    ms(() => timed(`${staticServer.origin}/snapshot.json`)),
+  );
+  await compare(
+    "small file back to back on one connection vs static server",
+    ms(() => timed(`${launcher.origin}/robots.txt`, { agent: keep })),
+    ms(() => timed(`${staticServer.origin}/robots.txt`)),
+    1.2,
+  );
   keep.destroy();
 
+  // A round: ten pollers for POLL_ROUND_MS, its figure their p99.
   const ownAgent = new http.Agent({ keepAlive: true });
-  const ours = await pollers(POLLERS, () => snapshotCall(BROWSER_ACCEPT, ownAgent));
-  ownAgent.destroy();
   const staticAgent = new http.Agent({ keepAlive: true });
-  const theirs = await pollers(POLLERS, () =>
-    timed(`${staticServer.origin}/snapshot.json`, { agent: staticAgent, headers: { "Accept-Encoding": BROWSER_ACCEPT } }),
+  const pollRound = (poll) => async () => percentile(await pollers(POLLERS, poll), 99);
+  await compare(
+    `ten pollers every 1.5 s for ${POLL_ROUND_MS / 1000} s, p99, vs static server`,
+    pollRound(() => snapshotCall(BROWSER_ACCEPT, ownAgent)),
+    pollRound(() =>
+      timed(`${staticServer.origin}/snapshot.json`, { agent: staticAgent, headers: { "Accept-Encoding": BROWSER_ACCEPT } }),
+    ),
+    2,
+    { minPairs: 5, minMs: 0 },
   );
+  ownAgent.destroy();
   staticAgent.destroy();
-  console.log(`${"  ten pollers, p50".padEnd(58)} ${median(ours).toFixed(2).padStart(9)} ms vs ${median(theirs).toFixed(2).padStart(9)} ms`);
-  compare(`ten pollers every 1.5 s for ${POLL_FOR_MS / 1000} s, p99 (${ours.length} polls)`, percentile(ours, 99), percentile(theirs, 99), 2);
 
   const browser = await launchBrowser();
   try {
-    await firstContentfulPaint(browser, launcher.url);
-    await firstContentfulPaint(browser, `${staticServer.origin}/`);
-    const ourPaint = [];
-    const theirPaint = [];
-    for (let i = 0; i < 9; i += 1) {
-      ourPaint.push(await firstContentfulPaint(browser, launcher.url));
-      theirPaint.push(await firstContentfulPaint(browser, `${staticServer.origin}/`));
-    }
-    compare("Chromium first contentful paint (median of 9)", median(ourPaint), median(theirPaint), 1.2);
+    await compare(
+      "Chromium first contentful paint vs static server",
+      () => firstContentfulPaint(browser, launcher.url),
+      () => firstContentfulPaint(browser, `${staticServer.origin}/`),
+      1.2,
+      { minPairs: QUICK ? 5 : 9, minMs: 0 },
+    );
   } finally {
     await browser.close();
   }

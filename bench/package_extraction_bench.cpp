@@ -1,24 +1,34 @@
-// Package extraction beside `unzip -q -d` followed by the same per-file
-// fsync, for a 200 MB package and for 50,000 small files; the checking pass
-// over 50,000 entries (target: under 100 ms) beside `unzip -l`; and
-// hash_file_sha256 beside `openssl dgst -sha256` on the same 512 MiB file
-// (target: at least 90 % of its throughput). Each pair prints its ratio.
-#include <benchmark/benchmark.h>
+// Package extraction and its checks, each against its peer, interleaved
+// (quick run: 5 files of 4 MB, 2,000 small files, 64 MiB to hash):
+// - extracting a 200 MB package (50 files) and 50,000 files of 200 bytes
+//   against `unzip -q -d` of the same archive followed by `sync -f` of the
+//   target folder. Each side flushes once: ours with one syncfs of the
+//   target's file system once every file is written, the peer with the
+//   same syncfs through `sync -f`. Before every round, untimed, the last
+//   target is removed and the same file system flushed;
+// - the checking pass over the 50,000 entries (budget: 100 ms) against
+//   `unzip -l`, which reads the same central directory;
+// - hash_file_sha256 against `openssl dgst -sha256` on the same 512 MiB
+//   file, warm in the page cache for both (at least 90 % of its
+//   throughput: a time ratio of at most 1.11);
+// - the host's memory during an extraction: the peak resident size above
+//   the resident size before it, in a process forked for the one
+//   extraction, for both packages (at most 16 MiB whatever the number of
+//   entries).
 #include <fcntl.h>
-#include <ftw.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "comparison.hpp"
 #include "installation/package_extraction.hpp"
 #include "library/executable_inspection.hpp"
 #include "platform/zip_archive.hpp"
@@ -26,11 +36,20 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench_support::Bound;
+using bench_support::compare;
+using bench_support::require;
+using bench_support::seconds_of;
+using bench_support::shell;
 
 fs::path bench_folder() {
   static const fs::path folder =
       fs::temp_directory_path() / ("dorvo-extraction-bench-" + std::to_string(::getpid()));
   return folder;
+}
+
+std::string quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
 }
 
 // Bytes that deflate to about half: words from a small alphabet, then noise.
@@ -72,117 +91,120 @@ fs::path make_package(const std::string& name, std::size_t files, std::size_t fi
   return path;
 }
 
+const std::size_t BIG_FILES = bench_support::sized(50, 5);
+const std::size_t SMALL_FILES = bench_support::sized(49'990, 1'990);
+
 fs::path big_package() {
-  return make_package("big.zip", 50, 4'000'000);
+  return make_package("big.zip", BIG_FILES, 4'000'000);
 }
-// DORVO_BENCH_SMALL_FILES sets another count for a quicker look.
 fs::path many_files_package() {
-  const char* count = std::getenv("DORVO_BENCH_SMALL_FILES");
-  return make_package("many.zip", count ? std::stoul(count) : 49'990, 200);
+  return make_package("many.zip", SMALL_FILES, 200);
 }
 
-std::map<std::string, double>& seconds_per_run() {
-  static std::map<std::string, double> seconds;
-  return seconds;
+// The target of one round, gone, and the file system holding it flushed:
+// no round pays for the writeback of the one before.
+fs::path fresh_target(const std::string& name) {
+  const fs::path target = bench_folder() / name;
+  fs::remove_all(target);
+  require(shell("sync -f " + quoted(bench_folder())), "sync -f failed");
+  return target;
 }
 
-// Seconds `work` takes.
-template <class F>
-double timed(F&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The mean time of a shell command over the benchmark's iterations.
-void run_command(benchmark::State& state, const std::string& command, const std::string& key) {
-  double total = 0;
-  for (auto _ : state) {
-    total += timed([&] {
-      if (std::system(command.c_str()) != 0) state.SkipWithError(command.c_str());
-    });
-  }
-  seconds_per_run()[key] = total / double(state.iterations());
-}
-
-int fsync_file(const char* path, const struct stat*, int type, struct FTW*) {
-  if (type != FTW_F) return 0;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-  return 0;
-}
-
-void extract_ours(benchmark::State& state, const fs::path& package, const std::string& key) {
+Result<downloads::StagedPackage> extract(const fs::path& package, const fs::path& destination) {
   const downloads::JobProgressContext context{
       [](std::string_view, std::uint64_t, std::uint64_t, downloads::JobStatus, std::uint64_t) {
         return Status{};
       },
       "bench-1", 0};
-  double total = 0;
-  for (auto _ : state) {
-    const fs::path destination = bench_folder() / "ours";
-    fs::remove_all(destination);
-    ::sync();
-    downloads::StagingLedger ledger(destination);
-    Result<downloads::StagedPackage> staged;
-    total += timed([&] {
-      staged = downloads::extract_package_zip(package, destination, "Game.exe",
-                                              downloads::ProgressMapping::whole, context, ledger);
-    });
-    if (!staged) state.SkipWithError(staged.error().c_str());
+  downloads::StagingLedger ledger(destination);
+  return downloads::extract_package_zip(package, destination, "Game.exe",
+                                        downloads::ProgressMapping::whole, context, ledger);
+}
+
+void extraction(const std::string& what, const fs::path& package) {
+  compare(
+      {what + " vs unzip + sync -f", Bound::ratio_at_most(1.25)},
+      [&] {
+        const fs::path target = fresh_target("ours");
+        return seconds_of([&] {
+          auto staged = extract(package, target);
+          require(bool(staged), staged ? "" : staged.error());
+        });
+      },
+      [&] {
+        const fs::path target = fresh_target("unzip");
+        const std::string command = "unzip -q -d " + quoted(target) + " " + quoted(package) +
+                                    " && sync -f " + quoted(target);
+        return seconds_of([&] { require(shell(command), "unzip failed"); });
+      });
+}
+
+std::uint64_t status_kib(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.rfind(prefix, 0) == 0) return std::stoull(line.substr(prefix.size()));
+  return 0;
+}
+
+// The peak resident size an extraction adds, in KiB, measured in a child
+// so no earlier round's freed heap hides it.
+std::uint64_t extraction_growth_kib(const fs::path& package) {
+  const fs::path target = fresh_target("memory");
+  int pipe_fds[2];
+  require(::pipe(pipe_fds) == 0, "pipe failed");
+  const pid_t child = ::fork();
+  require(child >= 0, "fork failed");
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    const std::uint64_t resting = status_kib("VmRSS");
+    const bool ok = bool(extract(package, target));
+    const std::uint64_t growth = ok ? status_kib("VmHWM") - resting : ~0ull;
+    (void)!::write(pipe_fds[1], &growth, sizeof growth);
+    ::_exit(ok ? 0 : 1);
   }
-  seconds_per_run()[key] = total / double(state.iterations());
+  ::close(pipe_fds[1]);
+  std::uint64_t growth = ~0ull;
+  const bool got = ::read(pipe_fds[0], &growth, sizeof growth) == sizeof growth;
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  require(got && WIFEXITED(status) && WEXITSTATUS(status) == 0, "extraction failed");
+  return growth;
 }
 
-void extract_unzip(benchmark::State& state, const fs::path& package, const std::string& key) {
-  double total = 0;
-  for (auto _ : state) {
-    const fs::path destination = bench_folder() / "unzip";
-    fs::remove_all(destination);
-    ::sync();
-    const std::string command =
-        "unzip -q -d '" + destination.string() + "' '" + package.string() + "'";
-    total += timed([&] {
-      if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed");
-      ::nftw(destination.c_str(), fsync_file, 64, FTW_PHYS);
-    });
-  }
-  seconds_per_run()[key] = total / double(state.iterations());
+void extraction_memory(const std::string& what, const fs::path& package) {
+  std::vector<double> growth;
+  for (int i = 0; i < 3; ++i) growth.push_back(double(extraction_growth_kib(package)) / 1024);
+  const double mib = bench_support::median(growth);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MiB", mib);
+  bench_support::report_figure("resident growth extracting " + what + " (median of 3)", text,
+                               "<= 16 MiB", mib <= 16);
 }
 
-void BM_Extract200MB(benchmark::State& state) {
-  extract_ours(state, big_package(), "big-ours");
-}
-void BM_Unzip200MBWithFsync(benchmark::State& state) {
-  extract_unzip(state, big_package(), "big-unzip");
-}
-void BM_Extract50000Files(benchmark::State& state) {
-  extract_ours(state, many_files_package(), "many-ours");
-}
-void BM_Unzip50000FilesWithFsync(benchmark::State& state) {
-  extract_unzip(state, many_files_package(), "many-unzip");
-}
-
-void BM_CheckingPass50000(benchmark::State& state) {
+void checking_pass() {
   const fs::path package = many_files_package();
-  double total = 0;
-  for (auto _ : state) {
-    Result<std::vector<downloads::PlannedEntry>> planned;
-    total += timed([&] {
-      auto archive = platform::ZipArchive::open(package);
-      planned = downloads::check_package_entries(*archive);
-    });
-    if (!planned) state.SkipWithError(planned.error().c_str());
-  }
-  seconds_per_run()["check-ours"] = total / double(state.iterations());
+  compare(
+      {"checking pass, " + std::to_string(SMALL_FILES + 1) + " entries vs unzip -l",
+       Bound::ours_at_most_ms(100)},
+      [&] {
+        return seconds_of([&] {
+          auto archive = platform::ZipArchive::open(package);
+          require(bool(archive), "open failed");
+          auto planned = downloads::check_package_entries(*archive);
+          require(bool(planned), planned ? "" : planned.error());
+        });
+      },
+      [&] {
+        const std::string command = "unzip -l " + quoted(package) + " >/dev/null";
+        return seconds_of([&] { require(shell(command), "unzip -l failed"); });
+      });
 }
 
-void BM_UnzipList50000(benchmark::State& state) {
-  run_command(state, "unzip -l '" + many_files_package().string() + "' >/dev/null", "check-unzip");
-}
+const int HASH_MIB = bench_support::sized(512, 64);
 
 fs::path hash_input() {
   const fs::path path = bench_folder() / "hash.bin";
@@ -191,7 +213,7 @@ fs::path hash_input() {
     std::mt19937_64 random(7);
     std::ofstream out(path, std::ios::binary);
     std::vector<std::uint64_t> block(1 << 17);
-    for (int i = 0; i < 512; ++i) {
+    for (int i = 0; i < HASH_MIB; ++i) {
       for (auto& word : block) word = random();
       out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size() * 8));
     }
@@ -199,58 +221,32 @@ fs::path hash_input() {
   return path;
 }
 
-void BM_HashFileSha256(benchmark::State& state) {
+void hashing() {
   const fs::path path = hash_input();
-  (void)library::hash_file_sha256(path);  // into the page cache first
-  double total = 0;
-  for (auto _ : state) {
-    total += timed([&] {
-      auto digest = library::hash_file_sha256(path);
-      benchmark::DoNotOptimize(digest);
-    });
-  }
-  seconds_per_run()["hash-ours"] = total / double(state.iterations());
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fs::file_size(path)));
-}
-
-void BM_OpensslDgstSha256(benchmark::State& state) {
-  run_command(state, "openssl dgst -sha256 '" + hash_input().string() + "' >/dev/null",
-              "hash-openssl");
-  state.SetBytesProcessed(std::int64_t(state.iterations()) *
-                          std::int64_t(fs::file_size(hash_input())));
-}
-
-BENCHMARK(BM_Extract200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Unzip200MBWithFsync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Extract50000Files)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Unzip50000FilesWithFsync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_CheckingPass50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_UnzipList50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_HashFileSha256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_OpensslDgstSha256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-void print_ratio(const char* what, const std::string& ours, const std::string& theirs,
-                 const char* target) {
-  auto& s = seconds_per_run();
-  if (!s.contains(ours) || !s.contains(theirs)) return;
-  std::printf("%-44s ours %9.1f ms, theirs %9.1f ms, ratio %.2f (%s)\n", what, s[ours] * 1000,
-              s[theirs] * 1000, s[ours] / s[theirs], target);
+  const std::string command = "openssl dgst -sha256 " + quoted(path) + " >/dev/null";
+  compare(
+      {"hash_file_sha256 of " + std::to_string(HASH_MIB) + " MiB vs openssl dgst -sha256",
+       Bound::ratio_at_most(1.11)},
+      [&] {
+        return seconds_of([&] { require(bool(library::hash_file_sha256(path)), "hash failed"); });
+      },
+      [&] { return seconds_of([&] { require(shell(command), "openssl failed"); }); });
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  print_ratio("200 MB package vs unzip + fsync", "big-ours", "big-unzip", "target <= 1.25");
-  print_ratio("50,000 files vs unzip + fsync", "many-ours", "many-unzip", "target <= 1.25");
-  print_ratio("checking pass, 50,000 entries vs unzip -l", "check-ours", "check-unzip",
-              "target: ours under 100 ms");
-  print_ratio("hash_file_sha256 vs openssl dgst (time)", "hash-ours", "hash-openssl",
-              "target <= 1.11, i.e. >= 90 % throughput");
+int main() {
+  const int status = bench_support::run_guarded("package extraction bench", [] {
+    const std::string big = std::to_string(BIG_FILES * 4) + " MB package";
+    const std::string many = std::to_string(SMALL_FILES + 1) + " small files";
+    extraction_memory(big, big_package());
+    extraction_memory(many, many_files_package());
+    extraction(big, big_package());
+    extraction(many, many_files_package());
+    checking_pass();
+    hashing();
+  });
   std::error_code ignored;
   fs::remove_all(bench_folder(), ignored);
-  return 0;
+  return status;
 }

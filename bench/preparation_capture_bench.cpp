@@ -3,8 +3,8 @@
 // threads read both pipes to their end (the first 2 MiB into the log), side
 // by side with the same program piped into `cat` writing to /dev/null. The
 // ratio is the time of ours over cat's: at most 1.11 keeps the extractor at
-// 90 % or more of the throughput it has into cat.
-#include <benchmark/benchmark.h>
+// 90 % or more of the throughput it has into cat. The two run interleaved
+// (64 MiB per stream in a quick run); neither side flushes anything.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,15 +13,15 @@
 #include <string>
 #include <thread>
 
+#include "comparison.hpp"
 #include "platform/process.hpp"
 #include "preparation/preparation_log.hpp"
-#include "ratio_reporter.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t STREAM_BYTES = 256ull * 1024 * 1024;
+const std::uint64_t STREAM_BYTES = bench_support::sized(256ull, 64ull) * 1024 * 1024;
 
 struct Fixture {
   fs::path folder;
@@ -48,55 +48,39 @@ Fixture& fixture() {
   return f;
 }
 
-void BM_CaptureThreads(benchmark::State& state) {
-  auto& f = fixture();
-  for (auto _ : state) {
-    platform::SpawnRequest request{f.extractor, {"extractor.exe", "--game", "jak1", f.script.string()},
-                                   f.folder};
-    request.null_input = request.capture_output = request.new_session = true;
-    auto child = platform::system_processes().spawn(request);
-    if (!child) {
-      state.SkipWithError(child.error().c_str());
-      return;
-    }
-    auto log = downloads::open_preparation_log(f.folder);
-    if (!log) {
-      state.SkipWithError(log.error().c_str());
-      return;
-    }
-    auto pipes = (*child)->take_output_pipes();
-    std::thread out(downloads::capture_pipe_output, *log, std::move(pipes.output));
-    std::thread err(downloads::capture_pipe_output, *log, std::move(pipes.errors));
-    out.join();
-    err.join();
-    if ((*child)->wait().value_or(-1) != 0) state.SkipWithError("the extractor failed");
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations() * 2 * STREAM_BYTES));
-}
+using bench_support::require;
 
-void BM_PipedIntoCat(benchmark::State& state) {
+void capture_threads() {
   auto& f = fixture();
-  const std::string command = "'" + f.extractor.string() + "' extractor.exe --game jak1 '" +
-                              f.script.string() + "' 2>&1 | cat > /dev/null";
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("the pipeline failed");
-      return;
-    }
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations() * 2 * STREAM_BYTES));
+  platform::SpawnRequest request{
+      f.extractor, {"extractor.exe", "--game", "jak1", f.script.string()}, f.folder};
+  request.null_input = request.capture_output = request.new_session = true;
+  auto child = platform::system_processes().spawn(request);
+  require(bool(child), child ? "" : child.error());
+  auto log = downloads::open_preparation_log(f.folder);
+  require(bool(log), log ? "" : log.error());
+  auto pipes = (*child)->take_output_pipes();
+  std::thread out(downloads::capture_pipe_output, *log, std::move(pipes.output));
+  std::thread err(downloads::capture_pipe_output, *log, std::move(pipes.errors));
+  out.join();
+  err.join();
+  require((*child)->wait().value_or(-1) == 0, "the extractor failed");
 }
-
-BENCHMARK(BM_CaptureThreads)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_PipedIntoCat)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("BM_CaptureThreads", "BM_PipedIntoCat", "<= 1.11x");
-  benchmark::Shutdown();
-  return 0;
+int main() {
+  return bench_support::run_guarded("preparation capture bench", [] {
+    auto& f = fixture();
+    const std::string command = "'" + f.extractor.string() + "' extractor.exe --game jak1 '" +
+                                f.script.string() + "' 2>&1 | cat > /dev/null";
+    bench_support::compare(
+        {"capture of 2 x " + std::to_string(STREAM_BYTES >> 20) + " MiB vs piped into cat",
+         bench_support::Bound::ratio_at_most(1.11)},
+        [] { return bench_support::seconds_of(capture_threads); },
+        [&] {
+          return bench_support::seconds_of(
+              [&] { require(bench_support::shell(command), "the pipeline failed"); });
+        });
+  });
 }

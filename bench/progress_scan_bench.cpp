@@ -1,7 +1,8 @@
 // The save scan and the progress pass over 25 games × 3 roots × 1,024
 // entries: a scan of every root beside `find -maxdepth 3 -iname …` on the
 // same trees, and a pass whose files are all in the save-read cache, with
-// the time it holds the Core lock.
+// the time it holds the Core lock. The scan and find run interleaved, both
+// on trees warm in the dentry cache; neither writes anything.
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "comparison.hpp"
 #include "core/core.hpp"
 #include "progress/achievement_registry.hpp"
 #include "progress/progress_check.hpp"
@@ -46,7 +48,8 @@ std::vector<Game> build_trees(const fs::path& base) {
   for (const auto& series : progress::bundled_achievement_registry()["series"]) {
     if (!progress::series_has_progress_reader(series)) continue;
     Game game{series["gameId"].get<std::string>(), {}, {}};
-    for (const auto& p : series["adapter"]["patterns"]) game.patterns.push_back(p.get<std::string>());
+    for (const auto& p : series["adapter"]["patterns"])
+      game.patterns.push_back(p.get<std::string>());
     for (int r = 0; r < ROOTS_PER_GAME; ++r) {
       const fs::path root = base / game.id / ("root" + std::to_string(r));
       for (int f = 0; f < FOLDERS_PER_ROOT; ++f) {
@@ -66,18 +69,9 @@ std::vector<Game> build_trees(const fs::path& base) {
   return games;
 }
 
-template <class F>
-double best_ms(int runs, F&& f) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  return best;
+std::string quoted(const fs::path& p) {
+  return "'" + p.string() + "'";
 }
-
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 std::string find_command(const Game& game) {
   std::string command = "find";
@@ -88,30 +82,35 @@ std::string find_command(const Game& game) {
   return command + " \\) -print > /dev/null";
 }
 
-}  // namespace
-
-int main() {
-  const fs::path base = fs::temp_directory_path() / ("dorvo-progress-bench-" + std::to_string(::getpid()));
+void run() {
+  const fs::path base =
+      fs::temp_directory_path() / ("dorvo-progress-bench-" + std::to_string(::getpid()));
   const auto games = build_trees(base);
   std::size_t matched = 0;
 
-  const double scan_ms = best_ms(5, [&] {
-    matched = 0;
-    for (const auto& game : games) {
-      progress::MatchedFiles found;
-      for (const auto& root : game.roots) {
-        std::uint64_t visited = 0;
-        progress::scan_save_folder(platform::local_file_system(), root, game.patterns, found, 0,
-                                   visited);
+  const auto scan = [&] {
+    return bench_support::seconds_of([&] {
+      matched = 0;
+      for (const auto& game : games) {
+        progress::MatchedFiles found;
+        for (const auto& root : game.roots) {
+          std::uint64_t visited = 0;
+          progress::scan_save_folder(platform::local_file_system(), root, game.patterns, found, 0,
+                                     visited);
+        }
+        matched += found.size();
       }
-      matched += found.size();
-    }
-  });
+    });
+  };
   // One find per game, as the scan walks one game at a time.
-  const double find_ms = best_ms(5, [&] {
-    for (const auto& game : games)
-      if (std::system(find_command(game).c_str()) != 0) std::abort();
-  });
+  bench_support::compare(
+      {"save scan of every root vs find, one per game", bench_support::Bound::ratio_at_most(1.0)},
+      scan, [&] {
+        return bench_support::seconds_of([&] {
+          for (const auto& game : games)
+            bench_support::require(bench_support::shell(find_command(game)), "find failed");
+        });
+      });
   // And one find over every tree at once (one process start instead of 24).
   std::string all = "find";
   std::vector<std::string> patterns;
@@ -124,9 +123,12 @@ int main() {
   for (std::size_t i = 0; i < patterns.size(); ++i)
     all += (i ? " -o -iname '" : " -iname '") + patterns[i] + "'";
   all += " \\) -print > /dev/null";
-  const double find_once_ms = best_ms(5, [&] {
-    if (std::system(all.c_str()) != 0) std::abort();
-  });
+  bench_support::compare(
+      {"save scan of every root vs one find over all trees", bench_support::Bound::none()}, scan,
+      [&] {
+        return bench_support::seconds_of(
+            [&] { bench_support::require(bench_support::shell(all), "find failed"); });
+      });
 
   // A pass: every game a managed library copy whose working folder and
   // executable folder are two of its trees (default folders, where a game
@@ -145,30 +147,39 @@ int main() {
   }
   auto store = runtime::make_shared_store(std::move(core));
   progress::ProgressCheckServices services;
-  services.reader = [](std::string_view, std::span<const std::uint8_t>)
-      -> Result<std::vector<progress::ProgressProfile>> {
+  services.reader =
+      [](std::string_view,
+         std::span<const std::uint8_t>) -> Result<std::vector<progress::ProgressProfile>> {
     return std::vector<progress::ProgressProfile>{{{"level", 1}}};
   };
   std::chrono::nanoseconds locked{};
   services.lock_time = &locked;
   progress::run_progress_check(store, services);  // fills the cache
   std::size_t cached = (*store->lock())->automatic_progress.save_read_cache.size();
-  double worst_lock_ms = 0;
-  const double pass_ms = best_ms(5, [&] {
+  std::vector<double> pass_ms, lock_ms;
+  for (int i = 0; i < 9; ++i) {
     locked = {};
-    progress::run_progress_check(store, services);
-    worst_lock_ms = std::max(worst_lock_ms, std::chrono::duration<double, std::milli>(locked).count());
-  });
+    pass_ms.push_back(
+        1e3 * bench_support::seconds_of([&] { progress::run_progress_check(store, services); }));
+    lock_ms.push_back(std::chrono::duration<double, std::milli>(locked).count());
+  }
+  const double pass = bench_support::median(pass_ms);
+  const double lock = *std::max_element(lock_ms.begin(), lock_ms.end());
 
   std::printf("games %zu, roots %zu, entries per root %d, matches %zu\n", games.size(),
               games.size() * ROOTS_PER_GAME, FOLDERS_PER_ROOT * (FILES_PER_FOLDER + 1), matched);
-  std::printf("scan of every root        %8.2f ms\n", scan_ms);
-  std::printf("find, one per game        %8.2f ms   ratio %.2f (target <= 1.0)\n", find_ms,
-              scan_ms / find_ms);
-  std::printf("find, one over all trees  %8.2f ms   ratio %.2f\n", find_once_ms,
-              scan_ms / find_once_ms);
-  std::printf("warm pass (%zu cached files) %6.2f ms   (target <= 50)\n", cached, pass_ms);
-  std::printf("  of it in the Core lock  %8.3f ms   (target < 1)\n", worst_lock_ms);
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f ms", pass);
+  bench_support::report_figure(
+      "warm progress pass, " + std::to_string(cached) + " cached files (median of 9)", text,
+      "<= 50 ms", pass <= 50);
+  std::snprintf(text, sizeof text, "%.3f ms", lock);
+  bench_support::report_figure("of it in the Core lock (longest of 9)", text, "< 1 ms", lock < 1);
   fs::remove_all(base);
-  return 0;
+}
+
+}  // namespace
+
+int main() {
+  return bench_support::run_guarded("progress scan bench", run);
 }

@@ -1,11 +1,9 @@
-// Save reading at its size limits, each beside a standard tool on the same
-// bytes in the same run:
-// - a 16 MiB JSON save through read_save_progress beside `jq -e . FILE`
-//   (skipped where jq is not installed);
-// - a TRX save holding a 32 MiB BSON document beside `gzip -dc` of the same
-//   deflate stream in a gzip wrapper.
-// The ratios (ours / tool, real time) are printed after the table.
-#include <benchmark/benchmark.h>
+// Save reading at its size limits, each against a standard tool on the same
+// bytes, interleaved (the tools read their file warm from the page cache,
+// ours reads the bytes from memory):
+// - a 16 MiB JSON save through read_save_progress against `jq -e . FILE`;
+// - a TRX save holding a 32 MiB BSON document against `gzip -dc` of the
+//   same deflate stream in a gzip wrapper.
 #include <unistd.h>
 #include <zlib.h>
 
@@ -15,8 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "comparison.hpp"
 #include "progress/readers/save_reader.hpp"
-#include "ratio_reporter.hpp"
 #include "support/saves/bson_writer.hpp"
 
 namespace {
@@ -91,45 +89,9 @@ const TrxBench& trx_bench() {
   return bench;
 }
 
-void BM_JsonSaveRead(benchmark::State& state) {
-  const Bytes& save = json_save();
-  for (auto _ : state) {
-    auto result = progress::read_save_progress("soh-json", save);
-    if (!result) state.SkipWithError(result.error().c_str());
-    benchmark::DoNotOptimize(result);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * save.size()));
-}
-BENCHMARK(BM_JsonSaveRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-void BM_JqParse(benchmark::State& state) {
-  if (std::system("command -v jq >/dev/null 2>&1") != 0) {
-    state.SkipWithError("jq is not installed");
-    return;
-  }
-  const auto file = bench_dir() / "save.json";
-  write_file(file, json_save());
-  const std::string command = "jq -e . '" + file.string() + "' >/dev/null";
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("jq failed");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json_save().size()));
-}
-BENCHMARK(BM_JqParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-void BM_TrxSaveRead(benchmark::State& state) {
-  const TrxBench& bench = trx_bench();
-  for (auto _ : state) {
-    auto result = progress::read_save_progress("trx-bson", bench.save);
-    if (!result) state.SkipWithError(result.error().c_str());
-    benchmark::DoNotOptimize(result);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench.document_bytes));
-}
-BENCHMARK(BM_TrxSaveRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
 // The same deflate data as a gzip file: header, the raw deflate stream
 // (the zlib stream without its 2-byte header and Adler-32), CRC-32, size.
-void BM_GzipDecompress(benchmark::State& state) {
+std::filesystem::path gzip_file() {
   const TrxBench& bench = trx_bench();
   const Bytes& zlib_stream = bench.stream;
   Bytes gz{0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};
@@ -145,22 +107,41 @@ void BM_GzipDecompress(benchmark::State& state) {
   for (int i = 0; i < 4; ++i) gz.push_back(static_cast<std::uint8_t>(inflated.size() >> (8 * i)));
   const auto file = bench_dir() / "save.gz";
   write_file(file, gz);
-  const std::string command = "gzip -dc '" + file.string() + "' >/dev/null";
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("gzip failed");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench.document_bytes));
+  return file;
 }
-BENCHMARK(BM_GzipDecompress)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+using bench_support::require;
+using bench_support::seconds_of;
+using bench_support::shell;
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("BM_JsonSaveRead", "BM_JqParse", "<= 1.0x");
-  reporter.print_ratio("BM_TrxSaveRead", "BM_GzipDecompress", "<= 2.0x");
+int main() {
+  const int status = bench_support::run_guarded("save readers bench", [] {
+    require(shell("command -v jq >/dev/null 2>&1"), "jq is not installed");
+    const auto json_file = bench_dir() / "save.json";
+    write_file(json_file, json_save());
+    const std::string jq = "jq -e . '" + json_file.string() + "' >/dev/null";
+    bench_support::compare(
+        {"16 MiB JSON save read vs jq -e .", bench_support::Bound::ratio_at_most(1.0)},
+        [] {
+          return seconds_of([] {
+            require(bool(progress::read_save_progress("soh-json", json_save())), "read failed");
+          });
+        },
+        [&] { return seconds_of([&] { require(shell(jq), "jq failed"); }); });
+    const std::string gzip = "gzip -dc '" + gzip_file().string() + "' >/dev/null";
+    bench_support::compare(
+        {"TRX save with a 32 MiB document read vs gzip -dc",
+         bench_support::Bound::ratio_at_most(2.0)},
+        [] {
+          return seconds_of([] {
+            require(bool(progress::read_save_progress("trx-bson", trx_bench().save)),
+                    "read failed");
+          });
+        },
+        [&] { return seconds_of([&] { require(shell(gzip), "gzip failed"); }); });
+  });
   std::filesystem::remove_all(bench_dir());
-  benchmark::Shutdown();
-  return 0;
+  return status;
 }

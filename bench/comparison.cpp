@@ -1,0 +1,168 @@
+#include "comparison.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+namespace bench_support {
+
+bool quick() {
+  static const bool on = [] {
+    const char* value = std::getenv("BENCH_QUICK");
+    return value && *value && std::string_view(value) != "0";
+  }();
+  return on;
+}
+
+std::string Bound::text() const {
+  char buffer[64];
+  switch (kind) {
+    case Kind::ratio_at_most:
+      std::snprintf(buffer, sizeof buffer, "<= %.2fx", value);
+      return buffer;
+    case Kind::ours_at_most_ms:
+      std::snprintf(buffer, sizeof buffer, "ours <= %g ms", value);
+      return buffer;
+    case Kind::none:
+      break;
+  }
+  return note;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+namespace {
+
+// Seconds in the unit that suits the slowest of `values`.
+struct Unit {
+  double scale;
+  std::string name;
+};
+Unit unit_for(const Comparison& comparison, const std::vector<double>& values) {
+  if (!comparison.unit.empty()) return {1, comparison.unit};
+  const double top = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+  if (top >= 10) return {1, "s"};
+  if (top >= 1e-3) return {1e3, "ms"};
+  return {1e6, "us"};
+}
+
+std::string seconds_text(double seconds, Unit unit) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.*f %s", seconds * unit.scale >= 100 ? 1 : 2,
+                seconds * unit.scale, unit.name.c_str());
+  return buffer;
+}
+
+void print_row(const char* side, const std::vector<double>& values, Unit unit) {
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  std::printf("  %-6s %14s %14s %14s\n", side, seconds_text(*low, unit).c_str(),
+              seconds_text(median(values), unit).c_str(), seconds_text(*high, unit).c_str());
+}
+
+void print_ratio_row(const std::vector<double>& values) {
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  std::printf("  %-6s %13.2fx %13.2fx %13.2fx\n", "ratio", *low, median(values), *high);
+}
+
+void summary_line(const std::string& what, const std::string& ours, const std::string& peer,
+                  const std::string& ratio, const std::string& bound, const std::string& met) {
+  std::printf("RATIO\t%s\t%s\t%s\t%s\t%s\t%s\n", what.c_str(), ours.c_str(), peer.c_str(),
+              ratio.c_str(), bound.c_str(), met.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+Outcome compare(const Comparison& comparison, const Round& ours, const Round& peer) {
+  std::printf("-- %s\n", comparison.what.c_str());
+  std::fflush(stdout);
+  if (comparison.warm_up) {  // caches, the heap, the peer's binary paged in
+    (void)ours();
+    (void)peer();
+  }
+  Outcome out;
+  double total = 0;
+  const bool timed = comparison.unit.empty();
+  while (static_cast<int>(out.ratios.size()) < comparison.min_pairs ||
+         (timed && total < comparison.min_seconds &&
+          static_cast<int>(out.ratios.size()) < comparison.max_pairs)) {
+    const double a = ours();
+    const double b = peer();
+    out.ours.push_back(a);
+    out.peer.push_back(b);
+    out.ratios.push_back(b > 0 ? a / b : 0);
+    total += a + b;
+  }
+  const double ratio = median(out.ratios);
+  const double ours_median = median(out.ours);
+  switch (comparison.bound.kind) {
+    case Bound::Kind::ratio_at_most:
+      out.met = ratio <= comparison.bound.value;
+      break;
+    case Bound::Kind::ours_at_most_ms:
+      out.met = ours_median * 1e3 <= comparison.bound.value;
+      break;
+    case Bound::Kind::none:
+      out.met = true;
+      break;
+  }
+  std::vector<double> both = out.ours;
+  both.insert(both.end(), out.peer.begin(), out.peer.end());
+  const Unit unit = unit_for(comparison, both);
+  std::printf("  %zu interleaved pairs %14s %14s %14s\n", out.ratios.size(), "min", "median",
+              "max");
+  print_row("ours", out.ours, unit);
+  print_row("peer", out.peer, unit);
+  print_ratio_row(out.ratios);
+  const bool judged = comparison.bound.kind != Bound::Kind::none;
+  const std::string met = judged ? (out.met ? "met" : "not met") : "-";
+  std::printf("  bound %s: %s\n", comparison.bound.text().c_str(), met.c_str());
+  char ratio_text[32];
+  std::snprintf(ratio_text, sizeof ratio_text, "%.2fx", ratio);
+  summary_line(comparison.what, seconds_text(ours_median, unit),
+               seconds_text(median(out.peer), unit), ratio_text, comparison.bound.text(), met);
+  return out;
+}
+
+void report_figure(const std::string& what, const std::string& ours, const std::string& bound,
+                   std::optional<bool> met) {
+  const std::string judged = met ? (*met ? "met" : "not met") : "-";
+  std::printf("-- %s: %s (bound %s: %s)\n", what.c_str(), ours.c_str(), bound.c_str(),
+              judged.c_str());
+  summary_line(what, ours, "-", "-", bound, judged);
+}
+
+std::string median_time(int rounds, const Round& round) {
+  (void)round();
+  std::vector<double> seconds;
+  for (int i = 0; i < rounds; ++i) seconds.push_back(round());
+  return seconds_text(median(seconds), unit_for(Comparison(""), seconds));
+}
+
+bool shell(const std::string& command) {
+  return std::system(command.c_str()) == 0;
+}
+
+void require(bool ok, const std::string& what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+int run_guarded(const char* name, const std::function<void()>& body) {
+  try {
+    body();
+    return 0;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 1;
+  }
+}
+
+}  // namespace bench_support
