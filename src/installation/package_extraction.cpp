@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <unordered_set>
 
 #include "installation/archive_paths.hpp"
 #include "installation/file_copy.hpp"
+#include "installation/path_keys.hpp"
 #include "platform/anchored_folder.hpp"
 #include "text/ascii_text.hpp"
 #include "text/code_page_437.hpp"
@@ -122,7 +122,7 @@ Result<Copied> copy_entry(platform::ZipEntryReader& reader, int fd, std::uint64_
 }
 
 struct Writer {
-  platform::ZipArchive& archive;
+  const platform::ZipArchive& archive;
   const std::filesystem::path& destination;
   ParentFolders& parents;
   StagingLedger& ledger;
@@ -153,6 +153,24 @@ Result<library::OwnedFile> write_file_entry(Writer& writer, std::uint64_t index,
   Copied copied = TRY(copy_entry(*reader, file->get(), entry.size, writer.buffer));
   if (copied.bytes != entry.size) return fail("A ZIP entry did not match its declared size.");
   return library::OwnedFile{entry.path, std::move(copied.sha256), entry.size};
+}
+
+Result<platform::ZipEntryInfo> read_entry(const platform::ZipArchive& archive,
+                                          std::uint64_t index) {
+  auto entry = archive.entry(index);
+  if (!entry) return fail("Could not read the ZIP directory.");
+  return std::move(*entry);
+}
+
+// The rules one entry must meet alone, and what it becomes.
+Result<PlannedEntry> plan_entry(const platform::ZipEntryInfo& entry) {
+  if (entry.unix_mode && (*entry.unix_mode & FILE_TYPE_BITS) == SYMBOLIC_LINK_TYPE) {
+    return fail("Symbolic links are not allowed in managed packages.");
+  }
+  const std::string name = entry_name_text(entry.raw_name);
+  std::string path = TRY(check_archive_path(name));
+  const bool directory = name.ends_with('/') || name.ends_with('\\');
+  return PlannedEntry{std::move(path), directory, entry.size};
 }
 
 Result<std::filesystem::path> find_executable(const std::filesystem::path& destination,
@@ -187,33 +205,23 @@ Status report_extraction_progress_second_half(const JobProgressContext& context,
   return report_step(context, (step + steps) * 100 / (2 * steps));
 }
 
-Result<std::vector<PlannedEntry>> check_package_entries(const platform::ZipArchive& archive) {
+Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive) {
   const std::uint64_t count = archive.entry_count();
   if (count < 1 || count > MAX_PACKAGE_ENTRIES) return fail("The package contains too many files.");
-  std::vector<PlannedEntry> planned;
-  planned.reserve(count);
-  std::unordered_set<std::string> keys;
-  keys.reserve(count);
+  PathKeys keys(count);
   std::uint64_t total = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
-    const auto entry = archive.entry(i);
-    if (!entry) return fail("Could not read the ZIP directory.");
-    if (entry->unix_mode && (*entry->unix_mode & FILE_TYPE_BITS) == SYMBOLIC_LINK_TYPE) {
-      return fail("Symbolic links are not allowed in managed packages.");
-    }
-    const std::string name = entry_name_text(entry->raw_name);
-    std::string path = TRY(check_archive_path(name));
-    if (!keys.insert(runtime::unicode_lower(path)).second) {
+    const platform::ZipEntryInfo info = TRY(read_entry(archive, i));
+    const PlannedEntry entry = TRY(plan_entry(info));
+    if (!keys.insert(runtime::unicode_lower(entry.path))) {
       return fail("The package contains colliding Windows paths.");
     }
-    if (__builtin_add_overflow(total, entry->size, &total)) return fail("Package is too large.");
-    if (breaks_size_limits(*entry, total)) {
+    if (__builtin_add_overflow(total, entry.size, &total)) return fail("Package is too large.");
+    if (breaks_size_limits(info, total)) {
       return fail("The expanded package exceeds its size or compression limits.");
     }
-    const bool directory = name.ends_with('/') || name.ends_with('\\');
-    planned.push_back({std::move(path), directory, entry->size});
   }
-  return planned;
+  return count;
 }
 
 Result<StagedPackage> extract_package_zip(const std::filesystem::path& archive_path,
@@ -238,16 +246,19 @@ Result<StagedPackage> extract_package_zip(const std::filesystem::path& archive_p
     }
     return fail("The package is not a supported ZIP archive.");
   }
-  const std::vector<PlannedEntry> planned = TRY(check_package_entries(*archive));
-  if (!archive->open_data()) return fail("The package is not a supported ZIP archive.");
+  // The entries are read again for writing, one at a time, rather than
+  // kept from the checking pass: the memory an extraction takes does not
+  // grow with its number of entries, beyond the list of files it returns.
+  const std::uint64_t steps = TRY(check_package_entries(*archive));
 
-  const std::uint64_t steps = planned.size();
   StagedPackage staged;
+  staged.files.reserve(steps);
   std::vector<char> buffer(COPY_CHUNK_BYTES);
   ParentFolders parents(*root, destination, ledger);
   Writer writer{*archive, destination, parents, ledger, buffer};
   for (std::uint64_t i = 0; i < steps; ++i) {
-    const PlannedEntry& entry = planned[i];
+    const platform::ZipEntryInfo info = TRY(read_entry(*archive, i));
+    const PlannedEntry entry = TRY(plan_entry(info));
     TRY(report_mapped(context, mapping, i, steps));
     if (entry.directory) {
       TRY(resolve_install_path(destination, entry.path));

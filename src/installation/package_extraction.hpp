@@ -27,7 +27,7 @@ inline constexpr std::uint64_t MAX_COMPRESSION_RATIO = 1000;
 // Entries up to this size are never ratio-checked.
 inline constexpr std::uint64_t RATIO_CHECKED_ABOVE_BYTES = 1'048'576;
 
-// One entry the checking pass accepted, in archive order.
+// One entry as the checks see it.
 struct PlannedEntry {
   std::string path;  // checked, "/" separators, the archive's letter case
   bool directory = false;
@@ -67,9 +67,9 @@ Status report_extraction_progress_first_half(const JobProgressContext& context, 
 Status report_extraction_progress_second_half(const JobProgressContext& context, std::uint64_t step,
                                               std::uint64_t steps);
 
-// The checking pass over the central directory: every entry, or the first
-// rule it breaks.
-Result<std::vector<PlannedEntry>> check_package_entries(const platform::ZipArchive& archive);
+// The checking pass over the central directory: the number of entries, or
+// the first rule one breaks.
+Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive);
 
 // Extracts `archive` into `destination`, which must not exist yet. With an
 // executable name the package must hold exactly one file of that name (ASCII

@@ -53,11 +53,22 @@ void StagingLedger::end_journal() {
   ::unlink(journal_.c_str());
 }
 
+void StagingLedger::note(const std::filesystem::path& path, char kind) {
+  const std::string relative = path.lexically_relative(root_).string();
+  if (relative.empty() || relative == ".." || relative.starts_with("../")) return;
+  made_ += kind;
+  made_ += relative;
+  made_ += '\0';
+}
+
 void StagingLedger::remove_all() {
   auto root = platform::AnchoredFolder::open(root_);
-  for (auto made = made_.rbegin(); made != made_.rend(); ++made) {
-    const auto relative = made->path.lexically_relative(root_);
-    if (relative.empty() || *relative.begin() == "..") continue;
+  // Newest first: from the end of the text, one noted path at a time.
+  for (std::size_t end = made_.size(); end > 0;) {
+    const std::size_t start = made_.rfind('\0', end - 2) + 1;  // npos + 1 is 0
+    const std::string_view made(made_.data() + start, end - 1 - start);
+    end = start;
+    const std::filesystem::path relative(made.substr(1));
     if (relative == ".") {
       root = std::unexpected(platform::FolderFailure::failed);  // close it first
       ::rmdir(root_.c_str());  // rmdir never follows a link at the name
@@ -65,21 +76,20 @@ void StagingLedger::remove_all() {
     }
     if (!root) continue;
     auto parent = root->open_folders(relative.parent_path().string());
-    if (parent) parent->remove(relative.filename().string(), made->folder);
+    if (parent) parent->remove(relative.filename().string(), made.front() == FOLDER_MARK);
   }
   const bool emptied = made_.empty() || ::access(root_.c_str(), F_OK) != 0;
-  made_.clear();
+  std::string().swap(made_);
   // A folder that is still there is left to the next sweep.
   if (emptied) end_journal();
 }
 
 void StagingLedger::moved_to(const std::filesystem::path& root) {
-  for (auto& made : made_) made.path = root / made.path.lexically_relative(root_);
   root_ = root;
 }
 
 void StagingLedger::keep() {
-  made_.clear();
+  std::string().swap(made_);
   end_journal();
 }
 

@@ -1,20 +1,18 @@
 // The ZIP reader. The central directory is parsed here from the raw
 // records: names stay the stored bytes (the caller decides between UTF-8
 // and code page 437 by the bytes, not by the encoding flag) and the DOS
-// time fields are never converted, which in libzip costs a mktime per
-// entry. The data are read through libzip, opened without ZIP_CHECKCONS so
-// that its judgement never replaces the package checks. libzip also refuses
-// a whole archive when one name flagged as UTF-8 is not, so it is served the
-// file with that flag cleared: the names are taken raw on both sides anyway.
+// time fields are never converted. The data are read from the local
+// header the record points at, through zlib for Deflate; nothing here
+// judges the archive beyond what reading it needs, so the package checks
+// stay the only judge.
 #include "platform/zip_archive.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -25,10 +23,15 @@ constexpr std::uint32_t END_SIGNATURE = 0x06054b50;
 constexpr std::uint32_t ZIP64_LOCATOR_SIGNATURE = 0x07064b50;
 constexpr std::uint32_t ZIP64_END_SIGNATURE = 0x06064b50;
 constexpr std::uint32_t RECORD_SIGNATURE = 0x02014b50;
+constexpr std::uint32_t LOCAL_HEADER_SIGNATURE = 0x04034b50;
 constexpr std::size_t END_BYTES = 22;
 constexpr std::size_t ZIP64_LOCATOR_BYTES = 20;
 constexpr std::size_t ZIP64_END_BYTES = 56;
 constexpr std::size_t RECORD_BYTES = 46;
+constexpr std::size_t LOCAL_HEADER_BYTES = 30;
+constexpr std::size_t INPUT_BYTES = 64 << 10;
+constexpr std::uint16_t STORED = 0;
+constexpr std::uint16_t DEFLATED = 8;
 constexpr std::size_t MAX_COMMENT_BYTES = 65'535;
 constexpr std::size_t WINDOW_BYTES = 1 << 20;
 constexpr std::uint16_t ZIP64_EXTRA_ID = 0x0001;
@@ -141,97 +144,82 @@ bool apply_zip64_extra(std::string_view extra, std::uint64_t& size, std::uint64_
   return false;
 }
 
-constexpr std::uint16_t UTF8_NAME_FLAG = 0x0800;
-constexpr std::size_t RECORD_FLAGS_AT = 8;
+}  // namespace
 
-// The archive's bytes for libzip, each listed byte cleared of the UTF-8
-// name flag's bit (the flags' high byte).
-struct FlaglessSource {
+struct ZipEntryReader::State {
   int fd = -1;
-  std::uint64_t size = 0;
-  std::uint64_t position = 0;
-  std::vector<std::uint64_t> flag_bytes;  // ascending
-  zip_error_t error{};
+  std::uint16_t method = STORED;
+  std::uint64_t offset = 0;     // of the next compressed byte in the file
+  std::uint64_t remaining = 0;  // compressed bytes not read yet
+  std::uint64_t declared = 0;
+  std::uint32_t expected_crc = 0;
+  std::uint64_t produced = 0;
+  uLong crc = ::crc32(0, nullptr, 0);
+  bool ended = false;
+  bool failed = false;
+  z_stream stream{};
+  bool inflating = false;
+  std::string input;
 
-  zip_int64_t read(void* data, zip_uint64_t length) {
-    const std::size_t want = std::size_t(std::min<std::uint64_t>(length, size - position));
-    const ssize_t got = want == 0 ? 0 : ::pread(fd, data, want, off_t(position));
-    if (got < 0) {
-      zip_error_set(&error, ZIP_ER_READ, errno);
-      return -1;
+  ~State() {
+    if (inflating) ::inflateEnd(&stream);
+  }
+
+  // Into `buffer`, at most its size: the stored bytes, or what inflating
+  // gives once it gives anything.
+  bool next(std::span<char> buffer, std::size_t& got) {
+    if (method == STORED) {
+      got = std::size_t(std::min<std::uint64_t>(buffer.size(), remaining));
+      if (got > 0 && !read_exactly(fd, offset, buffer.data(), got)) return false;
+      offset += got;
+      remaining -= got;
+      ended = remaining == 0;
+      return true;
     }
-    auto* bytes = static_cast<unsigned char*>(data);
-    const std::uint64_t end = position + std::uint64_t(got);
-    for (auto at = std::ranges::lower_bound(flag_bytes, position);
-         at != flag_bytes.end() && *at < end; ++at) {
-      bytes[*at - position] &= std::uint8_t(~(UTF8_NAME_FLAG >> 8));
+    const auto room = uInt(std::min<std::size_t>(buffer.size(), UINT32_MAX));
+    stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+    stream.avail_out = room;
+    while (stream.avail_out == room && !ended) {
+      if (stream.avail_in == 0 && remaining > 0) {
+        const auto n = std::size_t(std::min<std::uint64_t>(input.size(), remaining));
+        if (!read_exactly(fd, offset, input.data(), n)) return false;
+        offset += n;
+        remaining -= n;
+        stream.next_in = reinterpret_cast<Bytef*>(input.data());
+        stream.avail_in = uInt(n);
+      }
+      const int status = ::inflate(&stream, Z_NO_FLUSH);
+      if (status == Z_STREAM_END)
+        ended = true;
+      else if (status != Z_OK)  // damaged, or the input ran out first
+        return false;
     }
-    position = end;
-    return got;
+    got = room - stream.avail_out;
+    return true;
   }
 };
 
-zip_int64_t flagless_source(void* state, void* data, zip_uint64_t length,
-                            zip_source_cmd_t command) {
-  auto* source = static_cast<FlaglessSource*>(state);
-  switch (command) {
-    case ZIP_SOURCE_OPEN:
-      source->position = 0;
-      return 0;
-    case ZIP_SOURCE_READ:
-      return source->read(data, length);
-    case ZIP_SOURCE_CLOSE:
-      return 0;
-    case ZIP_SOURCE_STAT: {
-      auto* stat = static_cast<zip_stat_t*>(data);
-      zip_stat_init(stat);
-      stat->size = source->size;
-      stat->valid |= ZIP_STAT_SIZE;
-      return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_SEEK: {
-      const zip_int64_t to = zip_source_seek_compute_offset(source->position, source->size, data,
-                                                            length, &source->error);
-      if (to < 0) return -1;
-      source->position = std::uint64_t(to);
-      return 0;
-    }
-    case ZIP_SOURCE_TELL:
-      return zip_int64_t(source->position);
-    case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&source->error, data, length);
-    case ZIP_SOURCE_FREE:
-      zip_error_fini(&source->error);
-      delete source;
-      return 0;
-    case ZIP_SOURCE_SUPPORTS:
-      return zip_source_make_command_bitmap(
-          ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
-          ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, -1);
-    default:
-      zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
-      return -1;
-  }
-}
-
-}  // namespace
-
-ZipEntryReader::ZipEntryReader(ZipEntryReader&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)) {}
-
-ZipEntryReader& ZipEntryReader::operator=(ZipEntryReader&& other) noexcept {
-  std::swap(file_, other.file_);
-  return *this;
-}
-
-ZipEntryReader::~ZipEntryReader() {
-  if (file_) zip_fclose(file_);
-}
+ZipEntryReader::ZipEntryReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ZipEntryReader::ZipEntryReader(ZipEntryReader&&) noexcept = default;
+ZipEntryReader& ZipEntryReader::operator=(ZipEntryReader&&) noexcept = default;
+ZipEntryReader::~ZipEntryReader() = default;
 
 std::optional<std::size_t> ZipEntryReader::read(std::span<char> buffer) {
-  const zip_int64_t got = zip_fread(file_, buffer.data(), buffer.size());
-  if (got < 0) return std::nullopt;
-  return static_cast<std::size_t>(got);
+  State& s = *state_;
+  if (s.failed) return std::nullopt;
+  if (s.ended) return 0;
+  std::size_t got = 0;
+  if (!s.next(buffer, got)) {
+    s.failed = true;
+    return std::nullopt;
+  }
+  s.produced += got;
+  s.crc = ::crc32(s.crc, reinterpret_cast<const Bytef*>(buffer.data()), uInt(got));
+  if (s.ended && (s.crc != s.expected_crc || s.produced != s.declared)) {
+    s.failed = true;
+    return std::nullopt;
+  }
+  return got;
 }
 
 std::expected<ZipArchive, ZipArchive::OpenFailure> ZipArchive::open(
@@ -253,36 +241,39 @@ std::expected<ZipArchive, ZipArchive::OpenFailure> ZipArchive::open(
 
 ZipArchive::ZipArchive(int fd, std::uint64_t count, std::uint64_t directory_offset,
                        std::uint64_t directory_end)
-    : fd_(fd), count_(count), next_offset_(directory_offset), directory_end_(directory_end) {}
+    : fd_(fd),
+      count_(count),
+      directory_offset_(directory_offset),
+      directory_end_(directory_end),
+      next_offset_(directory_offset) {}
 
 ZipArchive::ZipArchive(ZipArchive&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       count_(other.count_),
-      records_(std::move(other.records_)),
-      next_offset_(other.next_offset_),
-      damaged_(other.damaged_),
-      flag_bytes_(std::move(other.flag_bytes_)),
+      directory_offset_(other.directory_offset_),
       directory_end_(other.directory_end_),
+      current_(std::move(other.current_)),
+      next_index_(other.next_index_),
+      next_offset_(other.next_offset_),
+      damaged_from_(other.damaged_from_),
       window_(std::move(other.window_)),
-      window_offset_(other.window_offset_),
-      data_(std::exchange(other.data_, nullptr)) {}
+      window_offset_(other.window_offset_) {}
 
 ZipArchive& ZipArchive::operator=(ZipArchive&& other) noexcept {
   std::swap(fd_, other.fd_);
   std::swap(count_, other.count_);
-  std::swap(records_, other.records_);
-  std::swap(next_offset_, other.next_offset_);
-  std::swap(damaged_, other.damaged_);
-  std::swap(flag_bytes_, other.flag_bytes_);
+  std::swap(directory_offset_, other.directory_offset_);
   std::swap(directory_end_, other.directory_end_);
+  std::swap(current_, other.current_);
+  std::swap(next_index_, other.next_index_);
+  std::swap(next_offset_, other.next_offset_);
+  std::swap(damaged_from_, other.damaged_from_);
   std::swap(window_, other.window_);
   std::swap(window_offset_, other.window_offset_);
-  std::swap(data_, other.data_);
   return *this;
 }
 
 ZipArchive::~ZipArchive() {
-  if (data_) zip_discard(data_);
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -321,69 +312,73 @@ bool ZipArchive::read_next_record() const {
                          local_offset)) {
     return false;
   }
-  Record record;
+  Record& record = current_;
   record.info.raw_name.assign(body, name_bytes);
   record.info.size = size;
   record.info.compressed_size = compressed;
+  record.info.unix_mode.reset();
   if (attributes != 0 && host != MS_DOS_HOST) record.info.unix_mode = attributes >> 16;
-  record.readable = (flags & 1) == 0 && (method == ZIP_CM_STORE || method == ZIP_CM_DEFLATE);
-  records_.push_back(std::move(record));
-  if (flags & UTF8_NAME_FLAG) flag_bytes_.push_back(next_offset_ + RECORD_FLAGS_AT + 1);
+  record.readable = (flags & 1) == 0 && (method == STORED || method == DEFLATED);
+  record.method = method;
+  record.crc = le32(head + 16);
+  record.local_offset = local_offset;
   next_offset_ += RECORD_BYTES + variable;
+  ++next_index_;
   return true;
 }
 
+const ZipArchive::Record* ZipArchive::record(std::uint64_t index) const {
+  if (index >= count_ || index >= damaged_from_) return nullptr;
+  if (index + 1 < next_index_ || next_index_ == 0) {  // behind the cursor: from the start
+    next_index_ = 0;
+    next_offset_ = directory_offset_;
+  }
+  while (next_index_ <= index) {
+    if (!read_next_record()) {
+      damaged_from_ = next_index_;
+      next_index_ = 0;  // the record held is no longer the one before next_offset_
+      next_offset_ = directory_offset_;
+      return nullptr;
+    }
+  }
+  return &current_;
+}
+
 std::optional<ZipEntryInfo> ZipArchive::entry(std::uint64_t index) const {
-  if (index >= count_) return std::nullopt;
-  while (!damaged_ && records_.size() <= index) {
-    if (!read_next_record()) damaged_ = true;
-  }
-  if (records_.size() <= index || !records_[index].readable) return std::nullopt;
-  return records_[index].info;
+  const Record* found = record(index);
+  if (!found || !found->readable) return std::nullopt;
+  return found->info;
 }
 
-bool ZipArchive::open_data() {
-  if (data_) return true;
-  // Every record is read first, so every flag libzip will see is listed.
-  while (!damaged_ && records_.size() < count_) {
-    if (!read_next_record()) damaged_ = true;
-  }
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) return false;
-  auto* state = new FlaglessSource{fd_, std::uint64_t(info.st_size), 0, std::move(flag_bytes_), {}};
-  zip_error_init(&state->error);
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_function_create(&flagless_source, state, &error);
-  if (!source) {
-    zip_error_fini(&state->error);
-    delete state;
-    zip_error_fini(&error);
-    return false;
-  }
-  // On success the archive owns the source, which frees its state.
-  data_ = zip_open_from_source(source, ZIP_RDONLY, &error);
-  if (!data_) zip_source_free(source);
-  zip_error_fini(&error);
-  return data_ != nullptr;
-}
-
-std::optional<ZipEntryReader> ZipArchive::open_entry(std::uint64_t index) {
-  const auto ours = entry(index);
-  if (!ours || !open_data()) return std::nullopt;
-  // Both readers must see the same entry at this index, so the data written
-  // are always those of the entry the checks passed.
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(data_, index, ZIP_FL_ENC_RAW, &stat) != 0) return std::nullopt;
-  constexpr zip_uint64_t needed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
-  if ((stat.valid & needed) != needed || ours->raw_name != stat.name || ours->size != stat.size ||
-      ours->compressed_size != stat.comp_size) {
+std::optional<ZipEntryReader> ZipArchive::open_entry(std::uint64_t index) const {
+  const Record* found = record(index);
+  if (!found || !found->readable) return std::nullopt;
+  char header[LOCAL_HEADER_BYTES];
+  if (found->local_offset > directory_offset_ ||
+      directory_offset_ - found->local_offset < LOCAL_HEADER_BYTES ||
+      !read_exactly(fd_, found->local_offset, header, sizeof header) ||
+      le32(header) != LOCAL_HEADER_SIGNATURE) {
     return std::nullopt;
   }
-  zip_file* file = zip_fopen_index(data_, index, 0);
-  if (!file) return std::nullopt;
-  return ZipEntryReader(file);
+  // The data follow the local header's own name and extra field, and end
+  // before the central directory.
+  const std::uint64_t data =
+      found->local_offset + LOCAL_HEADER_BYTES + le16(header + 26) + le16(header + 28);
+  if (data > directory_offset_ || found->info.compressed_size > directory_offset_ - data)
+    return std::nullopt;
+  auto state = std::make_unique<ZipEntryReader::State>();
+  state->fd = fd_;
+  state->method = found->method;
+  state->offset = data;
+  state->remaining = found->info.compressed_size;
+  state->declared = found->info.size;
+  state->expected_crc = found->crc;
+  if (state->method == DEFLATED) {
+    state->input.resize(std::size_t(std::min<std::uint64_t>(INPUT_BYTES, state->remaining)));
+    if (::inflateInit2(&state->stream, -MAX_WBITS) != Z_OK) return std::nullopt;
+    state->inflating = true;
+  }
+  return ZipEntryReader(std::move(state));
 }
 
 }  // namespace platform

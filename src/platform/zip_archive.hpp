@@ -6,19 +6,19 @@
 //
 // The central directory is read here, record by record and only as far as
 // asked, so an archive that fails a check costs no more than the records
-// read before it. The entries' data are read through libzip, opened on the
-// first entry asked for; its view of each entry must match this one.
+// read before it. Only the record last asked for is kept: entries are meant
+// to be asked for in order (asking for an earlier one reads the directory
+// again from its start), so the memory an archive takes does not grow with
+// its number of entries. The entries' data are read here too, from each
+// local header on, stored or raw Deflate through zlib.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
-
-struct zip;
-struct zip_file;
 
 namespace platform {
 
@@ -29,21 +29,24 @@ struct ZipEntryInfo {
   std::uint64_t compressed_size = 0;
 };
 
-// One entry's uncompressed data, read in order.
+// One entry's uncompressed data, read in order; it reads through its
+// archive's file, so the archive must outlive it.
 class ZipEntryReader {
  public:
   ZipEntryReader(ZipEntryReader&&) noexcept;
   ZipEntryReader& operator=(ZipEntryReader&&) noexcept;
   ~ZipEntryReader();
 
-  // The bytes read (0 at the end of the data), or none when the data is
-  // damaged or its CRC-32 does not match.
+  // The bytes read into `buffer` (not empty), 0 at the end of the data; none
+  // when the data is damaged, ends before its declared size or its CRC-32
+  // does not match (found with the last bytes, which are then not given).
   std::optional<std::size_t> read(std::span<char> buffer);
 
  private:
   friend class ZipArchive;
-  explicit ZipEntryReader(zip_file* file) : file_(file) {}
-  zip_file* file_;
+  struct State;
+  explicit ZipEntryReader(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
 };
 
 class ZipArchive {
@@ -64,40 +67,41 @@ class ZipArchive {
   std::uint64_t entry_count() const { return count_; }
 
   // The directory record of entry `index`; none when it cannot be read or
-  // the reader cannot open that entry (encrypted, or compressed other than
+  // this reader cannot open that entry (encrypted, or compressed other than
   // stored or Deflate).
   std::optional<ZipEntryInfo> entry(std::uint64_t index) const;
 
-  // Prepares the entries' data for reading; false when the data reader
-  // refuses the archive. open_entry calls it first itself.
-  bool open_data();
-
-  // A reader of the entry's data; none when it cannot be opened.
-  std::optional<ZipEntryReader> open_entry(std::uint64_t index);
+  // A reader of the entry's data; none when it cannot be opened (no entry
+  // as above, or no sound local header before the central directory).
+  std::optional<ZipEntryReader> open_entry(std::uint64_t index) const;
 
  private:
   struct Record {
     ZipEntryInfo info;
     bool readable = false;  // stored or Deflate, not encrypted
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t local_offset = 0;
   };
   ZipArchive(int fd, std::uint64_t count, std::uint64_t directory_offset,
              std::uint64_t directory_end);
+  const Record* record(std::uint64_t index) const;
   bool read_next_record() const;
   bool fill(std::uint64_t offset, std::size_t length) const;
 
   int fd_ = -1;
   std::uint64_t count_ = 0;
-  // The records read so far, and where the next one begins.
-  mutable std::vector<Record> records_;
-  mutable std::uint64_t next_offset_ = 0;
-  mutable bool damaged_ = false;
-  // Where the records flagged as UTF-8 keep that flag's byte.
-  mutable std::vector<std::uint64_t> flag_bytes_;
+  std::uint64_t directory_offset_ = 0;
   std::uint64_t directory_end_ = 0;
+  // The record last read (entry next_index_ - 1), where the next one
+  // begins, and the first entry whose record could not be read.
+  mutable Record current_;
+  mutable std::uint64_t next_index_ = 0;
+  mutable std::uint64_t next_offset_ = 0;
+  mutable std::uint64_t damaged_from_ = UINT64_MAX;
   // A window of the central directory's bytes.
   mutable std::string window_;
   mutable std::uint64_t window_offset_ = 0;
-  zip* data_ = nullptr;
 };
 
 }  // namespace platform

@@ -248,7 +248,7 @@ TEST_F(Extraction, CountsEntriesUpToFiftyThousand) {
     const auto planned = downloads::check_package_entries(*zip);
     if (count == 50'000) {
       ASSERT_TRUE(planned) << planned.error();
-      EXPECT_EQ(planned->size(), 50'000u);
+      EXPECT_EQ(*planned, 50'000u);
     } else {
       EXPECT_EQ(planned.error(), "The package contains too many files.");
     }
@@ -265,6 +265,9 @@ TEST_F(Extraction, RefusesDamagedDataWhileWritingAndKeepsWhatWasWritten) {
   auto bad_deflate = zip_file("b.dat", std::string(1000, 'z'));
   bad_deflate.deflate = true;
   bad_deflate.declared_crc = 1;
+  auto cut_deflate = zip_file("b.dat", std::string(1000, 'z'));
+  cut_deflate.deflate = true;
+  cut_deflate.declared_compressed_size = 4;
   const RefusalCase cases[] = {
       {"a bad CRC", {zip_file("a.txt", "first"), bad_crc}, "Could not extract a package file."},
       {"a bad CRC after inflating",
@@ -272,6 +275,9 @@ TEST_F(Extraction, RefusesDamagedDataWhileWritingAndKeepsWhatWasWritten) {
        "Could not extract a package file."},
       // The reader notices data that ends early itself.
       {"short data", {zip_file("a.txt", "first"), short_data}, "Could not extract a package file."},
+      {"deflate data cut short",
+       {zip_file("a.txt", "first"), cut_deflate},
+       "Could not extract a package file."},
       {"long data",
        {zip_file("a.txt", "first"), long_data},
        "A ZIP entry did not match its declared size."},
