@@ -40,35 +40,32 @@ double median(std::vector<double> values) {
 
 namespace {
 
-// Seconds in the unit that suits the slowest of `values`.
-struct Unit {
-  double scale;
-  std::string name;
-};
-Unit unit_for(const Comparison& comparison, const std::vector<double>& values) {
-  if (!comparison.unit.empty()) return {1, comparison.unit};
-  const double top = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-  if (top >= 10) return {1, "s"};
-  if (top >= 1e-3) return {1e3, "ms"};
-  return {1e6, "us"};
-}
-
-std::string seconds_text(double seconds, Unit unit) {
+std::string number_text(double value, const char* unit) {
   char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.*f %s", seconds * unit.scale >= 100 ? 1 : 2,
-                seconds * unit.scale, unit.name.c_str());
+  std::snprintf(buffer, sizeof buffer, "%.*f %s", value >= 100 ? 1 : 2, value, unit);
   return buffer;
 }
 
-void print_row(const char* side, const std::vector<double>& values, Unit unit) {
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  std::printf("  %-6s %14s %14s %14s\n", side, seconds_text(*low, unit).c_str(),
-              seconds_text(median(values), unit).c_str(), seconds_text(*high, unit).c_str());
+// A round's figure: seconds in the unit that suits each value, or the
+// comparison's own unit.
+std::string figure_text(double value, const Comparison& comparison) {
+  if (!comparison.unit.empty()) return number_text(value, comparison.unit.c_str());
+  if (value >= 10) return number_text(value, "s");
+  if (value >= 1e-3) return number_text(value * 1e3, "ms");
+  return number_text(value * 1e6, "us");
 }
 
-void print_ratio_row(const std::vector<double>& values) {
+std::string ratio_text(double ratio) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, ratio >= 0.1 ? "%.2fx" : "%.3fx", ratio);
+  return buffer;
+}
+
+template <class Text>
+void print_row(const char* side, const std::vector<double>& values, Text text) {
   const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  std::printf("  %-6s %13.2fx %13.2fx %13.2fx\n", "ratio", *low, median(values), *high);
+  std::printf("  %-6s %14s %14s %14s\n", side, text(*low).c_str(), text(median(values)).c_str(),
+              text(*high).c_str());
 }
 
 void summary_line(const std::string& what, const std::string& ours, const std::string& peer,
@@ -113,21 +110,17 @@ Outcome compare(const Comparison& comparison, const Round& ours, const Round& pe
       out.met = true;
       break;
   }
-  std::vector<double> both = out.ours;
-  both.insert(both.end(), out.peer.begin(), out.peer.end());
-  const Unit unit = unit_for(comparison, both);
-  std::printf("  %zu interleaved pairs %14s %14s %14s\n", out.ratios.size(), "min", "median",
-              "max");
-  print_row("ours", out.ours, unit);
-  print_row("peer", out.peer, unit);
-  print_ratio_row(out.ratios);
+  const auto figure = [&](double value) { return figure_text(value, comparison); };
+  std::printf("  %-6s %14s %14s %14s   (%zu interleaved pairs)\n", "", "min", "median", "max",
+              out.ratios.size());
+  print_row("ours", out.ours, figure);
+  print_row("peer", out.peer, figure);
+  print_row("ratio", out.ratios, ratio_text);
   const bool judged = comparison.bound.kind != Bound::Kind::none;
   const std::string met = judged ? (out.met ? "met" : "not met") : "-";
   std::printf("  bound %s: %s\n", comparison.bound.text().c_str(), met.c_str());
-  char ratio_text[32];
-  std::snprintf(ratio_text, sizeof ratio_text, "%.2fx", ratio);
-  summary_line(comparison.what, seconds_text(ours_median, unit),
-               seconds_text(median(out.peer), unit), ratio_text, comparison.bound.text(), met);
+  summary_line(comparison.what, figure(ours_median), figure(median(out.peer)), ratio_text(ratio),
+               comparison.bound.text(), met);
   return out;
 }
 
@@ -143,7 +136,7 @@ std::string median_time(int rounds, const Round& round) {
   (void)round();
   std::vector<double> seconds;
   for (int i = 0; i < rounds; ++i) seconds.push_back(round());
-  return seconds_text(median(seconds), unit_for(Comparison(""), seconds));
+  return figure_text(median(seconds), Comparison(""));
 }
 
 bool shell(const std::string& command) {

@@ -189,8 +189,10 @@ double snapshot_p99(Bench& bench, int count) {
 void snapshot_during_download() {
   constexpr int CALLS = 500;
   Bench idle(GIB, false);
+  bench_support::Comparison comparison("snapshot p99 during a full-speed download vs idle");
+  comparison.min_seconds = 0;  // a round's figure is a latency, not its length
   bench_support::compare(
-      {"snapshot p99 during a full-speed download vs idle", bench_support::Bound::none()},
+      comparison,
       [] {
         Bench bench(GIB, false);
         std::thread worker(
