@@ -1,9 +1,11 @@
 // A document through the local document store at 64 MiB (4 MiB in a quick
 // run), each figure against its peer, interleaved:
-// - save + load against `cp` of the same text + fsync of the copy + reading
-//   it back. Ours flushes the temporary file's data (fsync), moves it over
-//   the target and flushes the folder (fsync of the folder); the peer
-//   flushes the copy's data alone. Neither flushes anything else;
+// - save + load against `cp` of the same text over the last copy + fsync of
+//   the copy + reading it back: each side replaces a file of the same size
+//   (ours by renaming over it, cp by truncating it). Ours flushes the
+//   temporary file's data (fsync) and, once it is moved over the target,
+//   the folder (fsync of the folder); the peer flushes the copy's data
+//   alone. Neither flushes anything else;
 // - the load (read + strict parse into the records) against reading the
 //   same file and nlohmann's parse into its own tree;
 // - the encode and the decode alone beside the value-tree forms they
@@ -14,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -93,9 +94,14 @@ const std::string& big_text() {
   return text;
 }
 
+// The file's bytes in one read, the way the store reads them.
 std::string read_whole(const fs::path& path) {
+  std::string bytes(fs::file_size(path), '\0');
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  require(in.gcount() == static_cast<std::streamsize>(bytes.size()),
+          "short read of " + path.string());
+  return bytes;
 }
 
 void fsync_file(const fs::path& path) {
@@ -124,7 +130,6 @@ void save_and_load() {
         });
       },
       [&] {
-        fs::remove(copy);
         return seconds_of([&] {
           require(bench_support::shell(cp), "cp failed");
           fsync_file(copy);
