@@ -13,9 +13,10 @@
 //   throughput: a time ratio of at most 1.11);
 // - the host's memory during an extraction: the peak resident size above
 //   the resident size before it, in a process forked for the one
-//   extraction, for both packages (at most 16 MiB whatever the number of
-//   entries).
+//   extraction with its free heap handed back first, for both packages (at
+//   most 16 MiB whatever the number of entries).
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -158,6 +159,9 @@ std::uint64_t extraction_growth_kib(const fs::path& package) {
   require(child >= 0, "fork failed");
   if (child == 0) {
     ::close(pipe_fds[0]);
+    // The heap this process freed (making the packages) goes back first, so
+    // the extraction cannot hide its growth in pages counted before it.
+    ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
     const std::uint64_t resting = status_kib("VmRSS");
     const bool ok = bool(extract(package, target));
@@ -175,14 +179,12 @@ std::uint64_t extraction_growth_kib(const fs::path& package) {
   return growth;
 }
 
+// Memory does not wander as times do: one extraction tells it.
 void extraction_memory(const std::string& what, const fs::path& package) {
-  std::vector<double> growth;
-  for (int i = 0; i < 3; ++i) growth.push_back(double(extraction_growth_kib(package)) / 1024);
-  const double mib = bench_support::median(growth);
+  const double mib = double(extraction_growth_kib(package)) / 1024;
   char text[32];
   std::snprintf(text, sizeof text, "%.1f MiB", mib);
-  bench_support::report_figure("resident growth extracting " + what + " (median of 3)", text,
-                               "<= 16 MiB", mib <= 16);
+  bench_support::report_figure("resident growth extracting " + what, text, "<= 16 MiB", mib <= 16);
 }
 
 void checking_pass() {
