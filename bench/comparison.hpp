@@ -38,7 +38,7 @@ struct Bound {
   enum class Kind { none, ratio_at_most, ours_at_most_ms };
   Kind kind = Kind::none;
   double value = 0;
-  std::string note;  // the text of a bound that is not judged
+  std::string note = "none";  // the text of a bound that is not judged
 
   static Bound none(std::string note = "none") { return {Kind::none, 0, std::move(note)}; }
   static Bound ratio_at_most(double ratio) { return {Kind::ratio_at_most, ratio, {}}; }
