@@ -161,11 +161,12 @@ void limited() {
   bench.pause();
   worker.join();
   const double rate = static_cast<double>(bytes) / 1024 / elapsed;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f KiB/s (%+.2f %%)", rate, 100 * (rate - 1024) / 1024);
+  char text[32], off[32];
+  std::snprintf(text, sizeof text, "%.1f KiB/s", rate);
+  std::snprintf(off, sizeof off, "%+.2f %%", 100 * (rate - 1024) / 1024);
   bench_support::report_figure(
-      "1,024 KiB/s limit over " + std::to_string(int(elapsed + 0.5)) + " s", text, "none",
-      std::nullopt);
+      "1,024 KiB/s limit over " + std::to_string(int(elapsed + 0.5)) + " s (" + off + ")", text,
+      "none", std::nullopt);
 }
 
 double p99(std::vector<double> samples) {
