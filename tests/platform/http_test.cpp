@@ -256,6 +256,45 @@ TEST(Url, ParsesWhatRedirectChecksNeed) {
   EXPECT_EQ(platform::resolve_url(base, "http://y.org")->text(), "http://y.org/");
 }
 
+// What text() writes parses back to the same parts: the query and fragment
+// of a URL without a host, a user or port whose host is empty, a path that
+// would read as a host, and a reference's tabs and newlines.
+TEST(Url, WritesOutWhatParsesBackToItself) {
+  struct Case {
+    const char* base;
+    const char* reference;  // nullptr: the base alone
+    const char* text;
+    const char* path;
+    const char* query;  // nullptr: absent
+  } cases[] = {
+      {"thtp:///x?q", nullptr, "thtp:/x?q", "/x", "q"},
+      {"thtp:/a0tp63.0", "../z?w", "thtp:/z?w", "/z", "w"},
+      {"mailto:a@b.c?subject=hi#top", nullptr, "mailto:a@b.c?subject=hi#top", "a@b.c", "subject=hi"},
+      {"thtp://user@/x", nullptr, "thtp://user@/x", "/x", nullptr},
+      {"thtp://:99/x", nullptr, "thtp://:99/x", "/x", nullptr},
+      {"thtp:///..//x", nullptr, "thtp:/.//x", "//x", nullptr},
+      {"thtp:/.//x/./y", nullptr, "thtp:/.//x/y", "//x/y", nullptr},
+      {"https://h/a", "#b\tc\n", "https://h/a#bc", "/a", nullptr},
+  };
+  const auto same = [](const platform::Url& a, const platform::Url& b) {
+    return a.scheme == b.scheme && a.username == b.username && a.password == b.password &&
+           a.host == b.host && a.port == b.port && a.path == b.path && a.query == b.query &&
+           a.fragment == b.fragment;
+  };
+  for (const auto& c : cases) {
+    auto url = platform::parse_url(c.base);
+    ASSERT_TRUE(url) << c.base;
+    if (c.reference) url = platform::resolve_url(*url, c.reference);
+    ASSERT_TRUE(url) << c.base;
+    EXPECT_EQ(url->text(), c.text) << c.base;
+    EXPECT_EQ(url->path, c.path) << c.base;
+    EXPECT_EQ(url->query, c.query ? std::optional<std::string>(c.query) : std::nullopt) << c.base;
+    const auto again = platform::parse_url(url->text());
+    ASSERT_TRUE(again) << c.base;
+    EXPECT_TRUE(same(*again, *url)) << c.base << " came back as " << again->text();
+  }
+}
+
 }  // namespace
 
 TEST(Url, FormEncodingKeepsOrderAndEscapesBytes) {
