@@ -246,7 +246,8 @@ TEST(Url, ParsesWhatRedirectChecksNeed) {
     EXPECT_EQ(u->port ? *u->port : -1, c.port) << c.text;
     EXPECT_EQ(u->path, c.path) << c.text;
   }
-  for (const char* bad : {"", "github.com/x", "https://", "https://h:99999/", "https://h:x/"})
+  for (const char* bad : {"", "github.com/x", "https://", "https://h:99999/", "https://h:x/",
+                          "https://h:x:/", "ht://1.2.3.4:8hp:/x"})
     EXPECT_FALSE(platform::parse_url(bad)) << bad;
 
   auto base = *platform::parse_url("https://github.com/a/b/c?q");
