@@ -123,6 +123,9 @@ Status read_authority(std::string_view& s, bool special, Url& url) {
   }
   url.host = lower(host);
   if (special && url.host.empty()) return fail("Invalid URL.");
+  // A colon belongs to the port, or to an IPv6 address in brackets.
+  const bool bracketed = url.host.starts_with('[') && url.host.ends_with(']');
+  if (!bracketed && url.host.find(':') != std::string::npos) return fail("Invalid URL.");
   for (char c : url.host)
     if (c == ' ' || c == '<' || c == '>' || c == '^' || c == '|' || c == '%' || c == '\\')
       return fail("Invalid URL.");
