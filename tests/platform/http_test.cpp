@@ -259,7 +259,8 @@ TEST(Url, ParsesWhatRedirectChecksNeed) {
 
 // What text() writes parses back to the same parts: the query and fragment
 // of a URL without a host, a user or port whose host is empty, a path that
-// would read as a host, and a reference's tabs and newlines.
+// would read as a host, a reference's tabs and newlines, and spaces and
+// controls.
 TEST(Url, WritesOutWhatParsesBackToItself) {
   struct Case {
     const char* base;
@@ -276,6 +277,10 @@ TEST(Url, WritesOutWhatParsesBackToItself) {
       {"thtp:///..//x", nullptr, "thtp:/.//x", "//x", nullptr},
       {"thtp:/.//x/./y", nullptr, "thtp:/.//x/y", "//x/y", nullptr},
       {"https://h/a", "#b\tc\n", "https://h/a#bc", "/a", nullptr},
+      // Spaces and controls are written escaped, so none can end up last and be trimmed.
+      {"https://h/a #f", "", "https://h/a%20", "/a%20", nullptr},
+      {"https://h/?q\x05#f", "", "https://h/?q%05", "/", "q%05"},
+      {"thtp:a\x7f#f", "", "thtp:a%7F", "a%7F", nullptr},
   };
   const auto same = [](const platform::Url& a, const platform::Url& b) {
     return a.scheme == b.scheme && a.username == b.username && a.password == b.password &&
