@@ -83,16 +83,34 @@ std::string cleaned(std::string_view input) {
   return out;
 }
 
+// Spaces, controls and DEL as "%XX", as a browser writes them in a path, a
+// query or a fragment: left raw, one could end the text and be trimmed.
+std::string escaped_controls(std::string_view text) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const unsigned char c : text) {
+    if (c > 0x20 && c != 0x7F) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    out += '%';
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  }
+  return out;
+}
+
 // Takes "#fragment" and then "?query" off the end of `s`.
 void split_query_and_fragment(std::string_view& s, Url& url) {
   const std::size_t hash = s.find('#');
   if (hash != std::string_view::npos) {
-    url.fragment = std::string(s.substr(hash + 1));
+    url.fragment = escaped_controls(s.substr(hash + 1));
     s = s.substr(0, hash);
   }
   const std::size_t q = s.find('?');
   if (q != std::string_view::npos) {
-    url.query = std::string(s.substr(q + 1));
+    url.query = escaped_controls(s.substr(q + 1));
     s = s.substr(0, q);
   }
 }
@@ -191,12 +209,12 @@ Result<Url> parse_url(std::string_view input) {
   } else {
     // An opaque path such as mailto:x, kept whole.
     split_query_and_fragment(s, url);
-    url.path = std::string(s);
+    url.path = escaped_controls(s);
     return url;
   }
   if (authority_follows) TRY(read_authority(s, special, url));
   split_query_and_fragment(s, url);
-  std::string path(s);
+  std::string path = escaped_controls(s);
   if (special) std::replace(path.begin(), path.end(), '\\', '/');
   url.path = remove_dot_segments(path.empty() ? "/" : path);
   return url;
@@ -218,7 +236,7 @@ Result<Url> resolve_url(const Url& base, std::string_view reference_text) {
   out.fragment.reset();
   if (reference.empty()) return out;
   if (reference[0] == '#') {
-    out.fragment = std::string(reference.substr(1));
+    out.fragment = escaped_controls(reference.substr(1));
     return out;
   }
   std::string authority = base.scheme + "://";
