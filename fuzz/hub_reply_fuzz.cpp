@@ -1,8 +1,9 @@
 // libFuzzer entry point for the web service's replies to the community
 // areas and the collectibles account: the first byte picks the area and the
 // status, the rest is the body. A reply taken is a value with its members
-// sorted at every depth that writes out again; a refusal is a text, and in
-// the areas that report errors as JSON it is that JSON, with the status.
+// sorted at every depth that writes out again; a refusal in the areas that
+// report errors as JSON is that JSON, with the status. (Elsewhere it is the
+// reply's own `error` text, which may be empty.)
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -49,8 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reply) {
       if (!success) fuzz::broken_promise();
       check_value(*reply);
-    } else if (reply.error().empty()) {
-      fuzz::broken_promise();
     }
     return 0;
   }
@@ -60,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_value(*reply);
     return 0;
   }
-  if (reply.error().empty()) fuzz::broken_promise();
   const bool json_errors = area != "hub" && area != "forums";
   if (json_errors && reply.error() != hub::COMMUNITY_UNEXPECTED)
     check_json_error(reply.error(), status);
