@@ -5,7 +5,7 @@
 
 #include "config/application_config.hpp"
 #include "json/value.hpp"
-#include "runtime/base64.hpp"
+#include "text/base64.hpp"
 
 namespace test_support {
 namespace {
