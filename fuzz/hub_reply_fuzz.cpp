@@ -6,6 +6,7 @@
 // reply's own `error` text, which may be empty.)
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "hub/collectibles_request.hpp"
@@ -43,17 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string_view area = AREAS[data[0] & 7];
   const long status = STATUSES[data[0] >> 5];
-  const std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
+  const hub::WebReply reply_in{status,
+                               std::string(reinterpret_cast<const char*>(data + 1), size - 1)};
   const bool success = status >= 200 && status <= 299;
   if (area == "collectibles") {
-    const auto reply = hub::read_collectibles_reply(status, body);
+    const auto reply = hub::read_collectibles_reply(reply_in);
     if (reply) {
       if (!success) fuzz::broken_promise();
       check_value(*reply);
     }
     return 0;
   }
-  const auto reply = hub::read_community_reply(area, status, body);
+  const auto reply = hub::read_community_reply(area, reply_in);
   if (reply) {
     if (!success) fuzz::broken_promise();
     check_value(*reply);
