@@ -49,6 +49,10 @@ Result<json::Value> send_collectibles_request(std::string_view action, const jso
   };
 
   const auto reply = TRY(send_to_area(request, COLLECTION_TEXTS));
+  return read_collectibles_reply(reply);
+}
+
+Result<json::Value> read_collectibles_reply(const WebReply& reply) {
   auto value = TRY(read_sorted_reply(reply, COLLECTION_TEXTS));
   if (is_success_status(reply.status)) return value;
   return fail(text_member(value, "error").value_or(std::string(COLLECTION_FAILED)));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "hub/web_service.hpp"
 #include "json/value.hpp"
 #include "runtime/result.hpp"
 
@@ -38,5 +39,10 @@ bool is_collectibles_action(std::string_view action);
 // The JSON reply (objects with sorted members) or a failure text.
 Result<json::Value> send_collectibles_request(std::string_view action, const json::Value& data,
                                               const std::optional<std::string>& session_token);
+
+// A reply as send_collectibles_request reads it: the value (objects
+// with sorted members) of a status in 200..299, else the reply's `error`
+// text or COLLECTION_FAILED.
+Result<json::Value> read_collectibles_reply(const WebReply& reply);
 
 }  // namespace hub

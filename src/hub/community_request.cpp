@@ -83,6 +83,10 @@ Result<json::Value> send_community_request(std::string_view area, std::string_vi
     return json::Value::object(
         {{"dataUrl", "data:image/webp;base64," + runtime::base64(reply.body)}});
 
+  return read_community_reply(area, reply);
+}
+
+Result<json::Value> read_community_reply(std::string_view area, const WebReply& reply) {
   auto value = TRY(read_sorted_reply(reply, COMMUNITY_TEXTS));
   if (is_success_status(reply.status)) return value;
   return fail(build_community_error(area, static_cast<std::uint16_t>(reply.status), value));

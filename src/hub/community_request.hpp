@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "commands/core_state.hpp"
+#include "hub/web_service.hpp"
 #include "json/value.hpp"
 #include "platform/clock.hpp"
 #include "runtime/result.hpp"
@@ -48,6 +49,11 @@ Result<json::Value> send_community_request(std::string_view area, std::string_vi
                                            std::string_view method, const json::Value& data,
                                            const std::optional<std::string>& session_token,
                                            std::size_t body_limit);
+
+// A JSON reply read as send_community_request reads it: the value
+// (objects with sorted members) of a status in 200..299, else the failure
+// text build_community_error makes of it.
+Result<json::Value> read_community_reply(std::string_view area, const WebReply& reply);
 
 // The failure text of a JSON reply outside 200..299: the reply's `error`
 // (or COMMUNITY_FAILED) in "hub" and "forums"; elsewhere the compact JSON of

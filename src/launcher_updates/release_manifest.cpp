@@ -1,5 +1,6 @@
 #include "launcher_updates/release_manifest.hpp"
 
+#include "json/reader.hpp"
 #include "platform/url.hpp"
 #include "text/date_text.hpp"
 
@@ -89,6 +90,13 @@ Result<std::optional<FeedUpdate>> offered_update(const json::Value& release,
   update.signature = std::move(*chosen->signature);
   update.release = release;
   return std::optional<FeedUpdate>(std::move(update));
+}
+
+Result<std::optional<FeedUpdate>> read_feed_reply(std::string_view body,
+                                                  const SemanticVersion& running) {
+  auto manifest = json::parse(body);
+  if (!manifest) return fail("The feed's reply is not JSON.");
+  return offered_update(*manifest, running);
 }
 
 }  // namespace launcher_updates

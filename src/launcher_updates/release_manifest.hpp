@@ -33,4 +33,9 @@ struct FeedUpdate {
 Result<std::optional<FeedUpdate>> offered_update(const json::Value& release,
                                                  const SemanticVersion& running);
 
+// A feed reply's body: "The feed's reply is not JSON.", or the offer of the
+// manifest it holds.
+Result<std::optional<FeedUpdate>> read_feed_reply(std::string_view body,
+                                                  const SemanticVersion& running);
+
 }  // namespace launcher_updates

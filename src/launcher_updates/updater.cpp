@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "json/reader.hpp"
 #include "launcher_updates/minisign.hpp"
 #include "platform/http.hpp"
 
@@ -105,9 +104,7 @@ Result<std::optional<FeedUpdate>> Updater::check() const {
     if (response->status < 200 || response->status > 299) continue;
     if (response->body_end != platform::http::BodyEnd::complete || body.over_limit())
       return fail("The feed's reply broke off.");
-    auto manifest = json::parse(body.bytes);
-    if (!manifest) return fail("The feed's reply is not JSON.");
-    return offered_update(*manifest, running_);
+    return read_feed_reply(body.bytes, running_);
   }
   return fail("No endpoint gave a manifest.");
 }

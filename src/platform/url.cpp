@@ -74,57 +74,49 @@ std::string_view trim_controls(std::string_view s) {
   return s;
 }
 
-}  // namespace
-
-std::string Url::text() const {
-  std::string out = scheme + ":";
-  if (is_special(scheme) || !host.empty()) {
-    out += "//";
-    if (!username.empty() || password) {
-      out += username;
-      if (password) out += ":" + *password;
-      out += "@";
-    }
-    out += host;
-    if (port) out += ":" + std::to_string(*port);
-  }
-  out += path;
-  if (query) out += "?" + *query;
-  if (fragment) out += "#" + *fragment;
+// The input as a browser reads it: controls and spaces trimmed at both
+// ends, every tab and newline dropped.
+std::string cleaned(std::string_view input) {
+  std::string out;
+  for (char c : trim_controls(input))
+    if (c != '\t' && c != '\n' && c != '\r') out += c;
   return out;
 }
 
-Result<Url> parse_url(std::string_view input) {
-  std::string cleaned;
-  for (char c : trim_controls(input))
-    if (c != '\t' && c != '\n' && c != '\r') cleaned += c;
-  std::string_view s = cleaned;
-
-  Url url;
-  const std::size_t colon = s.find(':');
-  if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(s[0])))
-    return fail("Invalid URL.");
-  for (std::size_t i = 0; i < colon; ++i) {
-    const char c = s[i];
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
-      return fail("Invalid URL.");
+// Spaces, controls and DEL as "%XX", as a browser writes them in a path, a
+// query or a fragment: left raw, one could end the text and be trimmed.
+std::string escaped_controls(std::string_view text) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const unsigned char c : text) {
+    if (c > 0x20 && c != 0x7F) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    out += '%';
+    out += hex[c >> 4];
+    out += hex[c & 15];
   }
-  url.scheme = lower(s.substr(0, colon));
-  s.remove_prefix(colon + 1);
+  return out;
+}
 
-  const bool special = is_special(url.scheme);
-  if (special) {
-    while (!s.empty() && (s.front() == '/' || s.front() == '\\')) s.remove_prefix(1);
-  } else if (s.starts_with("//")) {
-    s.remove_prefix(2);
-  } else {
-    // Opaque URL such as mailto:x — kept whole in the path.
-    const std::size_t hash = s.find('#');
-    url.path = std::string(s.substr(0, hash));
-    if (hash != std::string_view::npos) url.fragment = std::string(s.substr(hash + 1));
-    return url;
+// Takes "#fragment" and then "?query" off the end of `s`.
+void split_query_and_fragment(std::string_view& s, Url& url) {
+  const std::size_t hash = s.find('#');
+  if (hash != std::string_view::npos) {
+    url.fragment = escaped_controls(s.substr(hash + 1));
+    s = s.substr(0, hash);
   }
+  const std::size_t q = s.find('?');
+  if (q != std::string_view::npos) {
+    url.query = escaped_controls(s.substr(q + 1));
+    s = s.substr(0, q);
+  }
+}
 
+// Reads "[user[:password]@]host[:port]" off the front of `s`.
+Status read_authority(std::string_view& s, bool special, Url& url) {
   const std::size_t end = s.find_first_of(special ? "/\\?#" : "/?#");
   std::string_view authority = s.substr(0, end);
   s.remove_prefix(end == std::string_view::npos ? s.size() : end);
@@ -149,6 +141,9 @@ Result<Url> parse_url(std::string_view input) {
   }
   url.host = lower(host);
   if (special && url.host.empty()) return fail("Invalid URL.");
+  // A colon belongs to the port, or to an IPv6 address in brackets.
+  const bool bracketed = url.host.starts_with('[') && url.host.ends_with(']');
+  if (!bracketed && url.host.find(':') != std::string::npos) return fail("Invalid URL.");
   for (char c : url.host)
     if (c == ' ' || c == '<' || c == '>' || c == '^' || c == '|' || c == '%' || c == '\\')
       return fail("Invalid URL.");
@@ -162,25 +157,72 @@ Result<Url> parse_url(std::string_view input) {
     if (default_port(url.scheme) != static_cast<std::uint16_t>(value))
       url.port = static_cast<std::uint16_t>(value);
   }
+  return {};
+}
 
-  const std::size_t hash = s.find('#');
-  if (hash != std::string_view::npos) {
-    url.fragment = std::string(s.substr(hash + 1));
-    s = s.substr(0, hash);
+}  // namespace
+
+std::string Url::text() const {
+  std::string out = scheme + ":";
+  if (is_special(scheme) || !host.empty() || !username.empty() || password || port) {
+    out += "//";
+    if (!username.empty() || password) {
+      out += username;
+      if (password) out += ":" + *password;
+      out += "@";
+    }
+    out += host;
+    if (port) out += ":" + std::to_string(*port);
+  } else if (path.starts_with("//")) {
+    out += "/.";  // without it the path's first segment would read as a host
   }
-  const std::size_t q = s.find('?');
-  if (q != std::string_view::npos) {
-    url.query = std::string(s.substr(q + 1));
-    s = s.substr(0, q);
+  out += path;
+  if (query) out += "?" + *query;
+  if (fragment) out += "#" + *fragment;
+  return out;
+}
+
+Result<Url> parse_url(std::string_view input) {
+  const std::string text = cleaned(input);
+  std::string_view s = text;
+
+  Url url;
+  const std::size_t colon = s.find(':');
+  if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(s[0])))
+    return fail("Invalid URL.");
+  for (std::size_t i = 0; i < colon; ++i) {
+    const char c = s[i];
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+      return fail("Invalid URL.");
   }
-  std::string path(s);
+  url.scheme = lower(s.substr(0, colon));
+  s.remove_prefix(colon + 1);
+
+  const bool special = is_special(url.scheme);
+  bool authority_follows = true;
+  if (special) {
+    while (!s.empty() && (s.front() == '/' || s.front() == '\\')) s.remove_prefix(1);
+  } else if (s.starts_with("//")) {
+    s.remove_prefix(2);
+  } else if (s.starts_with('/')) {
+    authority_follows = false;  // a path without a host, such as thing:/a/b
+  } else {
+    // An opaque path such as mailto:x, kept whole.
+    split_query_and_fragment(s, url);
+    url.path = escaped_controls(s);
+    return url;
+  }
+  if (authority_follows) TRY(read_authority(s, special, url));
+  split_query_and_fragment(s, url);
+  std::string path = escaped_controls(s);
   if (special) std::replace(path.begin(), path.end(), '\\', '/');
   url.path = remove_dot_segments(path.empty() ? "/" : path);
   return url;
 }
 
-Result<Url> resolve_url(const Url& base, std::string_view reference) {
-  reference = trim_controls(reference);
+Result<Url> resolve_url(const Url& base, std::string_view reference_text) {
+  const std::string clean_reference = cleaned(reference_text);
+  const std::string_view reference = clean_reference;
   const std::size_t colon = reference.find(':');
   const std::size_t first_delim = reference.find_first_of("/?#");
   if (colon != std::string_view::npos && colon > 0 &&
@@ -194,7 +236,7 @@ Result<Url> resolve_url(const Url& base, std::string_view reference) {
   out.fragment.reset();
   if (reference.empty()) return out;
   if (reference[0] == '#') {
-    out.fragment = std::string(reference.substr(1));
+    out.fragment = escaped_controls(reference.substr(1));
     return out;
   }
   std::string authority = base.scheme + "://";

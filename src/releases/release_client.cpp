@@ -68,7 +68,6 @@ Result<ReleaseInfo> fetch_latest_release(std::string_view game_id,
   auto repository = TRY(parse_bundled_repository(game_id));
   const catalogue::Support* support = catalogue::find_installer_support(game_id);
   const std::string channel = support && support->recipe ? support->recipe->channel : "stable";
-  const bool prerelease_channel = channel == "prerelease";
   const std::string url = std::string(GITHUB_API_ORIGIN) + "/repos/" + repository + "/releases/" +
                           std::string(release_request_suffix(channel));
 
@@ -94,19 +93,25 @@ Result<ReleaseInfo> fetch_latest_release(std::string_view game_id,
   if (response->body_end == platform::http::BodyEnd::failed)
     return fail("Could not read release information.");
 
+  return read_release_reply(game_id, body.bytes, runtime::now_unix_millis());
+}
+
+Result<ReleaseInfo> read_release_reply(std::string_view game_id, std::string_view body,
+                                       std::uint64_t now_millis) {
+  const catalogue::Support* support = catalogue::find_installer_support(game_id);
   GitHubRelease release;
-  if (prerelease_channel) {
-    auto list = json::read_text<std::vector<GitHubRelease>>(body.bytes);
+  if (support && support->recipe && support->recipe->channel == "prerelease") {
+    auto list = json::read_text<std::vector<GitHubRelease>>(body);
     if (!list) return fail("GitHub returned invalid release information.");
     auto picked = pick_prerelease(std::move(*list), game_id);
     if (!picked) return fail("No downloadable build on this channel.");
     release = std::move(*picked);
   } else {
-    auto one = json::read_text<GitHubRelease>(body.bytes);
+    auto one = json::read_text<GitHubRelease>(body);
     if (!one) return fail("GitHub returned invalid release information.");
     release = std::move(*one);
   }
-  return validate_github_release(game_id, std::move(release), runtime::now_unix_millis());
+  return validate_github_release(game_id, std::move(release), now_millis);
 }
 
 }  // namespace releases

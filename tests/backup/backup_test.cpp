@@ -4,89 +4,19 @@
 
 #include "backup/backup.hpp"
 #include "json/record.hpp"
+#include "support/backup_fixture.hpp"
 #include "support/record_reading.hpp"
 
 namespace {
 
 using library::Backup;
+using test_support::BACKUP_FIXTURE;
 using test_support::read_error;
 using test_support::read_or_fail;
 
-// Entries and preferences as an export writes them: `managed` and every
-// `cover` null.
-constexpr std::string_view FIXTURE = R"({
-  "version": 1,
-  "entries": [
-    {
-      "gameId": "custom-1700000000000",
-      "title": "My Game",
-      "executable": "C:\\Games\\game.exe",
-      "sha256": "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef",
-      "addedAt": 1700000000000,
-      "arguments": [
-        "--windowed"
-      ],
-      "workingDirectory": null,
-      "versionLabel": "",
-      "custom": true,
-      "managed": null
-    }
-  ],
-  "preferences": {
-    "version": 1,
-    "games": {
-      "custom-1700000000000": {
-        "achievements": {},
-        "favorite": true,
-        "wishlist": false,
-        "wishlistAddedAt": 0,
-        "hidden": false,
-        "ignored": false,
-        "followed": false,
-        "collections": [],
-        "notes": "notes",
-        "backlog": "playing",
-        "cover": null,
-        "pinned": false,
-        "tags": [],
-        "seenRelease": ""
-      }
-    },
-    "collections": [],
-    "activity": {},
-    "settings": {
-      "homeShelves": [
-        "recent"
-      ],
-      "offline": false,
-      "view": "grid",
-      "sort": "title",
-      "density": "comfortable",
-      "pauseDownloadsWhilePlaying": true,
-      "checkUpdatesOnStart": false,
-      "downloadLimitKib": 0,
-      "downloadSchedule": false,
-      "downloadStart": 0,
-      "downloadEnd": 360
-    },
-    "wishlistOrder": [],
-    "discovery": {
-      "includeDevelopment": true,
-      "managedOnly": false,
-      "platform": "",
-      "excludedGenres": [],
-      "queue": [],
-      "cursor": 0,
-      "visited": [],
-      "batch": 0,
-      "startedAt": 0
-    }
-  }
-})";
-
 TEST(BackupFormat, FixtureRoundTripsByteForByte) {
-  EXPECT_EQ(test_support::pretty_round_trip<Backup>(FIXTURE), FIXTURE);
-  const auto backup = read_or_fail<Backup>(FIXTURE);
+  EXPECT_EQ(test_support::pretty_round_trip<Backup>(BACKUP_FIXTURE), BACKUP_FIXTURE);
+  const auto backup = read_or_fail<Backup>(BACKUP_FIXTURE);
   ASSERT_EQ(backup.entries.size(), 1u);
   EXPECT_TRUE(backup.preferences.games.at("custom-1700000000000").favorite);
 }

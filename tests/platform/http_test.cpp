@@ -246,7 +246,8 @@ TEST(Url, ParsesWhatRedirectChecksNeed) {
     EXPECT_EQ(u->port ? *u->port : -1, c.port) << c.text;
     EXPECT_EQ(u->path, c.path) << c.text;
   }
-  for (const char* bad : {"", "github.com/x", "https://", "https://h:99999/", "https://h:x/"})
+  for (const char* bad : {"", "github.com/x", "https://", "https://h:99999/", "https://h:x/",
+                          "https://h:x:/", "ht://1.2.3.4:8hp:/x"})
     EXPECT_FALSE(platform::parse_url(bad)) << bad;
 
   auto base = *platform::parse_url("https://github.com/a/b/c?q");
@@ -254,6 +255,50 @@ TEST(Url, ParsesWhatRedirectChecksNeed) {
   EXPECT_EQ(platform::resolve_url(base, "/e")->text(), "https://github.com/e");
   EXPECT_EQ(platform::resolve_url(base, "//x.org/f")->text(), "https://x.org/f");
   EXPECT_EQ(platform::resolve_url(base, "http://y.org")->text(), "http://y.org/");
+}
+
+// What text() writes parses back to the same parts: the query and fragment
+// of a URL without a host, a user or port whose host is empty, a path that
+// would read as a host, a reference's tabs and newlines, and spaces and
+// controls.
+TEST(Url, WritesOutWhatParsesBackToItself) {
+  struct Case {
+    const char* base;
+    const char* reference;  // nullptr: the base alone
+    const char* text;
+    const char* path;
+    const char* query;  // nullptr: absent
+  } cases[] = {
+      {"thtp:///x?q", nullptr, "thtp:/x?q", "/x", "q"},
+      {"thtp:/a0tp63.0", "../z?w", "thtp:/z?w", "/z", "w"},
+      {"mailto:a@b.c?subject=hi#top", nullptr, "mailto:a@b.c?subject=hi#top", "a@b.c", "subject=hi"},
+      {"thtp://user@/x", nullptr, "thtp://user@/x", "/x", nullptr},
+      {"thtp://:99/x", nullptr, "thtp://:99/x", "/x", nullptr},
+      {"thtp:///..//x", nullptr, "thtp:/.//x", "//x", nullptr},
+      {"thtp:/.//x/./y", nullptr, "thtp:/.//x/y", "//x/y", nullptr},
+      {"https://h/a", "#b\tc\n", "https://h/a#bc", "/a", nullptr},
+      // Spaces and controls are written escaped, so none can end up last and be trimmed.
+      {"https://h/a #f", "", "https://h/a%20", "/a%20", nullptr},
+      {"https://h/?q\x05#f", "", "https://h/?q%05", "/", "q%05"},
+      {"thtp:a\x7f#f", "", "thtp:a%7F", "a%7F", nullptr},
+  };
+  const auto same = [](const platform::Url& a, const platform::Url& b) {
+    return a.scheme == b.scheme && a.username == b.username && a.password == b.password &&
+           a.host == b.host && a.port == b.port && a.path == b.path && a.query == b.query &&
+           a.fragment == b.fragment;
+  };
+  for (const auto& c : cases) {
+    auto url = platform::parse_url(c.base);
+    ASSERT_TRUE(url) << c.base;
+    if (c.reference) url = platform::resolve_url(*url, c.reference);
+    ASSERT_TRUE(url) << c.base;
+    EXPECT_EQ(url->text(), c.text) << c.base;
+    EXPECT_EQ(url->path, c.path) << c.base;
+    EXPECT_EQ(url->query, c.query ? std::optional<std::string>(c.query) : std::nullopt) << c.base;
+    const auto again = platform::parse_url(url->text());
+    ASSERT_TRUE(again) << c.base;
+    EXPECT_TRUE(same(*again, *url)) << c.base << " came back as " << again->text();
+  }
 }
 
 }  // namespace

@@ -9,25 +9,16 @@
 #include "releases/release_client.hpp"
 #include "support/fake_server.hpp"
 #include "support/launch_fixtures.hpp"
+#include "support/release_replies.hpp"
 #include "support/test_ca.hpp"
 
 namespace {
 
 using test_support::FakeServer;
+using test_support::release_json;
 using test_support::Reply;
 
 const std::string ZELDA = "/repos/Zelda64Recomp/Zelda64Recomp/releases/";
-const std::string HEX(64, 'a');
-
-std::string release_json(const std::string& repo, const std::string& asset_name, bool draft = false,
-                         std::uint64_t id = 10) {
-  return R"({"id":)" + std::to_string(id) +
-         R"(,"tag_name":"v1","name":"One","body":null,"html_url":"https://github.com/)" + repo +
-         R"(/releases/tag/v1","published_at":"2026-01-01T00:00:00Z","draft":)" +
-         (draft ? "true" : "false") + R"(,"assets":[{"id":3,"name":")" + asset_name +
-         R"(","size":100,"browser_download_url":"https://github.com/)" + repo +
-         "/releases/download/v1/" + asset_name + R"(","digest":"sha256:)" + HEX + R"("}]})";
-}
 
 class ReleaseFetch : public ::testing::Test {
  protected:

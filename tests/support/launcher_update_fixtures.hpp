@@ -1,8 +1,7 @@
 #pragma once
-// Fixtures of the launcher-update tests: minisign keys made at test time
-// with Debian's minisign (never the launcher's own key), an installer that
-// stands in for the platform's, and a world of one Core, one `updates`
-// state and a TLS fake playing the update feed host.
+// Fixtures of the launcher-update tests: an installer that stands in for
+// the platform's, and a world of one Core, one `updates` state and a TLS
+// fake playing the update feed host (keys and manifests: minisign_keys.hpp).
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -19,28 +18,9 @@
 #include "platform/update_installer.hpp"
 #include "support/fake_server.hpp"
 #include "support/launch_fixtures.hpp"
+#include "support/minisign_keys.hpp"
 
 namespace test_support {
-
-// A key pair without a password, in a scratch folder of its own.
-class MinisignKeys {
- public:
-  MinisignKeys();
-  // Base64 of the public key file, as the updater settings hold it.
-  const std::string& public_key() const { return public_key_; }
-  // Base64 of the signature file of `bytes`: prehashed, or with `legacy`
-  // the old form that signs the bytes themselves.
-  std::string sign(std::string_view bytes, std::string_view trusted_comment,
-                   bool legacy = false) const;
-
- private:
-  ScratchFolder folder_;
-  std::string public_key_;
-  mutable std::atomic<int> files_{0};
-};
-
-// A trusted comment as a release tool writes one: tab-separated fields.
-std::string trusted_comment_for(std::string_view version);
 
 // Records each install and answers as the test says.
 class FakeUpdateInstaller final : public platform::UpdateInstaller {
@@ -62,13 +42,6 @@ class FakeUpdateInstaller final : public platform::UpdateInstaller {
   mutable std::mutex mutex_;
   std::vector<Install> installs_;
 };
-
-// The feed host's package address for a version, as the package rule wants it.
-std::string package_address(std::string_view version);
-
-// A manifest offering `version` at its rule address with `signature`.
-std::string manifest_text(std::string_view version, std::string_view signature,
-                          std::string_view extra_members = "");
 
 class UpdateWorld {
  public:

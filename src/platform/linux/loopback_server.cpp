@@ -12,12 +12,12 @@
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <fstream>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
 
+#include "platform/linux/loopback_request.hpp"
 #include "runtime/task_runtime.hpp"
 
 namespace platform::loopback {
@@ -38,10 +38,6 @@ constexpr auto WRITE_DEADLINE = std::chrono::seconds(60);
 // read and dropped for a moment, so that closing does not reset the
 // connection before the caller has read the refusal.
 constexpr auto LINGER_DEADLINE = std::chrono::seconds(2);
-
-std::string_view view(boost::beast::string_view s) {
-  return {s.data(), s.size()};
-}
 
 // The kernel caps a listen backlog at net.core.somaxconn; asking for that
 // value takes the largest queue this system allows.
@@ -88,11 +84,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void read_head() {
     parser_.emplace();
-    parser_->header_limit(MAX_REQUEST_HEAD_BYTES);
-    // The declared length is judged with the rest of the head (a refusal of
-    // the caller comes first); the cap is set before the body is read. (No
-    // limit at all, boost::none, would refuse every declared body here.)
-    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+    prepare_for_head(*parser_);
     stream_.expires_after(HEAD_DEADLINE);
     http::async_read_header(
         stream_, buffer_, *parser_,
@@ -106,17 +98,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void on_head(beast::error_code ec) {
     if (ec == http::error::header_limit) return send(Routes::head_too_large(), /*keep=*/false);
     if (ec) return drop();  // closed, too slow or not HTTP
-    const auto& request = parser_->get();
-    head_.method = view(request.method_string());
-    head_.target = view(request.target());
-    head_.host = view(request[http::field::host]);
-    head_.origin.reset();
-    if (request.find(http::field::origin) != request.end())
-      head_.origin = view(request[http::field::origin]);
-    head_.authorization = view(request[http::field::authorization]);
-    head_.accept_encoding = view(request[http::field::accept_encoding]);
-    head_.content_length.reset();
-    if (auto length = parser_->content_length()) head_.content_length = *length;
+    head_ = request_head(*parser_);
 
     if (auto refusal = server_.routes->refusal(head_)) return send(std::move(*refusal));
     if (!Routes::is_command(head_)) return send(server_.routes->page_asset(head_));
@@ -124,7 +106,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void read_body() {
-    parser_->body_limit(MAX_REQUEST_BODY_BYTES);
+    prepare_for_body(*parser_);
     stream_.expires_after(BODY_DEADLINE);
     auto read = [self = shared_from_this()] {
       http::async_read(self->stream_, self->buffer_, *self->parser_,
@@ -195,7 +177,7 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   Server::State& server_;
   beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<RequestParser> parser_;
   RequestHead head_;  // views into parser_'s head
   char drain_[4096];
 };
