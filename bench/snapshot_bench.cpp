@@ -67,10 +67,25 @@ using bench_support::compare;
 using bench_support::require;
 using bench_support::seconds_of;
 
+// A reply written anew: the download queue is first replaced by an equal
+// copy, a new generation, so the last reply's text does not stand for it.
 double snapshot_round(bool include_releases) {
   auto& core = full_core();
+  {
+    auto guard = core.store->lock();
+    auto& downloads = (**guard).downloads.jobs;
+    downloads = std::vector<downloads::Job>(*downloads);
+  }
   return seconds_of(
       [&] { require(bool(app::snapshot(*core.store, include_releases)), "snapshot failed"); });
+}
+
+// The idle poll: nothing changed since the last reply, whose text is given
+// back (a copy of it) instead of being written again.
+double unchanged_snapshot_round() {
+  auto& core = full_core();
+  require(bool(app::snapshot(*core.store, false)), "snapshot failed");
+  return seconds_of([&] { require(bool(app::snapshot(*core.store, false)), "snapshot failed"); });
 }
 
 // The same call with the copies written through the value tree
@@ -200,6 +215,8 @@ int main() {
     compare(
         {"snapshot with releases vs through the value tree", Bound::none()},
         [] { return snapshot_round(true); }, [] { return snapshot_through_tree(true); });
+    compare({"unchanged snapshot vs one written anew", Bound::none("unchanged reply <= 1 ms")},
+            [] { return unchanged_snapshot_round(); }, [] { return snapshot_round(false); });
     held_times();
     compare(
         {"library save while snapshots run vs alone", Bound::none("about 1x")},

@@ -1,7 +1,9 @@
 #include "app/snapshot.hpp"
 
-#include <atomic>
 #include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,39 +19,52 @@ CoreParts take_core_parts(const runtime::Core& core, bool include_releases,
   const auto& progress = core.automatic_progress;
   CoreParts parts;
   parts.notifications = core.notifications.history.share();
-  parts.notification_warning = core.notifications.warning;
   parts.progress_journal = progress.journal.share();
   parts.progress_status = progress.status.share();
-  parts.scanning = progress.scanning;
-  parts.cloud_message = progress.cloud_message;
   parts.entries = core.library.entries.share();
   parts.preferences = core.preferences.document.share();
-  parts.running = library::list_running_games(core.running_games, now);
   parts.downloads = core.downloads.jobs.share();
   if (include_releases) parts.releases = core.releases.releases.share();
-  parts.warning = core.warning;
-  parts.storage = core.data_folder;
-  parts.preparations =
+  parts.generations = {core.notifications.history.generation(),
+                       progress.journal.generation(),
+                       progress.status.generation(),
+                       core.library.entries.generation(),
+                       core.preferences.document.generation(),
+                       core.downloads.jobs.generation(),
+                       include_releases ? core.releases.releases.generation() : 0};
+  auto& small = parts.small;
+  small.notification_warning = core.notifications.warning;
+  small.scanning = progress.scanning;
+  small.cloud_message = progress.cloud_message;
+  small.running = library::list_running_games(core.running_games, now);
+  small.warning = core.warning;
+  small.storage = core.data_folder;
+  small.preparations =
       downloads::describe_preparations(core.finished_preparations, core.running_preparations, now);
   return parts;
 }
 
+ReplyKey reply_key_of(const CoreParts& parts) {
+  return {parts.generations, parts.small};
+}
+
 StateDocument state_document_of(const CoreParts& parts) {
+  const auto& small = parts.small;
   StateDocument state;
   state.notifications = *parts.notifications;
-  state.notification_warning = parts.notification_warning;
+  state.notification_warning = small.notification_warning;
   state.automatic_progress = progress::automatic_progress_view(
-      *parts.progress_journal, *parts.progress_status, parts.scanning, parts.cloud_message);
+      *parts.progress_journal, *parts.progress_status, small.scanning, small.cloud_message);
   state.entries.reserve(parts.entries->size());
   for (const auto& [game_id, entry] : *parts.entries)
     state.entries.push_back(library::to_entry_view(entry));
   state.preferences = *parts.preferences;
-  state.running = parts.running;
+  state.running = small.running;
   state.downloads = *parts.downloads;
   if (parts.releases) state.releases = *parts.releases;
-  state.warning = parts.warning;
-  state.storage = parts.storage;
-  state.preparations = parts.preparations;
+  state.warning = small.warning;
+  state.storage = small.storage;
+  state.preparations = small.preparations;
   return state;
 }
 
@@ -60,15 +75,42 @@ StateDocument copy_state_document(const runtime::Core& core, bool include_releas
 
 namespace {
 
-// The size of the last reply. The next is written into room of that size
-// and an eighth more, taken at once: a reply of megabytes grown step by step
-// allocates again at every step, and on some steps the allocator hands out
-// fresh pages, each one a page fault, which cost more than writing the text.
-std::atomic<std::size_t> last_reply_bytes{0};
+// The last reply and what it was written from. Generations are never given
+// twice in the process, so a key names one reply whichever Core it came
+// from.
+struct LastReply {
+  std::mutex mutex;
+  std::optional<ReplyKey> key;
+  std::shared_ptr<const std::string> text;
+};
 
+LastReply& last_reply() {
+  static LastReply last;
+  return last;
+}
+
+std::shared_ptr<const std::string> reply_written_for(const ReplyKey& key) {
+  auto& last = last_reply();
+  std::lock_guard lock(last.mutex);
+  return last.key == key ? last.text : nullptr;
+}
+
+void keep_reply(ReplyKey key, std::shared_ptr<const std::string> text) {
+  auto& last = last_reply();
+  std::lock_guard lock(last.mutex);
+  last.key = std::move(key);
+  last.text = std::move(text);
+}
+
+// The next text is written into room of the last one's size and an eighth
+// more, taken at once: a reply of megabytes grown step by step allocates
+// again at every step, and on some steps the allocator hands out fresh
+// pages, each one a page fault, which cost more than writing the text.
 std::size_t room_for_next_reply() {
-  const std::size_t last = last_reply_bytes.load(std::memory_order_relaxed);
-  return last + last / 8;
+  auto& last = last_reply();
+  std::lock_guard lock(last.mutex);
+  const std::size_t size = last.text ? last.text->size() : 0;
+  return size + size / 8;
 }
 
 }  // namespace
@@ -82,13 +124,15 @@ Result<std::string> snapshot(runtime::Store<runtime::Core>& store,
     auto core = TRY(store.lock());
     parts = take_core_parts(*core, include_releases.value_or(true), clock.monotonic_now());
   }
+  auto key = reply_key_of(parts);
+  if (auto text = reply_written_for(key)) return *text;
   // Outside the lock: a large reply never holds up commands or the
   // background threads, and a change meanwhile replaces the documents held
   // here rather than changing them.
   std::string text;
   text.reserve(room_for_next_reply());
   TRY(json::append_text(text, state_document_of(parts), json::Form::compact));
-  last_reply_bytes.store(text.size(), std::memory_order_relaxed);
+  keep_reply(std::move(key), std::make_shared<const std::string>(text));
   return text;
 }
 

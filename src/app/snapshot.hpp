@@ -1,6 +1,8 @@
 #pragma once
 // The state document: the page's one view of the whole Core, fetched with
 // the command `snapshot`.
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -39,24 +41,45 @@ struct StateDocument {
   std::vector<runtime::PreparationStatusItem> preparations;  // finished, then running
 };
 
-// What the snapshot takes under the Core lock: the documents by pointer
-// (never changed once shared) and copies of the small in-memory parts, so
-// the lock is held for the same few steps whatever the documents' sizes.
-struct CoreParts {
-  std::shared_ptr<const library::NotificationHistory> notifications;
+// The parts of the state document held by value: small, and some of them
+// (the seconds of a running game or a preparation) new at every call.
+struct SmallParts {
   std::optional<std::string> notification_warning;
-  std::shared_ptr<const progress::AutomaticProgressDocument> progress_journal;
-  std::shared_ptr<const std::map<std::string, progress::ProgressStatus>> progress_status;
   bool scanning = false;
   std::string cloud_message;
-  std::shared_ptr<const library::Entries> entries;
-  std::shared_ptr<const preferences::PreferencesDocument> preferences;
   std::vector<runtime::RunningGame> running;
-  std::shared_ptr<const std::vector<downloads::Job>> downloads;
-  std::shared_ptr<const releases::ReleaseMap> releases;  // null without releases
   std::string warning;
   std::filesystem::path storage;
   std::vector<runtime::PreparationStatusItem> preparations;
+
+  bool operator==(const SmallParts&) const = default;
+};
+
+// What the snapshot takes under the Core lock: the documents by pointer
+// (never changed once shared) with their generations, and copies of the
+// small in-memory parts, so the lock is held for the same few steps whatever
+// the documents' sizes.
+struct CoreParts {
+  std::shared_ptr<const library::NotificationHistory> notifications;
+  std::shared_ptr<const progress::AutomaticProgressDocument> progress_journal;
+  std::shared_ptr<const std::map<std::string, progress::ProgressStatus>> progress_status;
+  std::shared_ptr<const library::Entries> entries;
+  std::shared_ptr<const preferences::PreferencesDocument> preferences;
+  std::shared_ptr<const std::vector<downloads::Job>> downloads;
+  std::shared_ptr<const releases::ReleaseMap> releases;  // null without releases
+  // The documents' generations in the order above; 0 for releases left out.
+  std::array<std::uint64_t, 7> generations{};
+  SmallParts small;
+};
+
+// What a reply is written from, without the documents themselves: each
+// document by its generation and the small parts by value. Equal keys write
+// the same text.
+struct ReplyKey {
+  std::array<std::uint64_t, 7> generations{};
+  SmallParts small;
+
+  bool operator==(const ReplyKey&) const = default;
 };
 
 // Taken under the Core lock the caller holds. `releases` is taken only when
@@ -67,13 +90,17 @@ CoreParts take_core_parts(const runtime::Core& core, bool include_releases,
 // The state document of parts taken; needs no lock.
 StateDocument state_document_of(const CoreParts& parts);
 
+ReplyKey reply_key_of(const CoreParts& parts);
+
 // Both at once, under the Core lock the caller holds.
 StateDocument copy_state_document(const runtime::Core& core, bool include_releases,
                                   std::chrono::steady_clock::time_point now);
 
 // The command body: lock (poisoned: "Library busy."), refresh the
 // notifications (failure dropped), take the parts, unlock, then make and
-// write the state document as compact JSON outside the lock. A missing or
+// write the state document as compact JSON outside the lock. A reply whose
+// key equals the last reply's is that reply's text again, not written anew
+// (the page polls every 1.5 s, and at rest nothing changes between polls). A missing or
 // null `includeReleases` counts as true. A data folder path that is not
 // valid UTF-8 fails with the writer's text.
 Result<std::string> snapshot(runtime::Store<runtime::Core>& store,

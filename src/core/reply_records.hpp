@@ -17,6 +17,8 @@ struct RunningGame {
   std::uint32_t pid = 0;
   std::uint64_t started_at = 0;  // launch time, ms since the Unix epoch
   std::uint64_t seconds = 0;     // whole seconds on the monotonic clock since launch
+
+  bool operator==(const RunningGame&) const = default;
 };
 
 inline constexpr std::string_view PREPARATION_RUNNING_MESSAGE =
@@ -34,6 +36,8 @@ struct PreparationStatusItem {
   std::string status;
   std::uint64_t seconds = 0;
   std::string message;
+
+  bool operator==(const PreparationStatusItem&) const = default;
 };
 
 // Reply of the two release checks over several games.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -255,6 +256,87 @@ TEST(Snapshot, ASaveRacingManySnapshotsNeverShowsAHalfWrittenDocument) {
   EXPECT_EQ(faults, std::vector<std::string>{});
   EXPECT_GT(replies.load(), 0);
   EXPECT_EQ(f.take(false)["entries"][0]["title"], "Round " + std::to_string(SAVES));
+}
+
+// The text written from the Core as it is now, never a kept one.
+std::string written_now(Fixture& f, bool include_releases) {
+  auto core = f.store->lock();
+  if (!core) throw std::runtime_error(core.error());
+  auto text =
+      json::write_text(app::copy_state_document(**core, include_releases, f.clock.monotonic_now()),
+                       json::Form::compact);
+  if (!text) throw std::runtime_error(text.error());
+  return *text;
+}
+
+app::ReplyKey key_now(Fixture& f, bool include_releases) {
+  auto core = f.store->lock();
+  if (!core) throw std::runtime_error(core.error());
+  return app::reply_key_of(app::take_core_parts(**core, include_releases, f.clock.monotonic_now()));
+}
+
+// Between two polls, each change in the table must reach the next reply;
+// with none, the key stays the same and the reply is the last one's text.
+TEST(Snapshot, EveryChangeBetweenTwoPollsGivesAFreshText) {
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&)> change;
+    bool releases_after = false;
+  };
+  const auto job_of = [](std::uint64_t downloaded) {
+    downloads::Job job;
+    job.id = "job-1";
+    job.game_id = "openmw";
+    job.status = "downloading";
+    job.downloaded = downloaded;
+    job.total = 100;
+    return std::vector<downloads::Job>{job};
+  };
+  const auto mono = [](Fixture& f) { return f.clock.monotonic_now(); };
+  const Case cases[] = {
+      {"a job's progress", [&](Fixture& f) { f.core().downloads.jobs.edit()[0].downloaded = 60; }},
+      {"a game starts",
+       [&](Fixture& f) { f.core().running_games["zeta"] = {.pid = 4, .started = mono(f)}; }},
+      {"a running game's next second",
+       [&](Fixture& f) { f.clock.advance(std::chrono::milliseconds(1000)); }},
+      {"a notice",
+       [&](Fixture& f) { f.core().notifications.history.edit().seen.push_back("n-1"); }},
+      {"a notification warning",
+       [&](Fixture& f) { f.core().notifications.warning = "Notification history x"; }},
+      {"the warning", [&](Fixture& f) { f.core().warning = "Could not save local data."; }},
+      {"the storage folder", [&](Fixture& f) { f.core().data_folder = "/tmp/elsewhere"; }},
+      {"a preparation",
+       [&](Fixture& f) { f.core().running_preparations["jak"] = {.pid = 9, .started = mono(f)}; }},
+      {"a library entry",
+       [&](Fixture& f) {
+         library::Entry entry;
+         entry.game_id = "custom-1";
+         entry.sha256 = std::string(64, 'a');
+         f.core().library.entries.edit()["custom-1"] = entry;
+       }},
+      {"a setting",
+       [&](Fixture& f) { f.core().preferences.document.edit().settings.density = "compact"; }},
+      {"the progress scan", [&](Fixture& f) { f.core().automatic_progress.scanning = true; }},
+      {"the cloud message",
+       [&](Fixture& f) { f.core().automatic_progress.cloud_message = "Cloud saves paused."; }},
+      {"asked with releases", [](Fixture&) {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.core().downloads.jobs = job_of(10);
+    f.core().running_games["alpha"] = {.pid = 7, .started = mono(f)};
+    const auto before = app::snapshot(*f.store, false, f.clock);
+    ASSERT_TRUE(before) << before.error();
+    EXPECT_EQ(key_now(f, false), key_now(f, false));
+    EXPECT_EQ(*app::snapshot(*f.store, false, f.clock), *before);
+
+    c.change(f);
+    const auto after = app::snapshot(*f.store, c.releases_after, f.clock);
+    ASSERT_TRUE(after) << after.error();
+    EXPECT_NE(*after, *before);
+    EXPECT_EQ(*after, written_now(f, c.releases_after));
+  }
 }
 
 TEST(Snapshot, PoisonedLockAnswersLibraryBusy) {
