@@ -1,19 +1,20 @@
 import { GameArt } from './GameArt.jsx';
 import { Icon } from './Icon.jsx';
-import { useActions, useView } from '../view/context.js';
+import { memo } from 'react';
+import { gameParts } from './gameParts.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { primaryGameAction } from '../data/games.js';
 import { factLine, pillText, quickPlayName } from '../data/gameLabels.js';
 
-export function GameCard({ game, small = false }) {
-  const app = useView();
+/** A game on a shelf; it renders again only when that game's own parts change. */
+export const GameCard = memo(function GameCard({ game, small = false }) {
+  const app = useViewPart((view) => gameParts(view, game.id));
   const actions = useActions();
-  const entry = app.entry(game.id);
-  const running = app.running(game.id);
-  const prefs = app.gamePrefs(game.id);
+  const { entry, running, prefs } = app;
   const selecting = app.selectionMode && !small;
   const pill = pillText(game, entry, running);
   const classes = ['game-card', small ? 'shelf-card' : '', selecting ? 'selectable-card' : ''].filter(Boolean).join(' ');
-  const chosen = app.selectedIds.includes(game.id);
+  const { chosen } = app;
   const action = primaryGameAction(game.id, entry);
   const play = () => (action.action === 'details' ? actions.openGame(game.id) : actions.launch(game.id));
   return (
@@ -53,7 +54,7 @@ export function GameCard({ game, small = false }) {
           {game.original} · {game.kind}
         </p>
         <div className="card-bottom">
-          <span className="card-fact">{factLine(game, entry, app.activity(game.id))}</span>
+          <span className="card-fact">{factLine(game, entry, app.activity)}</span>
           {entry ? (
             <button
               type="button"
@@ -80,4 +81,4 @@ export function GameCard({ game, small = false }) {
       </div>
     </article>
   );
-}
+});

@@ -35,6 +35,21 @@ export const native = Boolean(desktop || loopbackToken);
 /** True only for the desktop window, which can ask the page before it closes. */
 export const desktopHost = Boolean(desktop);
 
+// The polled commands: the last reply to each is kept with its text, so a reply whose text is
+// the same comes back as that same value, not parsed again. The page polls `snapshot` every
+// 1.5 s and at rest each reply is the last one over again (megabytes with a large library).
+const KEPT_REPLIES = new Set(['snapshot']);
+const keptReplies = new Map();
+
+function reuseOrParse(command, text, parse) {
+  if (!KEPT_REPLIES.has(command)) return parse(text);
+  const kept = keptReplies.get(command);
+  if (kept && kept.text === text) return kept.value;
+  const value = parse(text);
+  keptReplies.set(command, { text, value });
+  return value;
+}
+
 function parseReplyText(text) {
   let reply;
   try {
@@ -48,7 +63,7 @@ function parseReplyText(text) {
 
 async function callDesktop(command, args) {
   const text = await desktop.postMessage(JSON.stringify({ command, args }));
-  return parseReplyText(String(text));
+  return reuseOrParse(command, String(text), parseReplyText);
 }
 
 async function callLoopback(command, args) {
@@ -63,19 +78,25 @@ async function callLoopback(command, args) {
     throw 'The launcher could not be reached.';
   }
   const text = await response.text();
-  let body;
+  if (!response.ok) {
+    const body = parseLoopbackBody(text);
+    if (typeof body === 'string') throw body;
+    throw response.status === 403 ? 'The launcher refused this page.' : 'The launcher returned an unreadable reply.';
+  }
+  return reuseOrParse(command, text, parseLoopbackBody);
+}
+
+function parseLoopbackBody(text) {
   try {
-    body = text === '' ? null : JSON.parse(text);
+    return text === '' ? null : JSON.parse(text);
   } catch {
     throw 'The launcher returned an unreadable reply.';
   }
-  if (response.ok) return body;
-  if (typeof body === 'string') throw body;
-  throw response.status === 403 ? 'The launcher refused this page.' : 'The launcher returned an unreadable reply.';
 }
 
 /**
  * Calls a core command by name. Resolves with the reply value; rejects with the failure text.
+ * A polled command whose reply text equals its last one resolves with the very same value.
  * Without a host it rejects with the refusal of the browser preview.
  */
 export function invoke(command, args = {}) {

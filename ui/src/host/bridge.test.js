@@ -48,6 +48,28 @@ describe('desktop bridge', () => {
     await expect(bridge.invoke('close_launcher_window')).resolves.toBe(null);
   });
 
+  it('answers a polled command whose reply text is unchanged with the same value, unparsed', async () => {
+    let reply = '{"ok":{"entries":[1]}}';
+    const win = desktopWindow('');
+    win.webkit.messageHandlers.dorvo.postMessage = async () => reply;
+    const bridge = await loadBridge(win);
+    const parse = vi.spyOn(JSON, 'parse');
+    const first = await bridge.invoke('snapshot', { includeReleases: false });
+    expect(await bridge.invoke('snapshot', { includeReleases: false })).toBe(first);
+    expect(parse).toHaveBeenCalledTimes(1);
+    reply = '{"ok":{"entries":[2]}}';
+    expect(await bridge.invoke('snapshot', { includeReleases: false })).toEqual({ entries: [2] });
+    // A failure is never kept: the same text fails again.
+    reply = '{"error":"Library busy."}';
+    await expect(bridge.invoke('snapshot')).rejects.toBe('Library busy.');
+    await expect(bridge.invoke('snapshot')).rejects.toBe('Library busy.');
+    // Other commands are read anew every time.
+    reply = '{"ok":{"a":1}}';
+    const status = await bridge.invoke('launcher_update_status');
+    expect(await bridge.invoke('launcher_update_status')).not.toBe(status);
+    parse.mockRestore();
+  });
+
   it('ignores a marker that is not exactly true', async () => {
     const bridge = await loadBridge({ ...desktopWindow('{}'), __DORVO_NATIVE__: 'yes' });
     expect(bridge.native).toBe(false);
@@ -78,6 +100,27 @@ describe('loopback bridge', () => {
     vi.stubGlobal('fetch', async () => ({ ok: false, status: 400, text: async () => '"Command nope not found"' }));
     const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
     await expect(bridge.invoke('nope')).rejects.toBe('Command nope not found');
+  });
+
+  it.each([
+    [true, 200, '{"entries":', 'The launcher returned an unreadable reply.'],
+    [false, 403, '', 'The launcher refused this page.'],
+    [false, 403, '{"a":', 'The launcher returned an unreadable reply.'],
+    [false, 500, '{}', 'The launcher returned an unreadable reply.'],
+  ])('a reply ok=%s status %s with %j rejects with its text', async (ok, status, text, failure) => {
+    vi.stubGlobal('fetch', async () => ({ ok, status, text: async () => text }));
+    const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
+    await expect(bridge.invoke('snapshot')).rejects.toBe(failure);
+  });
+
+  it('answers an unchanged snapshot with the same value', async () => {
+    let text = '{"entries":[1]}';
+    vi.stubGlobal('fetch', async () => ({ ok: true, status: 200, text: async () => text }));
+    const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
+    const first = await bridge.invoke('snapshot');
+    expect(await bridge.invoke('snapshot')).toBe(first);
+    text = '{"entries":[]}';
+    expect(await bridge.invoke('snapshot')).toEqual({ entries: [] });
   });
 });
 

@@ -1,17 +1,17 @@
 import { Button } from '../components/Button.jsx';
 import { GameArt } from '../components/GameArt.jsx';
 import { Icon } from '../components/Icon.jsx';
-import { useActions, useView } from '../view/context.js';
+import { memo } from 'react';
+import { gameParts } from '../components/gameParts.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { formatPlaytime } from '../data/format.js';
 import { primaryGameAction, statusLabel } from './screenLogic.js';
 
 /** One row of the library's list view. */
-export function GameListRow({ game }) {
-  const app = useView();
+export const GameListRow = memo(function GameListRow({ game }) {
+  const app = useViewPart((view) => gameParts(view, game.id));
   const actions = useActions();
-  const entry = app.entry(game.id);
-  const running = app.running(game.id);
-  const prefs = app.gamePrefs(game.id);
+  const { entry, running, prefs } = app;
   const action = primaryGameAction(game.id, entry);
   const open = () => actions.openGame(game.id);
   return (
@@ -21,7 +21,7 @@ export function GameListRow({ game }) {
           type="checkbox"
           className="list-select"
           aria-label={`Select ${game.title}`}
-          checked={app.selectedIds.includes(game.id)}
+          checked={app.chosen}
           onChange={(event) =>
             actions.setSelectedIds((ids) => (event.target.checked ? [...ids, game.id] : ids.filter((id) => id !== game.id)))}
         />
@@ -36,7 +36,7 @@ export function GameListRow({ game }) {
         </span>
       </button>
       <span className="list-time">
-        {entry ? formatPlaytime(app.activity(game.id).totalSeconds || 0) : statusLabel(game.status)}
+        {entry ? formatPlaytime(app.activity.totalSeconds || 0) : statusLabel(game.status)}
       </span>
       <button
         type="button"
@@ -63,4 +63,4 @@ export function GameListRow({ game }) {
       )}
     </article>
   );
-}
+});

@@ -1,9 +1,8 @@
-import { useView } from '../view/context.js';
+import { useViewPart } from '../view/context.js';
 import { GameDetail } from './GameDetail.jsx';
 
 /** The open game page: the detail view of the selected game. */
 export function GameScreen({ gameId, panel }) {
-  const app = useView();
-  const game = app.games.find((row) => row.id === gameId);
+  const game = useViewPart((view) => view.games.find((row) => row.id === gameId));
   return game ? <GameDetail game={game} startTab={panel} /> : null;
 }

@@ -2,18 +2,31 @@ import { PageTitle } from '../components/PageTitle.jsx';
 import { Button } from '../components/Button.jsx';
 import { GameArt } from '../components/GameArt.jsx';
 import { Icon } from '../components/Icon.jsx';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { GameCard } from '../components/GameCard.jsx';
 import { GameShelf } from '../components/GameShelf.jsx';
 import { HomeShelves } from './HomeShelves.jsx';
 import { heroGame, homeLists, pulseNumber as pad } from './screenLogic.js';
 
+const homePicks = (view) => {
+  const hero = heroGame(view.games);
+  const { recent, pinned } = homeLists(view.games, view.state);
+  return {
+    hero,
+    heroIgnored: Boolean(hero && view.gamePrefs(hero.id).ignored),
+    wishlisted: view.games.filter((game) => view.gamePrefs(game.id).wishlist).length,
+    recent,
+    pinned,
+    covers: view.covers,
+    entryCount: view.state.entries.length,
+    updateCount: view.updates.length,
+  };
+};
+
 export function HomeScreen() {
-  const app = useView();
+  const app = useViewPart(homePicks);
   const actions = useActions();
-  const hero = heroGame(app.games);
-  const wishlisted = app.games.filter((game) => app.gamePrefs(game.id).wishlist).length;
-  const { recent, pinned } = homeLists(app.games, app.state);
+  const { hero, wishlisted, recent, pinned } = app;
   return (
     <section className="home">
       <PageTitle
@@ -27,7 +40,7 @@ export function HomeScreen() {
       >
         A home for the classics you love, and the projects bringing them forward.
       </PageTitle>
-      {hero && !app.gamePrefs(hero.id).ignored ? (
+      {hero && !app.heroIgnored ? (
         <section className="home-hero">
           <GameArt game={hero} covers={app.covers} hero />
           <div className="hero-shade" />
@@ -52,7 +65,7 @@ export function HomeScreen() {
       ) : null}
       <div className="library-pulse">
         <button type="button" onClick={() => actions.nav('library')}>
-          <strong>{pad(app.state.entries.length)}</strong>
+          <strong>{pad(app.entryCount)}</strong>
           <span>games in your library <Icon name="arrow" /></span>
         </button>
         <button type="button" onClick={() => actions.nav('wishlist')}>
@@ -60,7 +73,7 @@ export function HomeScreen() {
           <span>on your wishlist <Icon name="arrow" /></span>
         </button>
         <button type="button" onClick={() => actions.nav('downloads')}>
-          <strong>{pad(app.updates.length)}</strong>
+          <strong>{pad(app.updateCount)}</strong>
           <span>cached updates available <Icon name="arrow" /></span>
         </button>
         <div className="pulse-note">
@@ -72,7 +85,7 @@ export function HomeScreen() {
         </div>
       </div>
       <HomeShelves Card={GameCard} Shelf={GameShelf} recent={recent} pinned={pinned} />
-      {app.state.entries.length === 0 ? (
+      {app.entryCount === 0 ? (
         <div className="onboarding">
           <span className="step-number">01</span>
           <div>

@@ -1,17 +1,36 @@
 import { Icon } from '../components/Icon.jsx';
 import { Button } from '../components/Button.jsx';
 import { EmptyState } from '../components/EmptyState.jsx';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { filterGames } from '../data/games.js';
 import { FEATURED_IDS } from './screenLogic.js';
 import { PlayNextShelf } from './home/PlayNextShelf.jsx';
 import { chosenHomeShelves } from './home/homeLogic.js';
 
+// The shelves chosen and the games on each, as the view holds them now.
+function homeShelfLists(view) {
+  const chosen = chosenHomeShelves(view.settings);
+  const collections = view.prefs.collections;
+  const featured = chosen.includes('featured')
+    ? view.games.filter((g) => {
+      const prefs = view.gamePrefs(g.id);
+      return FEATURED_IDS.includes(g.id) && !prefs.hidden && !prefs.ignored;
+    })
+    : [];
+  const collectionItems = {};
+  for (const id of chosen) {
+    if (collections.some((c) => c.id === id)) {
+      collectionItems[id] = filterGames(view.games, view.state, { screen: 'collection', collection: id }).slice(0, 4);
+    }
+  }
+  return { chosen, collections, featured, collectionItems };
+}
+
 /** The user's chosen home shelves, in their order; an empty shelf stays out of sight. */
 export function HomeShelves({ Card, Shelf, recent, pinned }) {
-  const app = useView();
+  const app = useViewPart((view) => homeShelfLists(view));
   const actions = useActions();
-  const chosen = chosenHomeShelves(app.settings);
+  const { chosen } = app;
   if (!chosen.length) {
     return (
       <EmptyState
@@ -31,10 +50,7 @@ export function HomeShelves({ Card, Shelf, recent, pinned }) {
     if (id === 'pinned') return <Shelf key={id} title="Your front row." subtitle="PINNED TO HOME" items={pinned} />;
     if (id === 'play-next') return <PlayNextShelf key={id} />;
     if (id === 'featured') {
-      const featured = app.games.filter((g) => {
-        const prefs = app.gamePrefs(g.id);
-        return FEATURED_IDS.includes(g.id) && !prefs.hidden && !prefs.ignored;
-      });
+      const { featured } = app;
       if (!featured.length) return null;
       return (
         <section key={id} className="shelf">
@@ -55,9 +71,9 @@ export function HomeShelves({ Card, Shelf, recent, pinned }) {
         </section>
       );
     }
-    const collection = app.prefs.collections.find((c) => c.id === id);
+    const collection = app.collections.find((c) => c.id === id);
     if (!collection) return null;
-    const items = filterGames(app.games, app.state, { screen: 'collection', collection: id }).slice(0, 4);
+    const items = app.collectionItems[id];
     return (
       <Shelf
         key={id}

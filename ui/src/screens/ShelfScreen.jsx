@@ -3,7 +3,7 @@ import { EmptyState } from '../components/EmptyState.jsx';
 import { Button } from '../components/Button.jsx';
 import { Icon } from '../components/Icon.jsx';
 import { GameCard } from '../components/GameCard.jsx';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { ENGINE_GAME_IDS, SETUP_GAME_IDS } from '../data/catalogue.js';
 import { GameListRow } from './GameListRow.jsx';
 import { resultCount } from './screenLogic.js';
@@ -65,10 +65,19 @@ function CollectionActions({ id }) {
 }
 
 export function ShelfScreen() {
-  const app = useView();
+  const app = useViewPart((view) => ({
+    collection: view.collection,
+    screen: view.screen,
+    collections: view.prefs.collections,
+    filtered: view.filtered,
+    query: view.query,
+    filter: view.filter,
+    settings: view.settings,
+    selectionMode: view.selectionMode,
+  }));
   const actions = useActions();
   const shelf = app.collection ? 'collection' : app.screen;
-  const collection = app.prefs.collections.find((c) => c.id === app.collection);
+  const collection = app.collections.find((c) => c.id === app.collection);
   const [eyebrow, title, text] = heading(shelf, collection);
   const rows = app.filtered;
   const query = app.query.trim();

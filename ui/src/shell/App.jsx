@@ -1,5 +1,5 @@
 import { ShellProvider } from './ShellProvider.jsx';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { COMMUNITY_SCREENS } from './navigation.js';
 import { Sidebar } from './Sidebar.jsx';
 import { Topbar } from './Topbar.jsx';
@@ -19,13 +19,29 @@ export function App({ initialView } = {}) {
   );
 }
 
+// The frame renders again only when the place, the density, the loaded mark or the update
+// notice changes; each part inside reads its own data.
+const framePicks = (app) => ({
+  screen: app.screen,
+  selected: app.selected,
+  collection: app.collection,
+  forumProject: app.forumProject,
+  friendHandle: app.friendHandle,
+  messageHandle: app.messageHandle,
+  loaded: app.loaded,
+  native: app.native,
+  compact: app.settings?.density === 'compact',
+  showGame: Boolean(app.selected && app.loaded && app.games.some((g) => g.id === app.selected)),
+  updateStatus: app.updateStatus,
+  updateWorking: app.updateWorking,
+});
+
 function Frame() {
-  const app = useView();
+  const app = useViewPart(framePicks);
   const { mainRef, searchRef, search, nav, restartToUpdate } = useActions();
-  const { screen, selected, collection, forumProject, friendHandle, messageHandle, games, loaded, native } = app;
-  const density = app.settings?.density === 'compact' ? 'compact' : 'comfortable';
+  const { screen, selected, collection, forumProject, friendHandle, messageHandle, loaded, native, showGame } = app;
+  const density = app.compact ? 'compact' : 'comfortable';
   const animationKey = [screen, selected, collection, forumProject, friendHandle, messageHandle].join(':');
-  const showGame = Boolean(selected && loaded && games.some((g) => g.id === selected));
 
   return (
     <div className={`desktop-shell ${density}`}>

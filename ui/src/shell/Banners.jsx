@@ -1,5 +1,5 @@
 import { Icon } from '../components/Icon.jsx';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 
 export function PreviewBanner() {
   return (
@@ -11,7 +11,7 @@ export function PreviewBanner() {
 }
 
 export function Banners() {
-  const { error, notice, state } = useView();
+  const { error, notice, warning } = useViewPart((app) => ({ error: app.error, notice: app.notice, warning: app.state.warning }));
   const { setError, setNotice } = useActions();
   return (
     <>
@@ -33,7 +33,7 @@ export function Banners() {
           </button>
         </div>
       ) : null}
-      {state.warning ? <p className="feedback error core-warning" role="alert">{state.warning}</p> : null}
+      {warning ? <p className="feedback error core-warning" role="alert">{warning}</p> : null}
     </>
   );
 }

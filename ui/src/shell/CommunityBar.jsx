@@ -1,4 +1,4 @@
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 
 const SECTIONS = [
   ['forums', 'Discussions'],
@@ -10,7 +10,7 @@ const SECTIONS = [
 ];
 
 export function CommunityBar() {
-  const { screen: current } = useView();
+  const current = useViewPart((app) => app.screen);
   const { nav } = useActions();
   return (
     <nav className="community-sections" aria-label="Community sections">

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { Dialog } from '../components/Dialog.jsx';
 import { Button } from '../components/Button.jsx';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { AddGameDialog } from '../components/AddGameDialog.jsx';
 import { CollectionEditorDialog } from '../screens/collections/CollectionEditorDialog.jsx';
 import { HomeShelvesDialog } from '../screens/home/HomeShelvesDialog.jsx';
@@ -32,7 +32,7 @@ function ConfirmDialog({ record, close }) {
 }
 
 export function Dialogs() {
-  const { dialog } = useView();
+  const dialog = useViewPart((app) => app.dialog);
   const { setDialog } = useActions();
   if (!dialog) return null;
   const close = () => setDialog(null);

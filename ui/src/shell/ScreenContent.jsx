@@ -1,4 +1,4 @@
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { CommunityScreen } from './CommunityScreen.jsx';
 import { HomeScreen } from '../screens/HomeScreen.jsx';
 import { ShelfScreen } from '../screens/ShelfScreen.jsx';
@@ -27,7 +27,15 @@ const SCREEN_COMPONENTS = {
 };
 
 export function ScreenContent({ showGame }) {
-  const app = useView();
+  const app = useViewPart((view) => ({
+    screen: view.screen,
+    selected: view.selected,
+    panel: view.panel,
+    forumProject: view.forumProject,
+    friendHandle: view.friendHandle,
+    messageHandle: view.messageHandle,
+    chartSelection: view.chartSelection,
+  }));
   const { nav, openGame, setChartSelection } = useActions();
   const { screen, selected, panel } = app;
   if (showGame) return <GameScreen key={`${selected}:${panel}`} gameId={selected} panel={panel} />;

@@ -2,8 +2,8 @@
 // with its banners, the shared commands, the leave guard, the window's close request, links and
 // navigation. It publishes two contexts: the view, renewed with each state read, and the
 // actions, which stay the same for the life of the page.
-import { useCallback, useMemo, useState } from 'react';
-import { AppContext, ActionsContext } from '../view/context.js';
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { AppContext, ActionsContext, ViewStoreContext, createViewStore } from '../view/context.js';
 import { native } from '../host/bridge.js';
 import { usePolledState } from './usePolledState.js';
 import { useCommandRunner } from './useCommandRunner.js';
@@ -13,7 +13,7 @@ import { useSiteLinks } from './useSiteLinks.js';
 import { useNavigation } from './useNavigation.js';
 import { useLauncherUpdates } from './useLauncherUpdates.js';
 import { createLeaveGuardSlot } from './leaveGuard.js';
-import { isActiveJob } from '../data/state.js';
+import { isActiveJob, keepUnchanged } from '../data/state.js';
 import { CATALOGUE } from '../data/catalogue.js';
 import { filterGames, gamePreferences, withLocalGames } from '../data/games.js';
 import { hasManagedUpdate } from '../data/updates.js';
@@ -58,34 +58,50 @@ export function ShellProvider({ initialView, children }) {
   }), [commands, navigation.actions, importGame, mutate, refresh, readState, registerLeaveGuard, runGuarded, setState,
     setCovers, setError, setNotice, checkLauncherUpdate, setAutomaticUpdates, restartToUpdate]);
 
-  const games = useMemo(() => withLocalGames(CATALOGUE, state), [state]);
+  // Derived lists keep their objects while their contents stay the same, so the parts of the
+  // page that read them do not render again when a poll changes something else.
+  const kept = useRef({});
+  const keep = (name, value) => {
+    kept.current[name] = keepUnchanged(kept.current[name], value);
+    return kept.current[name];
+  };
+  const entries = state.entries || [];
+  const games = useMemo(() => keep('games', withLocalGames(CATALOGUE, { entries })), [entries]);
   const { screen, query, filter, collection } = place;
   const filtered = useMemo(
-    () => filterGames(games, state, { screen: collection ? 'collection' : screen, query, filter, collection }),
+    () => keep('filtered', filterGames(games, state, { screen: collection ? 'collection' : screen, query, filter, collection })),
     [games, state, screen, query, filter, collection],
   );
   const view = useMemo(() => {
     const prefs = state.preferences;
-    const entries = state.entries || [];
+    const entryById = new Map(entries.map((entry) => [entry.gameId, entry]));
+    const runningById = new Map((state.running || []).map((item) => [item.gameId, item]));
     const updates = entries
       .map((entry) => ({ entry, release: state.releases?.[entry.gameId] }))
       .filter(({ entry, release }) => hasManagedUpdate(entry, release));
     return {
       native, state, covers, loaded, busy, error, notice, updateStatus, updateError, updateWorking, ...place, dialog,
       chartSelection,
-      games, filtered, prefs, settings: prefs.settings, updates,
-      activeDownloads: (state.downloads || []).filter(isActiveJob),
-      entry: (id) => entries.find((e) => e.gameId === id),
-      running: (id) => (state.running || []).find((r) => r.gameId === id),
+      games, filtered, prefs, settings: prefs.settings, updates: keep('updates', updates),
+      activeDownloads: keep('activeDownloads', (state.downloads || []).filter(isActiveJob)),
+      entry: (id) => entryById.get(id),
+      running: (id) => runningById.get(id),
       activity: (id) => prefs.activity?.[id] || {},
       gamePrefs: (id) => gamePreferences(state, id),
     };
   }, [state, covers, loaded, busy, error, notice, updateStatus, updateError, updateWorking, place, dialog, chartSelection, games,
     filtered]);
+  // The parts read through `useViewPart` see the new view as this render goes down, and the
+  // others are told once it is on the page.
+  const [store] = useState(() => createViewStore(view));
+  store.set(view);
+  useLayoutEffect(() => store.notify(), [store, view]);
 
   return (
     <ActionsContext.Provider value={actions}>
-      <AppContext.Provider value={view}>{children}</AppContext.Provider>
+      <ViewStoreContext.Provider value={store}>
+        <AppContext.Provider value={view}>{children}</AppContext.Provider>
+      </ViewStoreContext.Provider>
     </ActionsContext.Provider>
   );
 }

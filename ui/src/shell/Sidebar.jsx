@@ -1,6 +1,6 @@
 import { Icon } from '../components/Icon.jsx';
 import { BrandMark } from '../components/BrandMark.jsx';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { COMMUNITY_SCREENS } from './navigation.js';
 import { PAGE_VERSION } from '../data/config.js';
 
@@ -18,14 +18,23 @@ const MAIN_NAV = [
 ];
 
 function badgeFor(kind, app) {
-  if (kind === 'library') return <b>{app.state.entries.length}</b>;
-  if (kind === 'wishlist') {
-    const count = app.games.filter((game) => app.gamePrefs(game.id).wishlist).length;
-    return <b>{count > 0 ? count : ''}</b>;
-  }
-  if (kind === 'downloads' && app.activeDownloads.length > 0) return <b>{app.activeDownloads.length}</b>;
+  if (kind === 'library') return <b>{app.libraryCount}</b>;
+  if (kind === 'wishlist') return <b>{app.wishlistCount > 0 ? app.wishlistCount : ''}</b>;
+  if (kind === 'downloads' && app.downloadCount > 0) return <b>{app.downloadCount}</b>;
   return null;
 }
+
+const sidebarPicks = (view) => ({
+  screen: view.screen,
+  selected: view.selected,
+  collection: view.collection,
+  native: view.native,
+  offline: view.settings.offline,
+  collections: view.prefs.collections,
+  libraryCount: view.state.entries.length,
+  wishlistCount: view.games.filter((game) => view.gamePrefs(game.id).wishlist).length,
+  downloadCount: view.activeDownloads.length,
+});
 
 /** A navigation row: `active` colours it, and it is the current page only while no game is open. */
 function NavItem({ active, gameOpen, onClick, children }) {
@@ -42,9 +51,9 @@ function NavItem({ active, gameOpen, onClick, children }) {
 }
 
 export function Sidebar({ animationKey, updateStatus }) {
-  const app = useView();
+  const app = useViewPart(sidebarPicks);
   const { nav, setDialog } = useActions();
-  const { screen: current, selected, collection, native, settings } = app;
+  const { screen: current, selected, collection, native, offline } = app;
   const isActive = (screen) => current === screen || (screen === 'forums' && COMMUNITY_SCREENS.includes(current));
   const edition = updateStatus?.channel === 'testers' ? 'Dorvo Testers' : 'Dorvo';
   const version = updateStatus?.currentVersion || PAGE_VERSION;
@@ -88,7 +97,7 @@ export function Sidebar({ animationKey, updateStatus }) {
           <Icon name="star" />
           <span>Favourites</span>
         </NavItem>
-        {app.prefs.collections.map((item) => {
+        {app.collections.map((item) => {
           const active = current === 'collection' && collection === item.id;
           return (
             <NavItem key={item.id} active={active} gameOpen={Boolean(selected)} onClick={() => nav('collection', item.id)}>
@@ -107,7 +116,7 @@ export function Sidebar({ animationKey, updateStatus }) {
         <div className="local-status">
           <span>
             <i className={native ? 'ready' : undefined} aria-hidden="true" />
-            {native ? (settings.offline ? 'Offline · local library' : 'Online features enabled') : 'Browser preview'}
+            {native ? (offline ? 'Offline · local library' : 'Online features enabled') : 'Browser preview'}
           </span>
           <small>{native ? 'Saved on this computer' : 'Library tools available in Windows app'}</small>
         </div>

@@ -1,11 +1,11 @@
 import { Icon } from '../components/Icon.jsx';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { countUnreadAlerts } from '../data/notifications.js';
 
 export function Topbar({ searchRef, onSearch }) {
-  const app = useView();
+  const app = useViewPart((view) => ({ query: view.query, native: view.native, notifications: view.state.notifications }));
   const { nav, setDialog } = useActions();
-  const unread = countUnreadAlerts(app.state);
+  const unread = countUnreadAlerts({ notifications: app.notifications });
   return (
     <header className="topbar">
       <label className="search">

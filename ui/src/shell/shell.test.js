@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 vi.mock('../generated/catalogue.js', () => ({ CATALOGUE: [{ id: 'zelda64', title: 'Zelda' }] }));
 vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 
-const { applySnapshot, createEmptyState, isActiveJob, DEFAULT_SETTINGS } = await import('../data/state.js');
+const { applySnapshot, createEmptyState, isActiveJob, keepUnchanged, DEFAULT_SETTINGS } = await import('../data/state.js');
 const { createLeaveGuardSlot } = await import('./leaveGuard.js');
 const { rewriteSiteLink } = await import('./links.js');
 const { readInitialView, SCREENS, viewFromStart, viewReducer } = await import('./navigation.js');
@@ -15,6 +15,45 @@ describe('state record', () => {
     expect(applySnapshot(previous, { entries: [], releases: null }).releases).toEqual({ a: { tag: 'v1' } });
     expect(applySnapshot(previous, { entries: [] }).releases).toEqual({ a: { tag: 'v1' } });
     expect(applySnapshot(previous, { entries: [], releases: { b: {} } }).releases).toEqual({ b: {} });
+  });
+
+  it('keeps each unchanged part of a new reply as the object it was', () => {
+    const previous = applySnapshot(createEmptyState(), {
+      ...createEmptyState(),
+      entries: [{ gameId: 'b', title: 'B' }, { gameId: 'c', title: 'C' }],
+      running: [{ gameId: 'b', seconds: 1 }],
+    });
+    const same = JSON.parse(JSON.stringify(previous));
+    expect(applySnapshot(previous, same)).toBe(previous);
+
+    // A game added before the others: each of those keeps its object though its place moved.
+    const next = applySnapshot(previous, {
+      ...same,
+      entries: [{ gameId: 'a', title: 'A' }, ...same.entries],
+      running: [{ gameId: 'b', seconds: 2 }],
+    });
+    expect(next.entries).not.toBe(previous.entries);
+    expect(next.entries[1]).toBe(previous.entries[0]);
+    expect(next.entries[2]).toBe(previous.entries[1]);
+    expect(next.running[0]).not.toBe(previous.running[0]);
+    expect(next.preferences).toBe(previous.preferences);
+    expect(next.notifications).toBe(previous.notifications);
+    expect(next).toEqual({ ...same, entries: [{ gameId: 'a', title: 'A' }, ...same.entries], running: [{ gameId: 'b', seconds: 2 }] });
+  });
+
+  it.each([
+    ['a value', { a: 1 }, { a: 2 }],
+    ['a key added', { a: 1 }, { a: 1, b: 1 }],
+    ['a key gone', { a: 1, b: 1 }, { a: 1 }],
+    ['the same keys in another order', { a: 1, b: 2 }, { b: 2, a: 1 }],
+    ['a list item gone', { l: [1, 2] }, { l: [1] }],
+    ['null for an object', { o: { x: 1 } }, { o: null }],
+    ['a list for an object', { o: {} }, { o: [] }],
+  ])('a change of %s gives a new object', (name, previous, next) => {
+    const kept = keepUnchanged(previous, next);
+    expect(kept).not.toBe(previous);
+    expect(kept).toEqual(next);
+    expect(Object.keys(kept)).toEqual(Object.keys(next));
   });
 
   it('starts with the default settings and empty lists', () => {

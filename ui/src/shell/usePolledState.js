@@ -19,6 +19,9 @@ export function usePolledState(setError) {
   const stateRef = useRef(state);
   // `snapshot` calls still waiting for their reply.
   const pendingReads = useRef(0);
+  // The last reply applied and the record it gave: the bridge hands back that same reply when
+  // the core's text is unchanged, and then there is nothing to do.
+  const applied = useRef({ reply: undefined, state: undefined });
 
   const setState = useCallback((update) => {
     setStateRaw((previous) => {
@@ -36,7 +39,12 @@ export function usePolledState(setError) {
     pendingReads.current += 1;
     try {
       const reply = await invoke('snapshot', { includeReleases });
-      setState((previous) => applySnapshot(previous, reply));
+      if (reply === applied.current.reply && stateRef.current === applied.current.state) return;
+      setState((previous) => {
+        const next = applySnapshot(previous, reply);
+        applied.current = { reply, state: next };
+        return next;
+      });
     } finally {
       pendingReads.current -= 1;
     }

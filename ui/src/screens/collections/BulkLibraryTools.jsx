@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
 import { SelectField } from '../../components/SelectField.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { BacklogOptions } from '../../data/catalogue.js';
 import {
   BULK_ACTIONS, TAG_LIMIT, bulkApplyDisabled, bulkStartValue, manualCollections, plural, workingSelection,
@@ -29,10 +29,16 @@ function ValueControl({ action, value, setValue, collections }) {
 
 /** Organises the selected games of the current shelf at once. */
 export function BulkLibraryTools() {
-  const app = useView();
+  const app = useViewPart((view) => ({
+    collections: view.prefs.collections,
+    filtered: view.filtered,
+    selectedIds: view.selectedIds,
+    selectionMode: view.selectionMode,
+    busy: view.busy,
+  }));
   const actions = useActions();
   const { bulkEdit } = useCollectionCommands();
-  const collections = app.prefs.collections;
+  const { collections } = app;
   const [action, setAction] = useState('favorite');
   const [value, setValue] = useState('true');
   const shelf = app.filtered;

@@ -1,17 +1,24 @@
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import {
   engineRows, firstManagedAsset, hasActiveJob, libraryCheckNotice, queuedUpdatesNotice, updateLine, updatesHeading,
 } from '../../data/downloads.js';
 
 /** The installed managed engines with a newer reviewed package, and those whose release needs review. */
 export function EngineUpdatesPanel({ compact = false }) {
-  const app = useView();
+  const app = useViewPart((view) => {
+    const rows = engineRows(view.state);
+    // The games whose update waits for a running game or a download to end.
+    const held = rows.updates
+      .map(({ entry }) => entry.gameId)
+      .filter((id) => Boolean(view.running(id)) || hasActiveJob(view.state.downloads, id));
+    return { rows, held, offline: Boolean(view.settings?.offline), native: view.native, busy: view.busy };
+  });
   const { mutate, setNotice, confirm, openGame, nav } = useActions();
-  const rows = engineRows(app.state);
+  const { rows } = app;
   if (!rows.managed) return null;
-  const offline = Boolean(app.settings?.offline);
+  const { offline } = app;
   const enabled = app.native && !offline && !app.busy;
   const check = async () => {
     const summary = await mutate('check_all_updates');
@@ -42,7 +49,7 @@ export function EngineUpdatesPanel({ compact = false }) {
         <span>{updateLine(entry, release)}</span>
         <Button
           secondary
-          disabled={!enabled || Boolean(app.running(entry.gameId)) || hasActiveJob(app.state.downloads, entry.gameId)}
+          disabled={!enabled || app.held.includes(entry.gameId)}
           onClick={() => mutate('queue_install', { gameId: entry.gameId, assetId: firstManagedAsset(release)?.id })}
         >
           Queue update

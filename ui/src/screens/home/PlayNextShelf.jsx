@@ -1,14 +1,18 @@
 import { Button } from '../../components/Button.jsx';
 import { GameArt } from '../../components/GameArt.jsx';
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { playNextCandidates, surprisePick } from './homeLogic.js';
 
 /** A suggestion from the installed backlog; `random` picks for "Surprise me". */
 export function PlayNextShelf({ random = Math.random }) {
-  const app = useView();
+  const app = useViewPart((view) => {
+    const candidates = playNextCandidates(view.games, view.state);
+    const launches = Object.fromEntries(candidates.slice(0, 3).map((game) => [game.id, view.activity(game.id).launches || 0]));
+    return { candidates, launches, covers: view.covers };
+  });
   const { openGame } = useActions();
-  const candidates = playNextCandidates(app.games, app.state);
+  const { candidates } = app;
   if (!candidates.length) return null;
   return (
     <section className="play-next">
@@ -27,7 +31,7 @@ export function PlayNextShelf({ random = Math.random }) {
             <GameArt game={game} covers={app.covers} />
             <span>
               <strong>{game.title}</strong>
-              <small>{(app.activity(game.id).launches || 0) > 0 ? 'A world to return to' : 'A fresh start · never launched here'}</small>
+              <small>{app.launches[game.id] > 0 ? 'A world to return to' : 'A fresh start · never launched here'}</small>
             </span>
             <Icon name="arrow" />
           </button>

@@ -1,0 +1,15 @@
+// What a game's card or list row shows of the view: that game's own parts and the few shell
+// flags they depend on, so the card renders again only when one of them changes.
+export function gameParts(view, gameId) {
+  return {
+    entry: view.entry(gameId),
+    running: view.running(gameId),
+    prefs: view.gamePrefs(gameId),
+    activity: view.activity(gameId),
+    covers: view.covers,
+    native: view.native,
+    busy: view.busy,
+    selectionMode: view.selectionMode,
+    chosen: view.selectedIds.includes(gameId),
+  };
+}
