@@ -35,9 +35,11 @@ export const native = Boolean(desktop || loopbackToken);
 /** True only for the desktop window, which can ask the page before it closes. */
 export const desktopHost = Boolean(desktop);
 
-// The polled commands: the last reply to each is kept with its text, so a reply whose text is
-// the same comes back as that same value, not parsed again. The page polls `snapshot` every
-// 1.5 s and at rest each reply is the last one over again (megabytes with a large library).
+// The polled commands: the page keeps the last reply to each, so an unchanged reply comes back
+// as the very value it gave before, not parsed again. The page polls `snapshot` every 1.5 s and
+// at rest each reply is the last one over again (megabytes with a large library). The desktop
+// host is told which reply the page holds and then answers an unchanged one with its tag alone,
+// {"kept":N}; the loopback host's reply text is compared with the last one.
 const KEPT_REPLIES = new Set(['snapshot']);
 const keptReplies = new Map();
 
@@ -57,13 +59,35 @@ function parseReplyText(text) {
   } catch {
     throw 'The launcher returned an unreadable reply.';
   }
+  return readEnvelope(reply);
+}
+
+function readEnvelope(reply) {
   if (reply && typeof reply === 'object' && Object.hasOwn(reply, 'error')) throw String(reply.error);
   return reply && typeof reply === 'object' ? reply.ok : undefined;
 }
 
 async function callDesktop(command, args) {
-  const text = await desktop.postMessage(JSON.stringify({ command, args }));
-  return reuseOrParse(command, String(text), parseReplyText);
+  if (!KEPT_REPLIES.has(command)) {
+    return parseReplyText(String(await desktop.postMessage(JSON.stringify({ command, args }))));
+  }
+  const held = keptReplies.get(command);
+  const text = String(await desktop.postMessage(JSON.stringify({ command, args, kept: held?.tag ?? null })));
+  let envelope;
+  try {
+    envelope = JSON.parse(text);
+  } catch {
+    throw 'The launcher returned an unreadable reply.';
+  }
+  const tagged = envelope && typeof envelope === 'object' && Number.isInteger(envelope.kept);
+  if (tagged && !Object.hasOwn(envelope, 'ok') && !Object.hasOwn(envelope, 'error')) {
+    // The tag alone answers only for the reply held under it.
+    if (held?.tag === envelope.kept) return held.value;
+    throw 'The launcher returned an unreadable reply.';
+  }
+  const value = readEnvelope(envelope);
+  if (tagged) keptReplies.set(command, { tag: envelope.kept, value });
+  return value;
 }
 
 async function callLoopback(command, args) {

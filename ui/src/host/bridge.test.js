@@ -34,7 +34,7 @@ describe('desktop bridge', () => {
     expect(bridge.desktopHost).toBe(true);
     const reply = await bridge.invoke('snapshot', { includeReleases: false });
     expect(Object.keys(reply)).toEqual(['b', 'a']);
-    expect(win.sent).toEqual([{ command: 'snapshot', args: { includeReleases: false } }]);
+    expect(win.sent).toEqual([{ command: 'snapshot', args: { includeReleases: false }, kept: null }]);
   });
 
   it('rejects with the failure text exactly as the core wrote it', async () => {
@@ -48,26 +48,32 @@ describe('desktop bridge', () => {
     await expect(bridge.invoke('close_launcher_window')).resolves.toBe(null);
   });
 
-  it('answers a polled command whose reply text is unchanged with the same value, unparsed', async () => {
-    let reply = '{"ok":{"entries":[1]}}';
+  it('names the snapshot it holds, and takes the host\'s tag alone for that same value', async () => {
+    const replies = ['{"ok":{"entries":[1]},"kept":4}', '{"kept":4}', '{"kept":3}', '{"ok":{"entries":[2]},"kept":5}',
+      '{"error":"Library busy."}', '{"kept":5}'];
     const win = desktopWindow('');
-    win.webkit.messageHandlers.dorvo.postMessage = async () => reply;
+    win.webkit.messageHandlers.dorvo.postMessage = async (text) => {
+      win.sent.push(JSON.parse(text));
+      return replies.shift();
+    };
     const bridge = await loadBridge(win);
-    const parse = vi.spyOn(JSON, 'parse');
     const first = await bridge.invoke('snapshot', { includeReleases: false });
+    expect(first).toEqual({ entries: [1] });
     expect(await bridge.invoke('snapshot', { includeReleases: false })).toBe(first);
-    expect(parse).toHaveBeenCalledTimes(1);
-    reply = '{"ok":{"entries":[2]}}';
+    // A tag other than the one held is no answer.
+    await expect(bridge.invoke('snapshot', { includeReleases: false })).rejects.toBe('The launcher returned an unreadable reply.');
     expect(await bridge.invoke('snapshot', { includeReleases: false })).toEqual({ entries: [2] });
-    // A failure is never kept: the same text fails again.
-    reply = '{"error":"Library busy."}';
     await expect(bridge.invoke('snapshot')).rejects.toBe('Library busy.');
-    await expect(bridge.invoke('snapshot')).rejects.toBe('Library busy.');
-    // Other commands are read anew every time.
-    reply = '{"ok":{"a":1}}';
+    expect(await bridge.invoke('snapshot')).toEqual({ entries: [2] });
+    expect(win.sent.map((message) => message.kept)).toEqual([null, 4, 4, 4, 5, 5]);
+  });
+
+  it('sends other commands without a tag', async () => {
+    const win = desktopWindow('{"ok":{"a":1}}');
+    const bridge = await loadBridge(win);
     const status = await bridge.invoke('launcher_update_status');
     expect(await bridge.invoke('launcher_update_status')).not.toBe(status);
-    parse.mockRestore();
+    expect(win.sent).toEqual([{ command: 'launcher_update_status', args: {} }, { command: 'launcher_update_status', args: {} }]);
   });
 
   it('ignores a marker that is not exactly true', async () => {

@@ -4,18 +4,21 @@
 #include <webkit2/webkit2.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "assets/page_serving.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "platform/linux/gtk/gtk_dialogs.hpp"
+#include "platform/linux/gtk/kept_replies.hpp"
 #include "platform/linux/gtk/main_thread.hpp"
 #include "platform/linux/xdg_opener.hpp"
 
@@ -276,12 +279,21 @@ class WebKitHost : public Host {
     }
     request.command = (*parsed)["command"].get<std::string>();
     request.args = parsed->contains("args") ? (*parsed)["args"] : json::Value::object();
+    // A page that keeps this command's replies names the one it holds
+    // (null: none yet).
+    std::optional<std::uint64_t> held;
+    if (parsed->contains("kept")) {
+      const auto& tag = (*parsed)["kept"];
+      held = tag.is_number_unsigned() ? tag.get<std::uint64_t>() : 0;
+    }
     webkit_script_message_reply_ref(reply);
     g_object_ref(js);
     auto hooks = self->hooks_.page_request;
-    self->commands_.post([hooks, request = std::move(request), reply, js]() mutable {
-      auto deliver = [reply, js](Result<std::string> outcome) {
+    self->commands_.post([self, hooks, request = std::move(request), held, reply, js]() mutable {
+      auto deliver = [self, command = request.command, held, reply,
+                      js](Result<std::string> outcome) {
         std::string text;
+        const bool kept = outcome && held;
         if (outcome) {
           text = "{\"ok\":" + *outcome + "}";
         } else {
@@ -290,7 +302,8 @@ class WebKitHost : public Host {
           text = json::write(wrapped, json::Form::compact)
                      .value_or(R"({"error":"The reply could not be written."})");
         }
-        post_to_main([reply, js, text = std::move(text)] {
+        post_to_main([self, command, held, kept, reply, js, text = std::move(text)]() mutable {
+          if (kept) text = self->kept_replies_.reply(command, *held, std::move(text));
           JSCValue* result = jsc_value_new_string(js, text.c_str());
           webkit_script_message_reply_return_value(reply, result);
           g_object_unref(result);
@@ -398,6 +411,7 @@ class WebKitHost : public Host {
   CommandThread commands_;
   XdgOpener opener_;
   std::string snapshot_path_;
+  KeptReplies kept_replies_;  // GTK thread only
 };
 
 }  // namespace
