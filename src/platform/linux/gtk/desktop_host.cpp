@@ -293,8 +293,12 @@ class WebKitHost : public Host {
       auto deliver = [self, command = request.command, held, reply,
                       js](Result<std::string> outcome) {
         std::string text;
+        // A kept reply is put in its envelope on the GTK thread, and only
+        // when it is not the one the page holds.
         const bool kept = outcome && held;
-        if (outcome) {
+        if (kept) {
+          text = std::move(*outcome);
+        } else if (outcome) {
           text = "{\"ok\":" + *outcome + "}";
         } else {
           json::Value wrapped = json::Value::object();

@@ -4,16 +4,16 @@
 
 namespace platform::gtk {
 
-std::string KeptReplies::reply(const std::string& command, std::uint64_t held,
-                               std::string envelope) {
+std::string KeptReplies::reply(const std::string& command, std::uint64_t held, std::string value) {
   auto& kept = kept_[command];
-  if (held != 0 && held == kept.tag && envelope == kept.envelope)
-    return "{\"kept\":" + std::to_string(kept.tag) + "}";
+  if (held != 0 && held == kept.tag && value == kept.value)
+    return "{\"kept\":" + std::to_string(held) + "}";
   kept.tag = ++last_tag_;
-  kept.envelope = envelope;
-  // The envelope ends with its closing brace; the tag goes in before it.
-  envelope.pop_back();
-  envelope += ",\"kept\":" + std::to_string(kept.tag) + "}";
+  std::string envelope;
+  envelope.reserve(value.size() + 32);
+  envelope.append("{\"ok\":").append(value);
+  envelope.append(",\"kept\":").append(std::to_string(kept.tag)).append("}");
+  kept.value = std::move(value);
   return envelope;
 }
 

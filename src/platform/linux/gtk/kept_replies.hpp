@@ -13,14 +13,14 @@ namespace platform::gtk {
 
 class KeptReplies {
  public:
-  // `envelope` is the reply as written, {"ok":…}; `held` is the tag the
-  // page sent (0 when it holds none).
-  std::string reply(const std::string& command, std::uint64_t held, std::string envelope);
+  // The envelope for `value`, the command's reply as written; `held` is
+  // the tag the page sent (0 when it holds none).
+  std::string reply(const std::string& command, std::uint64_t held, std::string value);
 
  private:
   struct Kept {
     std::uint64_t tag = 0;
-    std::string envelope;
+    std::string value;
   };
   std::map<std::string, Kept> kept_;
   std::uint64_t last_tag_ = 0;
