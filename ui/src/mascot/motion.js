@@ -1,6 +1,7 @@
 // Whether Tev may move: the system's reduced-motion wish first, then the user's own choice.
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { MASCOT_SCENES, MOTION_EVENT, MOTION_KEY, PLAY_EVENT, sceneById } from './scenes.js';
+import { onWindowVisibility, windowShown } from '../host/window.js';
 
 const REDUCED = '(prefers-reduced-motion: reduce)';
 let override; // "on", "off" or undefined
@@ -57,13 +58,19 @@ export function useReducedMotion() {
   return useSyncExternalStore(subscribeReduced, prefersReducedMotion, () => false);
 }
 
+// The page is visible while its document is and, in the desktop window, while that window is
+// neither minimised nor hidden (the host says so).
 function subscribeVisibility(notify) {
   document.addEventListener('visibilitychange', notify);
-  return () => document.removeEventListener('visibilitychange', notify);
+  const stopWindow = onWindowVisibility(notify);
+  return () => {
+    document.removeEventListener('visibilitychange', notify);
+    stopWindow();
+  };
 }
 
 export function usePageVisible() {
-  return useSyncExternalStore(subscribeVisibility, () => !document.hidden, () => true);
+  return useSyncExternalStore(subscribeVisibility, () => !document.hidden && windowShown(), () => true);
 }
 
 export function useMascotMood(enabled) {

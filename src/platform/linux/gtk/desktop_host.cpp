@@ -57,6 +57,15 @@ document.addEventListener("click", (event) => {
 });
 )JS";
 
+// Told to the page when the window is minimised or hidden and when it is
+// shown again, so that it stops moving what nobody can see.
+constexpr const char* WINDOW_SHOWN_SCRIPT =
+    "window.dispatchEvent(new CustomEvent(\"dorvo:window-visibility\", {detail: {visible: "
+    "true}}))";
+constexpr const char* WINDOW_HIDDEN_SCRIPT =
+    "window.dispatchEvent(new CustomEvent(\"dorvo:window-visibility\", {detail: {visible: "
+    "false}}))";
+
 constexpr const char* CLOSE_REQUEST_SCRIPT =
     "window.dispatchEvent(new CustomEvent(\"dorvo:close-requested\", {cancelable: true}))";
 
@@ -214,6 +223,7 @@ class WebKitHost : public Host {
     gtk_window_set_resizable(GTK_WINDOW(window_), options.resizable);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "delete-event", G_CALLBACK(&WebKitHost::on_delete), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(&WebKitHost::on_window_state), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(&WebKitHost::on_destroy), this);
     webkit_web_view_load_uri(view_, (std::string(PAGE_PREFIX) + options.url).c_str());
     gtk_widget_show_all(window_);
@@ -376,6 +386,20 @@ class WebKitHost : public Host {
         data);
   }
 
+  // Minimised (iconified) or hidden (withdrawn): the page hears of each
+  // change between shown and not.
+  static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    auto* self = static_cast<WebKitHost*>(data);
+    const bool shown =
+        (event->new_window_state & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_WITHDRAWN)) == 0;
+    if (shown == self->window_shown_ || !self->view_) return FALSE;
+    self->window_shown_ = shown;
+    webkit_web_view_evaluate_javascript(self->view_,
+                                        shown ? WINDOW_SHOWN_SCRIPT : WINDOW_HIDDEN_SCRIPT, -1,
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+    return FALSE;
+  }
+
   // The page decides: a prevented close request leaves the window open.
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<WebKitHost*>(data);
@@ -416,6 +440,7 @@ class WebKitHost : public Host {
   XdgOpener opener_;
   std::string snapshot_path_;
   KeptReplies kept_replies_;  // GTK thread only
+  bool window_shown_ = true;
 };
 
 }  // namespace
