@@ -1,22 +1,14 @@
 // For the Vitest files that render page components (in a happy-dom document): mounts them inside
 // the shell's machinery, with React's act environment on, and unmounts them again.
 import { act, createElement } from 'react';
-import { createRoot } from 'react-dom/client';
 import { ShellProvider } from './ShellProvider.jsx';
-
-globalThis.IS_REACT_ACT_ENVIRONMENT = true;
+import { mountElement } from './mountElement.js';
 
 export async function mountInShell(...components) {
-  const container = document.createElement('div');
-  document.body.append(container);
-  const root = createRoot(container);
-  await act(async () => {
-    root.render(createElement(ShellProvider, null, ...components.map((component) => createElement(component))));
-  });
-  return async () => {
-    await act(async () => root.unmount());
-    container.remove();
-  };
+  const { unmount } = await mountElement(
+    createElement(ShellProvider, null, ...components.map((component) => createElement(component))),
+  );
+  return unmount;
 }
 
 /** A click inside React's act. */

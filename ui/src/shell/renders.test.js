@@ -4,8 +4,8 @@
 import { takeRenders } from './renderProbe.js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, createElement } from 'react';
-import { createRoot } from 'react-dom/client';
 import { App } from './App.jsx';
+import { mountElement } from './mountElement.js';
 import { GameCard } from '../components/GameCard.jsx';
 import { GameListRow } from '../screens/GameListRow.jsx';
 import { createEmptyState } from '../data/state.js';
@@ -34,8 +34,6 @@ vi.mock('../host/bridge.js', () => ({
   },
 }));
 
-globalThis.IS_REACT_ACT_ENVIRONMENT = true;
-
 const entry = (gameId) => ({
   gameId, title: `Game ${gameId}`, executable: `/games/${gameId}.exe`, args: '', managed: false, addedAt: 1,
 });
@@ -51,17 +49,14 @@ function replyWith(seconds, listView) {
   return JSON.parse(JSON.stringify(reply));
 }
 
-let root;
-let container;
+let mounted;
 
 async function mount(initialView) {
-  container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
+  mounted = await mountElement(createElement(App, { initialView }));
   await act(async () => {
-    root.render(createElement(App, { initialView }));
     await vi.advanceTimersByTimeAsync(0);
   });
+  return mounted.container;
 }
 
 async function poll() {
@@ -75,8 +70,7 @@ beforeEach(() => {
 });
 
 afterEach(async () => {
-  await act(async () => root.unmount());
-  container.remove();
+  await mounted.unmount();
   vi.useRealTimers();
 });
 
@@ -87,7 +81,7 @@ describe.each([
 ])('a poll on %s', (name, initialView, piece, listView) => {
   it('renders nothing while the reply is unchanged, then only the changed game', async () => {
     host.reply = replyWith(60, listView);
-    await mount(initialView);
+    const container = await mount(initialView);
     expect(container.querySelectorAll('.game-card, .game-list article').length).toBeGreaterThan(0);
     // The mascot's arrival scene plays out first; it renders on its own clock.
     await act(async () => {
