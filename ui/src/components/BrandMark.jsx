@@ -1,7 +1,8 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { Mascot } from './Mascot.jsx';
 import { useMascotMood, useMascotMotion, usePageVisible } from '../mascot/motion.js';
 import { createArrivalPicker } from '../mascot/scenes.js';
+import { onWindowVisibility, windowShown } from '../host/window.js';
 
 const pickArrival = createArrivalPicker();
 
@@ -19,7 +20,10 @@ function useInView(ref) {
 export function BrandMark({ className = '', animated = true, animationKey = 'page' }) {
   const ref = useRef(null);
   const motion = useMascotMotion();
-  const visible = usePageVisible();
+  // Visible: the document is, and the desktop window is neither minimised nor hidden.
+  const pageVisible = usePageVisible();
+  const windowVisible = useSyncExternalStore(onWindowVisibility, windowShown, () => true);
+  const visible = pageVisible && windowVisible;
   const inView = useInView(ref);
   const active = Boolean(motion && animated && inView && visible);
   const { mood, take, play } = useMascotMood(active);

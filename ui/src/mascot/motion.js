@@ -1,7 +1,6 @@
 // Whether Tev may move: the system's reduced-motion wish first, then the user's own choice.
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { MASCOT_SCENES, MOTION_EVENT, MOTION_KEY, PLAY_EVENT, sceneById } from './scenes.js';
-import { onWindowVisibility, windowShown } from '../host/window.js';
 
 const REDUCED = '(prefers-reduced-motion: reduce)';
 let override; // "on", "off" or undefined
@@ -58,19 +57,13 @@ export function useReducedMotion() {
   return useSyncExternalStore(subscribeReduced, prefersReducedMotion, () => false);
 }
 
-// The page is visible while its document is and, in the desktop window, while that window is
-// neither minimised nor hidden (the host says so).
 function subscribeVisibility(notify) {
   document.addEventListener('visibilitychange', notify);
-  const stopWindow = onWindowVisibility(notify);
-  return () => {
-    document.removeEventListener('visibilitychange', notify);
-    stopWindow();
-  };
+  return () => document.removeEventListener('visibilitychange', notify);
 }
 
 export function usePageVisible() {
-  return useSyncExternalStore(subscribeVisibility, () => !document.hidden && windowShown(), () => true);
+  return useSyncExternalStore(subscribeVisibility, () => !document.hidden, () => true);
 }
 
 export function useMascotMood(enabled) {
