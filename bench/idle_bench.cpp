@@ -232,15 +232,31 @@ void print_share(const char* what, const std::vector<double>& runs) {
     std::printf("%-58s %6.2f %% of a core  (runs: %s)\n", what, m, each.c_str());
 }
 
+// Prints the comparison and its line for make bench's summary table. The
+// window's bounds are shares of a core (judged on ours), the tab's a ratio.
+struct IdleBound {
+  const char* text;
+  double share_at_most = -1;  // % of a core
+  double ratio_at_most = -1;
+};
+
 void print_ratio(const char* what, const std::vector<double>& ours, const std::vector<double>& peer,
-                 const char* target) {
+                 IdleBound bound) {
   const double a = median(ours), b = median(peer);
-  if (a < 0 || b < 0)
+  if (a < 0 || b < 0) {
     std::printf("%s: not measured\n", what);
-  else if (b == 0)
-    std::printf("%s: the peer spent no measurable time (target %s)\n", what, target);
+    return;
+  }
+  const bool met =
+      bound.share_at_most >= 0 ? a <= bound.share_at_most : b > 0 && a / b <= bound.ratio_at_most;
+  char ratio[32] = "-";
+  if (b > 0) std::snprintf(ratio, sizeof ratio, "%.2fx", a / b);
+  if (b == 0)
+    std::printf("%s: the peer spent no measurable time (bound %s)\n", what, bound.text);
   else
-    std::printf("%s = %.2fx (target %s)\n", what, a / b, target);
+    std::printf("%s = %s (bound %s)\n", what, ratio, bound.text);
+  std::printf("RATIO\t%s\t%.2f %%\t%.2f %%\t%s\t%s\t%s\n", what, a, b, ratio, bound.text,
+              met ? "met" : "not met");
 }
 
 }  // namespace
@@ -299,8 +315,11 @@ int main() {
   print_share("Chromium tab renderer, --serve, full data folder", served);
   print_share("the launcher under that tab", core);
   print_share("Chromium tab renderer, same page files, static server", still);
-  print_ratio("window empty / MiniBrowser blank", window_empty, blank, "<= 1.5 % of a core");
-  print_ratio("window full / MiniBrowser blank", window_full, blank, "<= 3 % of a core");
-  print_ratio("served tab / static page tab", served, still, "<= 2x");
+  print_ratio("idle window, empty folder vs MiniBrowser blank page", window_empty, blank,
+              {"ours <= 1.5 % of a core", 1.5});
+  print_ratio("idle window, full folder vs MiniBrowser blank page", window_full, blank,
+              {"ours <= 3 % of a core", 3.0});
+  print_ratio("idle tab on --serve, full folder vs same page, static server", served, still,
+              {"<= 2.00x", -1, 2.0});
   return 0;
 }

@@ -1,13 +1,12 @@
 // uninstall_game beside verify_game on the same 3,000-file managed install:
 // both hash every file in 64 KiB reads and hold the Core lock throughout,
 // and uninstall adds one unlink per unchanged file, so the page waits about
-// as long for either (target: uninstall at most 1.5x verify). Each round
-// writes the install afresh and times one verify and one uninstall of it;
-// the median of the per-round ratios is printed.
+// as long for either (bound: uninstall at most 1.5x verify). Each round of
+// either side writes the install afresh (untimed) and times only the verify
+// or the uninstall of it; the verify round then takes the install away
+// untimed. Neither side flushes: uninstall unlinks, verify only reads.
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "comparison.hpp"
 #include "core/load_core_documents.hpp"
 #include "installation/installed_game_files.hpp"
 #include "library/library_entries.hpp"
@@ -25,12 +25,15 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* GAME = "openmw";
 constexpr std::size_t FILES = 3000;
+
+// 300 files in a quick run.
+std::size_t file_count() {
+  return bench_support::sized<std::size_t>(FILES, 300);
+}
 constexpr std::size_t FILE_BYTES = 16 * 1024;
-constexpr int ROUNDS = 9;
 
 std::string executable_bytes() {
   std::string bytes(1024, '\0');
@@ -58,7 +61,7 @@ void install(runtime::Store<runtime::Core>& store, const fs::path& data, int rou
   version.files.push_back({"Game.exe", runtime::sha256_hex(exe), exe.size()});
   std::mt19937_64 noise{std::uint64_t(round)};
   std::string bytes(FILE_BYTES, '\0');
-  for (std::size_t i = 0; i < FILES; ++i) {
+  for (std::size_t i = 0; i < file_count(); ++i) {
     for (auto& c : bytes) c = char(noise());
     const std::string rel = "data/" + std::to_string(i / 500) + "/" + std::to_string(i) + ".dat";
     write_bytes(version.root / rel, bytes);
@@ -70,56 +73,35 @@ void install(runtime::Store<runtime::Core>& store, const fs::path& data, int rou
     std::abort();
 }
 
-double seconds_of(const auto& work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::ranges::sort(values);
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main() {
-  const fs::path data =
-      fs::temp_directory_path() / ("dorvo-uninstall-bench-" + std::to_string(::getpid()));
-  auto core = runtime::open_core(data);
-  if (!core) {
-    std::fprintf(stderr, "%s\n", core.error().c_str());
-    return 1;
-  }
-  const auto store = runtime::make_shared_store(std::move(*core));
-  std::vector<double> verify, uninstall, ratios;
-  for (int round = 0; round < ROUNDS; ++round) {
-    install(*store, data, round);
-    double v = 0, u = 0;
-    const auto run_verify = [&] {
-      v = seconds_of([&] {
-        if (!library::verify_game_blocking(store, GAME)) std::abort();
+  return bench_support::run_guarded("uninstall_bench", [] {
+    using namespace bench_support;
+    const fs::path data =
+        fs::temp_directory_path() / ("dorvo-uninstall-bench-" + std::to_string(::getpid()));
+    auto core = runtime::open_core(data);
+    require(core.has_value(), core ? "" : core.error());
+    const auto store = runtime::make_shared_store(std::move(*core));
+    int round = 0;
+    const auto uninstall = [&] {
+      install(*store, data, round++);
+      return seconds_of([&] {
+        require(library::uninstall_game_files(store, GAME).has_value(), "uninstall_game failed");
       });
     };
-    const auto run_uninstall = [&] {
-      u = seconds_of([&] {
-        if (!library::uninstall_game_files(store, GAME)) std::abort();
+    const auto verify = [&] {
+      install(*store, data, round++);
+      const double seconds = seconds_of([&] {
+        require(library::verify_game_blocking(store, GAME).has_value(), "verify_game failed");
       });
+      require(library::uninstall_game_files(store, GAME).has_value(), "uninstall_game failed");
+      return seconds;
     };
-    // The install was just written, so both find its files in the cache;
-    // uninstall takes them away, so verify goes first in each pair.
-    run_verify();
-    run_uninstall();
-    verify.push_back(v);
-    uninstall.push_back(u);
-    ratios.push_back(u / v);
-  }
-  fs::remove_all(data);
-  std::printf("verify_game     %d rounds of %zu files: median %.1f ms\n", ROUNDS, FILES + 1,
-              median(verify) * 1000);
-  std::printf("uninstall_game  %d rounds of %zu files: median %.1f ms\n", ROUNDS, FILES + 1,
-              median(uninstall) * 1000);
-  std::printf("uninstall_game / verify_game = %.2fx median of interleaved pairs (target 1.5x)\n",
-              median(ratios));
-  return 0;
+    Comparison comparison(
+        "uninstall_game vs verify_game, " + std::to_string(file_count() + 1) + " files",
+        Bound::ratio_at_most(1.5));
+    compare(comparison, uninstall, verify);
+    fs::remove_all(data);
+  });
 }
