@@ -10,7 +10,8 @@
 // Each round runs every case once, in turn, so a machine busy with other
 // work weighs on all of them alike; the figures are medians of the rounds.
 // DORVO_IDLE_ROUNDS, DORVO_IDLE_SECONDS and DORVO_IDLE_SETTLE change the
-// number of rounds (3) and the two stretches; DORVO_IDLE_CASES (a list of
+// number of rounds (1, so make bench stays within its time; 3 or more on a
+// busy machine) and the two stretches; DORVO_IDLE_CASES (a list of
 // "empty", "full", "blank", "served", "static") runs only those cases.
 #include <httplib.h>
 #include <unistd.h>
@@ -274,7 +275,7 @@ int main() {
   }
   setup.stretches = {std::chrono::seconds(setting("DORVO_IDLE_SETTLE", 10)),
                      std::chrono::seconds(setting("DORVO_IDLE_SECONDS", 30))};
-  const int rounds = setting("DORVO_IDLE_ROUNDS", 3);
+  const int rounds = setting("DORVO_IDLE_ROUNDS", 1);
   setup.root = fs::temp_directory_path() / ("dorvo-idle-bench-" + std::to_string(::getpid()));
   const fs::path empty = setup.root / "empty", full = setup.root / "full";
   fs::create_directories(empty);
