@@ -27,70 +27,21 @@
 #include <vector>
 
 #include "comparison.hpp"
+#include "process_tree.hpp"
 
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench_support::base_environment;
+using bench_support::MINI_BROWSER;
+using bench_support::start;
+using bench_support::stop;
+using bench_support::tree_has;
+using bench_support::tree_of;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto SETTLE = std::chrono::seconds(5);
-constexpr const char* MINI_BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
-
-pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            int stdout_fd = -1) {
-  std::vector<char*> argv, envp;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);  // its own group, ended whole
-  posix_spawnattr_setpgroup(&attr, 0);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0].c_str(), &actions, &attr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  return pid;
-}
-
-void stop(pid_t pid) {
-  if (pid <= 0) return;
-  ::kill(-pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-}
-
-// The process and every descendant, from the parent links in /proc.
-std::set<pid_t> tree_of(pid_t root) {
-  std::map<pid_t, pid_t> parent;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state = 0;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    parent[std::stoi(name)] = ppid;
-  }
-  std::set<pid_t> tree{root};
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (const auto& [pid, ppid] : parent)
-      if (tree.contains(ppid) && tree.insert(pid).second) grew = true;
-  }
-  return tree;
-}
 
 // Pss of one process in KiB (0 when it is gone).
 std::uint64_t pss_kib(pid_t pid) {
@@ -105,19 +56,6 @@ struct Measure {
   std::size_t processes = 0;
   bool drawn = false;
 };
-
-// Starts `args` on `display`, waits until `drawn()` says the window shows
-// its page and SETTLE has passed since the start, then sums the tree's Pss.
-// A process of the tree whose name starts with `name`.
-bool tree_has(pid_t root, std::string_view name) {
-  for (pid_t p : tree_of(root)) {
-    std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
-    std::string found;
-    std::getline(comm, found);
-    if (found.starts_with(name)) return true;
-  }
-  return false;
-}
 
 template <class Drawn>
 Measure measure(const std::vector<std::string>& args, std::vector<std::string> env,
@@ -147,22 +85,6 @@ Measure measure(const std::vector<std::string>& args, std::vector<std::string> e
   m.processes = tree.size();
   stop(pid);
   return m;
-}
-
-std::vector<std::string> base_environment(const fs::path& home) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    // The bench decides the display and the data folder; a Wayland session
-    // or a caller's WebKit switches would change what is measured.
-    if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") ||
-        v.starts_with("APPDATA=") || v.starts_with("WEBKIT_") || v.starts_with("LIBGL_") ||
-        v.starts_with("HOME=") || v.starts_with("XDG_"))
-      continue;
-    env.push_back(v);
-  }
-  env.push_back("HOME=" + home.string());
-  return env;
 }
 
 }  // namespace
