@@ -2,7 +2,7 @@ import { PageTitle } from '../components/PageTitle.jsx';
 import { EmptyState } from '../components/EmptyState.jsx';
 import { Button } from '../components/Button.jsx';
 import { Icon } from '../components/Icon.jsx';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { firstWaitingId } from '../data/downloads.js';
 import { DownloadOverview } from './downloads/DownloadOverview.jsx';
 import { DownloadJob } from './downloads/DownloadJob.jsx';
@@ -10,10 +10,19 @@ import { EngineUpdatesPanel } from './downloads/EngineUpdatesPanel.jsx';
 
 /** The download desk: the core's queue with its controls, the engine updates and how packages are checked. */
 export function DownloadsScreen() {
-  const app = useView();
+  // The queue as its job ids: a job's progress renders that job's row, not the desk.
+  const app = useViewPart((view) => {
+    const jobs = view.state.downloads || [];
+    return {
+      ids: jobs.map((job) => job.id),
+      firstWaiting: firstWaitingId(jobs),
+      native: view.native,
+      busy: view.busy,
+      offline: Boolean(view.settings?.offline),
+    };
+  });
   const { mutate, nav, setFilter } = useActions();
-  const jobs = app.state.downloads || [];
-  const firstWaiting = firstWaitingId(jobs);
+  const { ids, firstWaiting } = app;
   const browse = () => {
     // Opening a screen resets its chips, so the chip comes after.
     nav('discover');
@@ -33,7 +42,7 @@ export function DownloadsScreen() {
         One managed download at a time. Pause, resume or retry without losing a partial download.
       </PageTitle>
       <DownloadOverview />
-      {app.settings?.offline ? (
+      {app.offline ? (
         <p className="inline-note">
           Downloads are paused in offline mode.{' '}
           <button type="button" className="inline-link" onClick={() => nav('settings')}>
@@ -41,10 +50,10 @@ export function DownloadsScreen() {
           </button>
         </p>
       ) : null}
-      {jobs.length ? (
+      {ids.length ? (
         <div className="download-list">
-          {jobs.map((job) => (
-            <DownloadJob key={job.id} job={job} firstWaiting={firstWaiting} />
+          {ids.map((id) => (
+            <DownloadJob key={id} id={id} firstWaiting={firstWaiting} />
           ))}
         </div>
       ) : (

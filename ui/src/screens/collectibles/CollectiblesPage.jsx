@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureText, invoke } from '../../host/bridge.js';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { CollectiblesPanel } from './CollectiblesPanel.jsx';
 import { CollectionAccountTools } from './CollectionAccountTools.jsx';
 import { ConnectForm } from './ConnectForm.jsx';
@@ -18,10 +18,18 @@ const requestCollection = (action, data = {}) => invoke('collectible_request', {
  * without the selector and the account tools.
  */
 export function CollectiblesPage({ fixedGame = '', initialTab = 'achievements' }) {
-  const app = useView();
+  const [selectedGame, setSelectedGame] = useState(fixedGame || 'shipwright');
+  const gameId = fixedGame || selectedGame;
+  const app = useViewPart((view) => ({
+    native: Boolean(view.native),
+    offline: Boolean(view.settings?.offline),
+    journal: view.state.automaticProgress || {},
+    installed: Boolean(view.entry(gameId)),
+    legacyCount: Object.keys(view.gamePrefs(gameId).achievements || {}).length,
+    games: view.games,
+  }));
   const { mutate } = useActions();
-  const native = Boolean(app.native);
-  const offline = Boolean(app.settings?.offline);
+  const { native, offline } = app;
   const [collection, setCollection] = useState(emptyCollection);
   const [loading, setLoading] = useState(false);
   const [loadError, setLoadError] = useState('');
@@ -29,7 +37,6 @@ export function CollectiblesPage({ fixedGame = '', initialTab = 'achievements' }
   const [code, setCode] = useState('');
   const [connecting, setConnecting] = useState(false);
   const [checked, setChecked] = useState('');
-  const [selectedGame, setSelectedGame] = useState(fixedGame || 'shipwright');
   const alive = useRef(true);
   const loads = useRef(0);
   const topRef = useRef(null);
@@ -115,16 +122,15 @@ export function CollectiblesPage({ fixedGame = '', initialTab = 'achievements' }
     if (alive.current) setChecked(CHECKED);
   };
 
-  const journal = app.state.automaticProgress || {};
+  const { journal } = app;
   const merged = mergeProgress(collection.progress, journal.unlocked);
-  const gameId = fixedGame || selectedGame;
   const tracking = {
     native,
-    installed: Boolean(app.entry(gameId)),
+    installed: app.installed,
     status: journal.status?.[gameId] || null,
     source: journal.sources?.[gameId] || '',
     scanning: Boolean(journal.scanning),
-    legacyCount: Object.keys(app.gamePrefs(gameId).achievements || {}).length,
+    legacyCount: app.legacyCount,
   };
   const progress = {
     choose: () => mutate('choose_progress_source', { gameId, reset: false }),

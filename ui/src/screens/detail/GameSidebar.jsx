@@ -1,5 +1,5 @@
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { BacklogOptions } from '../../data/catalogue.js';
 import { formatPlaytime } from '../../data/format.js';
 import { formatDateTime } from '../screenLogic.js';
@@ -16,13 +16,17 @@ const TOGGLES = [
 
 /** The detail view's side column: personal organisation of one game. */
 export function GameSidebar({ game }) {
-  const app = useView();
+  const app = useViewPart((view) => ({
+    prefs: view.gamePrefs(game.id),
+    // Of the game's activity the column shows only the last session.
+    session: view.activity(game.id).sessions?.[0],
+    manual: view.prefs.collections.filter((c) => !c.rules),
+    native: view.native,
+    busy: view.busy,
+  }));
   const actions = useActions();
-  const prefs = app.gamePrefs(game.id);
-  const activity = app.activity(game.id);
-  const manual = app.prefs.collections.filter((c) => !c.rules);
+  const { prefs, session, manual } = app;
   const toggle = (field) => actions.updatePreference(game.id, { [field]: !prefs[field] });
-  const session = activity.sessions?.[0];
   const chooseCover = async () => {
     await actions.mutate('choose_cover', { gameId: game.id });
     // The cover map follows the core whether or not a picture was chosen.

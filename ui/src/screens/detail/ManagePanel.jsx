@@ -1,11 +1,12 @@
 import { useState } from 'react';
 import { Button } from '../../components/Button.jsx';
 import { EmptyState } from '../../components/EmptyState.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { supportFor } from '../../data/catalogue.js';
 import { argumentsText, verificationLines } from './installFlows.js';
 import { isBlocked } from './blockers.js';
 import { useEngineFlows } from './useEngineFlows.js';
+import { useEntryAndBlockers } from './detailParts.js';
 
 const ARGUMENTS_LIMIT = 4096;
 const VERSION_LIMIT = 80;
@@ -55,8 +56,9 @@ function LaunchOptions({ game, entry, disabled }) {
 }
 
 /** The game's files: the copy in the library with its checks and options, or the way to bring one along. */
-export function ManagePanel({ game, entry, blockers }) {
-  const { native, busy } = useView();
+export function ManagePanel({ game }) {
+  const { native, busy } = useViewPart((view) => ({ native: view.native, busy: view.busy }));
+  const { entry, blockers } = useEntryAndBlockers(game.id);
   const { importGame, mutate } = useActions();
   const flows = useEngineFlows(game, entry);
   const [report, setReport] = useState(null);

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Button } from '../../components/Button.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { NOTES_LIMIT } from '../screenLogic.js';
 
 /**
@@ -9,9 +9,9 @@ import { NOTES_LIMIT } from '../screenLogic.js';
  * the draft lives as long as the game page.
  */
 export function NotesPanel({ game, active }) {
-  const app = useView();
+  const app = useViewPart((view) => ({ saved: view.gamePrefs(game.id).notes, busy: view.busy }));
   const { updatePreference, setNotice } = useActions();
-  const saved = app.gamePrefs(game.id).notes;
+  const { saved } = app;
   const [notes, setNotes] = useState(saved);
   if (!active) return null;
   const save = async () => {

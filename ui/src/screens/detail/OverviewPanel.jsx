@@ -1,16 +1,26 @@
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { CATALOGUE_IDS, supportFor } from '../../data/catalogue.js';
 import { ReleaseSection } from './ReleaseSection.jsx';
 import { PREPARE_DISABLED_BY, isBlocked } from './blockers.js';
 import { useEngineFlows } from './useEngineFlows.js';
+import { detailBlockers, preparationOf } from './detailParts.js';
 
 const SUPPORT_LABELS = { engine: 'Managed engine · install, update & repair', setup: 'Managed setup wizard' };
 
 /** The game page's overview: the description, what to know before playing, and the releases. */
-export function OverviewPanel({ game, entry, preparation, blockers }) {
-  const { native } = useView();
+export function OverviewPanel({ game }) {
+  const { native, entry, preparation, blockers } = useViewPart((view) => {
+    const preparing = preparationOf(view, game.id);
+    return {
+      native: view.native,
+      entry: view.entry(game.id),
+      // Of the preparation the overview shows only its line; its clock shows on the primary action.
+      preparation: preparing ? { message: preparing.message } : null,
+      blockers: detailBlockers(view, game.id),
+    };
+  });
   const { mutate, nav } = useActions();
   const flows = useEngineFlows(game, entry);
   const support = supportFor(game.id);
@@ -56,7 +66,7 @@ export function OverviewPanel({ game, entry, preparation, blockers }) {
           </div>
         </div>
       </div>
-      {game.source ? <ReleaseSection game={game} entry={entry} blockers={blockers} /> : null}
+      {game.source ? <ReleaseSection game={game} /> : null}
     </>
   );
 }

@@ -1,12 +1,14 @@
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { memo } from 'react';
+import { useActions, useViewPart } from '../../view/context.js';
 import { formatBytes } from '../../data/format.js';
 import { assetDownloadBytes, hasManagedUpdate } from '../../data/updates.js';
 import { supportFor } from '../../data/catalogue.js';
 import { installButtonLabel, installConfirm } from './installFlows.js';
 import { isBlocked } from './blockers.js';
 import { useEngineFlows } from './useEngineFlows.js';
+import { useEntryAndBlockers } from './detailParts.js';
 import { formatDateTime } from '../screenLogic.js';
 
 function publishedDate(text) {
@@ -20,11 +22,16 @@ function publishedDate(text) {
 const INSTALL_DISABLED_BY = ['host', 'busy', 'download', 'running'];
 
 /** The newest release of a catalogue project: what the cache holds, a check against GitHub and the install. */
-export function ReleaseSection({ game, entry, blockers }) {
-  const app = useView();
+export const ReleaseSection = memo(function ReleaseSection({ game }) {
+  const { entry, blockers } = useEntryAndBlockers(game.id);
+  const app = useViewPart((view) => ({
+    release: view.state.releases?.[game.id],
+    online: !view.settings?.offline,
+    native: view.native,
+    busy: view.busy,
+  }));
   const actions = useActions();
-  const release = app.state.releases?.[game.id];
-  const online = !app.settings?.offline;
+  const { release, online } = app;
   const checking = app.busy === 'check_release';
   const managed = release?.assets?.find((asset) => asset.managed);
   const flows = useEngineFlows(game, entry);
@@ -94,4 +101,4 @@ export function ReleaseSection({ game, entry, blockers }) {
       )}
     </section>
   );
-}
+});

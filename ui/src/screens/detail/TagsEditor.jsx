@@ -1,16 +1,16 @@
-import { useEffect, useState } from 'react';
+import { memo, useEffect, useState } from 'react';
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { parseTagList } from '../../data/tags.js';
 
 const MAX_TAGS = 12;
 const MAX_TAG_LENGTH = 24;
 
 /** Personal tags of one game: typed as a comma list, saved as a list. */
-export function TagsEditor({ game }) {
-  const app = useView();
+export const TagsEditor = memo(function TagsEditor({ game }) {
+  const app = useViewPart((view) => ({ saved: view.gamePrefs(game.id).tags.join(', '), busy: view.busy }));
   const actions = useActions();
-  const saved = app.gamePrefs(game.id).tags.join(', ');
+  const { saved } = app;
   const [text, setText] = useState(saved);
   const [alert, setAlert] = useState('');
   useEffect(() => setText(saved), [saved]);
@@ -64,4 +64,4 @@ export function TagsEditor({ game }) {
       </div>
     </form>
   );
-}
+});

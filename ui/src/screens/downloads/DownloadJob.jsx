@@ -1,16 +1,30 @@
 import { Button } from '../../components/Button.jsx';
 import { GameArt } from '../../components/GameArt.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { memo } from 'react';
+import { useActions, useViewPart } from '../../view/context.js';
 import { jobButtons, jobProgress } from '../../data/downloads.js';
 
-/** One job of the queue: its game, its progress and what can be done with it now. */
-export function DownloadJob({ job, firstWaiting }) {
-  const app = useView();
+function jobPicks(view, id) {
+  const job = (view.state.downloads || []).find((item) => item.id === id);
+  // A job the core has just dropped is read once more before the desk lets its row go.
+  if (!job) return null;
+  return {
+    job,
+    game: view.games.find((g) => g.id === job.gameId) || { id: job.gameId, title: job.title },
+    covers: view.covers,
+    idle: view.native && !view.busy,
+    offline: view.settings?.offline,
+  };
+}
+
+/** One job of the queue, by its id: its game, its progress and what can be done with it now. */
+export const DownloadJob = memo(function DownloadJob({ id, firstWaiting }) {
+  const app = useViewPart((view) => jobPicks(view, id));
   const { mutate, openGame } = useActions();
-  const game = app.games.find((g) => g.id === job.gameId) || { id: job.gameId, title: job.title };
+  if (!app) return null;
+  const { job, game, idle } = app;
   const { bar, left, right } = jobProgress(job);
-  const idle = app.native && !app.busy;
-  const buttons = jobButtons(job, { firstWaiting, offline: app.settings?.offline });
+  const buttons = jobButtons(job, { firstWaiting, offline: app.offline });
   return (
     <article className="download-job">
       <button type="button" className="download-art" aria-label={`View ${job.title}`} onClick={() => openGame(job.gameId)}>
@@ -58,4 +72,4 @@ export function DownloadJob({ job, firstWaiting }) {
       </div>
     </article>
   );
-}
+});

@@ -1,13 +1,16 @@
 import { Button } from '../../components/Button.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { bulkControlNotice, downloadOverview } from '../../data/downloads.js';
 
 /** The queue in three figures, the limits that apply, and pause or resume for every job. */
 export function DownloadOverview() {
-  const { state, settings, native, busy } = useView();
+  // The figures as they read: a job's progress that leaves them as they were renders nothing here.
+  const { o, idle, offline } = useViewPart((view) => ({
+    o: downloadOverview(view.state.downloads, view.settings),
+    idle: view.native && !view.busy,
+    offline: view.settings?.offline,
+  }));
   const { mutate, setNotice, nav } = useActions();
-  const o = downloadOverview(state.downloads, settings);
-  const idle = native && !busy;
   const control = async (action) => {
     const reply = await mutate('control_downloads', { action });
     if (reply !== null) setNotice(bulkControlNotice(action, reply));
@@ -39,7 +42,7 @@ export function DownloadOverview() {
           <Button secondary disabled={!idle || !o.canPause} onClick={() => control('pause_all')}>
             Pause all
           </Button>
-          <Button secondary disabled={!idle || settings?.offline || !o.canResume} onClick={() => control('resume_all')}>
+          <Button secondary disabled={!idle || offline || !o.canResume} onClick={() => control('resume_all')}>
             Resume all
           </Button>
         </div>
