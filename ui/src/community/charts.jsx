@@ -2,7 +2,7 @@
 // which answers from its saved copies when offline. Project pictures are the page's own.
 import { useCallback } from 'react';
 import { invoke } from '../host/bridge.js';
-import { useView } from '../view/context.js';
+import { useViewPart } from '../view/context.js';
 import { CATALOGUE_IDS } from '../data/catalogue.js';
 import { withCommunityArtwork } from './projectArtwork.js';
 import { ChartView } from './charts/ChartView.jsx';
@@ -12,7 +12,7 @@ import { DEFAULT_CHART_SELECTION } from './charts/chartSelection.js';
 const WITHOUT_HOST = 'Open Dorvo to load public charts, or visit Charts on the website.';
 
 export function ChartsPage({ selection, onSelectionChange, onBrowse, onOpenGame, onOpenForum }) {
-  const { native, settings } = useView();
+  const { native, offline } = useViewPart((view) => ({ native: view.native, offline: Boolean(view.settings?.offline) }));
   const request = useCallback(async (action, params) => {
     if (!native) throw new Error(WITHOUT_HOST);
     const reply = await invoke('chart_request', {
@@ -34,7 +34,7 @@ export function ChartsPage({ selection, onSelectionChange, onBrowse, onOpenGame,
         selection={selection || DEFAULT_CHART_SELECTION}
         onSelectionChange={onSelectionChange}
         request={request}
-        refreshKey={settings?.offline ? 'offline' : 'online'}
+        refreshKey={offline ? 'offline' : 'online'}
         transformProject={withCommunityArtwork}
         onOpenGame={openGame}
         onOpenForum={onOpenForum}

@@ -1,10 +1,10 @@
 import { useState } from 'react';
 import { Dialog } from './Dialog.jsx';
 import { Button } from './Button.jsx';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 
 export function AddGameDialog() {
-  const app = useView();
+  const app = useViewPart((view) => ({ native: view.native, busy: view.busy }));
   const actions = useActions();
   const [title, setTitle] = useState('');
   return (

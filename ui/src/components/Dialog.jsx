@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { Icon } from './Icon.jsx';
-import { useView } from '../view/context.js';
+import { useViewPart } from '../view/context.js';
 
 const FOCUS_FIRST = 'input:not([type="checkbox"])';
 
@@ -8,7 +8,7 @@ export function Dialog({ title, children, onClose, footer }) {
   const ref = useRef(null);
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
-  const error = useView()?.error || '';
+  const error = useViewPart((view) => view.error || '');
 
   useEffect(() => {
     const dialog = ref.current;

@@ -1,16 +1,15 @@
 import { PageTitle } from '../components/PageTitle.jsx';
 import { EmptyState } from '../components/EmptyState.jsx';
 import { Button } from '../components/Button.jsx';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { formatPlaytime } from '../data/format.js';
 import { recentSessions, sessionStart } from '../data/playSessions.js';
 import { WeeklyPlayInsight } from './home/WeeklyPlayInsight.jsx';
 
 /** Play sessions of every game launched here, newest first. */
 export function HistoryScreen() {
-  const app = useView();
+  const sessions = useViewPart((view) => recentSessions(view.state, view.games));
   const { nav, openGame } = useActions();
-  const sessions = recentSessions(app.state, app.games);
   return (
     <section className="history-screen">
       <PageTitle eyebrow="TIME WELL REPLAYED" title={<>Your <em>recent chapters.</em></>}>

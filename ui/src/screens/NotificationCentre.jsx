@@ -4,7 +4,7 @@ import { PageTitle } from '../components/PageTitle.jsx';
 import { Button } from '../components/Button.jsx';
 import { Icon } from '../components/Icon.jsx';
 import { IconEmptyState } from '../components/IconEmptyState.jsx';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { NOTIFICATION_CATEGORIES, countUnreadAlerts, startingFilter, visibleNotices } from '../data/notifications.js';
 import { previewNotificationAction } from '../preview/preview.js';
 import { NoticeRow } from './notifications/NoticeRow.jsx';
@@ -12,17 +12,23 @@ import { NotificationPreferences } from './notifications/NotificationPreferences
 
 /** The local history of install results, release checks and unlocks, with a switch per category. */
 export function NotificationCentre({ initialFilter, initialPreferences = false }) {
-  const app = useView();
+  const start = useViewPart((view) => ({ loaded: view.loaded, filter: startingFilter(view.state, initialFilter) }));
+  const [filter, setFilter] = useLoadedStart(start.loaded, () => start.filter);
+  const app = useViewPart((view) => ({
+    history: view.state.notifications,
+    warning: view.state.notificationWarning,
+    unread: countUnreadAlerts(view.state),
+    games: view.games,
+    covers: view.covers,
+    native: view.native,
+    busy: Boolean(view.busy),
+  }));
   const actions = useActions();
-  const history = app.state.notifications;
-  const warning = app.state.notificationWarning;
-  const [filter, setFilter] = useLoadedStart(app.loaded, () => startingFilter(app.state, initialFilter));
+  const { history, warning, busy, unread } = app;
   const [category, setCategory] = useState('all');
   const [panelOpen, setPanelOpen] = useState(initialPreferences);
   const [status, setStatus] = useState('');
 
-  const busy = Boolean(app.busy);
-  const unread = countUnreadAlerts(app.state);
   const games = new Map(app.games.map((game) => [game.id, game]));
   const notices = visibleNotices(history, { filter, category });
 

@@ -5,7 +5,7 @@ import { Button } from '../components/Button.jsx';
 import { GameArt } from '../components/GameArt.jsx';
 import { Icon } from '../components/Icon.jsx';
 import { IconEmptyState } from '../components/IconEmptyState.jsx';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 import {
   feedStatus, publishedDay, refreshNotice, releaseExcerpt, releaseFeed, releaseSeenKey, searchFeed, startingScope,
 } from '../data/releaseFeed.js';
@@ -19,18 +19,23 @@ const SCOPES = [
 
 /** What's new: the cached releases of the games the user cares about, with a read mark per game. */
 export function ReleaseNotesFeed({ initialScope }) {
-  const app = useView();
-  const actions = useActions();
-  const [scope, setScope] = useLoadedStart(app.loaded, () => startingScope(app.state, initialScope));
+  const start = useViewPart((view) => ({ loaded: view.loaded, scope: startingScope(view.state, initialScope) }));
+  const [scope, setScope] = useLoadedStart(start.loaded, () => start.scope);
   const [unreadOnly, setUnreadOnly] = useState(false);
   const [query, setQuery] = useState('');
-
-  const offline = Boolean(app.settings?.offline);
-  const busy = Boolean(app.busy);
+  // The feed as it reads for the scope, the filter and the search chosen now.
+  const app = useViewPart((view) => ({
+    items: searchFeed(releaseFeed(view.games, view.state, scope, unreadOnly), query),
+    covers: view.covers,
+    native: view.native,
+    offline: Boolean(view.settings?.offline),
+    busy: Boolean(view.busy),
+    anyManaged: (view.state.entries || []).some((entry) => entry.managed),
+    anyFollowed: Object.values(view.prefs.games || {}).some((p) => p?.followed),
+  }));
+  const actions = useActions();
+  const { items, offline, busy, anyManaged, anyFollowed } = app;
   const canContact = app.native && !offline && !busy;
-  const items = searchFeed(releaseFeed(app.games, app.state, scope, unreadOnly), query);
-  const anyManaged = (app.state.entries || []).some((entry) => entry.managed);
-  const anyFollowed = Object.values(app.prefs.games || {}).some((p) => p?.followed);
 
   const refresh = async (command, kind) => {
     const summary = await actions.mutate(command);

@@ -1,12 +1,12 @@
 import { useEffect, useState } from 'react';
 import { COMMUNITY_MODULES, loadCommunityScreen } from './communityModules.js';
-import { useActions, useView } from '../view/context.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { failureText } from '../host/bridge.js';
 
 export function CommunityScreen({ screen, ...props }) {
   const { setError } = useActions();
   // A community page reads offline mode from the settings, so it starts once the first state read is in.
-  const loaded = Boolean(useView()?.loaded);
+  const loaded = useViewPart((view) => Boolean(view?.loaded));
   const [Page, setPage] = useState(null);
   useEffect(() => {
     let live = true;

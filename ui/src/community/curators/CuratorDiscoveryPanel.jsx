@@ -4,16 +4,19 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { invoke } from '../../host/bridge.js';
 import { CATALOGUE_IDS } from '../../data/catalogue.js';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { communityArtwork } from '../projectArtwork.js';
 import { discoveryPicks } from './curatorLists.js';
 import { verdictLabel } from './RecommendationCard.jsx';
 
 export function CuratorDiscoveryPanel() {
-  const { native, settings, gamePrefs } = useView();
-  const { nav, openGame } = useActions();
-  const offline = Boolean(settings?.offline);
   const [items, setItems] = useState([]);
+  const { native, offline, picks } = useViewPart((view) => ({
+    native: view.native,
+    offline: Boolean(view.settings?.offline),
+    picks: discoveryPicks(items, (projectId) => Boolean(view.gamePrefs?.(projectId)?.ignored)),
+  }));
+  const { nav, openGame } = useActions();
   const seq = useRef(0);
 
   const load = useCallback(async () => {
@@ -41,7 +44,6 @@ export function CuratorDiscoveryPanel() {
     };
   }, [load]);
 
-  const picks = discoveryPicks(items, (projectId) => Boolean(gamePrefs?.(projectId)?.ignored));
   if (!picks.length) return null;
   // A project outside the launcher's catalogue has no game page here: its web page opens instead.
   const open = (projectId) => (CATALOGUE_IDS.has(projectId) ? openGame(projectId)

@@ -1,17 +1,15 @@
 // What a community page takes from the shell: whether a host is there, the settings (offline
 // mode) and the leave-guard registration; plus its area's request functions built from them.
 import { useMemo } from 'react';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { createCommunityRequest } from './communityRequest.js';
 
 export function useCommunityContext() {
-  const view = useView();
+  // Only the two flags a community page follows: a poll that changes neither renders nothing of it.
+  const { native, offline } = useViewPart((view) => ({ native: Boolean(view?.native), offline: Boolean(view?.settings?.offline) }));
   const actions = useActions();
-  return {
-    native: Boolean(view?.native),
-    settings: view?.settings || {},
-    registerLeaveGuard: actions?.registerLeaveGuard || null,
-  };
+  const settings = useMemo(() => ({ offline }), [offline]);
+  return { native, settings, registerLeaveGuard: actions?.registerLeaveGuard || null };
 }
 
 /** {request, avatarRequest} of `area`: avatars go through the profiles area with the page's refusals. */

@@ -3,7 +3,7 @@ import { Dialog } from '../../components/Dialog.jsx';
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
 import { SelectField } from '../../components/SelectField.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { BacklogOptions } from '../../data/catalogue.js';
 import { emptyCollectionRules } from '../../data/games.js';
 import {
@@ -33,13 +33,15 @@ function startFields(collection) {
 
 /** Makes a collection or edits one (`id`): a hand-picked shelf or one that fills itself from rules. */
 export function CollectionEditorDialog({ id }) {
-  const app = useView();
+  const app = useViewPart((view) => ({ collections: view.prefs.collections, games: view.games, busy: view.busy }));
   const actions = useActions();
   const { saveCollection } = useCollectionCommands();
-  const existing = id ? app.prefs.collections.find((c) => c.id === id) : null;
+  const existing = id ? app.collections.find((c) => c.id === id) : null;
   const [fields, setFields] = useState(() => startFields(existing));
   const [problem, setProblem] = useState('');
   const { name, color, smart, rules } = fields;
+  // The projects the rules as edited now would gather.
+  const matching = useViewPart((view) => (smart && hasRule(rules) ? ruleMatchCount(view.games, view.state, rules) : 0));
   const set = (key, value) => setFields((current) => ({ ...current, [key]: value }));
   const setRule = (key, value) => setFields((current) => ({ ...current, rules: { ...current.rules, [key]: value } }));
   const ruled = hasRule(rules);
@@ -47,12 +49,12 @@ export function CollectionEditorDialog({ id }) {
 
   let match = 'Your hand-picked shelf';
   if (smart && !ruled) match = 'Choose at least one rule';
-  else if (smart) match = plural(ruleMatchCount(app.games, app.state, rules), 'matching project', 'matching projects');
+  else if (smart) match = plural(matching, 'matching project', 'matching projects');
 
   const submit = async (event) => {
     event.preventDefault();
     setProblem('');
-    const outcome = collectionSubmission({ id: existing?.id, name, color, smart, rules }, app.prefs.collections);
+    const outcome = collectionSubmission({ id: existing?.id, name, color, smart, rules }, app.collections);
     if (outcome.skip) return;
     if (outcome.problem) {
       setProblem(outcome.problem);

@@ -1,15 +1,16 @@
 import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { rankDiscoveryCandidates } from '../../data/discovery.js';
 import { QUEUE_SIZE, queueStatus } from './discoveryLogic.js';
 
 /** The way into the discovery queue, first on the discover screen. */
 export function DiscoveryEntryCard() {
-  const app = useView();
+  const { discovery, open, candidates } = useViewPart((view) => {
+    const status = queueStatus(view.games, view.state);
+    return { discovery: status.discovery, open: status.open, candidates: rankDiscoveryCandidates(view.games, view.state).length };
+  });
   const { nav } = useActions();
-  const { discovery, open } = queueStatus(app.games, app.state);
-  const candidates = rankDiscoveryCandidates(app.games, app.state).length;
   let line = 'You have explored every project matching your preferences.';
   if (open) line = `${discovery.queue.length - discovery.cursor} projects left in your current queue.`;
   else if (candidates) line = `Explore ${Math.min(QUEUE_SIZE, candidates)} projects, picked from your local interests.`;

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { Dialog } from '../../components/Dialog.jsx';
 import { Button } from '../../components/Button.jsx';
 import { SelectField } from '../../components/SelectField.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { DISCOVERY_DEFAULTS, discoveryOf, rankDiscoveryCandidates } from '../../data/discovery.js';
 import { catalogueValues } from './discoveryLogic.js';
 import { useDiscoveryCommands } from './useDiscoveryCommands.js';
@@ -13,15 +13,18 @@ const pick = ({ includeDevelopment, managedOnly, platform, excludedGenres }) => 
 
 /** The queue's filters; they apply to the next queue, the one in progress keeps its place. */
 export function DiscoveryPreferencesDialog() {
-  const app = useView();
+  const app = useViewPart((view) => ({ games: view.games, discovery: discoveryOf(view.state), busy: view.busy }));
+  const [fields, setFields] = useState(() => pick(app.discovery));
+  // The unseen projects the fields as edited now would match.
+  const count = useViewPart((view) => {
+    const edited = { ...view.state, preferences: { ...view.prefs, discovery: { ...discoveryOf(view.state), ...fields } } };
+    return rankDiscoveryCandidates(view.games, edited).length;
+  });
   const actions = useActions();
   const { savePreferences } = useDiscoveryCommands();
-  const [fields, setFields] = useState(() => pick(discoveryOf(app.state)));
   const set = (key, value) => setFields((current) => ({ ...current, [key]: value }));
   const systems = catalogueValues(app.games, 'original');
   const genres = catalogueValues(app.games, 'genre');
-  const edited = { ...app.state, preferences: { ...app.prefs, discovery: { ...discoveryOf(app.state), ...fields } } };
-  const count = rankDiscoveryCandidates(app.games, edited).length;
   const close = () => actions.setDialog(null);
   const save = async (event) => {
     event.preventDefault();

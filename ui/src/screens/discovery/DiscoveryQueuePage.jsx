@@ -3,18 +3,22 @@ import { PageTitle } from '../../components/PageTitle.jsx';
 import { Button } from '../../components/Button.jsx';
 import { GameArt } from '../../components/GameArt.jsx';
 import { Icon } from '../../components/Icon.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { discoveryReason, interestsOf, rankDiscoveryCandidates } from '../../data/discovery.js';
 import { statusLabel } from '../screenLogic.js';
 import { QUEUE_SIZE, queueStatus } from './discoveryLogic.js';
 import { useDiscoveryCommands } from './useDiscoveryCommands.js';
 
 function QueueStage({ game, discovery, busy, step, announce }) {
-  const app = useView();
+  const app = useViewPart((view) => ({
+    prefs: view.gamePrefs(game.id),
+    covers: view.covers,
+    reason: discoveryReason(game, interestsOf(view.games, view.state)),
+  }));
   const actions = useActions();
   const titleRef = useRef(null);
   const { queue, cursor } = discovery;
-  const prefs = app.gamePrefs(game.id);
+  const { prefs } = app;
   useEffect(() => titleRef.current?.focus({ preventScroll: true }), [game.id, cursor]);
 
   const decide = async (patch, said) => {
@@ -52,7 +56,7 @@ function QueueStage({ game, discovery, busy, step, announce }) {
           </p>
           <h2 ref={titleRef} tabIndex={-1}>{game.title}</h2>
           <p className="queue-description">{game.description}</p>
-          <p className="queue-reason"><Icon name="compass" /> {discoveryReason(game, interestsOf(app.games, app.state))}</p>
+          <p className="queue-reason"><Icon name="compass" /> {app.reason}</p>
           <button type="button" className="text-button" disabled={busy} onClick={() => actions.openGame(game.id)}>
             View project &amp; requirements <Icon name="arrow" />
           </button>
@@ -83,13 +87,16 @@ function QueueStage({ game, discovery, busy, step, announce }) {
 }
 
 function QueueWelcome({ discovery, complete, candidates, busy, step }) {
-  const app = useView();
   const { queue } = discovery;
+  const app = useViewPart((view) => ({
+    covers: view.covers,
+    wishlisted: queue.filter((id) => view.gamePrefs(id).wishlist).length,
+    followed: queue.filter((id) => view.gamePrefs(id).followed).length,
+  }));
+  const { wishlisted, followed } = app;
   let heading = 'You’re all caught up.';
   if (complete) heading = 'Queue complete. Good finds?';
   else if (candidates.length) heading = 'Let curiosity take the lead.';
-  const wishlisted = queue.filter((id) => app.gamePrefs(id).wishlist).length;
-  const followed = queue.filter((id) => app.gamePrefs(id).followed).length;
   return (
     <section className="queue-welcome">
       <div className="queue-welcome-art" aria-hidden="true">
@@ -128,13 +135,14 @@ function QueueWelcome({ discovery, complete, candidates, busy, step }) {
 
 /** The queue of unseen projects, one at a time, with the choices for each. */
 export function DiscoveryQueuePage() {
-  const app = useView();
+  const { discovery, complete, current, candidates, busy } = useViewPart((view) => ({
+    ...queueStatus(view.games, view.state),
+    candidates: rankDiscoveryCandidates(view.games, view.state),
+    busy: Boolean(view.busy),
+  }));
   const actions = useActions();
   const { step } = useDiscoveryCommands();
   const [announcement, setAnnouncement] = useState('');
-  const { discovery, complete, current } = queueStatus(app.games, app.state);
-  const candidates = rankDiscoveryCandidates(app.games, app.state);
-  const busy = Boolean(app.busy);
   return (
     <section className="discovery-queue">
       <PageTitle

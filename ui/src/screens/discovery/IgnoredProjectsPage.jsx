@@ -3,15 +3,20 @@ import { PageTitle } from '../../components/PageTitle.jsx';
 import { Button } from '../../components/Button.jsx';
 import { GameArt } from '../../components/GameArt.jsx';
 import { IconEmptyState } from '../../components/IconEmptyState.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { plural } from '../collections/collectionLogic.js';
 
 /** The projects kept out of discovery, each with a way back in. */
 export function IgnoredProjectsPage() {
-  const app = useView();
+  const app = useViewPart((view) => ({
+    ignored: view.games.filter((game) => view.gamePrefs(game.id).ignored),
+    query: view.query,
+    busy: view.busy,
+    covers: view.covers,
+  }));
   const actions = useActions();
   const [announcement, setAnnouncement] = useState('');
-  const ignored = app.games.filter((game) => app.gamePrefs(game.id).ignored);
+  const { ignored } = app;
   const needle = app.query.trim().toLowerCase();
   const shown = ignored.filter((game) => String(game.title).toLowerCase().includes(needle));
   const restore = async (game) => {

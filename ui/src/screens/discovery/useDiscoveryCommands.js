@@ -2,11 +2,11 @@
 // rules in the browser preview (its refusals go to the error banner).
 import { useCallback, useMemo } from 'react';
 import { native } from '../../host/bridge.js';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { previewDiscoveryAction, previewSaveDiscovery } from '../../preview/preview.js';
 
 export function useDiscoveryCommands() {
-  const { games } = useView();
+  const games = useViewPart((view) => view.games);
   const { mutate, readState, applyPreviewPreferences, setError } = useActions();
 
   /** One of `start`, `next`, `back`, `clear-history`; true when the step was taken. */

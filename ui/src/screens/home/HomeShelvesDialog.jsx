@@ -2,20 +2,24 @@ import { useRef, useState } from 'react';
 import { Dialog } from '../../components/Dialog.jsx';
 import { Button } from '../../components/Button.jsx';
 import { DragHandle } from '../../components/DragHandle.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { DEFAULT_HOME_SHELVES } from '../screenLogic.js';
 import { chosenHomeShelves, homeShelfCatalogue, homeShelfRows, moveInList } from './homeLogic.js';
 
 /** Chooses the home shelves and their order; nothing is saved before "Save home layout". */
 export function HomeShelvesDialog() {
-  const app = useView();
+  const app = useViewPart((view) => ({
+    chosen: chosenHomeShelves(view.settings),
+    catalogue: homeShelfCatalogue(view.prefs),
+    busy: view.busy,
+  }));
   const actions = useActions();
-  const [list, setList] = useState(() => [...chosenHomeShelves(app.settings)]);
+  const [list, setList] = useState(() => [...app.chosen]);
   const [dragged, setDragged] = useState('');
   const [announcement, setAnnouncement] = useState('');
   const checks = useRef(new Map());
   const busy = Boolean(app.busy);
-  const rows = homeShelfRows(homeShelfCatalogue(app.prefs), list);
+  const rows = homeShelfRows(app.catalogue, list);
   const chosenRows = rows.filter((row) => row.chosen);
   const close = () => actions.setDialog(null);
 

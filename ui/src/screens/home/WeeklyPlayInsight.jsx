@@ -1,13 +1,12 @@
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { formatPlaytime } from '../../data/format.js';
 import { pulseNumber } from '../screenLogic.js';
 import { weekActivity } from './homeLogic.js';
 
 /** Play time of the last seven local days, from the retained sessions. */
 export function WeeklyPlayInsight({ now = Date.now() }) {
-  const app = useView();
+  const week = useViewPart((view) => weekActivity(view.games, view.state, now));
   const { openGame } = useActions();
-  const week = weekActivity(app.games, app.state, now);
   const scale = Math.max(60, ...week.days.map((day) => day.seconds));
   return (
     <section className="insight-panel">

@@ -1,17 +1,21 @@
 import { useEffect, useState } from 'react';
 import { Button } from '../../components/Button.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import {
   LIMIT_MAX_KIB, SPEED_PRESETS, checkDownloadPreferences, fieldsChanged, limitValue, storedFields,
 } from '../../data/downloadPreferences.js';
 
 /** The speed limit and the daily download window, edited on the page and saved together. */
 export function DownloadPreferencesCard() {
-  const { settings, busy } = useView();
+  // Only the four stored values this card edits, so another setting's change leaves it as it is.
+  const { settings, busy } = useViewPart((view) => {
+    const { downloadLimitKib, downloadSchedule, downloadStart, downloadEnd } = view.settings || {};
+    return { settings: { downloadLimitKib, downloadSchedule, downloadStart, downloadEnd }, busy: view.busy };
+  });
   const { updateSettings, setNotice } = useActions();
   const [fields, setFields] = useState(() => storedFields(settings));
   const [error, setError] = useState('');
-  const { downloadLimitKib, downloadSchedule, downloadStart, downloadEnd } = settings || {};
+  const { downloadLimitKib, downloadSchedule, downloadStart, downloadEnd } = settings;
   // A change of any stored value (a save from here or elsewhere) replaces every field.
   useEffect(() => {
     setFields(storedFields({ downloadLimitKib, downloadSchedule, downloadStart, downloadEnd }));

@@ -4,7 +4,7 @@ import { Button } from '../../components/Button.jsx';
 import { Icon } from '../../components/Icon.jsx';
 import { IconEmptyState } from '../../components/IconEmptyState.jsx';
 import { SelectField } from '../../components/SelectField.jsx';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { WishlistRow } from './WishlistRow.jsx';
 import { useWishlistCommands } from './useWishlistCommands.js';
 import {
@@ -13,7 +13,12 @@ import {
 
 /** The ranked shortlist: reorder by drag, arrows or a typed rank; undo the latest removal. */
 export function WishlistPage() {
-  const app = useView();
+  const app = useViewPart((view) => ({
+    ...rankedWishlist(view.games, view.state),
+    query: view.query,
+    busy: Boolean(view.busy),
+    covers: view.covers,
+  }));
   const actions = useActions();
   const { rank: rankWishlist, restore } = useWishlistCommands();
   const [sort, setSort] = useState('rank');
@@ -21,12 +26,11 @@ export function WishlistPage() {
   const [dragged, setDragged] = useState('');
   const [undo, setUndo] = useState(null);
   const [announcement, setAnnouncement] = useState('');
-  const busy = Boolean(app.busy);
-  const { rows, total } = rankedWishlist(app.games, app.state);
+  const { rows, total, busy } = app;
   const visible = visibleWishlist(rows, { query: app.query, status, sort });
 
   const move = async (gameId, to) => {
-    if (app.busy) return;
+    if (busy) return;
     const game = rows.find((row) => row.game.id === gameId)?.game;
     if (!(await rankWishlist(gameId, to))) return;
     setAnnouncement(`${game?.title || gameId} moved to priority ${to}.`);
