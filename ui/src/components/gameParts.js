@@ -3,7 +3,8 @@
 export function gameParts(view, gameId) {
   return {
     entry: view.entry(gameId),
-    running: view.running(gameId),
+    // Whether it runs, not for how long: a running game's next second leaves its card as it is.
+    running: Boolean(view.running(gameId)),
     prefs: view.gamePrefs(gameId),
     activity: view.activity(gameId),
     covers: view.covers,

@@ -1,0 +1,160 @@
+// @vitest-environment happy-dom
+// What a poll renders on each screen while it is open: nothing when the reply is the one before,
+// and, for a change, only the parts that show what changed.
+import { takeRenders } from './renderProbe.js';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, createElement } from 'react';
+import { App } from './App.jsx';
+import { mountElement } from './mountElement.js';
+import { COMMUNITY_MODULES, loadCommunityScreen } from './communityModules.js';
+import { createEmptyState } from '../data/state.js';
+import { POLL_INTERVAL_MS } from '../data/config.js';
+import { DetailActionBar } from '../screens/detail/DetailActionBar.jsx';
+import { DownloadJob } from '../screens/downloads/DownloadJob.jsx';
+import { DownloadOverview } from '../screens/downloads/DownloadOverview.jsx';
+import { ConnectionCard } from '../screens/settings/ConnectionCard.jsx';
+import { DownloadPreferencesCard } from '../screens/settings/DownloadPreferencesCard.jsx';
+
+vi.mock('../generated/catalogue.js', () => ({
+  CATALOGUE: ['zelda64', 'openmw', 'ship'].map((id) => ({
+    id, title: `Game ${id}`, kind: 'Engine', original: 'N64', status: 'available', description: '', requirements: '',
+  })),
+}));
+vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
+
+// The bridge hands back the very value it gave last when the core's text is unchanged; every
+// command but the two the start-up read needs stays unanswered.
+const host = vi.hoisted(() => ({ reply: null }));
+vi.mock('../host/bridge.js', () => ({
+  native: true,
+  desktopHost: false,
+  failureText: (failure) => String(failure),
+  invoke: (command) => {
+    if (command === 'snapshot') return Promise.resolve(host.reply);
+    if (command === 'local_covers') return Promise.resolve({});
+    return new Promise(() => {});
+  },
+}));
+
+const entry = (gameId) => ({
+  gameId, title: `Game ${gameId}`, executable: `/games/${gameId}.exe`, args: '', managed: false, addedAt: 1,
+});
+const job = (id, gameId, fields) => ({
+  id, gameId, title: `Game ${gameId}`, release: { tag: 'v1' }, asset: { name: `${gameId}.zip` }, downloaded: 0, total: 4096,
+  speed: 0, ...fields,
+});
+
+// Three games in the library, `ship` running for a minute, one transfer under way and one failed.
+function baseReply() {
+  const reply = { ...createEmptyState(), entries: [entry('openmw'), entry('ship'), entry('zelda64')] };
+  reply.preferences.activity = {
+    ship: { lastPlayed: 5, launches: 1, totalSeconds: 60, sessions: [{ startedAt: 5, seconds: 60 }] },
+    openmw: { lastPlayed: 4, launches: 1, totalSeconds: 30 },
+  };
+  reply.running = [{ gameId: 'ship', seconds: 60 }];
+  reply.downloads = [
+    job('job-a', 'openmw', { status: 'downloading', downloaded: 1024, speed: 256 }),
+    job('job-b', 'zelda64', { status: 'failed', error: 'The connection dropped.' }),
+  ];
+  return reply;
+}
+
+const copy = (value) => JSON.parse(JSON.stringify(value));
+
+// The changes a poll brings, each made to a copy of the reply before it.
+const CHANGES = {
+  nextSecond: (reply) => {
+    reply.running[0].seconds += 1;
+  },
+  shipPlayed: (reply) => {
+    reply.preferences.activity.ship.totalSeconds = 7200;
+  },
+  failedJobText: (reply) => {
+    reply.downloads[1].error = 'The server refused the range.';
+  },
+  transferMoved: (reply) => {
+    reply.downloads[0].downloaded = 3072;
+  },
+  pauseSwitch: (reply) => {
+    reply.preferences.settings.pauseDownloadsWhilePlaying = false;
+  },
+  speedLimit: (reply) => {
+    reply.preferences.settings.downloadLimitKib = 512;
+  },
+};
+
+// screen, its start, what shows it, the change, and the components that may render for it (a
+// label, the component and, for a row, the id it is given); what renders inside an allowed
+// component is allowed with it.
+const ACTION_BAR = ['DetailActionBar', DetailActionBar];
+const CASES = [
+  ['game page', { screen: 'library', game: 'ship' }, '.game-detail', 'shipPlayed', [ACTION_BAR]],
+  ['game page', { screen: 'library', game: 'ship' }, '.game-detail', 'nextSecond', [ACTION_BAR]],
+  ['game page', { screen: 'library', game: 'zelda64' }, '.game-detail', 'shipPlayed', []],
+  ['game page', { screen: 'library', game: 'zelda64' }, '.game-detail', 'nextSecond', []],
+  ['game page, manage tab', { screen: 'library', game: 'ship', panel: 'manage' }, '.manage-files', 'nextSecond', [ACTION_BAR]],
+  ['downloads', { screen: 'downloads' }, '.download-job', 'failedJobText', [['job-b row', DownloadJob, 'job-b']]],
+  ['downloads', { screen: 'downloads' }, '.download-job', 'transferMoved',
+    [['job-a row', DownloadJob, 'job-a'], ['DownloadOverview', DownloadOverview]]],
+  ['downloads', { screen: 'downloads' }, '.download-job', 'nextSecond', []],
+  ['settings', { screen: 'settings' }, '.settings', 'pauseSwitch', [['ConnectionCard', ConnectionCard]]],
+  ['settings', { screen: 'settings' }, '.settings', 'speedLimit', [['DownloadPreferencesCard', DownloadPreferencesCard]]],
+  ['settings', { screen: 'settings' }, '.settings', 'nextSecond', []],
+  ['history', { screen: 'history' }, '.activity-list', 'nextSecond', []],
+  ['notifications', { screen: 'notifications' }, '.notification-centre', 'nextSecond', []],
+  ['release notes', { screen: 'news' }, '.release-feed-screen', 'nextSecond', []],
+  ['collectibles', { screen: 'collectibles' }, '.collectibles-page', 'nextSecond', []],
+  ['wishlist', { screen: 'wishlist' }, '.wishlist', 'nextSecond', []],
+  ['discovery queue', { screen: 'queue' }, '.discovery-queue', 'nextSecond', []],
+  ['ignored projects', { screen: 'ignored' }, '.ignored-projects', 'nextSecond', []],
+  ['discover', { screen: 'discover' }, '.shelf-screen', 'nextSecond', []],
+  ['people', { screen: 'people' }, '.people-button', 'nextSecond', []],
+  ['charts', { screen: 'charts' }, '.native-charts', 'nextSecond', []],
+];
+
+let mounted;
+
+async function advance(ms) {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+}
+
+const allows = (allowed) => (component) =>
+  allowed.some(([, type, id]) => component.type === type && (id === undefined || component.props?.id === id));
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+
+afterEach(async () => {
+  await mounted.unmount();
+  vi.useRealTimers();
+});
+
+describe.each(CASES)('on %s, a poll', (screen, start, shows, change, allowed) => {
+  it(`with ${change} renders only ${allowed.map(([label]) => label).join(', ') || 'nothing of it'}`, async () => {
+    host.reply = baseReply();
+    // A community page is its own module: loaded here first, it is on the page within the start.
+    if (COMMUNITY_MODULES[start.screen]) await loadCommunityScreen(start.screen);
+    mounted = await mountElement(createElement(App, { initialView: start }));
+    // The start-up read, then the mascot's arrival scene on its own clock.
+    await advance(0);
+    await advance(3000);
+    expect(mounted.container.querySelector(shows)).not.toBeNull();
+    takeRenders();
+
+    for (let i = 0; i < 3; i += 1) await advance(POLL_INTERVAL_MS);
+    expect(takeRenders().map((render) => render.name)).toEqual([]);
+
+    const next = copy(host.reply);
+    CHANGES[change](next);
+    host.reply = next;
+    await advance(POLL_INTERVAL_MS);
+    const renders = takeRenders();
+    const allowedHere = allows(allowed);
+    const others = renders.filter((render) => !allowedHere(render) && !render.within.some(allowedHere));
+    expect(others.map((render) => render.name)).toEqual(['ShellProvider']);
+    for (const rule of allowed) expect(renders.some(allows([rule])), rule[0]).toBe(true);
+  });
+});
