@@ -12,6 +12,17 @@ const CHECKED = 'Automatic progress checked. Detected unlocks sync while your ac
 
 const requestCollection = (action, data = {}) => invoke('collectible_request', { action, data });
 
+// What the page shows of the view: the host and offline flags, the local achievement journal,
+// and the chosen game's place in the library and its older manual marks.
+const collectiblesPicks = (view, gameId) => ({
+  native: Boolean(view.native),
+  offline: Boolean(view.settings?.offline),
+  journal: view.state.automaticProgress || {},
+  installed: Boolean(view.entry(gameId)),
+  legacyCount: Object.keys(view.gamePrefs(gameId).achievements || {}).length,
+  games: view.games,
+});
+
 /**
  * The collectibles page: the collection view from the web service (through the core), the local
  * achievement journal, the account connection and the panel. `fixedGame` shows one game's series
@@ -20,14 +31,7 @@ const requestCollection = (action, data = {}) => invoke('collectible_request', {
 export function CollectiblesPage({ fixedGame = '', initialTab = 'achievements' }) {
   const [selectedGame, setSelectedGame] = useState(fixedGame || 'shipwright');
   const gameId = fixedGame || selectedGame;
-  const app = useViewPart((view) => ({
-    native: Boolean(view.native),
-    offline: Boolean(view.settings?.offline),
-    journal: view.state.automaticProgress || {},
-    installed: Boolean(view.entry(gameId)),
-    legacyCount: Object.keys(view.gamePrefs(gameId).achievements || {}).length,
-    games: view.games,
-  }));
+  const app = useViewPart((view) => collectiblesPicks(view, gameId));
   const { mutate } = useActions();
   const { native, offline } = app;
   const [collection, setCollection] = useState(emptyCollection);
