@@ -1,4 +1,3 @@
-import { memo } from 'react';
 import { PageTitle } from '../components/PageTitle.jsx';
 import { useActions, useViewPart } from '../view/context.js';
 import { ConnectionCard } from './settings/ConnectionCard.jsx';
@@ -8,13 +7,11 @@ import { AppearanceCard } from './settings/AppearanceCard.jsx';
 import { StorageCard } from './settings/StorageCard.jsx';
 import { AboutCard } from './settings/AboutCard.jsx';
 
-const UpdateCard = memo(LauncherUpdateCard);
-
-// The tester self-update as the shell follows it; the card renders only when that changes.
+// The tester self-update as the shell follows it: the card renders only when that changes.
 function LauncherUpdates() {
   const app = useViewPart((view) => ({ view: view.updateStatus, error: view.updateError, working: view.updateWorking }));
   const { checkLauncherUpdate, setAutomaticUpdates, restartToUpdate } = useActions();
-  return <UpdateCard view={app.view} error={app.error} working={app.working} onCheck={checkLauncherUpdate}
+  return <LauncherUpdateCard view={app.view} error={app.error} working={app.working} onCheck={checkLauncherUpdate}
     onAutomatic={setAutomaticUpdates} onRestart={restartToUpdate} />;
 }
 

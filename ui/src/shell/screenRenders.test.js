@@ -108,8 +108,8 @@ const CASES = [
   ['discovery queue', { screen: 'queue' }, '.discovery-queue', 'nextSecond', []],
   ['ignored projects', { screen: 'ignored' }, '.ignored-projects', 'nextSecond', []],
   ['discover', { screen: 'discover' }, '.shelf-screen', 'nextSecond', []],
-  ['people', { screen: 'people' }, '.people-button', 'nextSecond', []],
   ['charts', { screen: 'charts' }, '.native-charts', 'nextSecond', []],
+  ...['people', 'forums', 'friends', 'messages', 'creators', 'curators'].map((screen) => [screen, { screen }, '#content', 'nextSecond', []]),
 ];
 
 let mounted;
@@ -142,6 +142,7 @@ describe.each(CASES)('on %s, a poll', (screen, start, shows, change, allowed) =>
     await advance(0);
     await advance(3000);
     expect(mounted.container.querySelector(shows)).not.toBeNull();
+    expect(mounted.container.querySelector('.lazy-loading')).toBeNull();
     takeRenders();
 
     for (let i = 0; i < 3; i += 1) await advance(POLL_INTERVAL_MS);
