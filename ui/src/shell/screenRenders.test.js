@@ -10,6 +10,7 @@ import { COMMUNITY_MODULES, loadCommunityScreen } from './communityModules.js';
 import { createEmptyState } from '../data/state.js';
 import { POLL_INTERVAL_MS } from '../data/config.js';
 import { DetailActionBar } from '../screens/detail/DetailActionBar.jsx';
+import { GameSidebar } from '../screens/detail/GameSidebar.jsx';
 import { DownloadJob } from '../screens/downloads/DownloadJob.jsx';
 import { DownloadOverview } from '../screens/downloads/DownloadOverview.jsx';
 import { ConnectionCard } from '../screens/settings/ConnectionCard.jsx';
@@ -66,6 +67,9 @@ const CHANGES = {
   nextSecond: (reply) => {
     reply.running[0].seconds += 1;
   },
+  shipFavourite: (reply) => {
+    reply.preferences.games.ship = { favorite: true };
+  },
   shipPlayed: (reply) => {
     reply.preferences.activity.ship.totalSeconds = 7200;
   },
@@ -90,6 +94,7 @@ const ACTION_BAR = ['DetailActionBar', DetailActionBar];
 const CASES = [
   ['game page', { screen: 'library', game: 'ship' }, '.game-detail', 'shipPlayed', [ACTION_BAR]],
   ['game page', { screen: 'library', game: 'ship' }, '.game-detail', 'nextSecond', [ACTION_BAR]],
+  ['game page', { screen: 'library', game: 'ship' }, '.game-detail', 'shipFavourite', [['GameSidebar', GameSidebar]]],
   ['game page', { screen: 'library', game: 'zelda64' }, '.game-detail', 'shipPlayed', []],
   ['game page', { screen: 'library', game: 'zelda64' }, '.game-detail', 'nextSecond', []],
   ['game page, manage tab', { screen: 'library', game: 'ship', panel: 'manage' }, '.manage-files', 'nextSecond', [ACTION_BAR]],
