@@ -2,7 +2,10 @@
 // window and WebKit's helper processes) under a virtual X display, five
 // seconds after start with an empty library, once its window has drawn the
 // page. Proportional set size, summed from /proc/<pid>/smaps_rollup, so
-// shared libraries count once across the tree. Alongside: WebKit's own
+// shared libraries count once across the tree. Pss splits a shared page
+// among every process on the machine that maps it, so other WebKit programs
+// running meanwhile lower both sides alike: the pairs' ratio holds, the
+// absolute figures move with what else runs. Alongside: WebKit's own
 // MiniBrowser from Debian showing the same page file, and showing a blank
 // page (what WebKit itself holds on this machine), measured the same way in
 // the same run. Each comparison alternates ours and MiniBrowser, five pairs,
