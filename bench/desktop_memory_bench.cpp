@@ -2,7 +2,10 @@
 // window and WebKit's helper processes) under a virtual X display, five
 // seconds after start with an empty library, once its window has drawn the
 // page. Proportional set size, summed from /proc/<pid>/smaps_rollup, so
-// shared libraries count once across the tree. Alongside: WebKit's own
+// shared libraries count once across the tree. Pss splits a shared page
+// among every process on the machine that maps it, so other WebKit programs
+// running meanwhile lower both sides alike: the pairs' ratio holds, the
+// absolute figures move with what else runs. Alongside: WebKit's own
 // MiniBrowser from Debian showing the same page file, and showing a blank
 // page (what WebKit itself holds on this machine), measured the same way in
 // the same run. Each comparison alternates ours and MiniBrowser, five pairs,
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,7 +32,6 @@
 
 #include "comparison.hpp"
 #include "process_tree.hpp"
-
 
 namespace {
 
@@ -55,14 +58,20 @@ struct Measure {
   double pss_mib = 0;
   std::size_t processes = 0;
   bool drawn = false;
+  bool ran_to_the_end = false;  // the program was still running when measured
 };
 
+// `log` (when named) takes the program's output and errors, so that a
+// failure can say what the program said.
 template <class Drawn>
 Measure measure(const std::vector<std::string>& args, std::vector<std::string> env,
-                const std::string& display, Drawn drawn) {
+                const std::string& display, Drawn drawn, const fs::path& log = {}) {
   env.push_back("DISPLAY=" + display);
+  const int log_fd =
+      log.empty() ? -1 : ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const auto started = Clock::now();
-  const pid_t pid = start(args, env);
+  const pid_t pid = start(args, env, log_fd, log_fd);
+  if (log_fd >= 0) ::close(log_fd);
   Measure m;
   if (pid <= 0) return m;
   const auto deadline = started + std::chrono::seconds(60);
@@ -83,6 +92,7 @@ Measure measure(const std::vector<std::string>& args, std::vector<std::string> e
   }
   m.pss_mib = static_cast<double>(kib) / 1024.0;
   m.processes = tree.size();
+  m.ran_to_the_end = ::waitpid(pid, nullptr, WNOHANG) == 0;
   stop(pid);
   return m;
 }
@@ -101,21 +111,12 @@ int main(int, char** argv) {
       fs::temp_directory_path() / ("dorvo-desktop-bench-" + std::to_string(::getpid()));
   fs::create_directories(root);
 
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return 1;
-  const pid_t xvfb = start(
-      {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1400x1000x24", "-nolisten", "tcp"},
-      base_environment(root), pipe_fds[1]);
-  ::close(pipe_fds[1]);
-  char buf[16] = {};
-  const ssize_t n = ::read(pipe_fds[0], buf, sizeof buf - 1);
-  ::close(pipe_fds[0]);
-  if (n <= 0) {
-    stop(xvfb);
+  const auto xvfb = bench_support::start_virtual_display(root);
+  if (!xvfb) {
     std::printf("desktop memory: Xvfb did not start\n");
     return 1;
   }
-  const std::string display = ":" + std::string(buf, static_cast<std::size_t>(n - 1));
+  const std::string display = xvfb->name;
 
   // The launcher: an empty data folder, and its own picture of the window
   // once the page has loaded (the smoke test's sign that it is drawn).
@@ -127,11 +128,19 @@ int main(int, char** argv) {
   env.push_back(DORVO_BENCH_ENV);
 #endif
   const auto web_process_runs = [](pid_t pid) { return tree_has(pid, "WebKitWebProces"); };
+  const fs::path log = root / "launcher.log";
   const auto ours = [&] {
     fs::remove(shot);
-    const Measure m =
-        measure({launcher.string()}, env, display, [&](pid_t) { return fs::exists(shot); });
-    bench_support::require(m.drawn, "the launcher's window was not drawn");
+    const Measure m = measure(
+        {launcher.string()}, env, display, [&](pid_t) { return fs::exists(shot); }, log);
+    if (!m.drawn) {
+      std::ifstream in(log);
+      const std::string said((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+      bench_support::require(false, std::string("the launcher's window was not drawn (it had ") +
+                                        (m.ran_to_the_end ? "kept running" : "ended") +
+                                        "; it said: \"" + said.substr(0, 2000) + "\")");
+    }
     return m.pss_mib;
   };
   // MiniBrowser gives no sign of a drawn page: its web process running
@@ -155,7 +164,7 @@ int main(int, char** argv) {
     bench_support::compare(blank, ours, mini_browser("about:blank"));
   });
 
-  stop(xvfb);
+  stop(xvfb->pid);
   std::error_code ignored;
   fs::remove_all(root, ignored);
 

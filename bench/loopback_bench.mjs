@@ -3,7 +3,10 @@
 // a static JSON file of the snapshot reply's size:
 //   - the main script bundle with a browser's Accept-Encoding and with identity;
 //   - `snapshot` with a browser's Accept-Encoding against identity;
-//   - ten kept-alive clients polling every 1.5 s for 20 s (p50, p99);
+//   - ten clients polling every 1.5 s for 6 s a round (3 s quick; p99): ours
+//     on kept-alive connections, the static server on a fresh connection per
+//     poll, since it speaks HTTP/1.0 and closes each one (this favours ours
+//     by a connect per poll);
 //   - back-to-back small requests on one connection;
 //   - Chromium's first contentful paint of the page.
 // Each comparison runs ours and the peer alternately (one untimed round of

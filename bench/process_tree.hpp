@@ -24,10 +24,10 @@ namespace bench_support {
 
 inline constexpr const char* MINI_BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 
-// `stdout_fd` (when given) becomes the program's standard output; its
-// standard error goes to /dev/null.
+// `stdout_fd` and `stderr_fd` (when given) become the program's standard
+// output and error; its standard error goes to /dev/null otherwise.
 inline pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                   int stdout_fd = -1) {
+                   int stdout_fd = -1, int stderr_fd = -1) {
   std::vector<char*> argv, envp;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -36,7 +36,10 @@ inline pid_t start(const std::vector<std::string>& args, const std::vector<std::
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (stderr_fd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, stderr_fd, STDERR_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);  // its own group, ended whole
@@ -121,20 +124,23 @@ struct VirtualDisplay {
 
 inline std::optional<VirtualDisplay> start_virtual_display(const std::filesystem::path& home) {
   int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return std::nullopt;
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
   VirtualDisplay display;
   display.pid = start(
       {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1400x1000x24", "-nolisten", "tcp"},
       base_environment(home), pipe_fds[1]);
   ::close(pipe_fds[1]);
-  char buf[16] = {};
-  const ssize_t n = ::read(pipe_fds[0], buf, sizeof buf - 1);
+  // Xvfb may write the number before the newline, and takes connections
+  // only once the line is whole: a first read can hold "0" alone, and a
+  // client that tried then would find no display.
+  std::string line;
+  for (char c = 0; line.size() < 16 && ::read(pipe_fds[0], &c, 1) == 1 && c != '\n';) line += c;
   ::close(pipe_fds[0]);
-  if (n <= 0) {
+  if (line.empty() || line.find_first_not_of("0123456789") != std::string::npos) {
     stop(display.pid);
     return std::nullopt;
   }
-  display.name = ":" + std::string(buf, static_cast<std::size_t>(n - 1));
+  display.name = ":" + line;
   return display;
 }
 

@@ -6,6 +6,12 @@
 
 namespace charts {
 
+namespace {
+
+constexpr std::size_t HASH_PIECE_BYTES = 64 * 1024;
+
+}  // namespace
+
 Result<std::string> canonical_chart_text(const json::Value& document) {
   // Documents read from the file or the service are already in key order;
   // copying them to sort would double a load's work.
@@ -14,9 +20,17 @@ Result<std::string> canonical_chart_text(const json::Value& document) {
 }
 
 Result<std::string> chart_document_hash(const json::Value& document) {
-  auto text = canonical_chart_text(document);
-  if (!text) return fail("Chart data is unavailable.");
-  return runtime::sha256_hex(*text);
+  if (!json::has_sorted_keys(document))
+    return chart_document_hash(json::with_sorted_keys(document));
+  // The canonical text goes through the digest in pieces: a document of
+  // megabytes is never written out whole only to be hashed and dropped.
+  runtime::Sha256 digest;
+  const json::TextSink feed = [&](std::string_view piece) { return digest.update(piece); };
+  auto hex = json::stream_text(document, json::Form::compact, feed, HASH_PIECE_BYTES)
+                 ? digest.finish_hex()
+                 : std::nullopt;
+  if (!hex) return fail("Chart data is unavailable.");
+  return std::move(*hex);
 }
 
 Result<Saved> make_saved(const json::Value& document) {

@@ -155,10 +155,7 @@ Status validate_chart_selection(std::string_view kind, std::string_view period,
 bool is_service_link(std::string_view text, bool site_paths) {
   if (site_paths && text.starts_with('/') && !text.starts_with("//"))
     return text.find('\\') == std::string_view::npos;
-  const auto url = platform::parse_url(text);
-  if (!url || url->scheme != "https") return false;
-  if (!url->username.empty() || url->password || url->port) return false;
-  return url->host == web_service_host() || url->host == releases::GITHUB_WEB_HOST;
+  return platform::is_plain_https_url_on(text, {web_service_host(), releases::GITHUB_WEB_HOST});
 }
 
 bool validate_chart_rows(const json::Value& rows, SeenIds& seen) {

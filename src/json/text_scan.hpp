@@ -88,16 +88,24 @@ inline std::size_t end_of_plain_run(std::string_view s, std::size_t from) {
 
 // Where the whitespace (space, tab, line feed, carriage return) from `from`
 // on ends in `s`: its size when it runs to the end.
+// Pretty text indents with long runs of spaces: those go eight at a time.
 inline std::size_t end_of_whitespace(std::string_view s, std::size_t from) {
+  constexpr std::uint64_t EIGHT_SPACES = ' ' * EVERY_BYTE;
   const char* data = s.data();
   const std::size_t size = s.size();
   std::size_t i = from;
-  while (i < size) {
+  for (;;) {
+    for (; i + 8 <= size; i += 8)
+      if (const std::uint64_t other = eight_bytes(data + i) ^ EIGHT_SPACES) {
+        i += first_flagged(other);  // the lowest byte that is not a space
+        break;
+      }
+    while (i < size && data[i] == ' ') ++i;
+    if (i == size) return i;
     const char c = data[i];
-    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') break;
+    if (c != '\n' && c != '\t' && c != '\r') return i;
     ++i;
   }
-  return i;
 }
 
 // Line and column (both from 1; columns count characters, not bytes) of the

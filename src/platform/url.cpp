@@ -14,7 +14,9 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-bool is_special(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
+bool is_special(std::string_view scheme) {
+  return scheme == "http" || scheme == "https";
+}
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
   if (scheme == "http") return 80;
@@ -46,7 +48,8 @@ std::string remove_dot_segments(std::string_view path) {
   while (i <= path.size()) {
     std::size_t j = path.find('/', i);
     if (j == std::string_view::npos) j = path.size();
-    std::string seg = lower(path.substr(i, j - i)) == "%2e" ? "." : std::string(path.substr(i, j - i));
+    std::string seg =
+        lower(path.substr(i, j - i)) == "%2e" ? "." : std::string(path.substr(i, j - i));
     const std::string low = lower(seg);
     if (low == ".%2e" || low == "%2e." || low == "%2e%2e") seg = "..";
     const bool last = j == path.size();
@@ -188,7 +191,8 @@ Result<Url> parse_url(std::string_view input) {
 
   Url url;
   const std::size_t colon = s.find(':');
-  if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(s[0])))
+  if (colon == std::string_view::npos || colon == 0 ||
+      !std::isalpha(static_cast<unsigned char>(s[0])))
     return fail("Invalid URL.");
   for (std::size_t i = 0; i < colon; ++i) {
     const char c = s[i];
@@ -220,6 +224,32 @@ Result<Url> parse_url(std::string_view input) {
   return url;
 }
 
+bool is_plain_https_url_on(std::string_view text, std::initializer_list<std::string_view> hosts) {
+  const auto same_text = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == y;
+           });
+  };
+  // With no space or control anywhere, the cleaned text is the text itself;
+  // with no '@' or ':' in the authority, its host is all of it. What follows
+  // the host cannot make parse_url fail.
+  constexpr std::string_view scheme = "https:";
+  const bool plain = text.starts_with(scheme) && std::none_of(text.begin(), text.end(), [](char c) {
+                       return static_cast<unsigned char>(c) <= 0x20;
+                     });
+  if (plain) {
+    std::string_view rest = text.substr(scheme.size());
+    rest.remove_prefix(std::min(rest.find_first_not_of("/\\"), rest.size()));
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/\\?#"));
+    if (authority.find_first_of("@:") == std::string_view::npos)
+      return std::any_of(hosts.begin(), hosts.end(),
+                         [&](std::string_view host) { return same_text(authority, host); });
+  }
+  const auto url = parse_url(text);
+  return url && url->scheme == "https" && url->username.empty() && !url->password && !url->port &&
+         std::find(hosts.begin(), hosts.end(), url->host) != hosts.end();
+}
+
 Result<Url> resolve_url(const Url& base, std::string_view reference_text) {
   const std::string clean_reference = cleaned(reference_text);
   const std::string_view reference = clean_reference;
@@ -248,7 +278,8 @@ Result<Url> resolve_url(const Url& base, std::string_view reference_text) {
   authority += base.host;
   if (base.port) authority += ":" + std::to_string(*base.port);
   if (reference[0] == '?') return parse_url(authority + base.path + std::string(reference));
-  if (reference[0] == '/' || reference[0] == '\\') return parse_url(authority + std::string(reference));
+  if (reference[0] == '/' || reference[0] == '\\')
+    return parse_url(authority + std::string(reference));
   const std::size_t slash = base.path.rfind('/');
   const std::string dir = slash == std::string::npos ? "/" : base.path.substr(0, slash + 1);
   return parse_url(authority + dir + std::string(reference));

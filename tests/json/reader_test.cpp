@@ -39,6 +39,10 @@ TEST(Parse, AcceptsWellFormedTexts) {
       {"\"\"", "\"\""},
       {nested(127), nested(127)},
       {nested_objects(127), nested_objects(127)},
+      // Runs of spaces longer than a word, across words and to the end.
+      {std::string(13, ' ') + "[\n" + std::string(9, ' ') + "1,\n\t" + std::string(16, ' ') + "2" +
+           std::string(17, ' ') + "]" + std::string(8, ' '),
+       "[1,2]"},
   };
   for (const auto& c : cases) {
     auto v = json::parse(c.text);
@@ -61,6 +65,8 @@ TEST(Parse, RefusesMalformedTextsWithLineAndColumn) {
       {"{}\n\n  {}", "trailing characters at line 3 column 3"},
       {"[1]\f", "trailing characters at line 1 column 4"},
       {"[1]\v", "trailing characters at line 1 column 4"},
+      {"[1]" + std::string(11, ' ') + "\f", "trailing characters at line 1 column 15"},
+      {std::string(20, ' ') + "x", "expected value at line 1 column 21"},
       {"\xC2\xA0[1]", "expected value at line 1 column 1"},
       {nested(128), "recursion limit exceeded at line 1 column 128"},
       {nested_objects(128), "recursion limit exceeded at line 1 column 636"},

@@ -19,7 +19,8 @@ platform::http::Request get(std::string url, platform::http::Headers headers = {
   return r;
 }
 
-platform::http::Request ranged(std::string url, std::uint64_t first, std::optional<std::uint64_t> last) {
+platform::http::Request ranged(std::string url, std::uint64_t first,
+                               std::optional<std::uint64_t> last) {
   auto r = get(std::move(url));
   r.range = {{first, last}};
   return r;
@@ -29,7 +30,8 @@ class HttpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::http::Routing r;
-    r.connect_to = server.connect_to({"api.github.com", "github.com", "objects.githubusercontent.com"});
+    r.connect_to =
+        server.connect_to({"api.github.com", "github.com", "objects.githubusercontent.com"});
     r.extra_ca_file = test_support::test_ca().ca_cert.string();
     platform::http::set_routing(r);
   }
@@ -46,10 +48,10 @@ class HttpTest : public ::testing::Test {
 TEST_F(HttpTest, SendsOnlyTheNamedHeaders) {
   server.route("GET", "/repos/a/b/releases/latest", Reply::json("{}"));
   std::string body;
-  auto r = client()->send(get("https://api.github.com/repos/a/b/releases/latest",
-                              {{"Accept", "application/vnd.github+json"},
-                               {"X-GitHub-Api-Version", "2022-11-28"}}),
-                          [&](std::string_view c) { return body.append(c), true; });
+  auto r = client()->send(
+      get("https://api.github.com/repos/a/b/releases/latest",
+          {{"Accept", "application/vnd.github+json"}, {"X-GitHub-Api-Version", "2022-11-28"}}),
+      [&](std::string_view c) { return body.append(c), true; });
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->status, 200);
   EXPECT_EQ(body, "{}");
@@ -58,7 +60,8 @@ TEST_F(HttpTest, SendsOnlyTheNamedHeaders) {
   std::vector<std::string> names;
   for (const auto& [k, v] : reqs[0].headers) names.push_back(k);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Accept", "Host", "User-Agent", "X-GitHub-Api-Version"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Accept", "Host", "User-Agent", "X-GitHub-Api-Version"}));
   EXPECT_EQ(reqs[0].header("User-Agent"), "dorvo-test");
 
   // Without an Accept of the caller's, none is sent (libcurl's own is removed).
@@ -82,7 +85,8 @@ TEST_F(HttpTest, RedirectsPassThePolicyHopByHop) {
   server.route("GET", "/three", Reply::json("done"));
   std::vector<std::string> seen;
   platform::http::ClientOptions o;
-  o.redirect_policy = [&](const platform::Url& next, const std::vector<std::string>& visited) -> Status {
+  o.redirect_policy = [&](const platform::Url& next,
+                          const std::vector<std::string>& visited) -> Status {
     seen.push_back(next.text() + " after " + std::to_string(visited.size()));
     return {};
   };
@@ -122,14 +126,15 @@ TEST_F(HttpTest, CappedBodyTellsTheLimitFromOneByteOver) {
   for (const auto& c : cases) {
     Reply reply = Reply::json(std::string(c.size, 'x'));
     reply.framing = c.framing;
-    server.route("GET", "/body-" + std::to_string(static_cast<int>(c.framing)) + "-" +
-                            std::to_string(c.size),
-                 reply);
+    server.route(
+        "GET",
+        "/body-" + std::to_string(static_cast<int>(c.framing)) + "-" + std::to_string(c.size),
+        reply);
     CappedBody body(1000);
-    auto r = client()->send(get("https://api.github.com/body-" +
-                                    std::to_string(static_cast<int>(c.framing)) + "-" +
-                                    std::to_string(c.size)),
-                            platform::http::capped_sink(body));
+    auto r = client()->send(
+        get("https://api.github.com/body-" + std::to_string(static_cast<int>(c.framing)) + "-" +
+            std::to_string(c.size)),
+        platform::http::capped_sink(body));
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(body.over_limit(), c.over) << c.size;
     EXPECT_EQ(r->body_end, c.over ? BodyEnd::stopped : BodyEnd::complete) << c.size;
@@ -182,7 +187,9 @@ TEST_F(HttpTest, TheRangeGoesOnEveryHopAndPiecesFillTheBuffer) {
     return r;
   });
   platform::http::ClientOptions o;
-  o.redirect_policy = [](const platform::Url&, const std::vector<std::string>&) -> Status { return {}; };
+  o.redirect_policy = [](const platform::Url&, const std::vector<std::string>&) -> Status {
+    return {};
+  };
   auto request = ranged("https://github.com/start", 5, std::nullopt);
   request.body_piece_bytes = 65'536;
   std::vector<std::size_t> pieces;
@@ -208,7 +215,8 @@ TEST_F(HttpTest, TheRangeGoesOnEveryHopAndPiecesFillTheBuffer) {
   // Refused at the headers: no body byte reaches the sink.
   request.on_headers = [](long, const platform::http::Headers&) { return false; };
   body.clear();
-  auto refused = client(o)->send(request, [&](std::string_view piece) { return body.append(piece), true; });
+  auto refused =
+      client(o)->send(request, [&](std::string_view piece) { return body.append(piece), true; });
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->body_end, BodyEnd::stopped);
   EXPECT_EQ(body, "");
@@ -271,7 +279,8 @@ TEST(Url, WritesOutWhatParsesBackToItself) {
   } cases[] = {
       {"thtp:///x?q", nullptr, "thtp:/x?q", "/x", "q"},
       {"thtp:/a0tp63.0", "../z?w", "thtp:/z?w", "/z", "w"},
-      {"mailto:a@b.c?subject=hi#top", nullptr, "mailto:a@b.c?subject=hi#top", "a@b.c", "subject=hi"},
+      {"mailto:a@b.c?subject=hi#top", nullptr, "mailto:a@b.c?subject=hi#top", "a@b.c",
+       "subject=hi"},
       {"thtp://user@/x", nullptr, "thtp://user@/x", "/x", nullptr},
       {"thtp://:99/x", nullptr, "thtp://:99/x", "/x", nullptr},
       {"thtp:///..//x", nullptr, "thtp:/.//x", "//x", nullptr},
@@ -303,8 +312,50 @@ TEST(Url, WritesOutWhatParsesBackToItself) {
 
 }  // namespace
 
+// The quick reading of the usual spelling must agree with the full parse on
+// every spelling that could tell them apart.
+TEST(Url, PlainHttpsCheckAgreesWithTheParse) {
+  const struct {
+    const char* text;
+    bool on_hosts;
+  } cases[] = {
+      {"https://github.com/a/b", true},
+      {"https://GitHub.COM/a", true},
+      {"https:github.com/a", true},
+      {"https:\\\\github.com\\a", true},
+      {"https:///github.com", true},
+      {"https://github.com", true},
+      {"https://github.com?x#y", true},
+      {"https://github.com:443/a", true},
+      {"  https://github.com/a\t", true},
+      {"https://git\nhub.com/a", true},
+      {"HTTPS://github.com/a", true},
+      {"https://github.com.evil.org/a", false},
+      {"https://evil.org/github.com", false},
+      {"https://evil.org\\@github.com/", false},
+      {"https://user@github.com/a", false},
+      {"https://:p@github.com/a", false},
+      {"https://github.com:8443/a", false},
+      {"https://github.com:x/a", false},
+      {"http://github.com/a", false},
+      {"https://", false},
+      {"https:/", false},
+      {"https:", false},
+      {"https://gith%75b.com/", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::is_plain_https_url_on(c.text, {"example.org", "github.com"}), c.on_hosts)
+        << c.text;
+    const auto url = platform::parse_url(c.text);
+    const bool by_parse = url && url->scheme == "https" && url->username.empty() &&
+                          !url->password && !url->port && url->host == "github.com";
+    EXPECT_EQ(by_parse, c.on_hosts) << c.text;
+  }
+}
+
 TEST(Url, FormEncodingKeepsOrderAndEscapesBytes) {
-  EXPECT_EQ(platform::form_urlencoded({{"kind", "interest"}, {"period", "7d"}}), "kind=interest&period=7d");
+  EXPECT_EQ(platform::form_urlencoded({{"kind", "interest"}, {"period", "7d"}}),
+            "kind=interest&period=7d");
   EXPECT_EQ(platform::form_urlencoded({{"q", "a b&c=d/é~"}, {"x*._-", ""}}),
             "q=a+b%26c%3Dd%2F%C3%A9%7E&x*._-=");
   EXPECT_EQ(platform::form_urlencoded({}), "");

@@ -127,7 +127,7 @@ Reply Routes::page_asset(const RequestHead& head) const {
     reply.body.assign(reinterpret_cast<const char*>(asset->stream.data()), asset->stream.size());
     return reply;
   }
-  auto decoded = assets::decompress(asset->stream);
+  auto decoded = decoded_.decoded(asset->path, asset->stream);
   if (!decoded) return {500, {{"Content-Type", "text/plain"}}, std::move(decoded.error())};
   reply.body = std::move(*decoded);
   return reply;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assets/asset_table.hpp"
+#include "assets/decoded_assets.hpp"
 #include "platform/host.hpp"
 
 namespace platform::loopback {
@@ -61,7 +62,7 @@ class Routes {
   static bool is_command(const RequestHead& head);
 
   // A page file: the stored brotli bytes as they are when the caller takes
-  // `br`, else the decoded file.
+  // `br`, else the decoded file (decoded once and kept, within a budget).
   Reply page_asset(const RequestHead& head) const;
   // The command of POST /ipc/<command> with its argument object; the
   // arguments are none when the body is not JSON.
@@ -76,6 +77,7 @@ class Routes {
  private:
   const assets::AssetTable* assets_;
   std::string own_host_, own_origin_, policy_, bearer_;
+  mutable assets::DecodedAssets decoded_;
 };
 
 }  // namespace platform::loopback
