@@ -11,6 +11,7 @@
 #include "core/ensure_known_game.hpp"
 #include "covers/cover_image.hpp"
 #include "library/executable_inspection.hpp"
+#include "platform/unique_fd.hpp"
 #include "preferences/game_preference_edits.hpp"
 #include "text/base64.hpp"
 #include "text/sha256.hpp"
@@ -29,18 +30,9 @@ std::optional<std::string> read_whole(const std::filesystem::path& path) {
 // Created or replaced in place; a link planted under the content name is
 // refused rather than followed.
 bool write_file(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0;
+  platform::UniqueFd file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  return file && platform::write_all(file.get(), bytes) && file.close();
 }
 
 }  // namespace

@@ -4,36 +4,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "commands/ask_local_path.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/command_tasks.hpp"
+#include "platform/unique_fd.hpp"
 #include "text/base64.hpp"
 #include "text/image_header.hpp"
 
 namespace hub {
 namespace {
 
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // At most `limit` bytes of a regular file; none when it cannot be opened or
 // read. O_NONBLOCK keeps a FIFO from holding the open until a writer comes.
 std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::size_t limit) {
-  const Fd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.fd < 0) return std::nullopt;
+  const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!file) return std::nullopt;
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   std::string bytes(limit, '\0');
   std::size_t done = 0;
   while (done < limit) {
-    const ssize_t n = ::read(file.fd, bytes.data() + done, limit - done);
+    const ssize_t n = ::read(file.get(), bytes.data() + done, limit - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
     if (n == 0) break;
     done += static_cast<std::size_t>(n);

@@ -5,20 +5,9 @@
 #include <cerrno>
 #include <vector>
 
-namespace downloads {
+#include "platform/unique_fd.hpp"
 
-bool write_all(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t wrote = ::write(fd, bytes, length);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += wrote;
-    length -= std::size_t(wrote);
-  }
-  return true;
-}
+namespace downloads {
 
 std::expected<std::uint64_t, CopyFailure> copy_file_data(int from, int to) {
   std::vector<char> buffer(1 << 20);
@@ -30,7 +19,8 @@ std::expected<std::uint64_t, CopyFailure> copy_file_data(int from, int to) {
       return std::unexpected(CopyFailure::read);
     }
     if (got == 0) return copied;
-    if (!write_all(to, buffer.data(), std::size_t(got))) return std::unexpected(CopyFailure::write);
+    if (!platform::write_all(to, {buffer.data(), std::size_t(got)}))
+      return std::unexpected(CopyFailure::write);
     copied += std::uint64_t(got);
   }
 }

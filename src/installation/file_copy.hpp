@@ -9,9 +9,6 @@ namespace downloads {
 
 enum class CopyFailure { read, write };
 
-// Writes every byte, retrying interrupted and short writes.
-bool write_all(int fd, const char* bytes, std::size_t length);
-
 // Copies from the current offset of `from` to its end; the bytes copied.
 std::expected<std::uint64_t, CopyFailure> copy_file_data(int from, int to);
 

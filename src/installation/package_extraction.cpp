@@ -9,6 +9,7 @@
 #include "installation/file_copy.hpp"
 #include "installation/path_keys.hpp"
 #include "platform/anchored_folder.hpp"
+#include "platform/unique_fd.hpp"
 #include "text/ascii_text.hpp"
 #include "text/code_page_437.hpp"
 #include "text/sha256.hpp"
@@ -109,7 +110,8 @@ Result<Copied> copy_entry(platform::ZipEntryReader& reader, int fd, std::uint64_
     const auto got = reader.read(std::span(buffer.data(), want));
     if (!got) return fail("Could not extract a package file.");
     if (*got == 0) break;
-    if (!write_all(fd, buffer.data(), *got)) return fail("Could not extract a package file.");
+    if (!platform::write_all(fd, {buffer.data(), *got}))
+      return fail("Could not extract a package file.");
     if (!digest.update(std::string_view(buffer.data(), *got))) {
       return fail("The file cannot be hashed.");
     }

@@ -10,23 +10,10 @@
 
 #include "library/file_digest.hpp"
 #include "library/network_share.hpp"
+#include "platform/unique_fd.hpp"
 
 namespace library {
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool has_exe_extension(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
@@ -34,19 +21,6 @@ bool has_exe_extension(const std::filesystem::path& path) {
   if (dot == std::string::npos || name.size() - dot - 1 != 3) return false;
   const char* ext = name.c_str() + dot + 1;
   return (ext[0] | 0x20) == 'e' && (ext[1] | 0x20) == 'x' && (ext[2] | 0x20) == 'e';
-}
-
-// Reads exactly `size` bytes at `offset`; false on any shortfall.
-bool read_exactly(int fd, std::uint64_t offset, void* into, std::size_t size) {
-  auto* out = static_cast<char*>(into);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::pread(fd, out + done, size - done, off_t(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += std::size_t(got);
-  }
-  return true;
 }
 
 std::uint32_t little_endian_u32(const unsigned char* bytes) {
@@ -60,11 +34,12 @@ constexpr const char* NOT_EXE = "Choose a Windows .exe file.";
 // run bit for the user the launcher runs as.
 bool is_native_program(int fd, const std::filesystem::path& resolved) {
   unsigned char magic[4] = {};
-  const bool elf = read_exactly(fd, 0, magic, 4) && std::memcmp(magic,
-                                                                "\x7f"
-                                                                "ELF",
-                                                                4) == 0;
-  const bool script = read_exactly(fd, 0, magic, 2) && magic[0] == '#' && magic[1] == '!';
+  const bool elf = platform::read_exactly_at(fd, 0, magic, 4) && std::memcmp(magic,
+                                                                             "\x7f"
+                                                                             "ELF",
+                                                                             4) == 0;
+  const bool script =
+      platform::read_exactly_at(fd, 0, magic, 2) && magic[0] == '#' && magic[1] == '!';
   return (elf || script) && ::access(resolved.c_str(), X_OK) == 0;
 }
 
@@ -105,7 +80,7 @@ Result<InspectedExecutable> inspect_executable(const std::filesystem::path& path
   if (!S_ISREG(info.st_mode) || std::uint64_t(info.st_size) > MAX_EXECUTABLE_BYTES) {
     return fail("Choose a regular executable smaller than 1 GB.");
   }
-  Descriptor file(::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  platform::UniqueFd file(::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) return fail("The executable cannot be read.");
   struct stat opened {};
   if (::fstat(file.get(), &opened) != 0) return fail("The executable cannot be read.");
@@ -117,7 +92,8 @@ Result<InspectedExecutable> inspect_executable(const std::filesystem::path& path
     kind = ExecutableKind::native;
   } else {
     std::array<unsigned char, 64> dos{};
-    if (!read_exactly(file.get(), 0, dos.data(), dos.size()) || dos[0] != 'M' || dos[1] != 'Z') {
+    if (!platform::read_exactly_at(file.get(), 0, dos.data(), dos.size()) || dos[0] != 'M' ||
+        dos[1] != 'Z') {
       return fail("This is not a Windows executable.");
     }
     const std::uint32_t offset = little_endian_u32(dos.data() + 60);
@@ -125,7 +101,8 @@ Result<InspectedExecutable> inspect_executable(const std::filesystem::path& path
       return fail("Invalid executable header.");
     }
     unsigned char signature[4] = {};
-    if (!read_exactly(file.get(), offset, signature, 4)) return fail("Invalid executable header.");
+    if (!platform::read_exactly_at(file.get(), offset, signature, 4))
+      return fail("Invalid executable header.");
     if (std::memcmp(signature, "PE\0\0", 4) != 0) {
       return fail("This is not a Windows PE executable.");
     }

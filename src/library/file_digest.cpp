@@ -9,6 +9,7 @@
 
 #include "library/executable_inspection.hpp"
 #include "library/file_digest.hpp"
+#include "platform/unique_fd.hpp"
 #include "text/sha256.hpp"
 
 namespace library {
@@ -33,18 +34,14 @@ Result<std::string> hash_open_file_sha256(int descriptor) {
 }
 
 Result<std::string> hash_file_sha256(const std::filesystem::path& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) return fail("The file cannot be read.");
+  const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) return fail("The file cannot be read.");
   // open() succeeds on a folder (and on devices); only a regular file has
   // content to hash.
   struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(descriptor);
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
     return fail("The file cannot be read.");
-  }
-  auto digest = hash_open_file_sha256(descriptor);
-  ::close(descriptor);
-  return digest;
+  return hash_open_file_sha256(file.get());
 }
 
 }  // namespace library

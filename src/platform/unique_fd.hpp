@@ -1,5 +1,7 @@
 #pragma once
-// An owned file descriptor, and whole writes to a descriptor.
+// An owned file descriptor, and whole reads and writes of a descriptor.
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace platform {
@@ -29,5 +31,9 @@ class UniqueFd {
 // Writes every byte, retrying interrupted and short writes; false on failure
 // (a full disk among them).
 bool write_all(int fd, std::string_view bytes);
+
+// Reads exactly `length` bytes at `offset`, retrying interrupted and short
+// reads; false on an error or when the file ends first.
+bool read_exactly_at(int fd, std::uint64_t offset, void* into, std::size_t length);
 
 }  // namespace platform

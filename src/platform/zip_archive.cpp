@@ -47,17 +47,6 @@ std::uint64_t le64(const char* p) {
   return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32;
 }
 
-bool read_exactly(int fd, std::uint64_t offset, char* into, std::size_t length) {
-  while (length > 0) {
-    const ssize_t got = ::pread(fd, into, length, off_t(offset));
-    if (got <= 0) return false;
-    into += got;
-    offset += std::uint64_t(got);
-    length -= std::size_t(got);
-  }
-  return true;
-}
-
 struct DirectoryEnd {
   std::uint64_t count = 0;
   std::uint64_t offset = 0;
@@ -69,10 +58,10 @@ struct DirectoryEnd {
 bool read_zip64_end(int fd, std::uint64_t end_at, DirectoryEnd& end) {
   if (end_at < ZIP64_LOCATOR_BYTES) return false;
   char locator[ZIP64_LOCATOR_BYTES];
-  if (!read_exactly(fd, end_at - ZIP64_LOCATOR_BYTES, locator, sizeof locator)) return false;
+  if (!read_exactly_at(fd, end_at - ZIP64_LOCATOR_BYTES, locator, sizeof locator)) return false;
   if (le32(locator) != ZIP64_LOCATOR_SIGNATURE || le32(locator + 4) != 0) return false;
   char record[ZIP64_END_BYTES];
-  if (!read_exactly(fd, le64(locator + 8), record, sizeof record)) return false;
+  if (!read_exactly_at(fd, le64(locator + 8), record, sizeof record)) return false;
   if (le32(record) != ZIP64_END_SIGNATURE || le32(record + 16) != 0 || le32(record + 20) != 0) {
     return false;
   }
@@ -91,7 +80,7 @@ std::optional<DirectoryEnd> read_directory_end(int fd, std::uint64_t file_size) 
       std::size_t(std::min<std::uint64_t>(file_size, END_BYTES + MAX_COMMENT_BYTES));
   std::string tail(tail_bytes, '\0');
   const std::uint64_t tail_at = file_size - tail_bytes;
-  if (!read_exactly(fd, tail_at, tail.data(), tail.size())) return std::nullopt;
+  if (!read_exactly_at(fd, tail_at, tail.data(), tail.size())) return std::nullopt;
   std::optional<std::size_t> found;
   for (std::size_t at = tail_bytes - END_BYTES + 1; at-- > 0;) {
     if (le32(tail.data() + at) != END_SIGNATURE) continue;
@@ -170,7 +159,7 @@ struct ZipEntryReader::State {
   bool next(std::span<char> buffer, std::size_t& got) {
     if (method == STORED) {
       got = std::size_t(std::min<std::uint64_t>(buffer.size(), remaining));
-      if (got > 0 && !read_exactly(fd, offset, buffer.data(), got)) return false;
+      if (got > 0 && !read_exactly_at(fd, offset, buffer.data(), got)) return false;
       offset += got;
       remaining -= got;
       ended = remaining == 0;
@@ -182,7 +171,7 @@ struct ZipEntryReader::State {
     while (stream.avail_out == room && !ended) {
       if (stream.avail_in == 0 && remaining > 0) {
         const auto n = std::size_t(std::min<std::uint64_t>(input.size(), remaining));
-        if (!read_exactly(fd, offset, input.data(), n)) return false;
+        if (!read_exactly_at(fd, offset, input.data(), n)) return false;
         offset += n;
         remaining -= n;
         stream.next_in = reinterpret_cast<Bytef*>(input.data());
@@ -224,58 +213,23 @@ std::optional<std::size_t> ZipEntryReader::read(std::span<char> buffer) {
 
 std::expected<ZipArchive, ZipArchive::OpenFailure> ZipArchive::open(
     const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return std::unexpected(OpenFailure::unavailable);
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd) return std::unexpected(OpenFailure::unavailable);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
     return std::unexpected(OpenFailure::unavailable);
-  }
-  const auto end = read_directory_end(fd, std::uint64_t(info.st_size));
-  if (!end) {
-    ::close(fd);
-    return std::unexpected(OpenFailure::not_zip);
-  }
-  return ZipArchive(fd, end->count, end->offset, end->offset + end->size);
+  const auto end = read_directory_end(fd.get(), std::uint64_t(info.st_size));
+  if (!end) return std::unexpected(OpenFailure::not_zip);
+  return ZipArchive(std::move(fd), end->count, end->offset, end->offset + end->size);
 }
 
-ZipArchive::ZipArchive(int fd, std::uint64_t count, std::uint64_t directory_offset,
+ZipArchive::ZipArchive(UniqueFd fd, std::uint64_t count, std::uint64_t directory_offset,
                        std::uint64_t directory_end)
-    : fd_(fd),
+    : fd_(std::move(fd)),
       count_(count),
       directory_offset_(directory_offset),
       directory_end_(directory_end),
       next_offset_(directory_offset) {}
-
-ZipArchive::ZipArchive(ZipArchive&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      count_(other.count_),
-      directory_offset_(other.directory_offset_),
-      directory_end_(other.directory_end_),
-      current_(std::move(other.current_)),
-      next_index_(other.next_index_),
-      next_offset_(other.next_offset_),
-      damaged_from_(other.damaged_from_),
-      window_(std::move(other.window_)),
-      window_offset_(other.window_offset_) {}
-
-ZipArchive& ZipArchive::operator=(ZipArchive&& other) noexcept {
-  std::swap(fd_, other.fd_);
-  std::swap(count_, other.count_);
-  std::swap(directory_offset_, other.directory_offset_);
-  std::swap(directory_end_, other.directory_end_);
-  std::swap(current_, other.current_);
-  std::swap(next_index_, other.next_index_);
-  std::swap(next_offset_, other.next_offset_);
-  std::swap(damaged_from_, other.damaged_from_);
-  std::swap(window_, other.window_);
-  std::swap(window_offset_, other.window_offset_);
-  return *this;
-}
-
-ZipArchive::~ZipArchive() {
-  if (fd_ >= 0) ::close(fd_);
-}
 
 // Makes [offset, offset + length) of the central directory available in
 // the window.
@@ -286,7 +240,7 @@ bool ZipArchive::fill(std::uint64_t offset, std::size_t length) const {
       std::size_t(std::min<std::uint64_t>(std::max(length, WINDOW_BYTES), directory_end_ - offset));
   window_.resize(want);
   window_offset_ = offset;
-  if (read_exactly(fd_, offset, window_.data(), want)) return true;
+  if (read_exactly_at(fd_.get(), offset, window_.data(), want)) return true;
   window_.clear();
   return false;
 }
@@ -356,7 +310,7 @@ std::optional<ZipEntryReader> ZipArchive::open_entry(std::uint64_t index) const 
   char header[LOCAL_HEADER_BYTES];
   if (found->local_offset > directory_offset_ ||
       directory_offset_ - found->local_offset < LOCAL_HEADER_BYTES ||
-      !read_exactly(fd_, found->local_offset, header, sizeof header) ||
+      !read_exactly_at(fd_.get(), found->local_offset, header, sizeof header) ||
       le32(header) != LOCAL_HEADER_SIGNATURE) {
     return std::nullopt;
   }
@@ -367,7 +321,7 @@ std::optional<ZipEntryReader> ZipArchive::open_entry(std::uint64_t index) const 
   if (data > directory_offset_ || found->info.compressed_size > directory_offset_ - data)
     return std::nullopt;
   auto state = std::make_unique<ZipEntryReader::State>();
-  state->fd = fd_;
+  state->fd = fd_.get();
   state->method = found->method;
   state->offset = data;
   state->remaining = found->info.compressed_size;

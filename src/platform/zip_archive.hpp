@@ -20,6 +20,8 @@
 #include <span>
 #include <string>
 
+#include "platform/unique_fd.hpp"
+
 namespace platform {
 
 struct ZipEntryInfo {
@@ -60,9 +62,8 @@ class ZipArchive {
   // archive's consistency is not checked beyond what reading it needs.
   static std::expected<ZipArchive, OpenFailure> open(const std::filesystem::path& path);
 
-  ZipArchive(ZipArchive&&) noexcept;
-  ZipArchive& operator=(ZipArchive&&) noexcept;
-  ~ZipArchive();
+  ZipArchive(ZipArchive&&) noexcept = default;
+  ZipArchive& operator=(ZipArchive&&) noexcept = default;
 
   std::uint64_t entry_count() const { return count_; }
 
@@ -83,13 +84,13 @@ class ZipArchive {
     std::uint32_t crc = 0;
     std::uint64_t local_offset = 0;
   };
-  ZipArchive(int fd, std::uint64_t count, std::uint64_t directory_offset,
+  ZipArchive(UniqueFd fd, std::uint64_t count, std::uint64_t directory_offset,
              std::uint64_t directory_end);
   const Record* record(std::uint64_t index) const;
   bool read_next_record() const;
   bool fill(std::uint64_t offset, std::size_t length) const;
 
-  int fd_ = -1;
+  UniqueFd fd_;
   std::uint64_t count_ = 0;
   std::uint64_t directory_offset_ = 0;
   std::uint64_t directory_end_ = 0;

@@ -28,11 +28,23 @@ bool UniqueFd::close() {
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    if (n < 0 && errno == EINTR) continue;
+    // A write that takes nothing would never finish.
+    if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool read_exactly_at(int fd, std::uint64_t offset, void* into, std::size_t length) {
+  auto* out = static_cast<char*>(into);
+  while (length > 0) {
+    const ssize_t got = ::pread(fd, out, length, off_t(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    offset += std::uint64_t(got);
+    length -= std::size_t(got);
   }
   return true;
 }
