@@ -4,8 +4,12 @@
 // when its keyframes hold, which a window drawn without a GPU pays for all the time. Here one
 // clock for every mascot on the page sets each part's style at its stops only and sleeps in
 // between, so all mascots move in the same frames and nothing wakes while they hold still.
-// The float and the breath step along ease-in-out in quarters of their travel (3/4 unit, a
-// third of a pixel at the sidebar's size); the blink closes and opens in two steps each. Mood
+// The float and the breath follow ease-in-out in halves of their travel (1.5 units, two thirds
+// of a pixel at the sidebar's size): each part takes the half nearest the curve, so it moves
+// where the curve passes a quarter and three quarters of the way (12.3 %, 28.7 %, 71.3 % and
+// 87.7 % of the period). Each window update costs the same few milliseconds however small, so
+// four moves each way would cost twice as much for a third of a pixel. The blink closes and
+// opens in two steps each. Mood
 // animations (brand.css) still win over these poses while they play; reduced motion's
 // `transform: none !important` wins over them always.
 import { useEffect } from 'react';
@@ -21,13 +25,9 @@ export const REST_TRACKS = [
     period: 5000,
     stops: [
       [0, float(0, -1)],
-      [12.3, float(-0.75, -0.5)],
-      [21.3, float(-1.5, 0)],
-      [28.7, float(-2.25, 0.5)],
-      [37.7, float(-3, 1)],
-      [62.3, float(-2.25, 0.5)],
+      [12.3, float(-1.5, 0)],
+      [28.7, float(-3, 1)],
       [71.3, float(-1.5, 0)],
-      [78.7, float(-0.75, -0.5)],
       [87.7, float(0, -1)],
     ],
   },
@@ -36,13 +36,9 @@ export const REST_TRACKS = [
     period: 5000,
     stops: [
       [0, breath(0.16, 1)],
-      [12.3, breath(0.145, 0.9625)],
-      [21.3, breath(0.13, 0.925)],
-      [28.7, breath(0.115, 0.8875)],
-      [37.7, breath(0.1, 0.85)],
-      [62.3, breath(0.115, 0.8875)],
+      [12.3, breath(0.13, 0.925)],
+      [28.7, breath(0.1, 0.85)],
       [71.3, breath(0.13, 0.925)],
-      [78.7, breath(0.145, 0.9625)],
       [87.7, breath(0.16, 1)],
     ],
   },

@@ -19,10 +19,12 @@ describe('the resting poses', () => {
   it.each([
     ['float at its start', FLOAT, 0, 0],
     ['float just before its first step', FLOAT, 614, 0],
-    ['float at its top', FLOAT, 1885, 4],
-    ['float back down at the end', FLOAT, 4999, 8],
-    ['float in its second period', FLOAT, 5000 + 1885, 4],
-    ['breath at its smallest', BREATH, 2000, 4],
+    ['float halfway up', FLOAT, 615, 1],
+    ['float at its top', FLOAT, 1435, 2],
+    ['float still at its top', FLOAT, 3560, 2],
+    ['float back down at the end', FLOAT, 4999, 4],
+    ['float in its second period', FLOAT, 5000 + 1885, 2],
+    ['breath at its smallest', BREATH, 2000, 2],
     ['blink shut', BLINK, 0.44 * 7100 + 1, 2],
     ['blink open again', BLINK, 0.46 * 7100 + 1, 4],
   ])('%s', (_, track, ms, index) => {
@@ -31,8 +33,8 @@ describe('the resting poses', () => {
 
   it('sleeps until the soonest stop of any part', () => {
     expect(untilNextStop(REST_TRACKS, 0)).toBeCloseTo(615);
-    expect(untilNextStop(REST_TRACKS, 0.43 * 7100 + 1)).toBeCloseTo(0.623 * 5000 - 0.43 * 7100 - 1);
-    expect(untilNextStop([BLINK], 0.43 * 7100 + 1)).toBeCloseTo(71 - 1);
+    expect(untilNextStop(REST_TRACKS, 0.43 * 7100 + 1)).toBeCloseTo(71 - 1);
+    expect(untilNextStop([FLOAT], 0.43 * 7100 + 1)).toBeCloseTo(0.713 * 5000 - 0.43 * 7100 - 1);
     expect(untilNextStop([FLOAT], 4500)).toBeCloseTo(500);
   });
 });
@@ -78,9 +80,9 @@ describe('the rest clock', () => {
     const release = hold(svg);
     const timeouts = vi.spyOn(globalThis, 'setTimeout');
     advance(7100);
-    // 8 float-and-breath stops in each of two periods (the period's start repeats its end), 4
+    // 4 float-and-breath stops in each of two periods (the period's start repeats its end), 4
     // blink stops and the wrap of each period.
-    expect(timeouts.mock.calls.length).toBeLessThanOrEqual(2 * 9 + 5);
+    expect(timeouts.mock.calls.length).toBeLessThanOrEqual(2 * 5 + 5);
     release();
     expect(svg.querySelector('.tev-sprite').getAttribute('style') || '').toBe('');
     expect(vi.getTimerCount()).toBe(0);
