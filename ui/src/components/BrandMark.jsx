@@ -1,31 +1,14 @@
-import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { Mascot } from './Mascot.jsx';
-import { useMascotMood, useMascotMotion, usePageVisible } from '../mascot/motion.js';
+import { useMascotActive } from './useMascotActive.js';
+import { useMascotMood } from '../mascot/motion.js';
 import { createArrivalPicker } from '../mascot/scenes.js';
-import { onWindowVisibility, windowShown } from '../host/window.js';
 
 const pickArrival = createArrivalPicker();
 
-function useInView(ref) {
-  const [inView, setInView] = useState(true);
-  useEffect(() => {
-    if (typeof IntersectionObserver === 'undefined' || !ref.current) return undefined;
-    const observer = new IntersectionObserver((items) => setInView(items.some((item) => item.isIntersecting)));
-    observer.observe(ref.current);
-    return () => observer.disconnect();
-  }, [ref]);
-  return inView;
-}
-
 export function BrandMark({ className = '', animated = true, animationKey = 'page' }) {
   const ref = useRef(null);
-  const motion = useMascotMotion();
-  // Visible: the document is, and the desktop window is neither minimised nor hidden.
-  const pageVisible = usePageVisible();
-  const windowVisible = useSyncExternalStore(onWindowVisibility, windowShown, () => true);
-  const visible = pageVisible && windowVisible;
-  const inView = useInView(ref);
-  const active = Boolean(motion && animated && inView && visible);
+  const active = useMascotActive(ref, animated);
   const { mood, take, play } = useMascotMood(active);
   const [arrival, setArrival] = useState(null);
   const played = useRef(null);
@@ -57,7 +40,7 @@ export function BrandMark({ className = '', animated = true, animationKey = 'pag
       data-arrival={arrival?.scene.id || ''}
       onPointerEnter={() => play('wave')}
     >
-      <Mascot key={take} mood={mood} />
+      <Mascot key={take} mood={mood} resting={active} />
       <img
         className="dorvo-brand-wordmark"
         src="./brand/dorvo/logos/svg/dorvo-wordmark-reverse.svg"

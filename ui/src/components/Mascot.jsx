@@ -1,10 +1,16 @@
 // Tev, drawn inline so the style sheet can move each part. The shapes are those of the brand
 // asset tev-mascot.svg (a test keeps them equal), plus the yawn and the two cheering stars.
+// While `resting`, the page's one rest clock floats it, breathes its shadow and blinks it.
+import { useRef } from 'react';
+import { useRestingMotion } from '../mascot/rest.js';
 
-export function Mascot({ mood = 'idle', className = '', decorative = true }) {
+export function Mascot({ mood = 'idle', className = '', decorative = true, resting = false }) {
+  const ref = useRef(null);
+  useRestingMotion(ref, resting);
   const a11y = decorative ? { 'aria-hidden': 'true' } : { role: 'img', 'aria-label': 'Tev, the Dorvo pocket sprite' };
   return (
     <svg
+      ref={ref}
       className={['dorvo-mascot', className].filter(Boolean).join(' ')}
       data-mood={mood}
       width="128"

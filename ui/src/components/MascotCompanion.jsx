@@ -1,12 +1,13 @@
+import { useRef } from 'react';
 import { Mascot } from './Mascot.jsx';
-import { useMascotMotion, usePageVisible } from '../mascot/motion.js';
+import { useMascotActive } from './useMascotActive.js';
 
 export function MascotCompanion() {
-  const motion = useMascotMotion();
-  const visible = usePageVisible();
+  const ref = useRef(null);
+  const active = useMascotActive(ref);
   return (
-    <span className="dorvo-brand dorvo-companion" aria-hidden="true" data-motion={motion && visible ? 'on' : 'off'}>
-      <Mascot mood="idle" />
+    <span ref={ref} className="dorvo-brand dorvo-companion" aria-hidden="true" data-motion={active ? 'on' : 'off'}>
+      <Mascot mood="idle" resting={active} />
     </span>
   );
 }

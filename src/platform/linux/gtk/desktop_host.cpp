@@ -66,6 +66,8 @@ constexpr const char* WINDOW_HIDDEN_SCRIPT =
     "window.dispatchEvent(new CustomEvent(\"dorvo:window-visibility\", {detail: {visible: "
     "false}}))";
 
+constexpr std::string_view WINDOW_VISIBLE_COMMAND = "plugin:window|is_visible";
+
 constexpr const char* CLOSE_REQUEST_SCRIPT =
     "window.dispatchEvent(new CustomEvent(\"dorvo:close-requested\", {cancelable: true}))";
 
@@ -289,6 +291,12 @@ class WebKitHost : public Host {
     }
     request.command = (*parsed)["command"].get<std::string>();
     request.args = parsed->contains("args") ? (*parsed)["args"] : json::Value::object();
+    // The window's state is the GTK thread's own: a page that loads while the
+    // window is minimised asks once, as it heard no event of the change.
+    if (request.command == WINDOW_VISIBLE_COMMAND) {
+      answer(self->window_shown_ ? R"({"ok":true})" : R"({"ok":false})");
+      return TRUE;
+    }
     // A page that keeps this command's replies names the one it holds
     // (null: none yet).
     std::optional<std::uint64_t> held;

@@ -1,0 +1,104 @@
+// @vitest-environment happy-dom
+// The rest clock: each part shows its keyframe's pose, every mascot moves in the same frames,
+// and nothing wakes between the stops or after the last mascot lets go.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createRestClock, REST_TRACKS, stopAt, untilNextStop } from './rest.js';
+
+const [FLOAT, BREATH, BLINK] = REST_TRACKS;
+
+function mascot() {
+  const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
+  svg.innerHTML =
+    '<ellipse class="tev-shadow"/><g class="tev-sprite"><ellipse class="tev-eye"/><ellipse class="tev-eye"/></g>';
+  document.body.append(svg);
+  return svg;
+}
+const part = (svg, name) => svg.querySelector(name).style;
+
+describe('the resting poses', () => {
+  it.each([
+    ['float at its start', FLOAT, 0, 0],
+    ['float just before its first step', FLOAT, 614, 0],
+    ['float halfway up', FLOAT, 615, 1],
+    ['float at its top', FLOAT, 1435, 2],
+    ['float still at its top', FLOAT, 3560, 2],
+    ['float back down at the end', FLOAT, 4999, 4],
+    ['float in its second period', FLOAT, 5000 + 1885, 2],
+    ['breath at its smallest', BREATH, 2000, 2],
+    ['blink shut', BLINK, 0.44 * 7100 + 1, 2],
+    ['blink open again', BLINK, 0.46 * 7100 + 1, 4],
+  ])('%s', (_, track, ms, index) => {
+    expect(stopAt(track, ms)).toBe(index);
+  });
+
+  it('sleeps until the soonest stop of any part', () => {
+    expect(untilNextStop(REST_TRACKS, 0)).toBeCloseTo(615);
+    expect(untilNextStop(REST_TRACKS, 0.43 * 7100 + 1)).toBeCloseTo(71 - 1);
+    expect(untilNextStop([FLOAT], 0.43 * 7100 + 1)).toBeCloseTo(0.713 * 5000 - 0.43 * 7100 - 1);
+    expect(untilNextStop([FLOAT], 4500)).toBeCloseTo(500);
+  });
+});
+
+describe('the rest clock', () => {
+  let time;
+  let hold;
+  beforeEach(() => {
+    vi.useFakeTimers();
+    time = 0;
+    hold = createRestClock({ now: () => time });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+    document.body.replaceChildren();
+  });
+  const advance = (ms) => {
+    time += ms;
+    vi.advanceTimersByTime(ms);
+  };
+
+  it('poses each part as its keyframe does, and every mascot in the same frame', () => {
+    const first = mascot();
+    const releaseFirst = hold(first);
+    expect(part(first, '.tev-sprite').transform).toBe('translateY(0px) rotate(-1deg)');
+    expect(part(first, '.tev-shadow').opacity).toBe('0.16');
+    advance(1900);
+    const second = mascot();
+    const releaseSecond = hold(second);
+    for (const svg of [first, second]) {
+      expect(part(svg, '.tev-sprite').transform).toBe('translateY(-3px) rotate(1deg)');
+      expect(part(svg, '.tev-shadow').transform).toBe('scaleX(0.85)');
+      expect([...svg.querySelectorAll('.tev-eye')].map((eye) => eye.style.transform)).toEqual(['scaleY(1)', 'scaleY(1)']);
+    }
+    advance(0.44 * 7100 - 1900 + 2);
+    expect([...second.querySelectorAll('.tev-eye')].map((eye) => eye.style.transform)).toEqual(['scaleY(0.08)', 'scaleY(0.08)']);
+    releaseFirst();
+    releaseSecond();
+  });
+
+  it('wakes only at the stops, and not at all once the last mascot lets go', () => {
+    const svg = mascot();
+    const release = hold(svg);
+    const timeouts = vi.spyOn(globalThis, 'setTimeout');
+    advance(7100);
+    // 4 float-and-breath stops in each of two periods (the period's start repeats its end), 4
+    // blink stops and the wrap of each period.
+    expect(timeouts.mock.calls.length).toBeLessThanOrEqual(2 * 5 + 5);
+    release();
+    expect(svg.querySelector('.tev-sprite').getAttribute('style') || '').toBe('');
+    expect(vi.getTimerCount()).toBe(0);
+    timeouts.mockRestore();
+  });
+
+  it('puts a released mascot back as drawn while another keeps moving', () => {
+    const kept = mascot();
+    const gone = mascot();
+    hold(kept);
+    const release = hold(gone);
+    release();
+    expect(part(gone, '.tev-shadow').opacity).toBe('');
+    expect(part(gone, '.tev-sprite').transform).toBe('');
+    advance(1900);
+    expect(part(kept, '.tev-sprite').transform).toBe('translateY(-3px) rotate(1deg)');
+    expect(part(gone, '.tev-sprite').transform).toBe('');
+  });
+});
