@@ -117,6 +117,12 @@ const CASES = [
   ...['people', 'forums', 'friends', 'messages', 'creators', 'curators'].map((screen) => [screen, { screen }, '#content', 'nextSecond', []]),
 ];
 
+const loadCuratorPanel = () => Promise.all([
+  import('../community/curators/CuratorDiscoveryPanel.jsx'),
+  import('../community/styles/creators.css'),
+  import('../community/styles/curators.css'),
+]);
+
 let mounted;
 
 async function advance(ms) {
@@ -142,6 +148,9 @@ describe.each(CASES)('on %s, a poll', (screen, start, shows, change, allowed) =>
     host.reply = baseReply();
     // A community page is its own module: loaded here first, it is on the page within the start.
     if (COMMUNITY_MODULES[start.screen]) await loadCommunityScreen(start.screen);
+    // So is the Discover shelf's curator panel: a module first compiled while the fake clock runs
+    // would arrive, and render, in the middle of the polls.
+    if (start.screen === 'discover') await loadCuratorPanel();
     mounted = await mountElement(createElement(App, { initialView: start }));
     // The start-up read, then the mascot's arrival scene on its own clock.
     await advance(0);
