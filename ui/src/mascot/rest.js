@@ -9,9 +9,8 @@
 // where the curve passes a quarter and three quarters of the way (12.3 %, 28.7 %, 71.3 % and
 // 87.7 % of the period). Each window update costs the same few milliseconds however small, so
 // four moves each way would cost twice as much for a third of a pixel. The blink closes and
-// opens in two steps each. Mood
-// animations (brand.css) still win over these poses while they play; reduced motion's
-// `transform: none !important` wins over them always.
+// opens in two steps each. Mood animations (brand.css) still win over these poses while they
+// play; reduced motion's `transform: none !important` wins over them always.
 import { useEffect } from 'react';
 
 const float = (y, turn) => ({ transform: `translateY(${y}px) rotate(${turn}deg)` });
