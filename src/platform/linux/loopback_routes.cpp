@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include <cctype>
+#include <charconv>
 
 #include "assets/page_serving.hpp"
 #include "json/reader.hpp"
@@ -142,6 +143,15 @@ PageRequest Routes::command_request(std::string_view target, std::string_view bo
     request.args = std::move(*parsed);
   }
   return request;
+}
+
+std::optional<std::uint64_t> Routes::held_tag(const RequestHead& head) {
+  if (!head.kept) return std::nullopt;
+  const auto text = trimmed(*head.kept);
+  std::uint64_t tag = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), tag);
+  if (error != std::errc{} || end != text.data() + text.size()) return 0;
+  return tag;
 }
 
 Reply Routes::command_reply(Result<std::string> reply) {
