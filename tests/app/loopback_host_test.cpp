@@ -450,7 +450,11 @@ TEST_F(LoopbackHostTest, AnUnchangedKeptReplyGoesBackAsItsTagAlone) {
     auto headers = bearer();
     if (held) headers.emplace("X-Dorvo-Kept", *held);
     auto reply = c.Post("/ipc/snapshot", headers, "{}", "application/json");
-    return reply ? std::make_pair(reply->status, reply->body) : std::make_pair(0, std::string());
+    if (!reply) return std::make_pair(0, std::string());
+    // Only an envelope is marked as one.
+    const bool envelope = reply->status == 200 && held;
+    EXPECT_EQ(reply->get_header_value("X-Dorvo-Kept"), envelope ? "envelope" : "");
+    return std::make_pair(reply->status, reply->body);
   };
   using Answer = std::pair<int, std::string>;
   // A caller that keeps nothing gets the reply as it is, and moves no tag.

@@ -160,6 +160,12 @@ Reply Routes::command_reply(Result<std::string> reply) {
   return json_text_reply(400, text ? std::move(*text) : "\"The reply could not be written.\"");
 }
 
+Reply Routes::kept_reply(std::string envelope) {
+  auto reply = json_text_reply(200, std::move(envelope));
+  reply.headers.emplace_back(KEPT_FIELD, "envelope");
+  return reply;
+}
+
 Reply Routes::too_large() {
   return json_text_reply(413, "\"Request too large.\"");
 }

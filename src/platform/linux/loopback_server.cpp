@@ -96,8 +96,8 @@ class Session : public std::enable_shared_from_this<Session> {
   // The reply of the command this connection waits for.
   // A reply the page keeps goes in its kept envelope (see kept_replies.hpp).
   void answer(Result<std::string> reply) {
-    if (reply && held_) *reply = server_.kept.reply(command_, *held_, std::move(*reply));
-    send(Routes::command_reply(std::move(reply)));
+    if (!reply || !held_) return send(Routes::command_reply(std::move(reply)));
+    send(Routes::kept_reply(server_.kept.reply(command_, *held_, std::move(*reply))));
   }
 
  private:

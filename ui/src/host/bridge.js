@@ -60,10 +60,10 @@ function readEnvelope(reply) {
 }
 
 // The one reading of a kept command's envelope, whichever host sent it; `send` carries the call
-// with the tag the page holds (null: none) and resolves with the envelope's text.
+// with the tag the page holds (null: none) and resolves with the envelope read.
 async function callKept(command, send) {
   const held = keptReplies.get(command);
-  const envelope = parseJson(await send(held?.tag ?? null));
+  const envelope = await send(held?.tag ?? null);
   const tagged = envelope && typeof envelope === 'object' && Number.isInteger(envelope.kept);
   if (tagged && !Object.hasOwn(envelope, 'ok') && !Object.hasOwn(envelope, 'error')) {
     // The tag alone answers only for the reply held under it.
@@ -78,7 +78,7 @@ async function callKept(command, send) {
 async function callDesktop(command, args) {
   const post = async (message) => String(await desktop.postMessage(JSON.stringify(message)));
   if (!KEPT_REPLIES.has(command)) return readEnvelope(parseJson(await post({ command, args })));
-  return callKept(command, (kept) => post({ command, args, kept }));
+  return callKept(command, async (kept) => parseJson(await post({ command, args, kept })));
 }
 
 async function postLoopback(command, args, extraHeaders) {
@@ -98,12 +98,17 @@ async function postLoopback(command, args, extraHeaders) {
     if (typeof body === 'string') throw body;
     throw response.status === 403 ? 'The launcher refused this page.' : UNREADABLE;
   }
-  return text;
+  return { text, envelope: response.headers?.get('X-Dorvo-Kept') === 'envelope' };
 }
 
+// A host that marks no envelope (one that keeps no replies) answers with the value itself, which
+// is then held under no tag.
 function callLoopback(command, args) {
-  if (!KEPT_REPLIES.has(command)) return postLoopback(command, args).then(parseLoopbackBody);
-  return callKept(command, (kept) => postLoopback(command, args, { 'X-Dorvo-Kept': String(kept ?? 0) }));
+  if (!KEPT_REPLIES.has(command)) return postLoopback(command, args).then(({ text }) => parseLoopbackBody(text));
+  return callKept(command, async (kept) => {
+    const { text, envelope } = await postLoopback(command, args, { 'X-Dorvo-Kept': String(kept ?? 0) });
+    return envelope ? parseJson(text) : { ok: parseLoopbackBody(text) };
+  });
 }
 
 function parseLoopbackBody(text) {

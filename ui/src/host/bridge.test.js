@@ -126,7 +126,8 @@ describe('loopback bridge', () => {
     ];
     const fetch = vi.fn(async () => {
       const [status, text] = replies.shift();
-      return { ok: status === 200, status, text: async () => text };
+      const headers = new Headers(status === 200 ? { 'X-Dorvo-Kept': 'envelope' } : {});
+      return { ok: status === 200, status, headers, text: async () => text };
     });
     vi.stubGlobal('fetch', fetch);
     const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
@@ -141,6 +142,14 @@ describe('loopback bridge', () => {
     const sent = fetch.mock.calls.map(([, init]) => init.headers);
     expect(sent.map((headers) => headers['X-Dorvo-Kept'])).toEqual(['0', '4', '4', '4', '5', '5']);
     expect(sent[0]).toEqual({ Authorization: 'Bearer t', 'Content-Type': 'application/json', 'X-Dorvo-Kept': '0' });
+  });
+  it('reads an unmarked reply to a kept command as the value itself, held under no tag', async () => {
+    const fetch = vi.fn(async () => ({ ok: true, status: 200, headers: new Headers(), text: async () => '{"kept":1}' }));
+    vi.stubGlobal('fetch', fetch);
+    const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
+    expect(await bridge.invoke('snapshot')).toEqual({ kept: 1 });
+    expect(await bridge.invoke('snapshot')).toEqual({ kept: 1 });
+    expect(fetch.mock.calls.map(([, init]) => init.headers['X-Dorvo-Kept'])).toEqual(['0', '0']);
   });
 });
 
