@@ -438,6 +438,56 @@ TEST_F(LoopbackHostTest, CommandsAnswerWithJsonOrTheFailureText) {
   EXPECT_EQ(close->body, "\"Launcher window unavailable.\"");
 }
 
+TEST_F(LoopbackHostTest, AnUnchangedKeptReplyGoesBackAsItsTagAlone) {
+  std::mutex mutex;
+  Result<std::string> next = std::string(R"({"entries":[1]})");  // guarded by mutex
+  answer_with([&](platform::PageRequest, platform::PageReply reply) {
+    std::lock_guard lock(mutex);
+    reply(next);
+  });
+  auto c = client();
+  auto call = [&](std::optional<std::string> held) {
+    auto headers = bearer();
+    if (held) headers.emplace("X-Dorvo-Kept", *held);
+    auto reply = c.Post("/ipc/snapshot", headers, "{}", "application/json");
+    if (!reply) return std::make_pair(0, std::string());
+    // Only an envelope is marked as one.
+    const bool envelope = reply->status == 200 && held;
+    EXPECT_EQ(reply->get_header_value("X-Dorvo-Kept"), envelope ? "envelope" : "");
+    return std::make_pair(reply->status, reply->body);
+  };
+  using Answer = std::pair<int, std::string>;
+  // A caller that keeps nothing gets the reply as it is, and moves no tag.
+  EXPECT_EQ(call(std::nullopt), Answer(200, R"({"entries":[1]})"));
+  EXPECT_EQ(call("0"), Answer(200, R"({"ok":{"entries":[1]},"kept":1})"));
+  EXPECT_EQ(call("1"), Answer(200, R"({"kept":1})"));
+  EXPECT_EQ(call(" 1 "), Answer(200, R"({"kept":1})"));
+  // A stale, unknown or unreadable tag gets the whole reply.
+  for (const std::string stale : {"2", "9", "x1", "-1", ""})
+    EXPECT_EQ(call(stale), Answer(200, R"({"ok":{"entries":[1]},"kept":1})")) << stale;
+  {
+    std::lock_guard lock(mutex);
+    next = std::string(R"({"entries":[2]})");
+  }
+  EXPECT_EQ(call("1"), Answer(200, R"({"ok":{"entries":[2]},"kept":2})"));
+  EXPECT_EQ(call("2"), Answer(200, R"({"kept":2})"));
+  {
+    std::lock_guard lock(mutex);
+    next = fail("Library busy.");
+  }
+  // A failure is the failure text, as without a tag, and leaves the kept reply.
+  EXPECT_EQ(call("2"), Answer(400, R"("Library busy.")"));
+  {
+    std::lock_guard lock(mutex);
+    next = std::string(R"({"entries":[2]})");
+  }
+  EXPECT_EQ(call("2"), Answer(200, R"({"kept":2})"));
+  // The tag opens nothing: without the token it is refused as ever.
+  auto refused = c.Post("/ipc/snapshot", {{"X-Dorvo-Kept", "2"}}, "{}", "application/json");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 403);
+}
+
 TEST_F(LoopbackHostTest, RefusesWithoutTheTokenOrWithAForeignHostOrOrigin) {
   struct Case {
     std::string name;

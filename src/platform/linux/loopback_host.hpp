@@ -7,7 +7,9 @@
 // GET serves the asset table with the content-security policy (brotli as
 // stored to a caller that takes it); a command is POST /ipc/<command> with
 // the JSON argument object and "Authorization: Bearer TOKEN". 200 carries
-// the reply's JSON, 400 the failure text as a JSON string. A missing or
+// the reply's JSON, 400 the failure text as a JSON string; a caller that
+// sends X-Dorvo-Kept (the tag of the reply it holds) gets the reply in the
+// desktop host's kept envelope (kept_replies.hpp). A missing or
 // wrong token, a Host other than the bound address or a foreign Origin gets
 // 403 and runs nothing; the server itself is loopback_server.hpp.
 #include <atomic>

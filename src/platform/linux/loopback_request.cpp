@@ -11,6 +11,10 @@ std::string_view view(boost::beast::string_view s) {
   return {s.data(), s.size()};
 }
 
+boost::beast::string_view view_of(std::string_view s) {
+  return {s.data(), s.size()};
+}
+
 }  // namespace
 
 void prepare_for_head(RequestParser& parser) {
@@ -33,6 +37,8 @@ RequestHead request_head(const RequestParser& parser) {
     head.origin = view(request[http::field::origin]);
   head.authorization = view(request[http::field::authorization]);
   head.accept_encoding = view(request[http::field::accept_encoding]);
+  if (auto kept = request.find(view_of(KEPT_FIELD)); kept != request.end())
+    head.kept = view(kept->value());
   if (auto length = parser.content_length()) head.content_length = *length;
   return head;
 }

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include <cctype>
+#include <charconv>
 
 #include "assets/page_serving.hpp"
 #include "json/reader.hpp"
@@ -144,10 +145,25 @@ PageRequest Routes::command_request(std::string_view target, std::string_view bo
   return request;
 }
 
+std::optional<std::uint64_t> Routes::held_tag(const RequestHead& head) {
+  if (!head.kept) return std::nullopt;
+  const auto text = trimmed(*head.kept);
+  std::uint64_t tag = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), tag);
+  if (error != std::errc{} || end != text.data() + text.size()) return 0;
+  return tag;
+}
+
 Reply Routes::command_reply(Result<std::string> reply) {
   if (reply) return json_text_reply(200, std::move(*reply));
   auto text = json::write(json::Value(reply.error()), json::Form::compact);
   return json_text_reply(400, text ? std::move(*text) : "\"The reply could not be written.\"");
+}
+
+Reply Routes::kept_reply(std::string envelope) {
+  auto reply = json_text_reply(200, std::move(envelope));
+  reply.headers.emplace_back(KEPT_FIELD, "envelope");
+  return reply;
 }
 
 Reply Routes::too_large() {

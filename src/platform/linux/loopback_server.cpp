@@ -17,6 +17,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/linux/kept_replies.hpp"
 #include "platform/linux/loopback_request.hpp"
 #include "runtime/task_runtime.hpp"
 
@@ -69,6 +70,7 @@ struct Server::State {
   // Connections waiting for their command's reply; the event thread's own.
   std::unordered_map<std::uint64_t, std::shared_ptr<Session>> awaiting;
   std::uint64_t next_call = 0;
+  KeptReplies kept;  // the event thread's own
 
   void accept();
   void run_command(std::shared_ptr<Session> session, PageRequest request);
@@ -92,7 +94,11 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   // The reply of the command this connection waits for.
-  void answer(Result<std::string> reply) { send(Routes::command_reply(std::move(reply))); }
+  // A reply the page keeps goes in its kept envelope (see kept_replies.hpp).
+  void answer(Result<std::string> reply) {
+    if (!reply || !held_) return send(Routes::command_reply(std::move(reply)));
+    send(Routes::kept_reply(server_.kept.reply(command_, *held_, std::move(*reply))));
+  }
 
  private:
   void on_head(beast::error_code ec) {
@@ -125,8 +131,10 @@ class Session : public std::enable_shared_from_this<Session> {
     if (ec == http::error::body_limit) return send(Routes::too_large(), /*keep=*/false);
     if (ec) return drop();
     stream_.expires_never();  // a command may take its time; the caller waits
-    server_.run_command(shared_from_this(),
-                        Routes::command_request(head_.target, parser_->get().body()));
+    auto request = Routes::command_request(head_.target, parser_->get().body());
+    command_ = request.command;
+    held_ = Routes::held_tag(head_);
+    server_.run_command(shared_from_this(), std::move(request));
   }
 
   // Writes the reply; then reads the next request when the connection can
@@ -178,7 +186,9 @@ class Session : public std::enable_shared_from_this<Session> {
   Server::State& server_;
   beast::flat_buffer buffer_;
   std::optional<RequestParser> parser_;
-  RequestHead head_;  // views into parser_'s head
+  RequestHead head_;                   // views into parser_'s head
+  std::string command_;                // of the command this connection waits for
+  std::optional<std::uint64_t> held_;  // the tag it holds, when it keeps the reply
   char drain_[4096];
 };
 

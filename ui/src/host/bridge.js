@@ -37,29 +37,21 @@ export const desktopHost = Boolean(desktop);
 
 // The polled commands: the page keeps the last reply to each, so an unchanged reply comes back
 // as the very value it gave before, not parsed again. The page polls `snapshot` every 1.5 s and
-// at rest each reply is the last one over again (megabytes with a large library). The desktop
-// host is told which reply the page holds and then answers an unchanged one with its tag alone,
-// {"kept":N}; the loopback host's reply text is compared with the last one.
+// at rest each reply is the last one over again (megabytes with a large library). Both hosts are
+// told which reply the page holds (the desktop host in the message, the loopback host in the
+// X-Dorvo-Kept field) and answer an unchanged one with its tag alone, {"kept":N}; a new reply
+// comes in the envelope {"ok":…,"kept":N}.
 const KEPT_REPLIES = new Set(['snapshot']);
 const keptReplies = new Map();
 
-function reuseOrParse(command, text, parse) {
-  if (!KEPT_REPLIES.has(command)) return parse(text);
-  const kept = keptReplies.get(command);
-  if (kept && kept.text === text) return kept.value;
-  const value = parse(text);
-  keptReplies.set(command, { text, value });
-  return value;
-}
+const UNREADABLE = 'The launcher returned an unreadable reply.';
 
-function parseReplyText(text) {
-  let reply;
+function parseJson(text) {
   try {
-    reply = JSON.parse(text);
+    return JSON.parse(text);
   } catch {
-    throw 'The launcher returned an unreadable reply.';
+    throw UNREADABLE;
   }
-  return readEnvelope(reply);
 }
 
 function readEnvelope(reply) {
@@ -67,35 +59,34 @@ function readEnvelope(reply) {
   return reply && typeof reply === 'object' ? reply.ok : undefined;
 }
 
-async function callDesktop(command, args) {
-  if (!KEPT_REPLIES.has(command)) {
-    return parseReplyText(String(await desktop.postMessage(JSON.stringify({ command, args }))));
-  }
+// The one reading of a kept command's envelope, whichever host sent it; `send` carries the call
+// with the tag the page holds (null: none) and resolves with the envelope read.
+async function callKept(command, send) {
   const held = keptReplies.get(command);
-  const text = String(await desktop.postMessage(JSON.stringify({ command, args, kept: held?.tag ?? null })));
-  let envelope;
-  try {
-    envelope = JSON.parse(text);
-  } catch {
-    throw 'The launcher returned an unreadable reply.';
-  }
+  const envelope = await send(held?.tag ?? null);
   const tagged = envelope && typeof envelope === 'object' && Number.isInteger(envelope.kept);
   if (tagged && !Object.hasOwn(envelope, 'ok') && !Object.hasOwn(envelope, 'error')) {
     // The tag alone answers only for the reply held under it.
     if (held?.tag === envelope.kept) return held.value;
-    throw 'The launcher returned an unreadable reply.';
+    throw UNREADABLE;
   }
   const value = readEnvelope(envelope);
   if (tagged) keptReplies.set(command, { tag: envelope.kept, value });
   return value;
 }
 
-async function callLoopback(command, args) {
+async function callDesktop(command, args) {
+  const post = async (message) => String(await desktop.postMessage(JSON.stringify(message)));
+  if (!KEPT_REPLIES.has(command)) return readEnvelope(parseJson(await post({ command, args })));
+  return callKept(command, async (kept) => parseJson(await post({ command, args, kept })));
+}
+
+async function postLoopback(command, args, extraHeaders) {
   let response;
   try {
     response = await fetch(`/ipc/${encodeURIComponent(command)}`, {
       method: 'POST',
-      headers: { Authorization: `Bearer ${loopbackToken}`, 'Content-Type': 'application/json' },
+      headers: { Authorization: `Bearer ${loopbackToken}`, 'Content-Type': 'application/json', ...extraHeaders },
       body: JSON.stringify(args),
     });
   } catch {
@@ -105,22 +96,28 @@ async function callLoopback(command, args) {
   if (!response.ok) {
     const body = parseLoopbackBody(text);
     if (typeof body === 'string') throw body;
-    throw response.status === 403 ? 'The launcher refused this page.' : 'The launcher returned an unreadable reply.';
+    throw response.status === 403 ? 'The launcher refused this page.' : UNREADABLE;
   }
-  return reuseOrParse(command, text, parseLoopbackBody);
+  return { text, envelope: response.headers?.get('X-Dorvo-Kept') === 'envelope' };
+}
+
+// A host that marks no envelope (one that keeps no replies) answers with the value itself, which
+// is then held under no tag.
+function callLoopback(command, args) {
+  if (!KEPT_REPLIES.has(command)) return postLoopback(command, args).then(({ text }) => parseLoopbackBody(text));
+  return callKept(command, async (kept) => {
+    const { text, envelope } = await postLoopback(command, args, { 'X-Dorvo-Kept': String(kept ?? 0) });
+    return envelope ? parseJson(text) : { ok: parseLoopbackBody(text) };
+  });
 }
 
 function parseLoopbackBody(text) {
-  try {
-    return text === '' ? null : JSON.parse(text);
-  } catch {
-    throw 'The launcher returned an unreadable reply.';
-  }
+  return text === '' ? null : parseJson(text);
 }
 
 /**
  * Calls a core command by name. Resolves with the reply value; rejects with the failure text.
- * A polled command whose reply text equals its last one resolves with the very same value.
+ * A polled command whose reply the host answers as unchanged resolves with the very same value.
  * Without a host it rejects with the refusal of the browser preview.
  */
 export function invoke(command, args = {}) {

@@ -119,14 +119,37 @@ describe('loopback bridge', () => {
     await expect(bridge.invoke('snapshot')).rejects.toBe(failure);
   });
 
-  it('answers an unchanged snapshot with the same value', async () => {
-    let text = '{"entries":[1]}';
-    vi.stubGlobal('fetch', async () => ({ ok: true, status: 200, text: async () => text }));
+  it('names the snapshot it holds in X-Dorvo-Kept, and takes the host\'s tag alone for that same value', async () => {
+    const replies = [
+      [200, '{"ok":{"entries":[1]},"kept":4}'], [200, '{"kept":4}'], [200, '{"kept":3}'],
+      [200, '{"ok":{"entries":[2]},"kept":5}'], [400, '"Library busy."'], [200, '{"kept":5}'],
+    ];
+    const fetch = vi.fn(async () => {
+      const [status, text] = replies.shift();
+      const headers = new Headers(status === 200 ? { 'X-Dorvo-Kept': 'envelope' } : {});
+      return { ok: status === 200, status, headers, text: async () => text };
+    });
+    vi.stubGlobal('fetch', fetch);
     const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
     const first = await bridge.invoke('snapshot');
+    expect(first).toEqual({ entries: [1] });
     expect(await bridge.invoke('snapshot')).toBe(first);
-    text = '{"entries":[]}';
-    expect(await bridge.invoke('snapshot')).toEqual({ entries: [] });
+    // A tag other than the one held is no reply at all.
+    await expect(bridge.invoke('snapshot')).rejects.toBe('The launcher returned an unreadable reply.');
+    expect(await bridge.invoke('snapshot')).toEqual({ entries: [2] });
+    await expect(bridge.invoke('snapshot')).rejects.toBe('Library busy.');
+    expect(await bridge.invoke('snapshot')).toEqual({ entries: [2] });
+    const sent = fetch.mock.calls.map(([, init]) => init.headers);
+    expect(sent.map((headers) => headers['X-Dorvo-Kept'])).toEqual(['0', '4', '4', '4', '5', '5']);
+    expect(sent[0]).toEqual({ Authorization: 'Bearer t', 'Content-Type': 'application/json', 'X-Dorvo-Kept': '0' });
+  });
+  it('reads an unmarked reply to a kept command as the value itself, held under no tag', async () => {
+    const fetch = vi.fn(async () => ({ ok: true, status: 200, headers: new Headers(), text: async () => '{"kept":1}' }));
+    vi.stubGlobal('fetch', fetch);
+    const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
+    expect(await bridge.invoke('snapshot')).toEqual({ kept: 1 });
+    expect(await bridge.invoke('snapshot')).toEqual({ kept: 1 });
+    expect(fetch.mock.calls.map(([, init]) => init.headers['X-Dorvo-Kept'])).toEqual(['0', '0']);
   });
 });
 

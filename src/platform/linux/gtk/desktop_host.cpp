@@ -18,7 +18,7 @@
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "platform/linux/gtk/gtk_dialogs.hpp"
-#include "platform/linux/gtk/kept_replies.hpp"
+#include "platform/linux/kept_replies.hpp"
 #include "platform/linux/gtk/main_thread.hpp"
 #include "platform/linux/xdg_opener.hpp"
 

@@ -3,13 +3,14 @@
 // each call the tag of the reply it holds, and a reply whose text is the
 // same as the one behind that tag goes back as the tag alone,
 // {"kept":N}, rather than as megabytes of the same text again. A new text
-// goes with a new tag: {"ok":…,"kept":N}. Read and changed on the GTK
-// thread only.
+// goes with a new tag: {"ok":…,"kept":N}. Both hosts use it: the desktop
+// host on its GTK thread, the loopback host on its event thread; each reads
+// and changes its own on that one thread only.
 #include <cstdint>
 #include <map>
 #include <string>
 
-namespace platform::gtk {
+namespace platform {
 
 class KeptReplies {
  public:
@@ -26,4 +27,4 @@ class KeptReplies {
   std::uint64_t last_tag_ = 0;
 };
 
-}  // namespace platform::gtk
+}  // namespace platform
