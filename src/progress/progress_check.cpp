@@ -259,7 +259,10 @@ void store_results(runtime::Core& core, PassInputs& inputs, PassResults& results
     else
       core.warning = std::move(saved.error());
   }
-  state.status = std::move(results.status);
+  // A pass that found what the last one did keeps the document and its
+  // generation: the page's poll then answers with the reply already written
+  // instead of writing megabytes again every pass.
+  if (*state.status != results.status) state.status = std::move(results.status);
 }
 
 // Adds the time from its making to its end to the services' lock time.

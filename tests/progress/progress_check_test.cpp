@@ -227,6 +227,26 @@ TEST_F(ProgressCheck, UnchangedFilesComeFromTheCacheUntilTouched) {
   EXPECT_EQ(reader.calls(), 3);
 }
 
+TEST_F(ProgressCheck, APassFindingTheSameStatusKeepsItsGeneration) {
+  const auto generation = [&] { return (*store->lock())->automatic_progress.status.generation(); };
+  pass();
+  const auto empty = generation();
+  pass();
+  EXPECT_EQ(generation(), empty);  // nothing bound, nothing found, twice
+
+  write_file(scratch / "saves" / "save_0.json", "stars=1");
+  bind("ghostship", scratch / "saves");
+  pass();
+  const auto found = generation();
+  EXPECT_NE(found, empty);
+  pass();
+  EXPECT_EQ(generation(), found);
+  clock.set_unix_millis(NOW + 5000);  // the same files, checked at another time
+  pass();
+  EXPECT_NE(generation(), found);
+  EXPECT_EQ(status_of("ghostship").checked_at, static_cast<std::uint64_t>(NOW + 5000));
+}
+
 TEST_F(ProgressCheck, RulesGoalProgressAndTheGameVersionFilter) {
   const fs::path mm = scratch / "mm";
   write_file(mm / "file1.json", "questItems=7,healthCapacity=144");
