@@ -107,7 +107,9 @@ test('the look of every job state', async () => {
   const opened = await openLauncherPage(browser, launcher, { query: 'screen=home' });
   const { page } = opened;
   await page.route('**/ipc/snapshot', async (route) => {
-    const response = await route.fetch();
+    // Asked without the tag of a held reply, the host answers with the whole state alone.
+    const { 'x-dorvo-kept': _held, ...headers } = route.request().headers();
+    const response = await route.fetch({ headers });
     const state = await response.json();
     return route.fulfill({ response, json: { ...state, downloads: shown } });
   });
