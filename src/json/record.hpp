@@ -24,6 +24,9 @@
 // read_text pulls the record straight out of the text (json::TextReader),
 // without building the value tree in between. A value already built
 // (command arguments) is read by the same codecs through json::TreeReader.
+#include <array>
+#include <utility>
+
 #include "json/enum_codec.hpp"
 
 namespace json {
@@ -133,23 +136,30 @@ struct Codec<R> {
     }
   }
 
-  // Reads the value at the cursor into field number `index`.
+  // Reads the value at the cursor into field number `index`, through a
+  // table of one reader per field: one call, and the result handed straight
+  // back, however many fields the record has.
   template <PullReader In>
   static Read<void> read_field(std::size_t index, R& r, In& in, Path& path) {
-    Read<void> result;
-    std::size_t i = 0;
-    std::apply(
-        [&](const auto&... f) {
-          (
-              [&] {
-                if (i++ != index) return;
-                using M = typename std::remove_cvref_t<decltype(f)>::Member;
-                result = read_member_into<M>(in, path, r.*(f.member));
-              }(),
-              ...);
-        },
-        Record<R>::fields);
-    return result;
+    if constexpr (N == 0) {
+      return {};
+    } else {
+      static constexpr auto readers = field_readers<In>(std::make_index_sequence<N>{});
+      return readers[index](r, in, path);
+    }
+  }
+
+  template <std::size_t I, PullReader In>
+  static Read<void> read_field_at(R& r, In& in, Path& path) {
+    const auto& f = std::get<I>(Record<R>::fields);
+    using M = typename std::remove_cvref_t<decltype(f)>::Member;
+    return read_member_into<M>(in, path, r.*(f.member));
+  }
+
+  template <PullReader In, std::size_t... I>
+  static constexpr auto field_readers(std::index_sequence<I...>) {
+    using Reader = Read<void> (*)(R&, In&, Path&);
+    return std::array<Reader, N>{&read_field_at<I, In>...};
   }
 
   static std::size_t field_index(std::string_view key) {

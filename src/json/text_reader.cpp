@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 #include "json/text_scan.hpp"
@@ -72,7 +73,7 @@ void place_later_wins(Members& container, std::unordered_map<std::string_view, s
 
 }  // namespace
 
-bool TextReader::literal(std::string_view word) {
+bool TextReader::literal_failure(std::string_view word) {
   for (char c : word) {
     if (at_end()) return error("EOF while parsing a value");
     if (text_[pos_] != c) return error("expected ident");
@@ -91,7 +92,29 @@ bool TextReader::read_number(Number& out) {
     ++pos_;
     if (digit()) return error("invalid number");
   } else if (digit()) {
-    while (digit()) ++pos_;
+    // Up to 19 digits always fit in 64 bits: a plain integer of that size
+    // (the usual case) is taken as it is scanned.
+    const char* data = text_.data();
+    const std::size_t size = text_.size();
+    std::size_t i = pos_;
+    std::uint64_t value = 0;
+    for (unsigned d; i < size && (d = static_cast<unsigned char>(data[i]) - unsigned{'0'}) <= 9; ++i)
+      value = value * 10 + d;
+    const std::size_t digits = i - pos_;
+    pos_ = i;
+    const bool plain = at_end() || (text_[pos_] != '.' && text_[pos_] != 'e' && text_[pos_] != 'E');
+    if (plain && digits <= 19) {
+      if (!negative) {
+        out.type = Number::Type::unsigned_integer;
+        out.unsigned_value = value;
+        return true;
+      }
+      if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        out.type = Number::Type::signed_integer;
+        out.signed_value = -static_cast<std::int64_t>(value);
+        return true;
+      }
+    }
   } else {
     return error("invalid number");
   }

@@ -71,7 +71,12 @@ class TextReader {
   bool read_string(std::string& out) {
     std::string_view view;
     if (!scan_string(view, out)) return false;
-    if (view.data() != out.data()) out.assign(view);
+    if (view.data() == out.data()) return true;  // decoded in place
+    // A text that needs room is built anew: cheaper than growing `out`.
+    if (view.size() > out.capacity())
+      out = std::string(view);
+    else
+      out.assign(view);
     return true;
   }
 
@@ -182,7 +187,16 @@ class TextReader {
     return false;
   }
 
-  bool literal(std::string_view word);
+  // `word` at the cursor, passed over; else the error where it stops matching.
+  bool literal(std::string_view word) {
+    if (text_.size() - pos_ >= word.size() &&
+        std::char_traits<char>::compare(text_.data() + pos_, word.data(), word.size()) == 0) {
+      pos_ += word.size();
+      return true;
+    }
+    return literal_failure(word);
+  }
+  bool literal_failure(std::string_view word);
 
   // The cursor is at an opening quotation mark; ends past the closing one.
   // `view` gets the decoded text: a view of the text itself when it holds

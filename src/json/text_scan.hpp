@@ -94,6 +94,10 @@ inline std::size_t end_of_whitespace(std::string_view s, std::size_t from) {
   const char* data = s.data();
   const std::size_t size = s.size();
   std::size_t i = from;
+  // Most calls find nothing to skip, or the one space after a colon.
+  if (i < size && static_cast<unsigned char>(data[i]) > ' ') return i;
+  if (i + 1 < size && data[i] == ' ' && static_cast<unsigned char>(data[i + 1]) > ' ')
+    return i + 1;
   for (;;) {
     for (; i + 8 <= size; i += 8)
       if (const std::uint64_t other = eight_bytes(data + i) ^ EIGHT_SPACES) {
