@@ -454,7 +454,20 @@ class WebKitHost : public Host {
 }  // namespace
 
 std::optional<platform::DesktopHost> make_desktop_host(const config::ApplicationContext& context) {
-  if (!gtk_init_check(nullptr, nullptr)) return std::nullopt;
+  if (!gtk_init_check(nullptr, nullptr)) {
+    // A machine without a display gets the served page without a word; a
+    // display that is named but does not open deserves one.
+    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+      const char* display = std::getenv(name);
+      if (display && *display) {
+        std::fprintf(stderr,
+                     "Could not open the display %s=%s: serving the page to a browser instead.\n",
+                     name, display);
+        break;
+      }
+    }
+    return std::nullopt;
+  }
   platform::DesktopHost made;
   made.host = std::make_unique<WebKitHost>(context);
   made.dialogs = std::make_unique<GtkDialogs>();
