@@ -5,6 +5,8 @@
 // request (the main script bundle takes milliseconds each time).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -34,8 +36,14 @@ class DecodedAssets {
  private:
   const std::size_t budget_;
   mutable std::mutex mutex_;
-  std::unordered_map<std::string, std::string> held_;  // guarded by mutex_
-  std::size_t held_bytes_ = 0;                         // guarded by mutex_
+  // Looked up by a view of the key, without making a string of it.
+  struct KeyHash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  // guarded by mutex_; shared so that a request copies its file outside it
+  std::unordered_map<std::string, std::shared_ptr<const std::string>, KeyHash, std::equal_to<>>
+      held_;
+  std::size_t held_bytes_ = 0;  // guarded by mutex_
 };
 
 }  // namespace assets

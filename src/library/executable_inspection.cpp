@@ -81,7 +81,7 @@ Result<InspectedExecutable> inspect_executable(const std::filesystem::path& path
     return fail("Choose a regular executable smaller than 1 GB.");
   }
   platform::UniqueFd file(::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.get() < 0) return fail("The executable cannot be read.");
+  if (!file) return fail("The executable cannot be read.");
   struct stat opened {};
   if (::fstat(file.get(), &opened) != 0) return fail("The executable cannot be read.");
   const auto size = std::uint64_t(opened.st_size);

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "support/fake_clock.hpp"
+#include "support/scoped_variable.hpp"
 
 namespace {
 
@@ -37,16 +38,13 @@ TEST(LocalTime, FixedOffsetZoneGivesDateAndMinuteOfDay) {
 }
 
 TEST(LocalTime, SystemZoneFollowsTz) {
-  const char* old = std::getenv("TZ");
-  const std::string saved = old ? old : "";
-  ::setenv("TZ", "UTC+05:30", 1);  // POSIX form: 5h30 west of UTC
-  ::tzset();
-  const auto at =
-      platform::local_time_zone().to_local(system_clock::time_point(milliseconds(1700000000000)));
-  if (old)
-    ::setenv("TZ", saved.c_str(), 1);
-  else
-    ::unsetenv("TZ");
+  platform::LocalTime at;
+  {
+    const test_support::ScopedVariable tz("TZ", "UTC+05:30");  // POSIX form: 5h30 west of UTC
+    ::tzset();
+    at =
+        platform::local_time_zone().to_local(system_clock::time_point(milliseconds(1700000000000)));
+  }
   ::tzset();
   EXPECT_EQ(at.date, 2023y / 11 / 14);
   EXPECT_EQ(at.minute_of_day, 16u * 60 + 43);

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "catalogue/catalogue.hpp"
 #include "catalogue/installer_registry.hpp"
 #include "platform/local_time.hpp"
 #include "preferences/discovery_queue.hpp"
+#include "support/scoped_variable.hpp"
 
 namespace {
 
@@ -56,21 +58,14 @@ TEST(DiscoverySeed, LocalDateAndBatch) {
 // The system zone as TZ names it, restored afterwards.
 class ZoneFromTz {
  public:
-  explicit ZoneFromTz(const char* tz) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-  }
+  explicit ZoneFromTz(const char* tz) : tz_(std::in_place, "TZ", tz) { ::tzset(); }
   ~ZoneFromTz() {
-    if (saved_)
-      ::setenv("TZ", saved_->c_str(), 1);
-    else
-      ::unsetenv("TZ");
+    tz_.reset();
     ::tzset();
   }
 
  private:
-  std::optional<std::string> saved_;
+  std::optional<test_support::ScopedVariable> tz_;
 };
 
 TEST(DiscoverySeed, TheLocalDayStartsAtLocalMidnight) {

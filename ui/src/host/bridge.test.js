@@ -48,26 +48,6 @@ describe('desktop bridge', () => {
     await expect(bridge.invoke('close_launcher_window')).resolves.toBe(null);
   });
 
-  it('names the snapshot it holds, and takes the host\'s tag alone for that same value', async () => {
-    const replies = ['{"ok":{"entries":[1]},"kept":4}', '{"kept":4}', '{"kept":3}', '{"ok":{"entries":[2]},"kept":5}',
-      '{"error":"Library busy."}', '{"kept":5}'];
-    const win = desktopWindow('');
-    win.webkit.messageHandlers.dorvo.postMessage = async (text) => {
-      win.sent.push(JSON.parse(text));
-      return replies.shift();
-    };
-    const bridge = await loadBridge(win);
-    const first = await bridge.invoke('snapshot', { includeReleases: false });
-    expect(first).toEqual({ entries: [1] });
-    expect(await bridge.invoke('snapshot', { includeReleases: false })).toBe(first);
-    // A tag other than the one held is no answer.
-    await expect(bridge.invoke('snapshot', { includeReleases: false })).rejects.toBe('The launcher returned an unreadable reply.');
-    expect(await bridge.invoke('snapshot', { includeReleases: false })).toEqual({ entries: [2] });
-    await expect(bridge.invoke('snapshot')).rejects.toBe('Library busy.');
-    expect(await bridge.invoke('snapshot')).toEqual({ entries: [2] });
-    expect(win.sent.map((message) => message.kept)).toEqual([null, 4, 4, 4, 5, 5]);
-  });
-
   it('sends other commands without a tag', async () => {
     const win = desktopWindow('{"ok":{"a":1}}');
     const bridge = await loadBridge(win);
@@ -119,30 +99,6 @@ describe('loopback bridge', () => {
     await expect(bridge.invoke('snapshot')).rejects.toBe(failure);
   });
 
-  it('names the snapshot it holds in X-Dorvo-Kept, and takes the host\'s tag alone for that same value', async () => {
-    const replies = [
-      [200, '{"ok":{"entries":[1]},"kept":4}'], [200, '{"kept":4}'], [200, '{"kept":3}'],
-      [200, '{"ok":{"entries":[2]},"kept":5}'], [400, '"Library busy."'], [200, '{"kept":5}'],
-    ];
-    const fetch = vi.fn(async () => {
-      const [status, text] = replies.shift();
-      const headers = new Headers(status === 200 ? { 'X-Dorvo-Kept': 'envelope' } : {});
-      return { ok: status === 200, status, headers, text: async () => text };
-    });
-    vi.stubGlobal('fetch', fetch);
-    const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
-    const first = await bridge.invoke('snapshot');
-    expect(first).toEqual({ entries: [1] });
-    expect(await bridge.invoke('snapshot')).toBe(first);
-    // A tag other than the one held is no reply at all.
-    await expect(bridge.invoke('snapshot')).rejects.toBe('The launcher returned an unreadable reply.');
-    expect(await bridge.invoke('snapshot')).toEqual({ entries: [2] });
-    await expect(bridge.invoke('snapshot')).rejects.toBe('Library busy.');
-    expect(await bridge.invoke('snapshot')).toEqual({ entries: [2] });
-    const sent = fetch.mock.calls.map(([, init]) => init.headers);
-    expect(sent.map((headers) => headers['X-Dorvo-Kept'])).toEqual(['0', '4', '4', '4', '5', '5']);
-    expect(sent[0]).toEqual({ Authorization: 'Bearer t', 'Content-Type': 'application/json', 'X-Dorvo-Kept': '0' });
-  });
   it('reads an unmarked reply to a kept command as the value itself, held under no tag', async () => {
     const fetch = vi.fn(async () => ({ ok: true, status: 200, headers: new Headers(), text: async () => '{"kept":1}' }));
     vi.stubGlobal('fetch', fetch);
@@ -151,6 +107,67 @@ describe('loopback bridge', () => {
     expect(await bridge.invoke('snapshot')).toEqual({ kept: 1 });
     expect(fetch.mock.calls.map(([, init]) => init.headers['X-Dorvo-Kept'])).toEqual(['0', '0']);
   });
+});
+
+// Both hosts answer a kept command with the same envelopes; they differ in
+// how the page names the reply it holds and how a failure comes back.
+const keptHosts = {
+  desktop: (replies) => {
+    const sent = [];
+    const failure = '{"error":"Library busy."}';
+    const win = {
+      __DORVO_NATIVE__: true,
+      location: { search: '' },
+      sessionStorage: memorySession(),
+      webkit: { messageHandlers: { dorvo: { postMessage: async (text) => {
+        sent.push(JSON.parse(text).kept);
+        const next = replies.shift();
+        return next === null ? failure : next;
+      } } } },
+    };
+    return { win, sent };
+  },
+  loopback: (replies) => {
+    const sent = [];
+    vi.stubGlobal('fetch', async (_url, init) => {
+      sent.push(init.headers['X-Dorvo-Kept']);
+      const next = replies.shift();
+      if (next === null) return { ok: false, status: 400, headers: new Headers(), text: async () => '"Library busy."' };
+      return { ok: true, status: 200, headers: new Headers({ 'X-Dorvo-Kept': 'envelope' }), text: async () => next };
+    });
+    return { win: { location: { search: '?token=t' }, sessionStorage: memorySession() }, sent };
+  },
+};
+
+describe.each([
+  ['desktop', [null, 4, 4, 4, 5, 5]],
+  ['loopback', ['0', '4', '4', '4', '5', '5']],
+])('%s bridge, a kept command', (host, tags) => {
+  it('names the snapshot it holds, and takes the host\'s tag alone for that same value', async () => {
+    // null: the command fails.
+    const replies = ['{"ok":{"entries":[1]},"kept":4}', '{"kept":4}', '{"kept":3}', '{"ok":{"entries":[2]},"kept":5}',
+      null, '{"kept":5}'];
+    const { win, sent } = keptHosts[host](replies);
+    const bridge = await loadBridge(win);
+    const first = await bridge.invoke('snapshot', { includeReleases: false });
+    expect(first).toEqual({ entries: [1] });
+    expect(await bridge.invoke('snapshot', { includeReleases: false })).toBe(first);
+    // A tag other than the one held is no answer.
+    await expect(bridge.invoke('snapshot', { includeReleases: false })).rejects.toBe('The launcher returned an unreadable reply.');
+    expect(await bridge.invoke('snapshot', { includeReleases: false })).toEqual({ entries: [2] });
+    await expect(bridge.invoke('snapshot')).rejects.toBe('Library busy.');
+    expect(await bridge.invoke('snapshot')).toEqual({ entries: [2] });
+    expect(sent).toEqual(tags);
+  });
+});
+
+it('the loopback bridge sends the held tag beside its usual headers', async () => {
+  const fetch = vi.fn(async () => ({ ok: true, status: 200, headers: new Headers({ 'X-Dorvo-Kept': 'envelope' }),
+    text: async () => '{"ok":{"entries":[1]},"kept":4}' }));
+  vi.stubGlobal('fetch', fetch);
+  const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
+  await bridge.invoke('snapshot');
+  expect(fetch.mock.calls[0][1].headers).toEqual({ Authorization: 'Bearer t', 'Content-Type': 'application/json', 'X-Dorvo-Kept': '0' });
 });
 
 describe('browser preview', () => {

@@ -73,8 +73,6 @@ export function untilNextStop(tracks, ms) {
   return soonest;
 }
 
-const PROPERTIES = [...new Set(REST_TRACKS.flatMap((track) => track.stops.flatMap(([, pose]) => Object.keys(pose))))];
-
 /**
  * One clock for the mascots that rest: `hold(svg)` poses the parts of an inline mascot and moves
  * them at every stop until the function it returns lets go, which puts the parts back as drawn.
@@ -82,6 +80,8 @@ const PROPERTIES = [...new Set(REST_TRACKS.flatMap((track) => track.stops.flatMa
  */
 export function createRestClock({ tracks = REST_TRACKS, now = () => performance.now() } = {}) {
   const held = new Map(); // svg -> the parts of each track
+  // Every style property the tracks set, taken away again when a mascot is let go.
+  const properties = [...new Set(tracks.flatMap((track) => track.stops.flatMap(([, pose]) => Object.keys(pose))))];
   const current = tracks.map(() => null); // the pose each track shows
   let timer = 0;
 
@@ -106,10 +106,10 @@ export function createRestClock({ tracks = REST_TRACKS, now = () => performance.
     const parts = tracks.map((track) => [...svg.querySelectorAll(track.part)]);
     held.set(svg, parts);
     if (held.size === 1) tick();
-    else parts.forEach((_, index) => pose(parts[index], index));
+    else parts.forEach(pose);
     return () => {
       if (!held.delete(svg)) return;
-      for (const element of parts.flat()) for (const name of PROPERTIES) element.style.removeProperty(name);
+      for (const element of parts.flat()) for (const name of properties) element.style.removeProperty(name);
       if (held.size > 0) return;
       clearTimeout(timer);
       current.fill(null);

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 // What a poll renders on each screen while it is open: nothing when the reply is the one before,
-// and, for a change, only the parts that show what changed.
+// and, for a change, only the parts that show what changed (for a game, its own card or row).
 import { takeRenders } from './renderProbe.js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, createElement } from 'react';
@@ -9,6 +9,8 @@ import { mountElement } from './mountElement.js';
 import { COMMUNITY_MODULES, loadCommunityScreen } from './communityModules.js';
 import { createEmptyState } from '../data/state.js';
 import { POLL_INTERVAL_MS } from '../data/config.js';
+import { GameCard } from '../components/GameCard.jsx';
+import { GameListRow } from '../screens/GameListRow.jsx';
 import { DetailActionBar } from '../screens/detail/DetailActionBar.jsx';
 import { GameSidebar } from '../screens/detail/GameSidebar.jsx';
 import { DownloadJob } from '../screens/downloads/DownloadJob.jsx';
@@ -25,13 +27,16 @@ vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 
 // The bridge hands back the very value it gave last when the core's text is unchanged; every
 // command but the two the start-up read needs stays unanswered.
-const host = vi.hoisted(() => ({ reply: null }));
+const host = vi.hoisted(() => ({ reply: null, reads: 0 }));
 vi.mock('../host/bridge.js', () => ({
   native: true,
   desktopHost: false,
   failureText: (failure) => String(failure),
   invoke: (command) => {
-    if (command === 'snapshot') return Promise.resolve(host.reply);
+    if (command === 'snapshot') {
+      host.reads += 1;
+      return Promise.resolve(host.reply);
+    }
     if (command === 'local_covers') return Promise.resolve({});
     return new Promise(() => {});
   },
@@ -45,9 +50,11 @@ const job = (id, gameId, fields) => ({
   speed: 0, ...fields,
 });
 
-// Three games in the library, `ship` running for a minute, one transfer under way and one failed.
-function baseReply() {
+// Three games in the library, `ship` running for a minute, one transfer under way and one failed;
+// the library shown as `view` (the grid when none).
+function baseReply(view) {
   const reply = { ...createEmptyState(), entries: [entry('openmw'), entry('ship'), entry('zelda64')] };
+  if (view) reply.preferences.settings.view = view;
   reply.preferences.activity = {
     ship: { lastPlayed: 5, launches: 1, totalSeconds: 60, sessions: [{ startedAt: 5, seconds: 60 }] },
     openmw: { lastPlayed: 4, launches: 1, totalSeconds: 30 },
@@ -87,11 +94,15 @@ const CHANGES = {
   },
 };
 
-// screen, its start, what shows it, the change, and the components that may render for it (a
-// label, the component and, for a row, the id it is given); what renders inside an allowed
-// component is allowed with it.
+// screen, its start, what shows it, the change, the components that may render for it (a label,
+// the component and, for a row, the id it is given or the game it shows) and the library's view;
+// what renders inside an allowed component is allowed with it.
 const ACTION_BAR = ['DetailActionBar', DetailActionBar];
 const CASES = [
+  ['home', { screen: 'home' }, '.game-card', 'shipPlayed', [['ship card', GameCard, 'ship']]],
+  ['home', { screen: 'home' }, '.game-card', 'nextSecond', []],
+  ['library grid', { screen: 'library' }, '.game-card', 'shipPlayed', [['ship card', GameCard, 'ship']]],
+  ['library list', { screen: 'library' }, '.game-list article', 'shipPlayed', [['ship row', GameListRow, 'ship']], 'list'],
   ['game page', { screen: 'library', game: 'ship' }, '.game-detail', 'shipPlayed', [ACTION_BAR]],
   ['game page', { screen: 'library', game: 'ship' }, '.game-detail', 'nextSecond', [ACTION_BAR]],
   ['game page', { screen: 'library', game: 'ship' }, '.game-detail', 'shipFavourite', [['GameSidebar', GameSidebar]]],
@@ -132,7 +143,8 @@ async function advance(ms) {
 }
 
 const allows = (allowed) => (component) =>
-  allowed.some(([, type, id]) => component.type === type && (id === undefined || component.props?.id === id));
+  allowed.some(([, type, id]) => component.type === type &&
+    (id === undefined || (component.props?.id ?? component.props?.game?.id) === id));
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -143,9 +155,9 @@ afterEach(async () => {
   vi.useRealTimers();
 });
 
-describe.each(CASES)('on %s, a poll', (screen, start, shows, change, allowed) => {
+describe.each(CASES)('on %s, a poll', (screen, start, shows, change, allowed, view) => {
   it(`with ${change} renders only ${allowed.map(([label]) => label).join(', ') || 'nothing of it'}`, async () => {
-    host.reply = baseReply();
+    host.reply = baseReply(view);
     // A community page is its own module: loaded here first, it is on the page within the start.
     if (COMMUNITY_MODULES[start.screen]) await loadCommunityScreen(start.screen);
     // So is the Discover shelf's curator panel: a module first compiled while the fake clock runs
@@ -159,7 +171,9 @@ describe.each(CASES)('on %s, a poll', (screen, start, shows, change, allowed) =>
     expect(mounted.container.querySelector('.lazy-loading')).toBeNull();
     takeRenders();
 
+    const reads = host.reads;
     for (let i = 0; i < 3; i += 1) await advance(POLL_INTERVAL_MS);
+    expect(host.reads - reads).toBe(3);
     expect(takeRenders().map((render) => render.name)).toEqual([]);
 
     const next = copy(host.reply);

@@ -1,7 +1,8 @@
 // The page contexts. `AppContext` carries the view: the state record, the shell flags, the
 // navigation state and what is derived from them; it is renewed with every state read, so a
-// component that reads `useView()` renders again with each one. `useViewPart(select)` reads only
-// what `select` picks from the same view and renders again only when that changes. The actions
+// component that reads `useView()` renders again with each one: no part of the page does, only
+// tests that follow the whole view. `useViewPart(select)` reads only what `select` picks from the
+// same view and renders again only when that changes; every part of the page reads through it. The actions
 // (commands, navigation, setters) never change after the first render, so a component that
 // reads only `useActions()` does not render again when a poll brings a new state.
 import { createContext, useCallback, useContext, useRef, useSyncExternalStore } from 'react';

@@ -3,17 +3,16 @@ import { useActions, useViewPart } from '../../view/context.js';
 import { supportFor } from '../../data/catalogue.js';
 import { formatPlaytime } from '../../data/format.js';
 import { isBlocked } from './blockers.js';
-import { detailBlockers, preparationOf } from './detailParts.js';
+import { entryAndBlockers, preparationOf } from './detailParts.js';
 import { useEngineFlows } from './useEngineFlows.js';
 import { formatDate, primaryDetailAction } from '../screenLogic.js';
 
 function actionBarPicks(view, gameId) {
   const activity = view.activity(gameId);
   return {
-    entry: view.entry(gameId),
+    ...entryAndBlockers(view, gameId),
     running: view.running(gameId),
     preparation: preparationOf(view, gameId),
-    blockers: detailBlockers(view, gameId),
     totalSeconds: activity.totalSeconds || 0,
     lastPlayed: activity.lastPlayed,
   };

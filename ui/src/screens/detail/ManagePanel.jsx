@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { Button } from '../../components/Button.jsx';
 import { EmptyState } from '../../components/EmptyState.jsx';
-import { useActions, useViewPart } from '../../view/context.js';
+import { useActions } from '../../view/context.js';
 import { supportFor } from '../../data/catalogue.js';
 import { argumentsText, verificationLines } from './installFlows.js';
 import { isBlocked } from './blockers.js';
@@ -57,7 +57,6 @@ function LaunchOptions({ game, entry, disabled }) {
 
 /** The game's files: the copy in the library with its checks and options, or the way to bring one along. */
 export function ManagePanel({ game }) {
-  const { native, busy } = useViewPart((view) => ({ native: view.native, busy: view.busy }));
   const { entry, blockers } = useEntryAndBlockers(game.id);
   const { importGame, mutate } = useActions();
   const flows = useEngineFlows(game, entry);
@@ -67,7 +66,7 @@ export function ManagePanel({ game }) {
       <EmptyState
         title="Bring your copy along."
         action={
-          <Button icon="plus" disabled={!native || Boolean(busy)} onClick={() => importGame(game.id, null)}>
+          <Button icon="plus" disabled={isBlocked(['host', 'busy'], blockers)} onClick={() => importGame(game.id, null)}>
             Add existing executable
           </Button>
         }

@@ -5,7 +5,7 @@ import { CATALOGUE_IDS, supportFor } from '../../data/catalogue.js';
 import { ReleaseSection } from './ReleaseSection.jsx';
 import { PREPARE_DISABLED_BY, isBlocked } from './blockers.js';
 import { useEngineFlows } from './useEngineFlows.js';
-import { detailBlockers, preparationOf } from './detailParts.js';
+import { entryAndBlockers, preparationOf } from './detailParts.js';
 
 const SUPPORT_LABELS = { engine: 'Managed engine · install, update & repair', setup: 'Managed setup wizard' };
 
@@ -15,10 +15,9 @@ export function OverviewPanel({ game }) {
     const preparing = preparationOf(view, game.id);
     return {
       native: view.native,
-      entry: view.entry(game.id),
+      ...entryAndBlockers(view, game.id),
       // Of the preparation the overview shows only its line; its clock shows on the primary action.
       preparation: preparing ? { message: preparing.message } : null,
-      blockers: detailBlockers(view, game.id),
     };
   });
   const { mutate, nav } = useActions();

@@ -27,7 +27,6 @@ export const ReleaseSection = memo(function ReleaseSection({ game }) {
   const app = useViewPart((view) => ({
     release: view.state.releases?.[game.id],
     online: !view.settings?.offline,
-    native: view.native,
     busy: view.busy,
   }));
   const actions = useActions();
@@ -46,7 +45,7 @@ export const ReleaseSection = memo(function ReleaseSection({ game }) {
           <p className="eyebrow">STRAIGHT FROM THE DEVELOPER</p>
           <h2 id="release-heading">Releases &amp; updates</h2>
         </div>
-        <Button secondary icon="download" disabled={!app.native || Boolean(app.busy) || !online}
+        <Button secondary icon="download" disabled={blockers.host || blockers.busy || !online}
           onClick={() => actions.checkRelease(game.id)}>
           {checking ? 'Checking…' : 'Check latest'}
         </Button>

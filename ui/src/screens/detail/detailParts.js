@@ -17,7 +17,10 @@ export function detailBlockers(view, gameId) {
   });
 }
 
-/** The game's entry and what holds its buttons back: what the file and release panels need. */
+/** The game's entry and what holds its buttons back, which most of the page's parts show. */
+export const entryAndBlockers = (view, gameId) => ({ entry: view.entry(gameId), blockers: detailBlockers(view, gameId) });
+
+/** The entry and blockers alone: what the file and release panels need. */
 export function useEntryAndBlockers(gameId) {
-  return useViewPart((view) => ({ entry: view.entry(gameId), blockers: detailBlockers(view, gameId) }));
+  return useViewPart((view) => entryAndBlockers(view, gameId));
 }
