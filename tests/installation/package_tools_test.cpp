@@ -21,15 +21,14 @@ namespace fs = std::filesystem;
 using test_support::read_file;
 using test_support::write_file;
 
-const std::string EXECUTABLE(test_support::ReleaseRoad::EXECUTABLE);
 const std::string UNSUPPORTED =
     "The package uses a compression method or encryption that Dorvo cannot read.";
 
 // Runs `command` in `folder` with the shell.
 void run_in(const fs::path& folder, const std::string& command) {
   const std::string line = "cd '" + folder.string() + "' && " + command + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(line.c_str()), 0) << "failed: " << command
-                                          << " (scripts/install-deps installs the tools)";
+  ASSERT_EQ(std::system(line.c_str()), 0)
+      << "failed: " << command << " (scripts/install-deps installs the tools)";
 }
 
 // Python's zipfile, writing every file under "." with `method`.

@@ -30,11 +30,13 @@ ReleaseRoad::ReleaseRoad()
   platform::http::set_routing(routing);
 }
 
-ReleaseRoad::~ReleaseRoad() { platform::http::set_routing({}); }
+ReleaseRoad::~ReleaseRoad() {
+  platform::http::set_routing({});
+}
 
 void ReleaseRoad::publish_package(std::uint64_t id, const std::string& package_bytes,
                                   const std::string& asset_members) {
-  const std::string repository(REPOSITORY);
+  const std::string& repository = REPOSITORY;
   const std::string tag = "v" + std::to_string(id);
   const std::string name = "Zelda64Recompiled-" + tag + "-Windows.zip";
   const std::string download = "/" + repository + "/releases/download/" + tag + "/" + name;
@@ -45,8 +47,8 @@ void ReleaseRoad::publish_package(std::uint64_t id, const std::string& package_b
       R"(","published_at":"2026-12-01T00:00:00Z","draft":false,"assets":[{"id":)" +
       std::to_string(id) + R"(,"name":")" + name + R"(","size":)" +
       std::to_string(package->size()) + R"(,"browser_download_url":"https://github.com)" +
-      download + R"(","digest":"sha256:)" + runtime::sha256_hex(*package) + "\"" +
-      asset_members + "}]}";
+      download + R"(","digest":"sha256:)" + runtime::sha256_hex(*package) + "\"" + asset_members +
+      "}]}";
   server.clear_routes();
   server.route("GET", "/repos/" + repository + "/releases/latest", Reply::json(release));
   server.route("GET", download, [package](const RecordedRequest& request) {

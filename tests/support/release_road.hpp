@@ -17,8 +17,8 @@ namespace test_support {
 class ReleaseRoad : public QueueCore {
  public:
   // zelda64's repository and the executable its recipe names.
-  static constexpr std::string_view REPOSITORY = "Zelda64Recomp/Zelda64Recomp";
-  static constexpr std::string_view EXECUTABLE = "Zelda64Recompiled.exe";
+  static inline const std::string REPOSITORY = "Zelda64Recomp/Zelda64Recomp";
+  static inline const std::string EXECUTABLE = "Zelda64Recompiled.exe";
 
   ReleaseRoad();
   ~ReleaseRoad();
