@@ -7,6 +7,7 @@
 #include "progress/readers/json_fields.hpp"
 #include "progress/readers/save_bytes.hpp"
 #include "progress/readers/structured_save_readers.hpp"
+#include "text/ascii_text.hpp"
 #include "text/zlib_inflate.hpp"
 
 namespace progress {
@@ -43,15 +44,6 @@ Result<Game> game_of_document(const json::Value& root) {
   if (field == nullptr) return Game{};
   if (field->is_string()) return game_of_version_text(field->get_ref<const std::string&>());
   return Game{TRY(read_json_int_in_range(root, GAME_VERSION, 1, 3))};
-}
-
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 bool all_digits(std::string_view text) {
@@ -105,8 +97,8 @@ std::optional<std::uint64_t> trx_game_of_save_name(std::string_view name) {
   constexpr std::string_view PREFIX = "save_tr";
   constexpr std::string_view SUFFIX = ".dat";
   if (name.size() < PREFIX.size() + 3 + SUFFIX.size() ||
-      !ascii_equal_ignoring_case(name.substr(0, PREFIX.size()), PREFIX) ||
-      !ascii_equal_ignoring_case(name.substr(name.size() - SUFFIX.size()), SUFFIX))
+      !runtime::same_ignoring_ascii_case(name.substr(0, PREFIX.size()), PREFIX) ||
+      !runtime::same_ignoring_ascii_case(name.substr(name.size() - SUFFIX.size()), SUFFIX))
     return std::nullopt;
   const char game = name[PREFIX.size()];
   if (game < '1' || game > '3' || name[PREFIX.size() + 1] != '_') return std::nullopt;
