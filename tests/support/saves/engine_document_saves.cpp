@@ -194,9 +194,10 @@ Bytes le_bytes(std::uint64_t value, unsigned width) {
 Bytes openmw_savegame() {
   // Follows OpenMW's apps/openmw/mwstate/statemanagerimp.cpp, saveGame (the
   // TES3 header written by ESMWriter::save, then the SAVE record) and
-  // components/esm3/savedgame.cpp, SavedGame::save: DEPE per content file,
-  // PLNA, PLLE, PLCN, PLCE, TSTM, TIME, DESC, as writeHNString and writeHNT
-  // write them (no terminating NUL on the texts). Game records follow.
+  // components/esm3/savedgame.cpp, SavedGame::save: PLNA, PLLE, PLCN, PLCE,
+  // TSTM, TIME, DESC, DEPE per content file, SCRN, CDAY, CHLT, MHLT, as
+  // writeHNString and writeHNT write them (no terminating NUL on the texts).
+  // Game records follow.
   Bytes header;
   esm_subrecord(header, "FORM", le_bytes(30, 4));
   Bytes hedr = le_bytes(0x3FA6'6666, 4);  // 1.3f
@@ -209,8 +210,6 @@ Bytes openmw_savegame() {
     esm_subrecord(header, "DATA", le_bytes(79'837'557, 8));
   }
   Bytes save;
-  for (std::string_view content : {"Morrowind.esm", "Tribunal.esm", "Bloodmoon.esm"})
-    esm_subrecord(save, "DEPE", bytes_of(content));
   esm_subrecord(save, "PLNA", bytes_of("Nerevar"));
   esm_subrecord(save, "PLLE", le_bytes(12, 4));
   esm_subrecord(save, "PLCN", bytes_of("Spellsword"));
@@ -222,6 +221,14 @@ Bytes openmw_savegame() {
   esm_subrecord(save, "TSTM", stamp);
   esm_subrecord(save, "TIME", le_bytes(0x40C0'0000'0000'0000, 8));  // 8192.0 seconds
   esm_subrecord(save, "DESC", bytes_of("Balmora, Guild of Mages"));
+  for (std::string_view content : {"Morrowind.esm", "Tribunal.esm", "Bloodmoon.esm"})
+    esm_subrecord(save, "DEPE", bytes_of(content));
+  Bytes screenshot = {0xFF, 0xD8, 0xFF, 0xE0};  // a JPEG's start
+  screenshot.resize(2'048, 0x11);
+  esm_subrecord(save, "SCRN", screenshot);
+  esm_subrecord(save, "CDAY", le_bytes(18, 4));
+  esm_subrecord(save, "CHLT", le_bytes(0x42A0'0000, 4));  // 80.0f
+  esm_subrecord(save, "MHLT", le_bytes(0x42C0'0000, 4));  // 96.0f
   Bytes out;
   esm_record(out, "TES3", header);
   esm_record(out, "SAVE", save);

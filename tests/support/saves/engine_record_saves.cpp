@@ -93,9 +93,10 @@ Bytes rsdkv3_udata() {
 }
 
 Bytes mania_achievements_file() {
-  // Follows RSDKv5-Decompilation's RSDK/User/Dummy/DummyAchievements.cpp, the
-  // achievements' save: one 32-bit word per achievement of a 0x100 table,
-  // 1 when achieved, the table's unused rest 0.
+  // Follows RSDKv5-Decompilation's RSDK/User/Dummy/DummyAchievements.cpp,
+  // TryUnlockAchievement, which marks the achievement and calls
+  // SaveUserData: Achievements.bin is one 32-bit word per slot of a 0x100
+  // table, 1 when achieved, the table's unused rest 0.
   Bytes file;
   for (std::size_t i = 0; i < 0x100; ++i) append_le(file, i == 0 || i == 3 || i == 7 ? 1 : 0, 4);
   return file;
