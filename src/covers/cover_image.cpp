@@ -61,6 +61,21 @@ std::vector<Span> spans(std::uint32_t source, std::uint32_t target) {
   return out;
 }
 
+// Adds one source row to the column sums: colours premultiplied by alpha when
+// there is alpha. A sum stays below 2^32: at most 8192 rows of 255 × 255.
+void add_row(std::vector<std::uint32_t>& sums, const std::uint8_t* row, std::uint32_t channels) {
+  if (channels == 1 || channels == 3) {
+    for (std::size_t k = 0; k < sums.size(); ++k) sums[k] += row[k];
+    return;
+  }
+  const std::uint32_t colours = channels - 1;
+  for (std::size_t at = 0; at < sums.size(); at += channels) {
+    const std::uint32_t alpha = row[at + colours];
+    for (std::uint32_t k = 0; k < colours; ++k) sums[at + k] += row[at + k] * alpha;
+    sums[at + colours] += alpha;
+  }
+}
+
 std::uint8_t rounded_ratio(std::uint64_t total, std::uint64_t count) {
   return static_cast<std::uint8_t>((total + count / 2) / count);
 }
@@ -106,21 +121,14 @@ Image resample_box(const Image& source, Size target) {
   const auto rows = spans(source.height, target.height);
   // Rows first: each target row sums the source rows on it, then each target
   // pixel averages the columns on it.
-  std::vector<std::uint64_t> sums(std::size_t{source.width} * ch);
+  std::vector<std::uint32_t> sums(std::size_t{source.width} * ch);
   Image out{target.width, target.height, ch, {}, source.orientation};
   out.pixels.resize(std::size_t{target.width} * target.height * ch);
   for (std::uint32_t ty = 0; ty < target.height; ++ty) {
     std::fill(sums.begin(), sums.end(), 0u);
     const Span r = rows[ty];
-    for (std::uint32_t sy = r.begin; sy < r.end; ++sy) {
-      const std::uint8_t* row = source.pixels.data() + std::size_t{sy} * source.width * ch;
-      for (std::size_t at = 0; at < sums.size(); at += ch) {
-        const std::uint32_t weight = has_alpha ? row[at + colours] : 1;
-        for (std::uint32_t k = 0; k < colours; ++k)
-          sums[at + k] += std::uint32_t{row[at + k]} * weight;
-        if (has_alpha) sums[at + colours] += weight;
-      }
-    }
+    for (std::uint32_t sy = r.begin; sy < r.end; ++sy)
+      add_row(sums, source.pixels.data() + std::size_t{sy} * source.width * ch, ch);
     std::uint8_t* dst = out.pixels.data() + std::size_t{ty} * target.width * ch;
     for (std::uint32_t tx = 0; tx < target.width; ++tx, dst += ch) {
       const Span c = columns[tx];
