@@ -50,6 +50,7 @@ Result<Image> decode_cover_image(std::string_view bytes);
 // What every decoder checks from the header: both sides within 1–8192, and
 // the buffer it decodes into, `channels` bytes a pixel, within 128 MiB.
 bool fits_decode_limits(std::uint64_t width, std::uint64_t height, std::uint64_t channels);
+// The failure every decoder gives: COVER_DECODE_FAILED.
 std::unexpected<std::string> undecodable();
 
 // The size that fits `box` with the aspect kept, enlarging small pictures

@@ -20,7 +20,7 @@ struct JpegMetadata {
 
 // Never fails: a segment that is cut short, an Exif block that does not read
 // (either byte order, every offset checked) or an orientation outside 1–8
-// count as no orientation, the first Exif block alone is consulted.
+// count as no orientation; only the first Exif block is consulted.
 JpegMetadata read_jpeg_metadata(std::string_view jpeg);
 
 // The Orientation tag (0x0112, one SHORT) of IFD0 of a TIFF structure, "II"
