@@ -179,6 +179,7 @@ test("kills while installing leave nothing behind, and kills while uninstalling 
     // an executable that is there; the same command then goes on with it.
     const where = generator(58);
     let interrupted = 0;
+    let answered = 0;
     for (let kill = 0; kill < 4 && (await savedEntries()).some((e) => e.gameId === "zelda64"); kill++) {
       const before = await engineFiles();
       const target = Math.floor(before * (0.2 + where() * 0.7));
@@ -187,6 +188,15 @@ test("kills while installing leave nothing behind, and kills while uninstalling 
         .catch(() => {}).finally(() => { replied = true; });
       await waitFor(async () => replied || (await engineFiles()) <= target, "the uninstall to reach its kill point",
         { timeoutMs: 60000, intervalMs: 0 });
+      // The Core answers while the files go, and shows the uninstall running
+      // (the entry is gone only once it has ended).
+      if (!replied) {
+        const shown = (await launcher.call("snapshot", { includeReleases: false })).entries.find((e) => e.gameId === "zelda64");
+        if (shown) {
+          assert.equal(shown.uninstall, "running", `before uninstall kill ${kill}`);
+          answered += 1;
+        }
+      }
       const exited = new Promise((resolve) => launcher.process.once("exit", resolve));
       launcher.process.kill("SIGKILL");
       await exited;
@@ -205,7 +215,9 @@ test("kills while installing leave nothing behind, and kills while uninstalling 
       await assert.rejects(launcher.call("launch_game", { gameId: "zelda64" }),
         { message: "This game's uninstall was interrupted. Finish the uninstall or repair the game first." });
     }
-    console.log(`# uninstall kills that found the entry interrupted: ${interrupted}`);
+    // 2,500 files take far longer to go than a poll of the folder: the kill
+    // points fall inside the deletion.
+    assert.ok(interrupted > 0 && answered > 0, `interrupted ${interrupted}, snapshots answered ${answered}`);
     if ((await savedEntries()).some((e) => e.gameId === "zelda64")) {
       const sentence = await launcher.call("uninstall_game", { gameId: "zelda64" });
       assert.match(sentence, /^Removed \d+ unchanged engine files\. Preserved saves, unknown files and 0 changed engine files in the game folders\.$/);
