@@ -26,8 +26,7 @@ Status ensure_game_idle(const runtime::Core& core, std::string_view game_id) {
   return {};
 }
 
-FileWorkMark::FileWorkMark(Core& core, SharedStore<Core> store, std::string game_id,
-                           FileWork work)
+FileWorkMark::FileWorkMark(Core& core, SharedStore<Core> store, std::string game_id, FileWork work)
     : store_(std::move(store)), game_id_(std::move(game_id)) {
   verify(core.file_work.emplace(game_id_, work).second, "file work begun on a busy game");
 }

@@ -101,8 +101,7 @@ Result<std::string> uninstall_game_files(const runtime::SharedStore<runtime::Cor
     const Entry* entry = find_library_entry(core->library, game_id);
     if (!entry) return fail("Game not installed.");
     if (!entry->managed) {
-      return fail(
-          "Imported files are managed outside Dorvo. Remove the library shortcut instead.");
+      return fail("Imported files are managed outside Dorvo. Remove the library shortcut instead.");
     }
     versions = *entry->managed;
     games = core->data_folder / "games";

@@ -214,16 +214,17 @@ TEST_F(InstalledGameCommands, TheUninstallDeletesWithoutTheLockAndTheGameStaysBu
   std::promise<void> entered;
   std::promise<void> go_on;
   std::shared_future<void> released = go_on.get_future().share();
-  const library::EngineFileRemoval held = [&, first = true](const auto& version, const auto& library,
-                                                            auto which) mutable {
-    if (std::exchange(first, false)) {
-      entered.set_value();
-      released.wait();
-    }
-    return downloads::remove_engine_files(version, library, which);
-  };
+  const library::EngineFileRemoval held =
+      [&, first = true](const auto& version, const auto& library, auto which) mutable {
+        if (std::exchange(first, false)) {
+          entered.set_value();
+          released.wait();
+        }
+        return downloads::remove_engine_files(version, library, which);
+      };
   Result<std::string> uninstalled = fail("not run");
-  std::thread uninstall([&] { uninstalled = library::uninstall_game_files(store, "shipwright", held); });
+  std::thread uninstall(
+      [&] { uninstalled = library::uninstall_game_files(store, "shipwright", held); });
   entered.get_future().wait();
 
   // The intent was saved before the first file went; every command that
@@ -231,8 +232,7 @@ TEST_F(InstalledGameCommands, TheUninstallDeletesWithoutTheLockAndTheGameStaysBu
   EXPECT_TRUE(saved("shipwright").uninstall_started);
   for (const char* command : {"uninstall_game", "verify_game", "launch_game", "rollback_game",
                               "repair_game", "remove_game"}) {
-    EXPECT_EQ(call(command, "shipwright"), "!Wait for this game's uninstall to finish.")
-        << command;
+    EXPECT_EQ(call(command, "shipwright"), "!Wait for this game's uninstall to finish.") << command;
   }
   EXPECT_TRUE(in_library("shipwright"));
   go_on.set_value();

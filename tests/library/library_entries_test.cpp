@@ -268,8 +268,7 @@ TEST_F(LibraryEntries, ARepairLeavesNoDamagedCopyToRollBackTo) {
   };
   for (const auto& version : {packaged("v1", "release-1"), packaged("v2", "release-2"),
                               packaged("v2", "release-2-repaired")}) {
-    ASSERT_TRUE(
-        library::record_managed_installation(library, "openmw", "OpenMW", version, clock));
+    ASSERT_TRUE(library::record_managed_installation(library, "openmw", "OpenMW", version, clock));
   }
   auto roots = [&] {
     const auto& managed = *library.entries.at("openmw").managed;
@@ -303,8 +302,9 @@ TEST_F(LibraryEntries, AnInterruptedUninstallIsSavedRefusesRollbackAndEndsWithAR
   const auto before = library.entries;
   auto rolled = library::rollback_to_previous_version(library, "openmw");
   ASSERT_FALSE(rolled);
-  EXPECT_EQ(rolled.error(),
-            "This game's uninstall was interrupted. Finish the uninstall or repair the game first.");
+  EXPECT_EQ(
+      rolled.error(),
+      "This game's uninstall was interrupted. Finish the uninstall or repair the game first.");
   EXPECT_EQ(library.entries, before);
   // Marking again writes nothing; an unknown game is no failure.
   fs::remove(library.path);
