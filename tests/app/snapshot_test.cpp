@@ -5,23 +5,21 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "core/ensure_known_game.hpp"
 #include "core/load_core_documents.hpp"
 #include "downloads/download_queue.hpp"
-#include "installation/installed_game_files.hpp"
 #include "json/reader.hpp"
 #include "library/library_entries.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/fake_clock.hpp"
+#include "support/held_uninstall.hpp"
 #include "support/launch_fixtures.hpp"
 #include "text/sha256.hpp"
 
@@ -392,24 +390,9 @@ TEST(Snapshot, AnswersWhileAnUninstallDeletesAndTellsARunningOneFromAnInterrupte
   EXPECT_TRUE(uninstall_state(f.take(false)).is_null());
 
   // A deletion held until the snapshot has answered.
-  std::promise<void> entered;
-  std::promise<void> go_on;
-  std::shared_future<void> released = go_on.get_future().share();
-  const library::EngineFileRemoval held = [&, first = true](const auto& v, const auto& games,
-                                                            auto which) mutable {
-    if (std::exchange(first, false)) {
-      entered.set_value();
-      released.wait();
-    }
-    return downloads::remove_engine_files(v, games, which);
-  };
-  Result<std::string> uninstalled = fail("not run");
-  std::thread uninstall(
-      [&] { uninstalled = library::uninstall_game_files(f.store, "zelda64", held); });
-  entered.get_future().wait();
+  test_support::HeldUninstall uninstall(f.store, "zelda64");
   EXPECT_EQ(uninstall_state(f.take(false)), "running");
-  go_on.set_value();
-  uninstall.join();
+  const auto uninstalled = uninstall.finish();
   ASSERT_TRUE(uninstalled) << uninstalled.error();
   EXPECT_EQ(uninstall_state(f.take(false)), "no entry");
 

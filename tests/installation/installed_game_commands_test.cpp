@@ -4,12 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <stdexcept>
 #include <string>
-#include <thread>
-#include <utility>
 
 #include "commands/application.hpp"
 #include "commands/core_state.hpp"
@@ -17,6 +14,7 @@
 #include "installation/installed_game_files.hpp"
 #include "library/library_entries.hpp"
 #include "support/command_calls.hpp"
+#include "support/held_uninstall.hpp"
 #include "support/launch_fixtures.hpp"
 #include "text/sha256.hpp"
 
@@ -210,22 +208,7 @@ TEST_F(InstalledGameCommands, AFailingVersionKeepsAnEntryThatSaysSoAndCanBeFinis
 TEST_F(InstalledGameCommands, TheUninstallDeletesWithoutTheLockAndTheGameStaysBusy) {
   const auto current = version("release-1-1", {{"soh.exe", pe_bytes(64)}, {"a.pak", "a"}});
   store_managed(current);
-  // The deletion waits inside the first removal until the test lets it go.
-  std::promise<void> entered;
-  std::promise<void> go_on;
-  std::shared_future<void> released = go_on.get_future().share();
-  const library::EngineFileRemoval held =
-      [&, first = true](const auto& version, const auto& library, auto which) mutable {
-        if (std::exchange(first, false)) {
-          entered.set_value();
-          released.wait();
-        }
-        return downloads::remove_engine_files(version, library, which);
-      };
-  Result<std::string> uninstalled = fail("not run");
-  std::thread uninstall(
-      [&] { uninstalled = library::uninstall_game_files(store, "shipwright", held); });
-  entered.get_future().wait();
+  test_support::HeldUninstall uninstall(store, "shipwright");
 
   // The intent was saved before the first file went; every command that
   // touches the game is refused, and the Core answers everything else.
@@ -235,8 +218,7 @@ TEST_F(InstalledGameCommands, TheUninstallDeletesWithoutTheLockAndTheGameStaysBu
     EXPECT_EQ(call(command, "shipwright"), "!Wait for this game's uninstall to finish.") << command;
   }
   EXPECT_TRUE(in_library("shipwright"));
-  go_on.set_value();
-  uninstall.join();
+  const auto uninstalled = uninstall.finish();
   ASSERT_TRUE(uninstalled) << uninstalled.error();
   EXPECT_EQ(*uninstalled,
             "Removed 2 unchanged engine files. Preserved saves, unknown files and 0 changed "
