@@ -54,7 +54,7 @@ async function go(page, query) {
   await loaded(page);
 }
 const notice = (page) => page.locator('.feedback[role="status"] span');
-const alert = (page) => page.locator('main > .feedback[role="alert"] span');
+const alert = (page) => page.locator('.message-region > .feedback[role="alert"] span');
 const snapshot = () => launcher.call("snapshot", { includeReleases: false });
 
 async function shoot(page, name, size) {
