@@ -49,12 +49,15 @@ export default async function* progress(source) {
       stderr.set(data.file, text.slice(-4000));
       continue;
     }
-    if (event.type === "test:complete" && !isFile && data.nesting === 0) {
+    if (event.type === "test:complete" && !isFile && data.details?.type !== "suite") {
       finished += 1;
       if (live) yield clear() + withStatus("");
       continue;
     }
-    if ((event.type !== "test:pass" && event.type !== "test:fail") || data.nesting !== 0) continue;
+    if (event.type !== "test:pass" && event.type !== "test:fail") continue;
+    // A suite (describe) is counted through its tests; its own failure only says that one of
+    // them failed, which its failing test has said already.
+    if (data.details?.type === "suite") continue;
 
     let out = clear();
     if (current && current.file !== data.file) {
