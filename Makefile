@@ -12,10 +12,13 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+# Everything: the launcher, the tests, the benchmarks and their programs.
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what running needs: the launcher with its page, no test or benchmark.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target lanternoak-testers
 	@scripts/run-launcher $(BUILD) $(ARGS)
 
 test: build

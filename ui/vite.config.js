@@ -16,7 +16,9 @@ export default defineConfig({
   test: {
     include: ['src/**/*.test.js', 'scripts/**/*.test.js'],
     environment: 'node',
-    // Rendering tests share the machine with builds; a slow first mount is not a failure.
-    testTimeout: 30000,
+    // Rendering tests share the machine with builds; a slow first mount is not a failure. The
+    // bounds only end a test that hangs, far above what a loaded two-core machine needs.
+    testTimeout: 120000,
+    hookTimeout: 120000,
   },
 });

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/launch_help.hpp"
 #include "app/page_request.hpp"
 #include "app/setup_application.hpp"
 #include "app/window_hooks.hpp"
@@ -21,10 +22,16 @@ namespace app {
 
 Result<LaunchOptions> parse_launch_options(int argc, char** argv) {
   LaunchOptions options;
-  const std::string usage = "Usage: lanternoak-testers [--serve [--port N]]";
+  const std::string usage =
+      "Usage: lanternoak-testers [--serve [--port N]]\n"
+      "Try 'lanternoak-testers --help' for more.";
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--serve") {
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--serve") {
       options.serve = true;
     } else if (arg == "--port" && i + 1 < argc) {
       const std::string_view value = argv[++i];
@@ -105,6 +112,12 @@ int launcher_main(int argc, char** argv, const DesktopHostFactory& desktop) {
   if (!options) {
     std::fprintf(stderr, "%s\n", options.error().c_str());
     return 2;
+  }
+  // Asking for help or the version starts nothing, whatever else was given.
+  if (options->help || options->version) {
+    const std::string text = options->help ? launch_help() : launch_version();
+    std::fputs(text.c_str(), stdout);
+    return 0;
   }
   return run_application(*options, desktop);
 }

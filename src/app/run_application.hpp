@@ -17,9 +17,12 @@ namespace app {
 struct LaunchOptions {
   bool serve = false;                 // --serve: the loopback host
   std::optional<std::uint16_t> port;  // --port N
+  bool help = false;                  // --help, -h: the modes, the data folder, the environment
+  bool version = false;               // --version
 };
 
-// "--serve [--port N]"; anything else is refused with a usage text.
+// "--serve [--port N]", "--help" / "-h" and "--version"; anything else is
+// refused with a usage text.
 Result<LaunchOptions> parse_launch_options(int argc, char** argv);
 
 using platform::DesktopHost;

@@ -94,7 +94,8 @@ Result<std::string> enqueue_download(DownloadQueue& queue, releases::ReleaseInfo
   return id;
 }
 
-Status control_job(DownloadQueue& queue, std::string_view id, std::string_view action, bool online) {
+Status control_job(DownloadQueue& queue, std::string_view id, std::string_view action,
+                   bool online) {
   const Job* found = find_job_by_id(queue.jobs, id);
   if (found == nullptr) return fail(std::string(DOWNLOAD_NOT_FOUND));
   const bool pause = action == "pause", cancel = action == "cancel";
@@ -111,6 +112,9 @@ Status control_job(DownloadQueue& queue, std::string_view id, std::string_view a
     if (pause || cancel) {
       set_status(job, pause ? JobStatus::paused : JobStatus::cancelled);
       job.speed = 0;
+      // A cancelled job says only that it was cancelled: the reason of the
+      // state it left (a waiting window, a failure) no longer holds.
+      if (cancel) job.error.clear();
     } else {
       set_status(job, JobStatus::queued);
       job.error.clear();

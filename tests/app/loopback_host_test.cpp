@@ -24,6 +24,7 @@
 #include "assets/table_builder.hpp"
 #include "platform/linux/loopback_host.hpp"
 #include "platform/linux/loopback_routes.hpp"
+#include "support/hang_guard.hpp"
 
 namespace {
 
@@ -176,7 +177,8 @@ class LoopbackHostTest : public ::testing::Test {
       app::handle_page_request(app_, {}, std::move(request), std::move(reply));
     };
     thread_ = std::thread([this, hooks] { (void)host_->run(hooks); });
-    for (int i = 0; i < 500 && announced().empty(); ++i)
+    for (const auto end = test_support::hang_deadline();
+         announced().empty() && std::chrono::steady_clock::now() < end;)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_FALSE(announced().empty());
   }
@@ -321,10 +323,11 @@ TEST_F(LoopbackHostTest, TricklingCallersDoNotHoldUpACommand) {
       tricklers.push_back(std::make_unique<Wire>(host_->port()));
       ASSERT_TRUE(tricklers.back()->send("GET / HTTP/1.1\r\n"));
     }
-    // One header line each every 50 ms; they never finish their heads.
+    // One header line each every 50 ms until the command is answered (two minutes at most, a
+    // guard for a host that never answers); they never finish their heads.
     std::atomic<bool> trickling{true};
     std::thread trickle([&] {
-      for (int line = 0; line < 40 && trickling; ++line) {
+      for (int line = 0; line < 2400 && trickling; ++line) {
         for (auto& w : tricklers) (void)w->send("X-Slow-" + std::to_string(line) + ": 1\r\n");
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }

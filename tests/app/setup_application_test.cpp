@@ -12,6 +12,7 @@
 #include "commands/core_state.hpp"
 #include "commands/startup_steps.hpp"
 #include "core/core.hpp"
+#include "support/hang_guard.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -66,7 +67,7 @@ TEST(SetupApplication, RunsTheStepsInOrderAndRegistersTheStoreLast) {
   // they work. One still at work when this process runs its static
   // destructors would crash it (the launcher ends with _Exit instead), so
   // the test ends once they have let go.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = test_support::hang_deadline();
   while (!held.expired() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(held.expired());

@@ -77,7 +77,8 @@ class ThrowingOnce final : public test_support::ForwardingFileSystem {
 // A fake service, a data folder and the request's settings. Several can live
 // in one test, one after the other.
 struct ChartWorld {
-  Result<json::Value> fetch(std::string_view action, std::optional<std::string> snapshot = std::nullopt,
+  Result<json::Value> fetch(std::string_view action,
+                            std::optional<std::string> snapshot = std::nullopt,
                             bool offline = false) {
     return charts::fetch_chart(cache, offline, action, "interest", "7d", snapshot, service);
   }
@@ -115,14 +116,17 @@ TEST_F(ChartRequest, SelectionIsCheckedFirstAlsoOffline) {
       {"History", "interest", "7d", std::nullopt, "Charts support public read-only views."},
       {"history", "Interest", "7d", std::nullopt, "Choose a supported chart and period."},
       {"document", "interest", "14d", std::nullopt, "Choose a supported chart and period."},
-      {"document", "interest", "7d", "00000000-0000-4000-8000-00000000000A", "Choose a valid saved chart."},
+      {"document", "interest", "7d", "00000000-0000-4000-8000-00000000000A",
+       "Choose a valid saved chart."},
       {"history", "interest", "7d", chart_snapshot_id(1).substr(1), "Choose a valid saved chart."},
       {"document", "interest", "7d", chart_snapshot_id(1) + "0", "Choose a valid saved chart."},
   };
   for (const bool offline : {false, true}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.action) + " " + c.kind + " " + c.period + (offline ? " offline" : ""));
-      auto reply = charts::fetch_chart(cache, offline, c.action, c.kind, c.period, c.snapshot, service);
+      SCOPED_TRACE(std::string(c.action) + " " + c.kind + " " + c.period +
+                   (offline ? " offline" : ""));
+      auto reply =
+          charts::fetch_chart(cache, offline, c.action, c.kind, c.period, c.snapshot, service);
       EXPECT_EQ(reply.error(), c.text);
     }
   }
@@ -138,7 +142,8 @@ TEST_F(ChartRequest, TheRequestAsItArrives) {
   const auto sent = fake.requests();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].method, "GET");
-  EXPECT_EQ(sent[0].target, "/api/charts/document?kind=interest&period=7d&snapshot=" + chart_snapshot_id(5));
+  EXPECT_EQ(sent[0].target,
+            "/api/charts/document?kind=interest&period=7d&snapshot=" + chart_snapshot_id(5));
   EXPECT_EQ(sent[1].target, "/api/charts/history?kind=interest&period=7d");
   for (const auto& request : sent) {
     std::vector<std::string> names;
@@ -180,7 +185,7 @@ TEST_F(ChartRequest, OnlineOutcomes) {
   Reply early_close = json_reply(chart_reply(9));
   early_close.close_after = 100;
   Reply stall = json_reply(chart_reply(9));
-  stall.stall_after_headers = std::chrono::milliseconds(1500);
+  stall.stall_after_headers = std::chrono::seconds(4);
 
   const struct {
     const char* what;
@@ -188,31 +193,45 @@ TEST_F(ChartRequest, OnlineOutcomes) {
     std::string_view text;
     bool from_cache;
   } cases[] = {
-      {"address", [](ChartWorld& t) { t.service.origin = "not an origin"; }, "Chart address is invalid.", false},
-      {"client", [](ChartWorld& t) {
-         t.service.build_client = [](platform::http::ClientOptions) -> Result<std::unique_ptr<platform::http::Client>> {
+      {"address", [](ChartWorld& t) { t.service.origin = "not an origin"; },
+       "Chart address is invalid.", false},
+      {"client",
+       [](ChartWorld& t) {
+         t.service.build_client =
+             [](platform::http::ClientOptions) -> Result<std::unique_ptr<platform::http::Client>> {
            return fail("no HTTP");
          };
-       }, "Could not connect to community charts.", true},
-      {"no response", [](ChartWorld& t) { t.fake.stop_answering(); }, "Community charts could not be reached.", true},
-      {"404", status(404), "This saved chart is unavailable. Choose the latest published chart.", false},
+       },
+       "Could not connect to community charts.", true},
+      {"no response", [](ChartWorld& t) { t.fake.stop_answering(); },
+       "Community charts could not be reached.", true},
+      {"404", status(404), "This saved chart is unavailable. Choose the latest published chart.",
+       false},
       {"429", status(429), UNAVAILABLE, true},
       {"500", status(500), UNAVAILABLE, true},
       {"503", status(503), UNAVAILABLE, true},
       {"599", status(599), UNAVAILABLE, true},
       {"400", status(400), UNAVAILABLE, false},
       {"403", status(403), UNAVAILABLE, false},
-      {"302", answer(Reply::redirect("https://community.marrowvista.games/elsewhere")), UNAVAILABLE, false},
-      {"declared 2,000,001", answer(framed(history_of_size(2'000'001), Reply::Framing::length)), TOO_LARGE, false},
+      {"302", answer(Reply::redirect("https://community.marrowvista.games/elsewhere")), UNAVAILABLE,
+       false},
+      {"declared 2,000,001", answer(framed(history_of_size(2'000'001), Reply::Framing::length)),
+       TOO_LARGE, false},
       {"early close", answer(early_close), "The chart response was interrupted.", true},
-      {"stall past the timeout", [stall](ChartWorld& t) {
-         t.service.timeout = std::chrono::milliseconds(400);
+      {"stall past the timeout",
+       [stall](ChartWorld& t) {
+         // Long enough for a handshake on a busy machine, far shorter than the stall.
+         t.service.timeout = std::chrono::seconds(2);
          t.fake.answer_document(stall);
          t.fake.answer_history(stall);
-       }, "The chart response was interrupted.", true},
-      {"chunked 2,000,001", answer(framed(history_of_size(2'000'001), Reply::Framing::chunked)), TOO_LARGE, false},
-      {"closed after 2,000,001", answer(framed(history_of_size(2'000'001), Reply::Framing::close)), TOO_LARGE, false},
-      {"not JSON", answer(Reply::json("{\"items\":[")), "The chart response could not be read.", false},
+       },
+       "The chart response was interrupted.", true},
+      {"chunked 2,000,001", answer(framed(history_of_size(2'000'001), Reply::Framing::chunked)),
+       TOO_LARGE, false},
+      {"closed after 2,000,001", answer(framed(history_of_size(2'000'001), Reply::Framing::close)),
+       TOO_LARGE, false},
+      {"not JSON", answer(Reply::json("{\"items\":[")), "The chart response could not be read.",
+       false},
       {"empty body", answer(Reply::json("")), "The chart response could not be read.", false},
   };
   const auto check_cached = [](const Result<json::Value>& reply, std::string_view action,
@@ -225,7 +244,8 @@ TEST_F(ChartRequest, OnlineOutcomes) {
     }
     json::Value expected = json::Value::array();
     if (snapshot)
-      expected.push_back({{"day", "2024-05-03"}, {"id", chart_snapshot_id(*snapshot)},
+      expected.push_back({{"day", "2024-05-03"},
+                          {"id", chart_snapshot_id(*snapshot)},
                           {"publishedAt", "2024-05-03T00:05:00Z"}});
     EXPECT_EQ(compact(reply->at("items")), compact(expected));
   };
@@ -237,21 +257,26 @@ TEST_F(ChartRequest, OnlineOutcomes) {
         c.setup(empty_cache);
         auto reply = empty_cache.fetch(action);
         // The cache's history is an answer even when it holds nothing.
-        if (c.from_cache && action == "history") check_cached(reply, action, std::nullopt);
-        else EXPECT_EQ(reply.error(), c.text);
+        if (c.from_cache && action == "history")
+          check_cached(reply, action, std::nullopt);
+        else
+          EXPECT_EQ(reply.error(), c.text);
       }
       ChartWorld cached;
       cached.cache_document(4);
       c.setup(cached);
       auto reply = cached.fetch(action);
-      if (c.from_cache) check_cached(reply, action, 4);
-      else EXPECT_EQ(reply.error(), c.text);
+      if (c.from_cache)
+        check_cached(reply, action, 4);
+      else
+        EXPECT_EQ(reply.error(), c.text);
     }
   }
 }
 
 TEST_F(ChartRequest, SuccessfulReplies) {
-  for (const auto framing : {Reply::Framing::length, Reply::Framing::chunked, Reply::Framing::close}) {
+  for (const auto framing :
+       {Reply::Framing::length, Reply::Framing::chunked, Reply::Framing::close}) {
     fake.answer_history(framed(history_of_size(2'000'000), framing));
     auto reply = fetch("history");
     ASSERT_TRUE(reply) << reply.error();
@@ -260,15 +285,17 @@ TEST_F(ChartRequest, SuccessfulReplies) {
 
   fake.answer_history(json_reply(items(30)));
   EXPECT_EQ(fetch("history").value()["items"].size(), 30u);
-  for (const json::Value& bad : {items(31), json::Value::object(), json::Value{{"items", {{"a", 1}}}},
-                                 json::Value::array(), json::Value(nullptr)}) {
+  for (const json::Value& bad :
+       {items(31), json::Value::object(), json::Value{{"items", {{"a", 1}}}}, json::Value::array(),
+        json::Value(nullptr)}) {
     SCOPED_TRACE(compact(bad));
     fake.answer_history(json_reply(bad));
     EXPECT_EQ(fetch("history").error(), "The chart date list is unavailable.");
   }
   EXPECT_TRUE(cached_ids().empty()) << "history replies are never cached";
 
-  json::Value unavailable = {{"available", false}, {"reason", "unpublished"}, {"transport", "theirs"}};
+  json::Value unavailable = {
+      {"available", false}, {"reason", "unpublished"}, {"transport", "theirs"}};
   fake.answer_document(json_reply(unavailable));
   EXPECT_EQ(compact(fetch("document").value()),
             R"({"available":false,"reason":"unpublished","transport":{"mode":"online"}})");
@@ -283,7 +310,8 @@ TEST_F(ChartRequest, SuccessfulReplies) {
   json::Value invalid = chart_reply(1);
   invalid["document"]["rows"] = json::Value::array();
   fake.answer_document(json_reply(invalid));
-  EXPECT_EQ(fetch("document").error(), "This chart document is invalid. The previous saved chart was kept.");
+  EXPECT_EQ(fetch("document").error(),
+            "This chart document is invalid. The previous saved chart was kept.");
   fake.answer_document(json_reply(chart_reply(1)));
   EXPECT_EQ(fetch("document", chart_snapshot_id(2)).error(),
             "This chart document is invalid. The previous saved chart was kept.");
@@ -294,7 +322,8 @@ TEST_F(ChartRequest, SuccessfulReplies) {
   EXPECT_FALSE(good.contains("cacheWarning"));
   EXPECT_EQ(cached_ids(), std::vector<std::string>{chart_snapshot_id(1)});
   EXPECT_EQ(compact(charts::load_chart_cache(cache).documents[0].document),
-            compact(json::with_sorted_keys(chart_reply(1)))) << "saved as received, without markers";
+            compact(json::with_sorted_keys(chart_reply(1))))
+      << "saved as received, without markers";
 }
 
 TEST_F(ChartRequest, NotFoundIsFinalEvenWhenTheSnapshotIsCached) {

@@ -132,13 +132,20 @@ TEST_F(DownloadCommands, ControlDownloadMatrix) {
     const char* to;
   };
   const Case cases[] = {
-      {"queued", "pause", "paused"},        {"downloading", "pause", "paused"},
-      {"failed", "pause", "failed"},        {"cancelled", "pause", "cancelled"},
-      {"complete", "pause", "complete"},    {"paused", "resume", "queued"},
-      {"failed", "resume", "queued"},       {"queued", "resume", "queued"},
+      {"queued", "pause", "paused"},
+      {"downloading", "pause", "paused"},
+      {"failed", "pause", "failed"},
+      {"cancelled", "pause", "cancelled"},
+      {"complete", "pause", "complete"},
+      {"paused", "resume", "queued"},
+      {"failed", "resume", "queued"},
+      {"queued", "resume", "queued"},
       {"downloading", "resume", "downloading"},
-      {"complete", "cancel", "complete"},   {"failed", "cancel", "cancelled"},
-      {"paused", "cancel", "cancelled"},    {"extracting", "cancel", "cancelled"},
+      {"complete", "cancel", "complete"},
+      {"failed", "cancel", "cancelled"},
+      {"paused", "cancel", "cancelled"},
+      {"extracting", "cancel", "cancelled"},
+      {"scheduled", "cancel", "cancelled"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " " + c.action);
@@ -151,15 +158,18 @@ TEST_F(DownloadCommands, ControlDownloadMatrix) {
     const Job after = jobs()[0];
     EXPECT_EQ(after.status, c.to);
     EXPECT_EQ(stored_statuses(), c.to) << "saved also when nothing changed";
+    // Resuming and cancelling drop the reason of the state the job left.
     const bool resumed = std::string(c.action) == "resume" && std::string(c.from) != c.to;
-    EXPECT_EQ(after.error, resumed ? "" : "reason");
+    const bool cancelled = std::string(c.to) == "cancelled" && std::string(c.action) == "cancel";
+    EXPECT_EQ(after.error, resumed || cancelled ? "" : "reason");
     const bool stopped = std::string(c.from) != c.to && std::string(c.action) != "resume";
     EXPECT_EQ(after.speed, stopped ? 0u : 5000u);
   }
 
   const Job j = job("paused", 1);
   set_jobs({j});
-  EXPECT_EQ(call("control_download", R"({"id":"nope-1","action":"explode"})"), "!Download not found.");
+  EXPECT_EQ(call("control_download", R"({"id":"nope-1","action":"explode"})"),
+            "!Download not found.");
   EXPECT_EQ(call("control_download", R"({"id":")" + j.id + R"(","action":"explode"})"),
             "!Unknown download action.");
   with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = true; });
@@ -179,7 +189,8 @@ TEST_F(DownloadCommands, BulkControlReorderAndClear) {
   EXPECT_EQ(stored_statuses(), "paused failed paused paused");
   EXPECT_EQ(jobs()[0].error, "");
   with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = true; });
-  EXPECT_EQ(call("control_downloads", R"({"action":"resume_all"})"), "!Enable online features first.");
+  EXPECT_EQ(call("control_downloads", R"({"action":"resume_all"})"),
+            "!Enable online features first.");
   with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = false; });
   EXPECT_EQ(call("control_downloads", R"({"action":"resume_all"})"), "3");
   EXPECT_EQ(stored_statuses(), "queued failed queued queued");
@@ -191,8 +202,9 @@ TEST_F(DownloadCommands, BulkControlReorderAndClear) {
   EXPECT_EQ(stored_statuses(), "");
 
   // Only waiting jobs move; a scheduled one keeps its waiting text.
-  const std::vector<Job> list = {job("queued", 1), job("downloading", 2),
-                                 job("scheduled", 3, "Waiting for your local download window. Keep Dorvo open.")};
+  const std::vector<Job> list = {
+      job("queued", 1), job("downloading", 2),
+      job("scheduled", 3, "Waiting for your local download window. Keep Dorvo open.")};
   set_jobs(list);
   EXPECT_EQ(call("prioritize_download", R"({"id":"x-1"})"), "!Download not found.");
   EXPECT_EQ(call("prioritize_download", R"({"id":")" + list[1].id + "\"}"),
@@ -211,7 +223,9 @@ TEST_F(DownloadCommands, ClearRemovesFinishedJobsAndTheirOwnCacheFilesOnly) {
   const Job done = job("complete", 1);
   const Job cancelled = job("cancelled", 2);
   const Job failed = job("failed", 3);
-  const auto item = [&](const Job& j) { return cache / (j.id + "-" + std::to_string(j.asset.id) + ".part"); };
+  const auto item = [&](const Job& j) {
+    return cache / (j.id + "-" + std::to_string(j.asset.id) + ".part");
+  };
   test_support::write_file(item(done), "done");
   test_support::write_file(cache / (done.id + ".part"), "older name");
   test_support::write_file(item(failed), "partial");
@@ -313,8 +327,10 @@ TEST_F(DownloadCommands, ProgressReportsStopTheWorkerInOrder) {
   };
   using S = downloads::JobStatus;
   const Case cases[] = {
-      {"gone", nullptr, true, true, true, true, S::downloading, "Download removed.", nullptr, nullptr},
-      {"cancelled", "cancelled", true, true, true, true, S::downloading, "Cancelled.", "cancelled", "old"},
+      {"gone", nullptr, true, true, true, true, S::downloading, "Download removed.", nullptr,
+       nullptr},
+      {"cancelled", "cancelled", true, true, true, true, S::downloading, "Cancelled.", "cancelled",
+       "old"},
       {"user pause", "paused", false, true, false, true, S::downloading, "Paused.", "paused", ""},
       {"game first", "downloading", true, true, true, true, S::downloading, "Paused.", "paused",
        "Paused while a tracked game is running."},
@@ -322,11 +338,13 @@ TEST_F(DownloadCommands, ProgressReportsStopTheWorkerInOrder) {
        "downloading", ""},
       {"offline", "downloading", false, true, true, true, S::verifying, "Paused.", "paused",
        "Paused in offline mode."},
-      {"outside", "downloading", false, true, false, true, S::downloading, "Scheduled.", "scheduled",
+      {"outside", "downloading", false, true, false, true, S::downloading, "Scheduled.",
+       "scheduled",
        "Waiting for your local download window. Keep the app open to continue automatically."},
       {"outside, verifying", "downloading", false, true, false, true, S::verifying, nullptr,
        "verifying", ""},
-      {"no window", "downloading", false, true, false, false, S::downloading, nullptr, "downloading", ""},
+      {"no window", "downloading", false, true, false, false, S::downloading, nullptr,
+       "downloading", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -341,8 +359,8 @@ TEST_F(DownloadCommands, ProgressReportsStopTheWorkerInOrder) {
       if (c.game) core.running_games["some-other-game"] = library::TrackedProcess{};
     });
     set_jobs(c.status ? std::vector<Job>{job(c.status, 1, "old")} : std::vector<Job>{});
-    const auto result = downloads::update_job_progress(store, job("x", 1).id, 700, 300, c.reported,
-                                                       40, clock, utc);
+    const auto result =
+        downloads::update_job_progress(store, job("x", 1).id, 700, 300, c.reported, 40, clock, utc);
     if (c.result) {
       ASSERT_FALSE(result);
       EXPECT_EQ(result.error(), c.result);
@@ -356,7 +374,8 @@ TEST_F(DownloadCommands, ProgressReportsStopTheWorkerInOrder) {
     const bool stored = c.result == nullptr;
     EXPECT_EQ(after.downloaded, stored ? 700u : base.downloaded);
     EXPECT_EQ(after.speed, stored ? 300u : (std::string(c.after) == "cancelled" ? base.speed : 0u));
-    EXPECT_EQ(stored_statuses(), stored || std::string(c.after) == "cancelled" ? "<missing>" : c.after);
+    EXPECT_EQ(stored_statuses(),
+              stored || std::string(c.after) == "cancelled" ? "<missing>" : c.after);
     fs::remove(data() / "downloads-v1.json");
   }
 }

@@ -60,7 +60,9 @@ class DownloadWorker : public ::testing::Test, public test_support::QueueCore {
   Job live_job() { return jobs().at(0); }
 
   fs::path cache() const { return scratch / "data" / "downloads"; }
-  fs::path part() const { return cache() / (job.id + "-" + std::to_string(job.asset.id) + ".part"); }
+  fs::path part() const {
+    return cache() / (job.id + "-" + std::to_string(job.asset.id) + ".part");
+  }
   void write_partial(std::string_view bytes) {
     fs::create_directories(cache());
     test_support::write_file(part(), bytes);
@@ -159,8 +161,8 @@ TEST_F(DownloadWorker, ResumeRepliesAndBodies) {
        "Download server returned HTTP 206.", std::nullopt, "<none>"},
       {"404", "", [&](const auto&) { return Reply::json("Not Found", 404); },
        "Download server returned HTTP 404.", std::nullopt, "<none>"},
-      {"long body", "", [&](const auto&) { return long_body; }, "Download exceeds its declared size.",
-       std::nullopt, ""},
+      {"long body", "", [&](const auto&) { return long_body; },
+       "Download exceeds its declared size.", std::nullopt, ""},
       {"short body", "", [&](const auto&) { return short_body; },
        "The download is incomplete. Retry to resume.", std::nullopt, full.substr(0, 600)},
   };
@@ -347,11 +349,13 @@ TEST_F(DownloadWorker, ACacheThatCannotBeMadeOrAFullDisk) {
 TEST_F(DownloadWorker, TheRequestBoundEndsAConnectionAndTheRunGoesOn) {
   const std::string full = generated_bytes(0, 200'000);
   set_package(full);
-  request_timeout = std::chrono::milliseconds(600);
+  // Long enough for a handshake and a first piece on a busy machine; the whole trickle takes
+  // two and a half bounds, so the bound ends at least one connection that delivered bytes.
+  request_timeout = std::chrono::seconds(2);
   serve([&](const RecordedRequest& request) {
     Reply r = Reply::file(request, full);
     r.trickle_bytes = 20'000;
-    r.trickle_pause = std::chrono::milliseconds(150);
+    r.trickle_pause = std::chrono::milliseconds(500);
     return r;
   });
   EXPECT_TRUE(run());
@@ -366,7 +370,7 @@ TEST_F(DownloadWorker, TheRequestBoundEndsAConnectionAndTheRunGoesOn) {
   server.clear_routes();
   serve([&](const auto&) {
     Reply r = Reply::json(full);
-    r.stall_after_headers = std::chrono::milliseconds(1500);
+    r.stall_after_headers = std::chrono::seconds(4);
     return r;
   });
   auto stalled = run();

@@ -277,7 +277,7 @@ for (const viewport of WINDOW_SIZES) {
       // Neither in the library nor bound: nothing to check yet.
       assert.equal(await page.getByRole("button", { name: "Check progress now" }).isDisabled(), true);
       await page.getByRole("button", { name: "Choose save folder" }).click();
-      await page.locator('main > .feedback[role="alert"] span', { hasText: "Choose a readable local save folder." }).waitFor();
+      await page.locator('.message-region > .feedback[role="alert"] span', { hasText: "Choose a readable local save folder." }).waitFor();
       await page.getByRole("button", { name: "Choose save folder" }).click();
       const folder = page.locator(".progress-source-path");
       await folder.waitFor();

@@ -40,6 +40,16 @@ after(async () => {
   await community?.stop();
 });
 
+// The main area's visible headings skip no level on the way down.
+async function assertHeadingOrder(page, where) {
+  const levels = await page.locator('main').evaluate((main) => [...main.querySelectorAll('h1, h2, h3, h4, h5, h6')]
+    .filter((heading) => heading.getClientRects().length).map((heading) => Number(heading.tagName[1])));
+  levels.reduce((previous, level) => {
+    assert.ok(level <= previous + 1, `${where}: h${level} after h${previous} (${levels.join(' ')})`);
+    return level;
+  }, 0);
+}
+
 const curatorRequests = (action) => community.service.requests(undefined, `/api/curators/${action}`);
 async function openCurators(query = 'screen=curators', { clock = false } = {}) {
   const opened = await community.openPage('', {});
@@ -74,7 +84,15 @@ test('signed out it shows public guides, keeps private tabs behind a connection 
     await page.getByRole('heading', { name: 'Connect your curator account.' }).waitFor();
     await page.getByText('Following, recommendations and workspaces belong to your account.').waitFor();
     await page.getByLabel(label).waitFor();
+    await assertHeadingOrder(page, tab);
   }
+
+  // An empty directory's heading follows the page's own.
+  await page.getByRole('navigation', { name: 'Curator pages' }).getByRole('button', { name: 'Discover', exact: true }).click();
+  await page.getByLabel('Find a curator').fill('no such curator anywhere');
+  await page.getByRole('button', { name: 'Search', exact: true }).click();
+  await page.getByRole('heading', { name: 'No guides match these filters.', level: 2 }).waitFor();
+  await assertHeadingOrder(page, 'an empty search');
   await close(['curator_request']);
 });
 

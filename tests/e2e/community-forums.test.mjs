@@ -38,6 +38,13 @@ after(async () => {
 });
 
 const rows = (page) => page.locator('.forum-thread-row .forum-row-title').allTextContents();
+// Presses `key` until `reached()` holds, at most `limit` times, and fails naming `what` at once
+// when the focus never gets there (rather than running on from the wrong control).
+async function pressUntil(page, key, reached, what, limit) {
+  for (let step = 0; step < limit && !(await reached()); step += 1) await page.keyboard.press(key);
+  if (!(await reached())) throw new Error(`${key} did not reach ${what}`);
+}
+
 async function openForums(query = 'screen=forums', { clock = false } = {}) {
   const opened = await community.openPage('', {});
   if (clock) await opened.page.clock.install();
@@ -250,38 +257,41 @@ test('replies without a list and a directory without one show their empty states
 test('the keyboard alone opens a discussion, writes with the composer tools and leaves through the draft dialog', async () => {
   await community.connect('B');
   const { page, close } = await openForums();
+  // Tabbing starts once the list it walks through is there: on a loaded machine the replies can
+  // come after the page's first paint, and the walk would pass an empty list.
+  await page.locator('.forum-thread-row', { hasText: 'Shipwright audio crackles on Linux' }).waitFor();
   await page.getByLabel('Search discussions').focus();
   const active = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') || document.activeElement?.textContent || '');
-  for (let step = 0; step < 12 && !(await active()).startsWith('Shipwright audio crackles'); step += 1) await page.keyboard.press('Tab');
+  await pressUntil(page, 'Tab', async () => (await active()).startsWith('Shipwright audio crackles'), 'Shipwright audio crackles', 12);
   await page.keyboard.press('Enter');
   await page.getByRole('heading', { name: 'Shipwright audio crackles on Linux' }).waitFor();
   await waitFor(async () => (await active()) === 'Shipwright audio crackles on Linux', 'the heading to take the focus');
-  for (let step = 0; step < 12 && (await active()) !== 'Write a reply'; step += 1) await page.keyboard.press('Tab');
+  await pressUntil(page, 'Tab', async () => (await active()) === 'Write a reply', 'Write a reply', 12);
   await page.keyboard.press('Enter');
   const composer = page.getByRole('region', { name: 'Write a reply' });
   const reply = composer.getByLabel('Reply');
   await reply.waitFor();
-  for (let step = 0; step < 12 && !(await reply.evaluate((node) => node === document.activeElement)); step += 1) await page.keyboard.press('Tab');
+  await pressUntil(page, 'Tab', async () => (await reply.evaluate((node) => node === document.activeElement)), 'the reply field', 12);
   await page.keyboard.type('Line one');
   await page.keyboard.press('Shift+Enter');
   await page.keyboard.press('Enter');
   await page.keyboard.type('Line three');
   assert.equal(await reply.inputValue(), 'Line one\n\nLine three');
-  for (let step = 0; step < 6 && (await active()) !== 'Wrap selection in a code block'; step += 1) await page.keyboard.press('Shift+Tab');
+  await pressUntil(page, 'Shift+Tab', async () => (await active()) === 'Wrap selection in a code block', 'Wrap selection in a code block', 6);
   await page.keyboard.press('Enter');
   await waitFor(async () => (await reply.inputValue()).endsWith('\n```\ncode or log excerpt\n```\n'), 'the code block');
   // The tools stand above the field, which has the focus back after the insertion.
-  for (let step = 0; step < 6 && (await active()) !== 'Preview'; step += 1) await page.keyboard.press('Shift+Tab');
+  await pressUntil(page, 'Shift+Tab', async () => (await active()) === 'Preview', 'Preview', 6);
   await page.keyboard.press('Enter');
   await composer.getByText('Preview · not posted').waitFor();
   await composer.locator('.forum-body pre').getByText('code or log excerpt').waitFor();
   await page.keyboard.press('Enter');
   await reply.waitFor();
-  for (let step = 0; step < 12 && (await active()) !== 'Cancel'; step += 1) await page.keyboard.press('Tab');
+  await pressUntil(page, 'Tab', async () => (await active()) === 'Cancel', 'Cancel', 12);
   await page.keyboard.press('Enter');
   const keep = page.getByRole('dialog', { name: 'Keep your discussion draft?' });
   await keep.waitFor();
-  for (let step = 0; step < 4 && (await active()) !== 'Discard draft'; step += 1) await page.keyboard.press('Tab');
+  await pressUntil(page, 'Tab', async () => (await active()) === 'Discard draft', 'Discard draft', 4);
   await page.keyboard.press('Enter');
   await waitFor(async () => (await composer.count()) === 0, 'the composer to close');
   await close();

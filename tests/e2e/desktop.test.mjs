@@ -10,7 +10,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { inflateSync } from "node:zlib";
 
-import { launcherPath, waitFor } from "./harness.mjs";
+import { HANG_GUARD_MS, launcherPath, waitFor } from "./harness.mjs";
 
 const haveXvfb = spawnSync("sh", ["-c", "command -v Xvfb"]).status === 0;
 
@@ -60,9 +60,11 @@ function pngColours(bytes) {
   return { width, height, colours };
 }
 
-test("the desktop window shows the page and a second launch hands over", { skip: !haveXvfb && "no Xvfb" }, async () => {
+// A virtual screen of `screen` ("WxH") with the launcher's window on it; `picture()` waits for the
+// window's first picture of the page.
+async function openDesktop(screen) {
   const root = await mkdtemp(path.join(os.tmpdir(), "dorvo-desktop-"));
-  const xvfb = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", "1400x1000x24", "-nolisten", "tcp"], {
+  const xvfb = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", `${screen}x24`, "-nolisten", "tcp"], {
     stdio: ["ignore", "pipe", "ignore"],
   });
   const display = await new Promise((resolve) => xvfb.stdout.once("data", (d) => resolve(`:${String(d).trim()}`)));
@@ -79,18 +81,45 @@ test("the desktop window shows the page and a second launch hands over", { skip:
   const first = spawn(launcherPath, [], { env, stdio: ["ignore", "ignore", "pipe"] });
   let firstErr = "";
   first.stderr.on("data", (d) => (firstErr += d));
+  return {
+    env,
+    first,
+    async picture() {
+      // Only a guard against a window that never draws: a loaded machine may take long to start WebKit.
+      await waitFor(() => existsSync(snapshot), `the window's picture\n${firstErr}`, { intervalMs: 200 });
+      return pngColours(await readFile(snapshot));
+    },
+    async close() {
+      first.kill("SIGKILL");
+      xvfb.kill("SIGKILL");
+      await rm(root, { recursive: true, force: true });
+    },
+  };
+}
+
+test("the desktop window shows the page and a second launch hands over", { skip: !haveXvfb && "no Xvfb" }, async () => {
+  const desktop = await openDesktop("1400x1000");
   try {
-    await waitFor(() => existsSync(snapshot), `the window's picture\n${firstErr}`, { timeoutMs: 60000, intervalMs: 200 });
-    const { width, height, colours } = pngColours(await readFile(snapshot));
-    assert.ok(width >= 900 && height >= 600, `window ${width}x${height}`);
+    const { width, height, colours } = await desktop.picture();
+    assert.deepEqual({ width, height }, { width: 1280, height: 840 }, "the configured size where it fits");
     assert.ok(colours.size > 1, "the window shows one flat colour");
 
-    const second = spawnSync(launcherPath, [], { env, timeout: 20000 });
+    const second = spawnSync(launcherPath, [], { env: desktop.env, timeout: HANG_GUARD_MS });
     assert.equal(second.status, 0, String(second.stderr));
-    assert.equal(first.exitCode, null, "the first launcher is still running");
+    assert.equal(desktop.first.exitCode, null, "the first launcher is still running");
   } finally {
-    first.kill("SIGKILL");
-    xvfb.kill("SIGKILL");
-    await rm(root, { recursive: true, force: true });
+    await desktop.close();
+  }
+});
+
+test("the window's first size fits a smaller screen, down to its minimum", { skip: !haveXvfb && "no Xvfb" }, async () => {
+  for (const [screen, size] of [["1280x800", { width: 1280, height: 800 }], ["800x600", { width: 900, height: 640 }]]) {
+    const desktop = await openDesktop(screen);
+    try {
+      const { width, height } = await desktop.picture();
+      assert.deepEqual({ width, height }, size, `on a ${screen} screen`);
+    } finally {
+      await desktop.close();
+    }
   }
 });

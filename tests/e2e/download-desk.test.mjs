@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { CATALOGUE } from '../../ui/src/generated/catalogue.js';
-import { launchBrowser } from './harness.mjs';
+import { launchBrowser, waitFor } from './harness.mjs';
 import { ONLINE_PREFERENCES, WINDOW_SIZES, openLauncherPage, screenshot, seededAppData, startLauncher } from './page/launcher-page.mjs';
 
 const NOW = Date.now();
@@ -81,8 +81,7 @@ test('a restart pauses the running job; Clear finished keeps the paused and the 
 
   // The next clear writes the list.
   await page.getByRole('button', { name: 'Clear finished' }).click();
-  for (const deadline = Date.now() + 10000; (await saved()).length !== 2 && Date.now() < deadline;)
-    await new Promise((resolve) => setTimeout(resolve, 50));
+  await waitFor(async () => (await saved()).length === 2, 'the cleared list to be saved');
   assert.deepEqual(await saved(), ['paused', 'failed']);
   assert.deepEqual(await statuses(page), ['paused', 'failed']);
   await opened.close(['clear_downloads']);

@@ -140,7 +140,7 @@ test("a download stopped by closing the launcher resumes from its partial file a
       } catch {
         return false;
       }
-    }, "part of the package to arrive", { timeoutMs: 20000 });
+    }, "part of the package to arrive");
     assert.equal((await jobOf(launcher)).status, "downloading");
   } finally {
     await launcher.stop();
@@ -158,7 +158,7 @@ test("a download stopped by closing the launcher resumes from its partial file a
     slow = false;
     assert.equal(await launcher.call("control_download", { id: jobId, action: "resume" }), null);
     await waitFor(async () => ["complete", "failed"].includes((await jobOf(launcher)).status),
-      "the download to finish", { timeoutMs: 30000 });
+      "the download to finish");
     assert.deepEqual(ranges, [null, `bytes=${kept}-`]);
     // The whole package passed its digest check and was installed, which
     // takes its file out of the cache.

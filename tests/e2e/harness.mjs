@@ -21,6 +21,18 @@ export const launcherPath = path.join(buildDir, "lanternoak-testers");
 
 const requireFromUi = createRequire(path.join(repoRoot, "ui", "package.json"));
 
+// The bound of every wait in these tests. A test waits for an event or a state, never for a time;
+// this only ends a run whose awaited state never comes, and stays far above what a loaded
+// two-core machine needs (Playwright's own waits get it too, through `guardWaits`).
+export const HANG_GUARD_MS = 180000;
+
+// Gives a browser context's waits, clicks and navigations the hang guard as their bound.
+export function guardWaits(context) {
+  context.setDefaultTimeout(HANG_GUARD_MS);
+  context.setDefaultNavigationTimeout(HANG_GUARD_MS);
+  return context;
+}
+
 // A host mapping that sends nothing anywhere (see startLauncher).
 export const NO_OUTSIDE_HOSTS = "outside.invalid:443:127.0.0.1:9";
 
@@ -46,7 +58,7 @@ export class CommandError extends Error {
 // holding it. `command` goes before the launcher's path (a program that
 // sets a limit and then runs it, e.g. prlimit). Resolves once the launcher
 // has printed its address.
-export async function startLauncher({ appData, dialogAnswers, env = {}, port, command = [], timeoutMs = 20000 } = {}) {
+export async function startLauncher({ appData, dialogAnswers, env = {}, port, command = [], timeoutMs = HANG_GUARD_MS } = {}) {
   const ownFolder = !appData;
   const root = await mkdtemp(path.join(os.tmpdir(), "dorvo-e2e-"));
   appData ??= path.join(root, "appdata");
@@ -137,7 +149,7 @@ export async function launchBrowser() {
 export async function openPage(launcher, { browser } = {}) {
   const ownBrowser = !browser;
   browser ??= await launchBrowser();
-  const context = await browser.newContext({ viewport: { width: 1280, height: 840 } });
+  const context = guardWaits(await browser.newContext({ viewport: { width: 1280, height: 840 } }));
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => isRefusedPictureFetch(e?.message ?? e?.text ?? String(e)) || errors.push(e));
@@ -155,8 +167,6 @@ export async function openPage(launcher, { browser } = {}) {
   };
 }
 
-// Polls `check` until it gives a truthy value (returned), or fails after
-// `timeoutMs` naming `what`.
 // The environment that sends a launcher's GitHub hosts to `server` on
 // 127.0.0.1 and trusts the test CA made in `caFolder` (makeTestCertificates).
 export function fakeGithubEnv(server, caFolder) {
@@ -167,7 +177,9 @@ export function fakeGithubEnv(server, caFolder) {
   };
 }
 
-export async function waitFor(check, what, { timeoutMs = 10000, intervalMs = 50 } = {}) {
+// Polls `check` until it gives a truthy value (returned), or fails after `timeoutMs` (the hang
+// guard unless a test bounds a wait itself) naming `what`.
+export async function waitFor(check, what, { timeoutMs = HANG_GUARD_MS, intervalMs = 50 } = {}) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await check();
@@ -207,7 +219,7 @@ export function isRefusedPictureFetch(text) {
 // shows through an <img> (the page fetches nothing but its /ipc/ commands; the refusal comes and
 // goes with the browser's speculative loading, never with the page's code).
 export async function openLauncherPage(browser, launcher, viewport = { width: 1280, height: 840 }) {
-  const context = await browser.newContext({ viewport, reducedMotion: "reduce" });
+  const context = guardWaits(await browser.newContext({ viewport, reducedMotion: "reduce" }));
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => isRefusedPictureFetch(e?.message ?? e?.text ?? String(e)) || errors.push(e));

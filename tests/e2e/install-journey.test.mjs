@@ -131,7 +131,7 @@ describe('install journey', () => {
 
       const job = page.locator('.download-job');
       await waitFor(async () => (await job.locator('.job-status').textContent()) === 'downloading' &&
-        /\/s$/.test(await page.locator('.download-stats dd').first().textContent()), 'a transfer with a rate', { timeoutMs: 20000 });
+        /\/s$/.test(await page.locator('.download-stats dd').first().textContent()), 'a transfer with a rate');
       assert.match(await page.locator('.download-controls p').textContent(), /^96 KiB\/s limit · Any time/);
       for (const size of WINDOW_SIZES) {
         await page.setViewportSize(size);
@@ -146,8 +146,7 @@ describe('install journey', () => {
       releaseFirstTransfer();
       await page.getByRole('button', { name: 'Resume all' }).click();
       await page.getByText('Requeued 1 downloads.').waitFor();
-      await waitFor(async () => ['complete', 'failed'].includes(await job.locator('.job-status').textContent()), 'the job to end',
-        { timeoutMs: 60000 });
+      await waitFor(async () => ['complete', 'failed'].includes(await job.locator('.job-status').textContent()), 'the job to end');
       assert.deepEqual((await jobs(launcher)).map((j) => [j.status, j.error]), [['complete', '']]);
       assert.equal(await job.locator('.download-measure span').first().textContent(),
         `${(FIRST.bytes.length / 1024).toFixed(1)} KB / ${(FIRST.bytes.length / 1024).toFixed(1)} KB`);
@@ -166,7 +165,7 @@ describe('install journey', () => {
       await dialog.getByRole('button', { name: 'Queue updates' }).click();
       await page.getByText('Queued 1 engine update; skipped 0 running or already queued projects.').waitFor();
       await waitFor(async () => (await jobs(launcher)).some((j) => j.release.tag === SECOND.tag && j.status === 'complete'),
-        'the update to install', { timeoutMs: 60000 });
+        'the update to install');
 
       await page.getByRole('button', { name: 'View game' }).first().click();
       await page.getByRole('tab', { name: 'Manage files' }).click();
@@ -185,7 +184,7 @@ describe('install journey', () => {
       await page.getByText('Exact-version repair added to Downloads.').waitFor();
       await page.locator('main h1', { hasText: 'download desk.' }).waitFor();
       await waitFor(async () => (await jobs(launcher)).every((j) => ['complete', 'failed', 'cancelled'].includes(j.status)),
-        'the repair to end', { timeoutMs: 60000 });
+        'the repair to end');
       assert.deepEqual((await jobs(launcher)).map((j) => [j.release.tag, j.status, j.error]),
         [[SECOND.tag, 'complete', '']]);
       await page.getByRole('button', { name: 'View game' }).first().click();

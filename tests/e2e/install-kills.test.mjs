@@ -147,7 +147,7 @@ test("kills while installing leave nothing behind, and kills while uninstalling 
       // From the moment a staging folder appears, somewhere in the staging,
       // the preservation, the rename or the library write.
       await waitFor(async () => (await readdir(gameFolder()).catch(() => [])).some((n) => n.startsWith("stage-")),
-        "a staging folder", { timeoutMs: 30000, intervalMs: 2 });
+        "a staging folder", { intervalMs: 2 });
       await new Promise((resolve) => setTimeout(resolve, Math.floor(delays() * 250)));
       const exited = new Promise((resolve) => launcher.process.once("exit", resolve));
       launcher.process.kill("SIGKILL");
@@ -166,7 +166,7 @@ test("kills while installing leave nothing behind, and kills while uninstalling 
     await waitFor(async () => {
       const job = (await launcher.call("snapshot", { includeReleases: false })).downloads.find((j) => j.id === jobId);
       return job.status === "complete" || job.status === "failed";
-    }, "the last install to end", { timeoutMs: 60000 });
+    }, "the last install to end");
     const job = (await launcher.call("snapshot", { includeReleases: false })).downloads.find((j) => j.id === jobId);
     assert.deepEqual([job.status, job.error], ["complete", ""]);
     assert.deepEqual(await leftovers(), []);

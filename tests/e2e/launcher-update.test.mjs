@@ -75,7 +75,7 @@ test("a check offered a build signed with another key reports each step and stag
       polls.push(await response.json());
     } catch {}
   });
-  const polled = (what, match) => waitFor(() => polls.find(match), what, { timeoutMs: 15000 });
+  const polled = (what, match) => waitFor(() => polls.find(match), what);
   try {
     await waitFor(async () => (await page.locator(".edition").textContent())?.trim() === "Dorvo Testers 0.15.11",
       "the edition line");

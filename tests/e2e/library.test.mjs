@@ -8,7 +8,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { buildDir, startLauncher } from "./harness.mjs";
+import { buildDir, startLauncher, waitFor } from "./harness.mjs";
 
 const program = path.join(buildDir, "test-programs", "record_launch");
 let launcher;
@@ -22,16 +22,6 @@ after(async () => {
   await launcher?.stop();
   if (scratch) await rm(scratch, { recursive: true, force: true });
 });
-
-async function until(check, what, timeoutMs = 10000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
 
 test("an imported executable starts, shows as running, stops and leaves a session", async () => {
   const entry = await launcher.call("import_executable", { title: "  Test Game  " });
@@ -50,7 +40,7 @@ test("an imported executable starts, shows as running, stops and leaves a sessio
   const pid = await launcher.call("launch_game", { gameId: entry.gameId });
   assert.equal(typeof pid, "number");
 
-  await until(() => stat(report).then(() => true, () => false), "the game's report");
+  await waitFor(() => stat(report).then(() => true, () => false), "the game's report");
   const recorded = JSON.parse(await readFile(report, "utf8"));
   assert.deepEqual(recorded.arguments, ["two words", "--wait"]);
   assert.equal(recorded.workingFolder, path.dirname(program));
@@ -62,7 +52,7 @@ test("an imported executable starts, shows as running, stops and leaves a sessio
   });
 
   assert.equal(await launcher.call("stop_game", { gameId: entry.gameId }), null);
-  const ended = await until(async () => {
+  const ended = await waitFor(async () => {
     const s = await launcher.call("snapshot", { includeReleases: false });
     return s.running.length === 0 && s;
   }, "the maintenance ticker to see the end");

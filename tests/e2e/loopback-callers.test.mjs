@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import http from "node:http";
 import net from "node:net";
 
-import { startLauncher } from "./harness.mjs";
+import { HANG_GUARD_MS, startLauncher } from "./harness.mjs";
 
 let launcher;
 
@@ -70,7 +70,7 @@ function freshSnapshot() {
 }
 
 for (const count of [8, 50]) {
-  test(`snapshot answers while ${count} callers trickle their heads`, { timeout: 20000 }, async () => {
+  test(`snapshot answers while ${count} callers trickle their heads`, { timeout: HANG_GUARD_MS }, async () => {
     const usual = await launcher.request("snapshot", { includeReleases: false });
     assert.equal(usual.status, 200);
     const tricklers = await trickle(count);

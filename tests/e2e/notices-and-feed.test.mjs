@@ -3,11 +3,11 @@
 import assert from 'node:assert/strict';
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launchBrowser, waitFor } from './harness.mjs';
+import { waitFor } from './harness.mjs';
 import {
-  ONLINE_PREFERENCES, WINDOW_SIZES, openLauncherPage, screenshot, seededAppData, startLauncher,
+  ONLINE_PREFERENCES, WINDOW_SIZES, launcherSession, openLauncherPage, screenshot, startLauncher,
 } from './page/launcher-page.mjs';
 
 const HOUR = 3600 * 1000;
@@ -30,32 +30,15 @@ const HISTORY = {
   enabled: { downloads: true, updates: true, achievements: true },
 };
 
-let browser;
-const cleanups = [];
-
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  for (const clean of cleanups.reverse()) await clean();
-  await browser?.close();
-});
-
-/** A launcher on a freshly seeded data folder; stopped and removed after the file. */
-async function seededLauncher(documents) {
-  const folder = await seededAppData(documents);
-  cleanups.push(folder.remove);
-  const launcher = await startLauncher({ appData: folder.appData });
-  cleanups.push(() => launcher.stop());
-  return { folder, launcher };
-}
+const launchers = launcherSession();
+const seededLauncher = (documents) => launchers.seeded(documents);
 
 const snapshot = (launcher) => launcher.call('snapshot', { includeReleases: true });
 
 describe('notification centre', () => {
   test('mute, lead on, dismiss; the keyboard reaches every control', async () => {
     const { folder, launcher } = await seededLauncher({ 'preferences-v1.json': ONLINE_PREFERENCES, 'notifications-v1.json': HISTORY });
-    const opened = await openLauncherPage(browser, launcher, { query: 'screen=notifications' });
+    const opened = await openLauncherPage(launchers.browser, launcher, { query: 'screen=notifications' });
     const { page } = opened;
     const bell = page.locator('.notification-bell');
     await waitFor(async () => (await bell.getAttribute('aria-label')) === 'Notifications, 3 unread', 'three unread alerts');
@@ -114,7 +97,7 @@ describe('notification centre', () => {
 
   test('a damaged history shows only the warning and refuses changes', async () => {
     const { launcher } = await seededLauncher({ 'preferences-v1.json': ONLINE_PREFERENCES, 'notifications-v1.json': '{"version": 1, "items": [' });
-    const opened = await openLauncherPage(browser, launcher, { query: 'screen=notifications' });
+    const opened = await openLauncherPage(launchers.browser, launcher, { query: 'screen=notifications' });
     const { page } = opened;
     await page.getByRole('heading', { name: 'Notification history needs attention.' }).waitFor();
     const { notificationWarning } = await snapshot(launcher);
@@ -137,7 +120,7 @@ describe("What's new", () => {
   test('read marks survive a restart; offline disables every refresh', async () => {
     const preferences = { ...ONLINE_PREFERENCES, games: { zelda64: { followed: true } } };
     const { folder, launcher } = await seededLauncher({ 'preferences-v1.json': preferences });
-    let opened = await openLauncherPage(browser, launcher, { query: 'screen=news' });
+    let opened = await openLauncherPage(launchers.browser, launcher, { query: 'screen=news' });
     let page = opened.page;
     const card = () => page.locator('.feed-card', { hasText: 'Zelda 64: Recompiled' });
     await card().waitFor();
@@ -157,9 +140,9 @@ describe("What's new", () => {
     const stored = JSON.parse(await readFile(file, 'utf8'));
     assert.match(stored.games.zelda64.seenRelease, /^\d+:\d+:[0-9a-f]*$/);
     const again = await startLauncher({ appData: folder.appData });
-    cleanups.push(() => again.stop());
+    launchers.onEnd(() => again.stop());
     await again.call('save_settings', { value: { ...stored.settings, offline: true } });
-    opened = await openLauncherPage(browser, again, { query: 'screen=news' });
+    opened = await openLauncherPage(launchers.browser, again, { query: 'screen=news' });
     page = opened.page;
     await card().waitFor();
     assert.equal(await card().locator('.feed-meta span').first().textContent(), 'Read release');
@@ -174,7 +157,7 @@ describe("What's new", () => {
 describe('download preferences', () => {
   test('an overnight window is stored in minutes; a failed save keeps the edit', async () => {
     const { folder, launcher } = await seededLauncher({ 'preferences-v1.json': ONLINE_PREFERENCES });
-    const opened = await openLauncherPage(browser, launcher, { query: 'screen=settings' });
+    const opened = await openLauncherPage(launchers.browser, launcher, { query: 'screen=settings' });
     const { page } = opened;
     const card = page.locator('.download-preferences');
     await card.getByRole('checkbox', { name: 'Only download during a time window' }).check();
@@ -222,7 +205,7 @@ describe('activity', () => {
       },
     };
     const { launcher } = await seededLauncher({ 'preferences-v1.json': preferences });
-    const opened = await openLauncherPage(browser, launcher, { query: 'screen=history' });
+    const opened = await openLauncherPage(launchers.browser, launcher, { query: 'screen=history' });
     const { page } = opened;
     await page.locator('.activity-list').waitFor();
     assert.deepEqual(await page.locator('.activity-title').allTextContents(), ['gone-game', 'Zelda 64: Recompiled']);

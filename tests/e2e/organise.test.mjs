@@ -22,8 +22,8 @@ let browser;
 let launcher;
 
 const snapshot = () => launcher.call("snapshot", { includeReleases: false });
-const notice = (page) => page.locator('main > .feedback[role="status"] span');
-const banner = (page) => page.locator('main > .feedback[role="alert"] span');
+const notice = (page) => page.locator('.message-region > .feedback[role="status"] span');
+const banner = (page) => page.locator('.message-region > .feedback[role="alert"] span');
 const activeLabel = (page) => page.evaluate(() => document.activeElement?.closest("label")?.textContent ?? "");
 
 before(async () => {

@@ -4,6 +4,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
 import path from 'node:path';
+import { waitFor } from './harness.mjs';
 import { startPageHost } from './page/static-host.mjs';
 import { DIST, SCREENSHOTS, assertPageBuilt, launch, openPage } from './page/browser.mjs';
 import { navButton } from './page/session.mjs';
@@ -76,9 +77,7 @@ describe('inside the loopback host', () => {
     assert.deepEqual(first.args, { includeReleases: true });
     const polls = () =>
       native.calls.filter((c) => c.name === 'snapshot' && c.args.includeReleases === false && c.at > reloadedAt);
-    const deadline = Date.now() + 15000;
-    while (polls().length < 2 && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 200));
-    assert.ok(polls().length >= 2, `polled ${polls().length} times`);
+    await waitFor(() => polls().length >= 2, 'two polls after the reload', { intervalMs: 200 });
     const [a, b] = polls().slice(-2);
     assert.ok(b.at - a.at >= 1000, 'the poll runs on its 1500 ms timer, not in a loop');
     // Online with "check on start": one release check after the start-up read, then a full read.

@@ -48,7 +48,7 @@ test("a save written into a bound folder unlocks its level, which a restart keep
         return s.automaticProgress.unlocked[GAME]?.["auto-level-4"] ? s : null;
       },
       "the tracker's unlock",
-      { timeoutMs: 15000, intervalMs: 200 },
+      { intervalMs: 200 },
     );
     const unlock = state.automaticProgress.unlocked[GAME]["auto-level-4"];
     assert.equal(unlock.adapterId, "trx-bson");

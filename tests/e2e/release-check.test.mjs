@@ -10,7 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { launchBrowser, makeTestCertificates, startLauncher, waitFor } from "./harness.mjs";
+import { guardWaits, launchBrowser, makeTestCertificates, startLauncher, waitFor } from "./harness.mjs";
 
 const REPOSITORY = "Zelda64Recomp/Zelda64Recomp";
 const TAG = "v9.8.7-e2e";
@@ -96,7 +96,7 @@ after(async () => {
 test("a game's release check asks GitHub once and brings the new release to the page", async () => {
   // Requests outside the launcher's own origin are recorded and aborted.
   const browser = await launchBrowser();
-  const context = await browser.newContext();
+  const context = guardWaits(await browser.newContext());
   const foreign = [];
   await context.route("**/*", (route) => {
     const url = route.request().url();

@@ -8,7 +8,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { buildDir, launchBrowser, repoRoot, startLauncher, waitFor } from "./harness.mjs";
+import { buildDir, guardWaits, launchBrowser, repoRoot, startLauncher, waitFor } from "./harness.mjs";
 
 const program = path.join(buildDir, "test-programs", "record_launch");
 const shots = path.join(repoRoot, "build", "screenshots");
@@ -31,7 +31,7 @@ after(async () => {
 });
 
 async function open(viewport = { width: 1280, height: 840 }) {
-  const context = await browser.newContext({ viewport, reducedMotion: "reduce" });
+  const context = guardWaits(await browser.newContext({ viewport, reducedMotion: "reduce" }));
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e));
@@ -54,7 +54,7 @@ async function go(page, query) {
   await loaded(page);
 }
 const notice = (page) => page.locator('.feedback[role="status"] span');
-const alert = (page) => page.locator('main > .feedback[role="alert"] span');
+const alert = (page) => page.locator('.message-region > .feedback[role="alert"] span');
 const snapshot = () => launcher.call("snapshot", { includeReleases: false });
 
 async function shoot(page, name, size) {

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { openPage, startLauncher } from "./harness.mjs";
+import { openPage, startLauncher, waitFor } from "./harness.mjs";
 
 let launcher;
 before(async () => {
@@ -56,9 +56,7 @@ test("the page loads and polls the state", async () => {
       if (r.url().endsWith("/ipc/snapshot")) polls.push(r);
     });
     await view.page.waitForLoadState("load");
-    const deadline = Date.now() + 8000;
-    while (polls.length < 2 && Date.now() < deadline) await view.page.waitForTimeout(100);
-    assert.ok(polls.length >= 2, `snapshot was called ${polls.length} times`);
+    await waitFor(() => polls.length >= 2, "a second snapshot poll");
     const reply = await polls[0].response();
     assert.equal(reply.status(), 200);
     assert.deepEqual(view.errors, []);

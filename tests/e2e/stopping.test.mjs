@@ -9,7 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { buildDir, launcherPath, startLauncher, waitFor } from "./harness.mjs";
+import { HANG_GUARD_MS, buildDir, launcherPath, startLauncher, waitFor } from "./harness.mjs";
 
 const program = path.join(buildDir, "test-programs", "record_launch");
 const FOLDER = "com.marrowvista.launcher.testers";
@@ -215,7 +215,7 @@ test("a first start whose save meets a FIFO ends with the store's text", async (
   const env = { ...process.env, APPDATA: appData };
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
-  const run = spawnSync(launcherPath, ["--serve"], { env, timeout: 20000, encoding: "utf8" });
+  const run = spawnSync(launcherPath, ["--serve"], { env, timeout: HANG_GUARD_MS, encoding: "utf8" });
   assert.equal(run.status, 1);
   assert.equal(run.stderr, "Could not start Dorvo: Could not save local data.\n");
 });

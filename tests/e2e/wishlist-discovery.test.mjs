@@ -19,7 +19,7 @@ let launcher;
 let titles;
 
 const snapshot = () => launcher.call("snapshot", { includeReleases: false });
-const banner = (page) => page.locator('main > .feedback[role="alert"] span');
+const banner = (page) => page.locator('.message-region > .feedback[role="alert"] span');
 const order = async () => {
   const { preferences } = await snapshot();
   return preferences.wishlistOrder;

@@ -12,6 +12,7 @@
 #include "library/library_entries.hpp"
 #include "platform/play_clock.hpp"
 #include "support/fake_clock.hpp"
+#include "support/hang_guard.hpp"
 #include "support/launch_fixtures.hpp"
 #include "support/scoped_variable.hpp"
 
@@ -35,7 +36,7 @@ class GameLaunch : public ::testing::Test {
   // Runs passes until the game's record is gone (a real process: bounded
   // by a real-time limit, not a sleep for a fixed time).
   void await_end(const std::string& game_id) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = test_support::hang_deadline();
     while (core.running_games.contains(game_id) && std::chrono::steady_clock::now() < deadline) {
       library::account_tracked_games(core, platform::play_clock());
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -18,6 +18,7 @@
 #include "library/library_entries.hpp"
 #include "platform/play_clock.hpp"
 #include "support/command_calls.hpp"
+#include "support/hang_guard.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -184,7 +185,7 @@ TEST_F(LibraryCommands, LaunchStopAndTheGuardThroughTheDispatcher) {
   EXPECT_EQ(call("import_executable", game), busy);
   EXPECT_EQ(call("stop_game", game), "null");
   // Ended, and off the list once a pass has seen it.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = test_support::hang_deadline();
   while (std::chrono::steady_clock::now() < deadline) {
     auto core = store->lock();
     library::account_tracked_games(**core, platform::play_clock());

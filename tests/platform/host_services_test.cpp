@@ -9,6 +9,7 @@
 #include "platform/linux/headless_dialogs.hpp"
 #include "platform/linux/xdg_opener.hpp"
 #include "platform/single_instance.hpp"
+#include "support/hang_guard.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -101,7 +102,8 @@ TEST(SingleInstance, ASecondClaimOnTheSameFolderTellsTheFirst) {
   auto second = platform::claim_single_instance(scratch / "data");
   ASSERT_TRUE(second);
   EXPECT_FALSE(second->guard);
-  for (int i = 0; i < 500 && focused == 0; ++i)
+  for (const auto end = test_support::hang_deadline();
+       focused == 0 && std::chrono::steady_clock::now() < end;)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(focused.load(), 1);
 }

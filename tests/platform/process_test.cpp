@@ -13,6 +13,7 @@
 
 #include "platform/play_clock.hpp"
 #include "platform/stop_signals.hpp"
+#include "support/hang_guard.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -21,7 +22,7 @@ using test_support::ScratchFolder;
 
 // Polls until the child has ended (a real process: no clock to drive).
 std::optional<std::int32_t> await_exit(platform::ChildProcess& child) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = test_support::hang_deadline();
   while (std::chrono::steady_clock::now() < deadline) {
     auto state = child.poll_exit();
     if (state && *state) return **state;
@@ -120,7 +121,7 @@ TEST(SpawnProcess, ALetGoChildIsStillCollected) {
   // Dropping the handle left the process running.
   ASSERT_EQ(::kill(pid, 0), 0);
   ::kill(pid, SIGKILL);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = test_support::hang_deadline();
   while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -23,6 +23,7 @@
 #include "preparation/preparation_polling.hpp"
 #include "preparation/preparation_status.hpp"
 #include "support/fake_clock.hpp"
+#include "support/hang_guard.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -76,8 +77,8 @@ class Preparation : public ::testing::Test {
     version.executable = root() / "gk.exe";
     version.version = "v0.2.0";
     for (const auto& name : {manifest_name, std::string("gk.exe")}) {
-      version.files.push_back({name, library::hash_file_sha256(root() / name).value(),
-                               fs::file_size(root() / name)});
+      version.files.push_back(
+          {name, library::hash_file_sha256(root() / name).value(), fs::file_size(root() / name)});
     }
     library::Entry entry;
     entry.game_id = std::string(JAK);
@@ -122,7 +123,7 @@ class Preparation : public ::testing::Test {
   // Polls once a few milliseconds of real time until no preparation runs:
   // the extractor is a real process, there is no clock to drive it.
   void poll_until_settled() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = test_support::hang_deadline();
     while (!core.running_preparations.empty() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       downloads::poll_preparations(core, clock, clock);
@@ -134,7 +135,7 @@ class Preparation : public ::testing::Test {
   // the extractor has ended).
   std::string log_of(std::uint64_t bytes) {
     const auto log = root() / downloads::PREPARATION_LOG_NAME;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = test_support::hang_deadline();
     std::error_code error;
     while (fs::file_size(log, error) < bytes && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -203,7 +204,8 @@ TEST_F(Preparation, EachCheckRefusesWithItsTextAndStartsNothing) {
       {"an extractor that is no PE file",
        [](Preparation& t) {
          write_file(t.root() / "extractor.exe", "not a program");
-         t.current().files[0].sha256 = library::hash_file_sha256(t.root() / "extractor.exe").value();
+         t.current().files[0].sha256 =
+             library::hash_file_sha256(t.root() / "extractor.exe").value();
        },
        std::string(JAK), "game.iso", "This is not a Windows executable."},
       {"a changed extractor",
@@ -319,9 +321,9 @@ TEST_F(Preparation, ARunCapsItsLogRunsToItsEndAndMarksTheVersionPrepared) {
   // More error output than a pipe holds (1 MiB): the extractor then waits for that stream to be
   // read before it writes on, so the log cannot fill with standard output alone however late
   // the error stream's reader is scheduled.
-  const auto iso = write_iso("game.iso", {{"report", report.string()},
-                                          {"stdout", 5 * 1024 * 1024},
-                                          {"stderr", 3 * 1024 * 1024}});
+  const auto iso = write_iso(
+      "game.iso",
+      {{"report", report.string()}, {"stdout", 5 * 1024 * 1024}, {"stderr", 3 * 1024 * 1024}});
   core.finished_preparations[std::string(JAK)] = {std::string(JAK), "failed", 4, "old"};
   const auto pid = run(iso, real());
   ASSERT_TRUE(pid) << pid.error();
@@ -333,9 +335,9 @@ TEST_F(Preparation, ARunCapsItsLogRunsToItsEndAndMarksTheVersionPrepared) {
 
   const auto launched = test_support::read_launch_report(report);
   ASSERT_TRUE(launched);
-  EXPECT_EQ(launched->arguments, (std::vector<std::string>{(root() / "extractor.exe").string(),
-                                                           "--game", "jak1",
-                                                           downloads::wine_path(iso)}));
+  EXPECT_EQ(launched->arguments,
+            (std::vector<std::string>{(root() / "extractor.exe").string(), "--game", "jak1",
+                                      downloads::wine_path(iso)}));
   EXPECT_EQ(launched->working_folder, root().string());
 
   clock.advance(std::chrono::milliseconds(7'500));

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "support/fake_clock.hpp"
+#include "support/hang_guard.hpp"
 #include "support/launch_fixtures.hpp"
 #include "support/progress_fixtures.hpp"
 
@@ -23,7 +24,7 @@ TEST(ProgressTracker, PassesAtOnceAndEndsWhenTheWindowCloses) {
   progress::TrackerSleep sleep;
   std::thread tracker(progress::progress_tracker_thread, runtime::WeakStore<runtime::Core>(store),
                       services, std::ref(sleep));
-  for (int i = 0; i < 2000; ++i) {
+  for (const auto end = test_support::hang_deadline(); std::chrono::steady_clock::now() < end;) {
     if ((*store->lock())->automatic_progress.status.contains("ghostship")) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

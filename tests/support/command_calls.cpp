@@ -6,6 +6,7 @@
 
 #include "commands/dispatch_command.hpp"
 #include "json/reader.hpp"
+#include "support/hang_guard.hpp"
 
 namespace test_support {
 
@@ -19,7 +20,7 @@ std::string call_command(commands::Application& application, const std::string& 
       application, {command, *parsed},
       [promise](Result<std::string> reply) { promise->set_value(std::move(reply)); });
   if (!known) return "!unknown command";
-  if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return "!no answer";
+  if (future.wait_for(HANG_GUARD) != std::future_status::ready) return "!no answer";
   auto reply = future.get();
   return reply ? *reply : "!" + reply.error();
 }

@@ -10,6 +10,7 @@
 
 #include "json/value.hpp"
 #include "preferences/preferences_document.hpp"
+#include "support/hang_guard.hpp"
 
 namespace test_support {
 
@@ -58,7 +59,7 @@ void write_file(const std::filesystem::path& path, std::string_view bytes, bool 
 }
 
 std::optional<LaunchReport> read_launch_report(const std::filesystem::path& file) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = test_support::hang_deadline();
   while (!std::filesystem::exists(file)) {
     if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -55,8 +55,6 @@ export async function startCommunity({ offline = false, dialogAnswers = [], page
   const launcher = await startLauncher({
     appData,
     dialogAnswers,
-    // A shared machine under a full test run can be slow to start a program.
-    timeoutMs: 60000,
     env: {
       DORVO_CONNECT_TO: `${SERVICE_HOST}:443:127.0.0.1:${service.port}`,
       DORVO_EXTRA_CA: service.caFile,

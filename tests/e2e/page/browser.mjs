@@ -3,6 +3,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
+import { guardWaits } from '../harness.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const REPO = path.resolve(here, '../../..');
@@ -29,7 +30,7 @@ export async function launch() {
 
 /** A page whose requests are logged; anything not sent to `origin` is aborted and kept in `foreign`. */
 export async function openPage(browser, origin, options = {}) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 840 }, ...options });
+  const context = guardWaits(await browser.newContext({ viewport: { width: 1280, height: 840 }, ...options }));
   const log = { requests: [], foreign: [], errors: [] };
   await context.route('**/*', (route) => {
     const url = route.request().url();

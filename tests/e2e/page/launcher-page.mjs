@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { isRefusedPictureFetch, settledScreenshot, startLauncher } from '../harness.mjs';
+import { after, before } from 'node:test';
+import { isRefusedPictureFetch, launchBrowser, settledScreenshot, startLauncher } from '../harness.mjs';
 import { SCREENSHOTS, openPage } from './browser.mjs';
 
 export const DATA_FOLDER_NAME = 'com.marrowvista.launcher.testers';
@@ -19,6 +20,34 @@ export async function seededAppData(documents = {}) {
     await writeFile(path.join(data, name), typeof value === 'string' ? value : JSON.stringify(value));
   }
   return { root, appData, data, remove: () => rm(root, { recursive: true, force: true }) };
+}
+
+/**
+ * One browser for a test file and launchers on seeded data folders, all ended after the file:
+ * `session.browser`, `await session.seeded(documents, startOptions)` giving { folder, launcher },
+ * and `session.onEnd(cleanup)` for what a test starts itself (run last first).
+ */
+export function launcherSession() {
+  const cleanups = [];
+  const session = {
+    browser: null,
+    onEnd: (cleanup) => cleanups.push(cleanup),
+    async seeded(documents = {}, options = {}) {
+      const folder = await seededAppData(documents);
+      cleanups.push(folder.remove);
+      const launcher = await startLauncher({ appData: folder.appData, ...options });
+      cleanups.push(() => launcher.stop());
+      return { folder, launcher };
+    },
+  };
+  before(async () => {
+    session.browser = await launchBrowser();
+  });
+  after(async () => {
+    for (const cleanup of cleanups.reverse()) await cleanup();
+    await session.browser?.close();
+  });
+  return session;
 }
 
 /** Online, no start-up check: the page contacts nothing on its own. */

@@ -59,7 +59,7 @@ export const GameCard = memo(function GameCard({ game, small = false }) {
             <button
               type="button"
               className="quick-play"
-              aria-label={quickPlayName(game.title, action)}
+              aria-label={quickPlayName(game.title, action, Boolean(running))}
               disabled={!app.native || Boolean(app.busy) || Boolean(running)}
               onClick={play}
             >

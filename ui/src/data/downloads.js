@@ -10,6 +10,13 @@ const ENDED = new Set(['complete', 'cancelled']);
 
 export const isWaitingJob = (job) => WAITING.has(job?.status);
 
+/**
+ * For a message that a job was added: whether a later state contradicts it, because the job with
+ * `id` has since failed or been cancelled.
+ */
+export const jobUndone = (id) => (state) =>
+  (state?.downloads || []).some((job) => job.id === id && (job.status === 'failed' || job.status === 'cancelled'));
+
 /** The id of the job that runs after the current one: the first waiting job in queue order. */
 export function firstWaitingId(jobs) {
   return (jobs || []).find(isWaitingJob)?.id ?? null;

@@ -19,8 +19,10 @@ export function factLine(game, entry, activity) {
   return game.genre || 'Community project';
 }
 
-export function quickPlayName(title, action) {
-  if (action.action === 'details') return `Prepare ${title}`;
+// The quick play button's name starts with the words it shows ("Play", "Prepare", "Running"),
+// so a user who speaks the visible label reaches it; the title tells the cards apart.
+export function quickPlayName(title, action, running = false) {
+  if (running) return `Running ${title}`;
   if (action.label === 'Open setup') return `Open setup for ${title}`;
-  return `Launch ${title}`;
+  return `${action.label} ${title}`;
 }

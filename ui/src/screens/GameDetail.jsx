@@ -19,12 +19,17 @@ export function GameDetail({ game, startTab = 'overview' }) {
   const keys = tabs.map(([key]) => key);
   const [tab, setTab] = useState(keys.includes(startTab) ? startTab : 'overview');
   const tabRefs = useRef({});
+  // The selected tab holds the focus, also after a click: WebKit does not focus a clicked
+  // button, and the arrow keys move on from the focused tab.
+  const choose = (next) => {
+    setTab(next);
+    tabRefs.current[next]?.focus();
+  };
   const onTabKey = (event) => {
     const next = tabAfterKey(keys, tab, event.key);
     if (!next) return;
     event.preventDefault();
-    setTab(next);
-    tabRefs.current[next]?.focus();
+    choose(next);
   };
 
   return (
@@ -47,7 +52,7 @@ export function GameDetail({ game, startTab = 'overview' }) {
                 aria-selected={tab === key}
                 aria-controls="game-panel"
                 tabIndex={tab === key ? 0 : -1}
-                onClick={() => setTab(key)}
+                onClick={() => choose(key)}
                 onKeyDown={onTabKey}
               >
                 {label}

@@ -46,9 +46,10 @@ function CollectionActions({ id }) {
       'Delete this collection?',
       'Games, notes and play history will be kept.',
       async () => {
-        await deleteCollection(id);
-        // The library opens whatever the outcome; a failure stays in the error banner.
+        // The library opens whatever the outcome, first, so that a failure's sentence shows
+        // there (moving to another screen clears the messages of the one left).
         actions.nav('library');
+        await deleteCollection(id);
       },
       'Delete collection',
     );

@@ -58,7 +58,8 @@ describe('card texts', () => {
   test('quick-play names follow the action', () => {
     expect(quickPlayName('Alpha', { action: 'details', label: 'Prepare' })).toBe('Prepare Alpha');
     expect(quickPlayName('Alpha', { action: 'launch', label: 'Open setup' })).toBe('Open setup for Alpha');
-    expect(quickPlayName('Alpha', { action: 'launch', label: 'Play' })).toBe('Launch Alpha');
+    expect(quickPlayName('Alpha', { action: 'launch', label: 'Play' })).toBe('Play Alpha');
+    expect(quickPlayName('Alpha', { action: 'launch', label: 'Play' }, true)).toBe('Running Alpha');
   });
 
   test('result count', () => {

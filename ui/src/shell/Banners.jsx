@@ -13,8 +13,11 @@ export function PreviewBanner() {
 export function Banners() {
   const { error, notice, warning } = useViewPart((app) => ({ error: app.error, notice: app.notice, warning: app.state.warning }));
   const { setError, setNotice } = useActions();
+  if (!error && !notice && !warning) return null;
+  // The messages stay in view while the screen scrolls, so a result shows where the user is
+  // looking, also after pressing a control at the foot of a long screen.
   return (
-    <>
+    <div className="message-region">
       {error ? (
         <div className="feedback error" role="alert">
           <Icon name="shield" />
@@ -34,6 +37,6 @@ export function Banners() {
         </div>
       ) : null}
       {warning ? <p className="feedback error core-warning" role="alert">{warning}</p> : null}
-    </>
+    </div>
   );
 }

@@ -2,7 +2,7 @@
 // with its banners, the shared commands, the leave guard, the window's close request, links and
 // navigation. It publishes two contexts: the view, renewed with each state read, and the
 // actions, which stay the same for the life of the page.
-import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { AppContext, ActionsContext, ViewStoreContext, createViewStore } from '../view/context.js';
 import { native } from '../host/bridge.js';
 import { usePolledState } from './usePolledState.js';
@@ -21,7 +21,13 @@ import { usePreviewReleases } from '../preview/usePreviewReleases.js';
 
 export function ShellProvider({ initialView, children }) {
   const [error, setError] = useState('');
-  const [notice, setNotice] = useState('');
+  const [notice, setNoticeText] = useState('');
+  // A notice may name the later state that contradicts it (`endsWhen(state)`); it leaves then.
+  const noticeEnd = useRef(null);
+  const setNotice = useCallback((text, { endsWhen = null } = {}) => {
+    noticeEnd.current = text ? endsWhen : null;
+    setNoticeText(text);
+  }, []);
   const [guards] = useState(createLeaveGuardSlot);
   const polled = usePolledState(setError);
   const { state, covers, loaded, setState, setCovers, readState, refresh } = polled;
@@ -40,6 +46,9 @@ export function ShellProvider({ initialView, children }) {
   // A screen with unsaved work may hold the restart back, as it holds navigation.
   const restartToUpdate = useCallback(() => guards.run(restart), [guards, restart]);
   usePreviewReleases(place.screen, { state, setState, setError });
+  useEffect(() => {
+    if (notice && noticeEnd.current?.(state)) setNotice('');
+  }, [notice, state, setNotice]);
 
   const importGame = useCallback(async (gameId, title) => {
     const entry = await mutate('import_executable', { gameId: gameId || null, title: title || null });

@@ -12,34 +12,40 @@ export function useNavigation({ initialView, runGuarded, setError, setNotice }) 
   const focusPending = useRef(false);
   const mainRef = useRef(null);
   const searchRef = useRef(null);
+  const openGameId = useRef(view.selected);
+  useEffect(() => {
+    openGameId.current = view.selected;
+  }, [view.selected]);
 
   const focusMain = useCallback(() => {
     mainRef.current?.focus({ preventScroll: true });
     window.scrollTo(0, 0);
   }, []);
 
+  // A message belongs to the screen it was said on: moving to another screen or game, or back
+  // to the shelf, clears it. A flow that moves on and then reports sets its message after moving.
+  const moveTo = useCallback((action) => {
+    focusPending.current = true;
+    dispatchView(action);
+    setError('');
+    setNotice('');
+  }, [setError, setNotice]);
+
   const nav = useCallback((screen, collection = '', handle = '') => {
     runGuarded(() => {
-      focusPending.current = true;
-      dispatchView({ type: 'navigated', screen, collection, handle });
+      moveTo({ type: 'navigated', screen, collection, handle });
       focusMain();
     });
-  }, [runGuarded, focusMain]);
+  }, [runGuarded, focusMain, moveTo]);
 
   const openGame = useCallback((gameId, panel = 'overview') => {
     runGuarded(() => {
-      focusPending.current = true;
-      dispatchView({ type: 'game-opened', gameId, panel });
-      setError('');
-      setNotice('');
+      moveTo({ type: 'game-opened', gameId, panel });
       focusMain();
     });
-  }, [runGuarded, focusMain, setError, setNotice]);
+  }, [runGuarded, focusMain, moveTo]);
 
-  const backToShelf = useCallback(() => {
-    focusPending.current = true;
-    dispatchView({ type: 'game-closed' });
-  }, []);
+  const backToShelf = useCallback(() => moveTo({ type: 'game-closed' }), [moveTo]);
 
   const search = useCallback((query) => {
     runGuarded(() => dispatchView({ type: 'searched', query }));
@@ -79,11 +85,15 @@ export function useNavigation({ initialView, runGuarded, setError, setNotice }) 
         searchRef.current?.focus();
       } else if (event.key === 'Escape' && !document.querySelector('dialog[open]')) {
         dispatchView({ type: 'game-closed' });
+        if (openGameId.current) {
+          setError('');
+          setNotice('');
+        }
       }
     };
     document.addEventListener('keydown', onKey);
     return () => document.removeEventListener('keydown', onKey);
-  }, []);
+  }, [setError, setNotice]);
 
   const actions = useMemo(() => ({
     nav, openGame, backToShelf, search, confirm, setDialog, setChartSelection, mainRef, searchRef, ...setters,

@@ -18,8 +18,9 @@
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "platform/linux/gtk/gtk_dialogs.hpp"
-#include "platform/linux/kept_replies.hpp"
 #include "platform/linux/gtk/main_thread.hpp"
+#include "platform/linux/gtk/window_size.hpp"
+#include "platform/linux/kept_replies.hpp"
 #include "platform/linux/xdg_opener.hpp"
 
 namespace platform::gtk {
@@ -216,8 +217,15 @@ class WebKitHost : public Host {
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(options.width),
-                                static_cast<int>(options.height));
+    // A screen smaller than the configured size would cut off the window's
+    // foot: the window starts at the size that fits, and maximised, so its
+    // frame fits the work area too.
+    const FittedSize first =
+        fit_window_size({static_cast<int>(options.width), static_cast<int>(options.height)},
+                        {static_cast<int>(options.min_width), static_cast<int>(options.min_height)},
+                        primary_work_area());
+    gtk_window_set_default_size(GTK_WINDOW(window_), first.size.width, first.size.height);
+    if (first.shrunk && options.resizable) gtk_window_maximize(GTK_WINDOW(window_));
     GdkGeometry hints{};
     hints.min_width = static_cast<int>(options.min_width);
     hints.min_height = static_cast<int>(options.min_height);

@@ -10,11 +10,14 @@ const SEARCH_LIMIT = 100;
 const SEARCH_LABELS = { workspaces: 'Find your workspace', following: 'Find a followed curator', feed: 'Search recommendations', directory: 'Find a curator' };
 const MORE_NOUNS = { feed: 'recommendations', workspaces: 'workspaces' };
 
-function Empty({ title, text, action }) {
+// An empty list's heading stands one level below the heading it follows: the page's h1, or the
+// workspaces tab's own h2.
+function Empty({ title, text, action, level = 2 }) {
+  const Heading = level === 3 ? 'h3' : 'h2';
   return (
     <div className="creator-empty">
       <span className="creator-empty-mark" aria-hidden="true">✳</span>
-      <h3>{title}</h3>
+      <Heading className="creator-empty-title">{title}</Heading>
       <p>{text}</p>
       {action}
     </div>
@@ -70,7 +73,7 @@ export function CuratorListsPanel(props) {
         <SearchRow {...props} />
         <div className="creator-empty">
           <span className="creator-empty-mark" aria-hidden="true">↗</span>
-          <h3>{checking && loading ? 'Checking curator access…' : 'Connect your curator account.'}</h3>
+          <h2 className="creator-empty-title">{checking && loading ? 'Checking curator access…' : 'Connect your curator account.'}</h2>
           <p>{snapshot.needsCommunityGrant
             ? 'This connection does not include Curators. Earlier Creator and Message grants stay unchanged.'
             : 'Following, recommendations and workspaces belong to your account.'}</p>
@@ -92,7 +95,7 @@ export function CuratorListsPanel(props) {
         {items.length ? (
           <div className="creator-grid">{items.map((item) => <WorkspaceCard key={item.id} item={item} onOpen={onOpenWorkspace} />)}</div>
         ) : !loading ? (
-          <Empty title="No workspaces match yet." text="Create a private individual or team workspace in Creators, then return here to enable a curator guide." />
+          <Empty level={3} title="No workspaces match yet." text="Create a private individual or team workspace in Creators, then return here to enable a curator guide." />
         ) : null}
       </>
     );

@@ -3,6 +3,7 @@
 import { useMemo } from 'react';
 import { useActions } from '../../view/context.js';
 import { flowConfirm } from './installFlows.js';
+import { jobUndone } from '../../data/downloads.js';
 
 export function useEngineFlows(game, entry) {
   const { confirm, mutate, setNotice, nav, importGame } = useActions();
@@ -12,10 +13,12 @@ export function useEngineFlows(game, entry) {
       const { title, text, label } = flowConfirm(flow, { title: game.title, ...values });
       confirm(title, text, run, label);
     };
+    // The message goes with the user to the desk (moving clears the old ones) and leaves when
+    // the job it announces fails or is cancelled.
     const toDownloads = (notice) => (reply) => {
       if (reply === null) return;
-      setNotice(notice);
       nav('downloads');
+      setNotice(notice, typeof reply === 'string' ? { endsWhen: jobUndone(reply) } : {});
     };
     return {
       install: ({ title, text, label }, assetId) =>

@@ -31,8 +31,8 @@ export function EngineUpdatesPanel({ compact = false }) {
       async () => {
         const reply = await mutate('queue_updates');
         if (reply && typeof reply === 'object') {
-          setNotice(queuedUpdatesNotice(reply));
           nav('downloads');
+          setNotice(queuedUpdatesNotice(reply));
         }
       },
       'Queue updates',
