@@ -309,23 +309,25 @@ class WebKitHost : public Host {
     auto hooks = self->hooks_.page_request;
     self->commands_.post([self, hooks, request = std::move(request), held, reply, js]() mutable {
       auto deliver = [self, command = request.command, held, reply,
-                      js](Result<std::string> outcome) {
-        std::string text;
+                      js](Result<runtime::ReplyText> outcome) {
         // A kept reply is put in its envelope on the GTK thread, and only
         // when it is not the one the page holds.
         const bool kept = outcome && held;
+        runtime::ReplyText value;
+        std::string text;
         if (kept) {
-          text = std::move(*outcome);
+          value = std::move(*outcome);
         } else if (outcome) {
-          text = "{\"ok\":" + *outcome + "}";
+          text = "{\"ok\":" + outcome->str() + "}";
         } else {
           json::Value wrapped = json::Value::object();
           wrapped["error"] = outcome.error();
           text = json::write(wrapped, json::Form::compact)
                      .value_or(R"({"error":"The reply could not be written."})");
         }
-        post_to_main([self, command, held, kept, reply, js, text = std::move(text)]() mutable {
-          if (kept) text = self->kept_replies_.reply(command, *held, std::move(text));
+        post_to_main([self, command, held, kept, reply, js, value = std::move(value),
+                      text = std::move(text)]() mutable {
+          if (kept) text = self->kept_replies_.reply(command, *held, std::move(value));
           JSCValue* result = jsc_value_new_string(js, text.c_str());
           webkit_script_message_reply_return_value(reply, result);
           g_object_unref(result);
