@@ -18,6 +18,7 @@
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "platform/linux/gtk/gtk_dialogs.hpp"
+#include "platform/linux/gtk/heap_scavenger.hpp"
 #include "platform/linux/kept_replies.hpp"
 #include "platform/linux/gtk/main_thread.hpp"
 #include "platform/linux/xdg_opener.hpp"
@@ -28,6 +29,14 @@ namespace {
 
 constexpr const char* SCHEME = "dorvo";
 constexpr std::string_view PAGE_PREFIX = "dorvo://localhost/";
+
+// The folder of the web process extension beside the program; empty when
+// it is not there.
+std::string web_process_extensions() {
+  std::error_code ec;
+  const auto folder = std::filesystem::canonical("/proc/self/exe", ec).parent_path() / "web-process";
+  return !ec && std::filesystem::is_directory(folder, ec) ? folder.string() : std::string();
+}
 
 // Whether the machine has a GPU that can render: a DRM render node.
 bool has_render_node() {
@@ -169,7 +178,12 @@ class WebKitHost : public Host {
  private:
   Status create_window() {
     const auto& options = context_.main_window();
+    (void)slow_heap_scavenger();
     WebKitWebContext* web_context = webkit_web_context_get_default();
+    // Before anything loads: the web processes slow their allocator thread
+    // as this one does, through the extension beside the program.
+    if (const auto extensions = web_process_extensions(); !extensions.empty())
+      webkit_web_context_set_web_extensions_directory(web_context, extensions.c_str());
     webkit_web_context_register_uri_scheme(web_context, SCHEME, &WebKitHost::on_scheme_request,
                                            this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
