@@ -89,8 +89,6 @@ std::string spread_text(const std::vector<double>& ratios) {
 }  // namespace
 
 Outcome compare(const Comparison& comparison, const Round& ours, const Round& peer) {
-  std::printf("-- %s\n", comparison.what.c_str());
-  std::fflush(stdout);
   if (comparison.warm_up) {  // caches, the heap, the peer's binary paged in
     (void)ours();
     (void)peer();
@@ -117,6 +115,7 @@ Outcome report_pairs(const Comparison& comparison, std::vector<double> ours,
     std::printf("-- %s: not measured\n", comparison.what.c_str());
     return out;
   }
+  std::printf("-- %s\n", comparison.what.c_str());
   out.ours = std::move(ours);
   out.peer = std::move(peer);
   for (std::size_t i = 0; i < out.ours.size(); ++i)

@@ -424,7 +424,9 @@ int main() {
     return 0;
   }
   const int quick = bench_support::quick();
-  setup.stretches = {std::chrono::seconds(setting("DORVO_IDLE_SETTLE", quick ? 5 : 10)),
+  // The full folder's page, four of them starting at once on a busy
+  // machine, takes well over ten seconds to come to rest.
+  setup.stretches = {std::chrono::seconds(setting("DORVO_IDLE_SETTLE", quick ? 10 : 20)),
                      std::chrono::seconds(setting("DORVO_IDLE_SECONDS", quick ? 6 : 15))};
   const int pairs = setting("DORVO_IDLE_PAIRS", quick ? 2 : 5);
   setup.root = fs::temp_directory_path() / ("dorvo-idle-bench-" + std::to_string(::getpid()));
