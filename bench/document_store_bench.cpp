@@ -11,9 +11,8 @@
 //   own writes, and the figure no longer follows what else the machine was
 //   writing just then. The first round of each side warms the caches and is
 //   dropped, and more pairs than elsewhere give a steady median. The
-//   elapsed times still wait on a disk that other programs share, so the
-//   bound judges the processor time of each side (this process and the
-//   tools it ran): the work done for the same bytes and the same flushes;
+//   processor time of each side (this process and the tools it ran) is
+//   shown beside the elapsed time;
 // - the load (read + strict parse into the records) against reading the
 //   same file and nlohmann's parse into its own tree;
 // - the encode and the decode alone beside the value-tree forms they
@@ -173,9 +172,9 @@ void save_and_load() {
       require(read_whole(copy).size() == big_text().size(), "read back failed");
     });
   };
-  // The elapsed time waits on the disk, which other programs share: it is
-  // shown. The processor time is the work each side does for the same
-  // flushes, and is what the bound judges.
+  // Both figures of the same pairs: the elapsed time, which the bound
+  // judges, and the processor time (this process and the tools it ran),
+  // the work each side does for the same bytes and the same flushes.
   (void)ours();  // warm-up pair
   (void)peer();
   std::vector<double> ours_elapsed, peer_elapsed, ours_processor, peer_processor;
@@ -187,9 +186,10 @@ void save_and_load() {
     peer_processor.push_back(b.processor);
   }
   const std::string what = size_text() + " save + load vs cp + sync + mv + sync + read back";
-  bench_support::report_pairs({what + ", elapsed", Bound::none()}, ours_elapsed, peer_elapsed);
-  bench_support::report_pairs({what + ", processor time", Bound::ratio_at_most(2.5)},
-                              ours_processor, peer_processor);
+  bench_support::report_pairs({what + ", elapsed", Bound::ratio_at_most(2.5)}, ours_elapsed,
+                              peer_elapsed);
+  bench_support::report_pairs({what + ", processor time", Bound::none()}, ours_processor,
+                              peer_processor);
 }
 
 void load() {

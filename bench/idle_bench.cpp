@@ -178,6 +178,24 @@ bool settle(Clock::time_point started, const Stretches& s,
   return std::all_of(ready.begin(), ready.end(), [](const auto& r) { return r(); });
 }
 
+// Start-up is over once every side spends less than this share of a core
+// over a few seconds: on a busy machine the full folder's page takes far
+// longer than on a quiet one to draw and come to rest, and a fixed settle
+// would measure its start-up there.
+constexpr double QUIET_PERCENT = 8.0;
+constexpr std::chrono::seconds QUIET_SPAN{3};
+constexpr std::chrono::seconds QUIET_LIMIT{90};
+
+// Waits until every side is quiet, at most QUIET_LIMIT after `started`.
+void wait_for_quiet(Clock::time_point started, const std::vector<std::vector<Measured>>& sides) {
+  while (Clock::now() < started + QUIET_LIMIT) {
+    const auto figures = measure(sides, QUIET_SPAN);
+    if (std::all_of(figures.begin(), figures.end(),
+                    [](const Figures& f) { return f.cpu_percent < QUIET_PERCENT; }))
+      return;
+  }
+}
+
 struct Setup {
   fs::path launcher;
   fs::path page_folder;
@@ -352,12 +370,15 @@ std::vector<Figures> window_round(const Setup& setup, const StaticPeer& empty_pe
     return [root] { return bench_support::tree_has(root, "WebKitWebProces"); };
   };
   std::vector<Figures> figures(4);
+  const std::vector<std::vector<Measured>> sides{
+      {{empty.pid, {}}}, {{full.pid, {}}}, {{peer_empty, {}}}, {{peer_full, {}}}};
   if (empty.pid > 0 && full.pid > 0 && peer_empty > 0 && peer_full > 0 &&
       settle(started, setup.stretches,
              {[&] { return fs::exists(empty.shot); }, [&] { return fs::exists(full.shot); },
-              web_process(peer_empty), web_process(peer_full)}))
-    figures = measure({{{empty.pid, {}}}, {{full.pid, {}}}, {{peer_empty, {}}}, {{peer_full, {}}}},
-                      setup.stretches.measured);
+              web_process(peer_empty), web_process(peer_full)})) {
+    wait_for_quiet(started, sides);
+    figures = measure(sides, setup.stretches.measured);
+  }
   for (pid_t pid : {empty.pid, full.pid, peer_empty, peer_full}) stop(pid);
   return figures;
 }
@@ -385,8 +406,11 @@ std::vector<Figures> tab_round(const Setup& setup, const StaticPeer& full_peer) 
   const pid_t ours = start_tab(setup, served.url, "served-tab");
   const pid_t peer = start_tab(setup, full_peer.url(), "static-tab");
   settle(started, setup.stretches, {});
-  figures = measure({{{ours, is_renderer}, {served.pid, {}}}, {{peer, is_renderer}}},
-                    setup.stretches.measured);
+  const std::vector<std::vector<Measured>> sides{{{ours, is_renderer}, {served.pid, {}}},
+                                                 {{peer, is_renderer}}};
+  // No waiting for quiet here: a headless tab draws its page at every
+  // frame, at a share of a core that is the same on both sides.
+  figures = measure(sides, setup.stretches.measured);
   stop(ours);
   stop(peer);
   stop_served(served);
