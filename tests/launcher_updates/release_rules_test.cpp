@@ -228,7 +228,9 @@ TEST(Signature, LinesAfterTheSignatureAreIgnoredAsMinisignIgnoresThem) {
     const auto checked =
         launcher_updates::verify_minisign(keys.public_key(), runtime::base64(c.file), package);
     EXPECT_EQ(checked.has_value(), c.passes);
-    if (checked) EXPECT_EQ(*checked, comment);
+    if (checked) {
+      EXPECT_EQ(*checked, comment);
+    }
   }
 }
 
