@@ -412,7 +412,7 @@ TEST(Snapshot, AnswersWhileAnUninstallDeletesAndTellsARunningOneFromAnInterrupte
   runtime::Store<runtime::Core> store(std::move(*restarted));
   auto text = app::snapshot(store, false, f.clock);
   ASSERT_TRUE(text) << text.error();
-  EXPECT_EQ(uninstall_state(*json::parse(*text)), "interrupted");
+  EXPECT_EQ(uninstall_state(*json::parse(text->str())), "interrupted");
 }
 
 TEST(EnsureKnownGame, CatalogueProjectsAndLibraryEntriesOnly) {
