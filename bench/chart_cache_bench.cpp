@@ -2,7 +2,8 @@
 // 12 entries, read, parsed strictly, 12 hashes recomputed and every entry
 // validated, beside `jq empty FILE` and nlohmann's plain parse of the same
 // file (read included), interleaved; every side reads the file warm from
-// the page cache. The budget of a load is 50 ms.
+// the page cache. A load is bounded by its ratio to each: a quarter of the
+// time jq takes and no more than the plain parse, the check included.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -73,12 +74,11 @@ int main() {
     require(bench_support::shell("command -v jq >/dev/null 2>&1"), "jq is not installed");
     const std::string jq = "jq empty '" + cache_file().string() + "'";
     bench_support::compare(
-        {"chart cache load (4,000,000 bytes) vs jq empty",
-         bench_support::Bound::ours_at_most_ms(50)},
+        {"chart cache load (4,000,000 bytes) vs jq empty", bench_support::Bound::ratio_at_most(0.25)},
         load_ours,
         [&] { return seconds_of([&] { require(bench_support::shell(jq), "jq failed"); }); });
     bench_support::compare({"chart cache load (4,000,000 bytes) vs read + nlohmann parse",
-                            bench_support::Bound::none()},
+                            bench_support::Bound::ratio_at_most(1.0)},
                            load_ours, [] {
                              return seconds_of([] {
                                std::ifstream in(cache_file(), std::ios::binary);

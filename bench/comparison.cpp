@@ -16,7 +16,7 @@ bool quick() {
   return on;
 }
 
-std::string Bound::text() const {
+std::string Bound::text(const std::string& unit) const {
   char buffer[64];
   switch (kind) {
     case Kind::ratio_at_most:
@@ -24,6 +24,9 @@ std::string Bound::text() const {
       return buffer;
     case Kind::ours_at_most_ms:
       std::snprintf(buffer, sizeof buffer, "ours <= %g ms", value);
+      return buffer;
+    case Kind::ours_at_most:
+      std::snprintf(buffer, sizeof buffer, "ours <= %g %s", value, unit.c_str());
       return buffer;
     case Kind::none:
       break;
@@ -69,34 +72,54 @@ void print_row(const char* side, const std::vector<double>& values, Text text) {
 }
 
 void summary_line(const std::string& what, const std::string& ours, const std::string& peer,
-                  const std::string& ratio, const std::string& bound, const std::string& met) {
-  std::printf("RATIO\t%s\t%s\t%s\t%s\t%s\t%s\n", what.c_str(), ours.c_str(), peer.c_str(),
-              ratio.c_str(), bound.c_str(), met.c_str());
+                  const std::string& ratio, const std::string& bound, const std::string& met,
+                  const std::string& spread = "-") {
+  std::printf("RATIO\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", what.c_str(), ours.c_str(), peer.c_str(),
+              ratio.c_str(), bound.c_str(), met.c_str(), spread.c_str());
   std::fflush(stdout);
+}
+
+std::string spread_text(const std::vector<double>& ratios) {
+  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, *high >= 0.1 ? "%.2f-%.2fx" : "%.3f-%.3fx", *low, *high);
+  return buffer;
 }
 
 }  // namespace
 
 Outcome compare(const Comparison& comparison, const Round& ours, const Round& peer) {
-  std::printf("-- %s\n", comparison.what.c_str());
-  std::fflush(stdout);
   if (comparison.warm_up) {  // caches, the heap, the peer's binary paged in
     (void)ours();
     (void)peer();
   }
-  Outcome out;
+  std::vector<double> a_side, b_side;
   double total = 0;
   const bool timed = comparison.unit.empty();
-  while (static_cast<int>(out.ratios.size()) < comparison.min_pairs ||
+  while (static_cast<int>(a_side.size()) < comparison.min_pairs ||
          (timed && total < comparison.min_seconds &&
-          static_cast<int>(out.ratios.size()) < comparison.max_pairs)) {
+          static_cast<int>(a_side.size()) < comparison.max_pairs)) {
     const double a = ours();
     const double b = peer();
-    out.ours.push_back(a);
-    out.peer.push_back(b);
-    out.ratios.push_back(b > 0 ? a / b : 0);
+    a_side.push_back(a);
+    b_side.push_back(b);
     total += a + b;
   }
+  return report_pairs(comparison, std::move(a_side), std::move(b_side));
+}
+
+Outcome report_pairs(const Comparison& comparison, std::vector<double> ours,
+                     std::vector<double> peer) {
+  Outcome out;
+  if (ours.empty() || ours.size() != peer.size()) {
+    std::printf("-- %s: not measured\n", comparison.what.c_str());
+    return out;
+  }
+  std::printf("-- %s\n", comparison.what.c_str());
+  out.ours = std::move(ours);
+  out.peer = std::move(peer);
+  for (std::size_t i = 0; i < out.ours.size(); ++i)
+    out.ratios.push_back(out.peer[i] > 0 ? out.ours[i] / out.peer[i] : 0);
   const double ratio = median(out.ratios);
   const double ours_median = median(out.ours);
   switch (comparison.bound.kind) {
@@ -105,6 +128,9 @@ Outcome compare(const Comparison& comparison, const Round& ours, const Round& pe
       break;
     case Bound::Kind::ours_at_most_ms:
       out.met = ours_median * 1e3 <= comparison.bound.value;
+      break;
+    case Bound::Kind::ours_at_most:
+      out.met = ours_median <= comparison.bound.value;
       break;
     case Bound::Kind::none:
       out.met = true;
@@ -118,9 +144,10 @@ Outcome compare(const Comparison& comparison, const Round& ours, const Round& pe
   print_row("ratio", out.ratios, ratio_text);
   const bool judged = comparison.bound.kind != Bound::Kind::none;
   const std::string met = judged ? (out.met ? "met" : "not met") : "-";
-  std::printf("  bound %s: %s\n", comparison.bound.text().c_str(), met.c_str());
+  const std::string bound = comparison.bound.text(comparison.unit);
+  std::printf("  bound %s: %s\n", bound.c_str(), met.c_str());
   summary_line(comparison.what, figure(ours_median), figure(median(out.peer)), ratio_text(ratio),
-               comparison.bound.text(), met);
+               bound, met, spread_text(out.ratios));
   return out;
 }
 

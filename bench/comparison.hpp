@@ -5,17 +5,19 @@
 // the printout holds min / median / max of ours, of the peer and of the
 // per-pair ratio ours / peer, the bound beside them and "met" or "not met"
 // judged on the median ratio (on the median of ours where the bound is a
-// time budget rather than a ratio).
+// count or a size of ours, such as wakeups a second).
 //
 // Each comparison, and each figure without a peer, also prints one line for
 // the summary table that scripts/run-bench gathers from every benchmark:
 //
-//   RATIO<TAB>what<TAB>ours<TAB>peer<TAB>ratio<TAB>bound<TAB>met
+//   RATIO<TAB>what<TAB>ours<TAB>peer<TAB>ratio<TAB>bound<TAB>met<TAB>spread
 //
 // ours and peer are medians with their unit ("640.2 ms", "12.4 MiB"), ratio
 // the median ratio ("2.10x", or "-" without a peer), met is "met", "not met"
-// or "-" where nothing is bounded. Any benchmark, in any language, may print
-// such lines; the table shows them in the order they came.
+// or "-" where nothing is bounded, spread the lowest and highest ratio of a
+// pair ("1.90-2.40x"; "-" without a peer; a line may leave it out). Any
+// benchmark, in any language, may print such lines; the table shows them in
+// the order they came.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -35,7 +37,9 @@ T sized(T full, T smallest) {
 }
 
 struct Bound {
-  enum class Kind { none, ratio_at_most, ours_at_most_ms };
+  // ours_at_most: the median of ours in the comparison's unit (a count or a
+  // size that does not follow the speed of the host).
+  enum class Kind { none, ratio_at_most, ours_at_most_ms, ours_at_most };
   Kind kind = Kind::none;
   double value = 0;
   std::string note = "none";  // the text of a bound that is not judged
@@ -43,7 +47,8 @@ struct Bound {
   static Bound none(std::string note = "none") { return {Kind::none, 0, std::move(note)}; }
   static Bound ratio_at_most(double ratio) { return {Kind::ratio_at_most, ratio, {}}; }
   static Bound ours_at_most_ms(double ms) { return {Kind::ours_at_most_ms, ms, {}}; }
-  std::string text() const;
+  static Bound ours_at_most(double value) { return {Kind::ours_at_most, value, {}}; }
+  std::string text(const std::string& unit = {}) const;
 };
 
 struct Comparison {
@@ -73,6 +78,11 @@ struct Outcome {
 };
 
 Outcome compare(const Comparison& comparison, const Round& ours, const Round& peer);
+
+// The printout and the summary line of pairs measured elsewhere (ours[i]
+// beside peer[i]), judged as compare() judges them.
+Outcome report_pairs(const Comparison& comparison, std::vector<double> ours,
+                     std::vector<double> peer);
 
 // A figure without a peer (a memory growth, a latency budget): its printout
 // and its summary line; `met` is empty where nothing is bounded.

@@ -1,16 +1,24 @@
 // A document through the local document store at 64 MiB (4 MiB in a quick
 // run), each figure against its peer, interleaved:
-// - save + load against `cp` of the same text over the last copy + fsync of
-//   the copy + reading it back: each side replaces a file of the same size
-//   (ours by renaming over it, cp by truncating it). Ours flushes the
-//   temporary file's data (fsync) and, once it is moved over the target,
-//   the folder (fsync of the folder); the peer flushes the copy's data
-//   alone. Neither flushes anything else;
+// - save + load against the same steps through the standard tools: `cp` of
+//   the same text to a temporary file, `sync` of it, `mv` over the last
+//   copy, `sync` of the folder, then reading it back. Each side replaces a
+//   file of the same size by renaming over it and flushes the same two
+//   things (the new file's data, then the folder). A flush pays for what the
+//   file system has pending when it starts, other programs' writes and the
+//   discards of blocks freed before among them, so the file system is
+//   flushed whole (untimed) before each side's round: each then pays for its
+//   own writes, and the figure no longer follows what else the machine was
+//   writing just then. The first round of each side warms the caches and is
+//   dropped, and more pairs than elsewhere give a steady median. The
+//   processor time of each side (this process and the tools it ran) is
+//   shown beside the elapsed time;
 // - the load (read + strict parse into the records) against reading the
 //   same file and nlohmann's parse into its own tree;
 // - the encode and the decode alone beside the value-tree forms they
 //   replaced, to show where the store's time goes (not bounded).
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -104,38 +112,84 @@ std::string read_whole(const fs::path& path) {
   return bytes;
 }
 
-void fsync_file(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  require(fd >= 0 && ::fsync(fd) == 0, "fsync of " + path.string() + " failed");
-  ::close(fd);
-}
-
 std::string size_text() {
   return std::to_string(TARGET_BYTES >> 20) + " MiB";
 }
 
+// What the file system holding `folder` has pending, written out.
+void flush_file_system(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  require(fd >= 0 && ::syncfs(fd) == 0, "syncfs of " + folder.string() + " failed");
+  ::close(fd);
+}
+
+// The processor time of this process and of its children that have ended.
+double processor_seconds() {
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  rusage self{}, children{};
+  ::getrusage(RUSAGE_SELF, &self);
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) +
+         seconds(children.ru_stime);
+}
+
+// One side's round: its elapsed and its processor seconds.
+struct Spent {
+  double elapsed = 0, processor = 0;
+};
+
+template <class F>
+Spent spent_on(F&& work) {
+  const double before = processor_seconds();
+  const double elapsed = seconds_of(std::forward<F>(work));
+  return {elapsed, processor_seconds() - before};
+}
+
 void save_and_load() {
-  const auto target = bench_folder() / "big-v1.json";
-  const auto source = bench_folder() / "source.json";
-  const auto copy = bench_folder() / "copy.json";
+  const auto folder = bench_folder();
+  const auto target = folder / "big-v1.json";
+  const auto source = folder / "source.json";
+  const auto copy = folder / "copy.json";
+  const auto temporary = folder / "copy.json.tmp";
   std::ofstream(source, std::ios::binary) << big_text();
-  const std::string cp = "cp '" + source.string() + "' '" + copy.string() + "'";
-  compare(
-      {size_text() + " save + load vs cp + fsync + read back", Bound::ratio_at_most(2.5)},
-      [&] {
-        return seconds_of([&] {
-          require(bool(runtime::save_local_document(target, big_document())), "save failed");
-          auto back = runtime::load_local_document<BigDocument>(target, LOAD_LIMIT);
-          require(back && back->items.size() == big_document().items.size(), "load failed");
-        });
-      },
-      [&] {
-        return seconds_of([&] {
-          require(bench_support::shell(cp), "cp failed");
-          fsync_file(copy);
-          require(read_whole(copy).size() == big_text().size(), "read back failed");
-        });
-      });
+  const std::string steps = "cp '" + source.string() + "' '" + temporary.string() + "' && sync '" +
+                            temporary.string() + "' && mv '" + temporary.string() + "' '" +
+                            copy.string() + "' && sync '" + folder.string() + "'";
+  const auto ours = [&] {
+    flush_file_system(folder);
+    return spent_on([&] {
+      require(bool(runtime::save_local_document(target, big_document())), "save failed");
+      auto back = runtime::load_local_document<BigDocument>(target, LOAD_LIMIT);
+      require(back && back->items.size() == big_document().items.size(), "load failed");
+    });
+  };
+  const auto peer = [&] {
+    flush_file_system(folder);
+    return spent_on([&] {
+      require(bench_support::shell(steps), "cp, sync or mv failed");
+      require(read_whole(copy).size() == big_text().size(), "read back failed");
+    });
+  };
+  // Both figures of the same pairs: the elapsed time, which the bound
+  // judges, and the processor time (this process and the tools it ran),
+  // the work each side does for the same bytes and the same flushes.
+  (void)ours();  // warm-up pair
+  (void)peer();
+  std::vector<double> ours_elapsed, peer_elapsed, ours_processor, peer_processor;
+  for (int pair = 0; pair < 9; ++pair) {
+    const Spent a = ours(), b = peer();
+    ours_elapsed.push_back(a.elapsed);
+    peer_elapsed.push_back(b.elapsed);
+    ours_processor.push_back(a.processor);
+    peer_processor.push_back(b.processor);
+  }
+  const std::string what = size_text() + " save + load vs cp + sync + mv + sync + read back";
+  bench_support::report_pairs({what + ", elapsed", Bound::ratio_at_most(2.5)}, ours_elapsed,
+                              peer_elapsed);
+  bench_support::report_pairs({what + ", processor time", Bound::none()}, ours_processor,
+                              peer_processor);
 }
 
 void load() {

@@ -1,22 +1,30 @@
-// What the launcher costs at rest: CPU time of each process tree over a
-// quiet stretch (30 s after a 10 s settle), as a share of one core.
+// What the launcher costs at rest, against a peer doing the same work in the
+// same run: CPU time (as a share of one core) and wakeups a second of each
+// process tree over a quiet stretch after a settle.
 //   - the desktop window under a virtual X display, on an empty data folder
-//     and on the full data folder, mascot motion on (the default); beside it
-//     WebKit's own MiniBrowser on a blank page on the same display;
+//     and on the full data folder, mascot motion on (the default), against
+//     WebKit's own MiniBrowser showing the same page files, drawn as the
+//     window draws, from a static server in this process that answers the
+//     page's polls with the launcher's own replies on that folder (the
+//     page's loopback form: the same frame, mascot and polls);
 //   - the loopback host (`--serve`) on the full data folder with a headless
-//     Chromium tab on its page (the tab's renderer, and the launcher itself);
-//     beside it the same tab on the same page files from a plain static
-//     server, where the page runs without a host.
-// Each round runs every case once, in turn, so a machine busy with other
-// work weighs on all of them alike; the figures are medians of the rounds.
-// DORVO_IDLE_ROUNDS, DORVO_IDLE_SECONDS and DORVO_IDLE_SETTLE change the
-// number of rounds (1, so make bench stays within its time; 3 or more on a
-// busy machine) and the two stretches; DORVO_IDLE_CASES (a list of
-// "empty", "full", "blank", "served", "static") runs only those cases.
+//     Chromium tab on its page (the tab's renderer and the launcher), against
+//     the same tab on the same static server (the tab's renderer).
+// The static server's own few microseconds a poll are not counted.
+// The sides of a round run at the same moment, each on a display of its
+// own, so a machine whose load changes from one minute to the next weighs on
+// all of them alike; the first round warms the caches and is dropped, and
+// each figure is the median of the pairs that follow, with its spread.
+// A wakeup is a thread going to sleep and being woken again: the voluntary
+// context switches of every thread of the tree.
+// DORVO_IDLE_PAIRS, DORVO_IDLE_SECONDS and DORVO_IDLE_SETTLE change the
+// number of pairs after the warm-up and the two stretches; DORVO_IDLE_CASES
+// ("window", "tab") runs only those comparisons.
 #include <httplib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +32,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "comparison.hpp"
 #include "full_data_folder.hpp"
 #include "platform/paths.hpp"
 #include "process_tree.hpp"
@@ -43,6 +53,11 @@ using bench_support::start;
 using bench_support::stop;
 
 constexpr const char* CHROMIUM = "/usr/bin/chromium";
+// The window's bounds: the issue of a window at rest is how often it wakes
+// the machine and how much more than the browser engine alone it spends.
+constexpr double WINDOW_CPU_RATIO = 2.0;
+constexpr double WINDOW_WAKEUPS = 10.0;
+constexpr double TAB_CPU_RATIO = 2.0;
 
 int setting(const char* name, int fallback) {
   const char* value = std::getenv(name);
@@ -56,57 +71,94 @@ std::string read_text(const fs::path& path) {
   return out.str();
 }
 
-// User and system time of one process in clock ticks (0 when it is gone).
-std::uint64_t cpu_ticks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return 0;
-  const auto close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(line.substr(close + 2));
-  std::string field;
-  std::uint64_t utime = 0, stime = 0;
-  // Fields 3 to 13 come before utime (14) and stime (15).
-  for (int i = 3; i <= 13; ++i) rest >> field;
-  rest >> utime >> stime;
-  return utime + stime;
+// What one thread has spent so far: run time and voluntary switches.
+struct Spent {
+  double cpu_seconds = 0;
+  std::uint64_t wakeups = 0;
+};
+
+Spent thread_spent(const fs::path& task) {
+  Spent spent;
+  std::ifstream schedstat(task / "schedstat");
+  std::uint64_t run_ns = 0;
+  if (schedstat >> run_ns) spent.cpu_seconds = static_cast<double>(run_ns) / 1e9;
+  std::ifstream status(task / "status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("voluntary_ctxt_switches:"))
+      spent.wakeups = std::stoull(line.substr(line.find(':') + 1));
+  return spent;
 }
+
+using Filter = std::function<bool(pid_t)>;
 
 bool is_renderer(pid_t pid) {
   return read_text("/proc/" + std::to_string(pid) + "/cmdline").find("--type=renderer") !=
          std::string::npos;
 }
 
-using Filter = std::function<bool(pid_t)>;
-
-std::map<pid_t, std::uint64_t> ticks_of(pid_t root, const Filter& keep) {
-  std::map<pid_t, std::uint64_t> ticks;
-  for (pid_t p : bench_support::tree_of(root))
-    if (!keep || keep(p)) ticks[p] = cpu_ticks(p);
-  return ticks;
+// Every thread of the kept processes of the tree under `root`, by its
+// /proc task path.
+std::map<std::string, Spent> threads_of(pid_t root, const Filter& keep) {
+  std::map<std::string, Spent> threads;
+  for (pid_t p : bench_support::tree_of(root)) {
+    if (keep && !keep(p)) continue;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(p) + "/task", ec))
+      threads[task.path().string()] = thread_spent(task.path());
+  }
+  return threads;
 }
 
-// The CPU time the kept processes of the trees spent over `span`, as a
-// percentage of one core; a process that appeared meanwhile counts whole.
-std::vector<double> share_of_core(const std::vector<std::pair<pid_t, Filter>>& trees,
-                                  std::chrono::seconds span) {
-  std::vector<std::map<pid_t, std::uint64_t>> before;
-  for (const auto& [root, keep] : trees) before.push_back(ticks_of(root, keep));
+// One side's figures over a stretch.
+struct Figures {
+  double cpu_percent = -1;  // of one core
+  double wakeups_per_second = -1;
+};
+
+// A process tree measured over the stretch, or the kept processes of it.
+struct Measured {
+  pid_t root = -1;
+  Filter keep;
+};
+
+using Sample = std::map<std::string, Spent>;
+
+// What was spent between two samples; a thread that appeared meanwhile
+// counts whole.
+Spent spent_between(const Sample& before, const Sample& after) {
+  Spent spent;
+  for (const auto& [task, now] : after) {
+    const auto then = before.find(task);
+    const Spent earlier = then == before.end() ? Spent{} : then->second;
+    spent.cpu_seconds += std::max(0.0, now.cpu_seconds - earlier.cpu_seconds);
+    spent.wakeups += now.wakeups > earlier.wakeups ? now.wakeups - earlier.wakeups : 0;
+  }
+  return spent;
+}
+
+// The figures of each side (the sum of its measured parts) over `span`.
+std::vector<Figures> measure(const std::vector<std::vector<Measured>>& sides,
+                             std::chrono::seconds span) {
+  std::vector<std::vector<Sample>> before;
+  for (const auto& side : sides) {
+    before.emplace_back();
+    for (const auto& m : side) before.back().push_back(threads_of(m.root, m.keep));
+  }
   const auto from = Clock::now();
   std::this_thread::sleep_for(span);
   const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
-  const double hz = static_cast<double>(::sysconf(_SC_CLK_TCK));
-  std::vector<double> shares;
-  for (std::size_t i = 0; i < trees.size(); ++i) {
-    std::uint64_t spent = 0;
-    for (const auto& [pid, now] : ticks_of(trees[i].first, trees[i].second)) {
-      const auto then = before[i].find(pid);
-      const std::uint64_t earlier = then == before[i].end() ? 0 : then->second;
-      spent += now > earlier ? now - earlier : 0;
+  std::vector<Figures> figures;
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    Spent total;
+    for (std::size_t j = 0; j < sides[i].size(); ++j) {
+      const Spent s = spent_between(before[i][j], threads_of(sides[i][j].root, sides[i][j].keep));
+      total.cpu_seconds += s.cpu_seconds;
+      total.wakeups += s.wakeups;
     }
-    shares.push_back(100.0 * static_cast<double>(spent) / hz / seconds);
+    figures.push_back({100.0 * total.cpu_seconds / seconds,
+                       static_cast<double>(total.wakeups) / seconds});
   }
-  return shares;
+  return figures;
 }
 
 struct Stretches {
@@ -114,51 +166,221 @@ struct Stretches {
   std::chrono::seconds measured;
 };
 
-// Waits until `ready()` (at most a minute) and the settle time since
-// `started` have both passed.
-void settle(Clock::time_point started, const Stretches& s, const std::function<bool()>& ready) {
+// Waits until each of `ready` holds (at most a minute) and the settle time
+// since `started` has passed.
+bool settle(Clock::time_point started, const Stretches& s,
+            const std::vector<std::function<bool()>>& ready) {
   const auto deadline = started + std::chrono::seconds(60);
-  while (ready && !ready() && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (const auto& r : ready)
+    while (!r() && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::this_thread::sleep_until(std::max(Clock::now(), started + s.settle));
+  return std::all_of(ready.begin(), ready.end(), [](const auto& r) { return r(); });
+}
+
+// Start-up is over once every side spends less than this share of a core
+// over a few seconds: on a busy machine the full folder's page takes far
+// longer than on a quiet one to draw and come to rest, and a fixed settle
+// would measure its start-up there.
+constexpr double QUIET_PERCENT = 8.0;
+constexpr std::chrono::seconds QUIET_SPAN{3};
+constexpr std::chrono::seconds QUIET_LIMIT{90};
+
+// Waits until every side is quiet, at most QUIET_LIMIT after `started`.
+void wait_for_quiet(Clock::time_point started, const std::vector<std::vector<Measured>>& sides) {
+  while (Clock::now() < started + QUIET_LIMIT) {
+    const auto figures = measure(sides, QUIET_SPAN);
+    if (std::all_of(figures.begin(), figures.end(),
+                    [](const Figures& f) { return f.cpu_percent < QUIET_PERCENT; }))
+      return;
+  }
 }
 
 struct Setup {
   fs::path launcher;
   fs::path page_folder;
   fs::path root;
-  std::string display;
+  fs::path empty, full;
+  std::vector<std::string> displays;  // one per side of the window round
   Stretches stretches;
 };
 
-// The window on `appdata`'s data folder; drawn once its own picture is written.
-double window_share(const Setup& setup, const fs::path& appdata, const std::string& name) {
-  const fs::path shot = setup.root / (name + ".png");
-  fs::remove(shot);
+std::vector<std::string> display_environment(const Setup& setup, const std::string& display) {
   auto env = bench_support::base_environment(setup.root);
-  env.push_back("DISPLAY=" + setup.display);
-  env.push_back("APPDATA=" + appdata.string());
-  env.push_back("DORVO_DESKTOP_SNAPSHOT=" + shot.string());
-  const auto started = Clock::now();
-  const pid_t pid = start({setup.launcher.string()}, env);
-  if (pid <= 0) return -1;
-  settle(started, setup.stretches, [&] { return fs::exists(shot); });
-  const double share =
-      fs::exists(shot) ? share_of_core({{pid, {}}}, setup.stretches.measured)[0] : -1;
-  stop(pid);
-  return share;
+  env.push_back("DISPLAY=" + display);
+  return env;
 }
 
-double blank_page_share(const Setup& setup) {
+// A window on `appdata`'s data folder; drawn once its own picture is written.
+struct Window {
+  pid_t pid = -1;
+  fs::path shot;
+};
+
+Window start_window(const Setup& setup, const fs::path& appdata, const std::string& display,
+                    const std::string& name) {
+  Window w;
+  w.shot = setup.root / (name + ".png");
+  fs::remove(w.shot);
+  auto env = display_environment(setup, display);
+  env.push_back("APPDATA=" + appdata.string());
+  env.push_back("DORVO_DESKTOP_SNAPSHOT=" + w.shot.string());
+  w.pid = start({setup.launcher.string()}, env);
+  return w;
+}
+
+// The launcher's `--serve` on a data folder: its pid and its page's URL.
+struct Served {
+  pid_t pid = -1;
+  std::string url;
+  int out = -1;
+};
+
+Served start_served(const Setup& setup, const fs::path& appdata) {
+  Served served;
+  int out[2];
+  if (::pipe(out) != 0) return served;
   auto env = bench_support::base_environment(setup.root);
-  env.push_back("DISPLAY=" + setup.display);
+  env.push_back("APPDATA=" + appdata.string());
+  served.pid = start({setup.launcher.string(), "--serve"}, env, out[1]);
+  ::close(out[1]);
+  served.out = out[0];
+  std::string line;
+  for (char c; ::read(out[0], &c, 1) == 1 && c != '\n';) line += c;
+  if (const auto at = line.find("http://"); at != std::string::npos) served.url = line.substr(at);
+  return served;
+}
+
+void stop_served(Served& served) {
+  stop(served.pid);
+  if (served.out >= 0) ::close(served.out);
+  served = {};
+}
+
+// The launcher's reply to one command, as the page asks for it.
+std::optional<std::string> ask(const Served& served, const std::string& command,
+                               const std::string& args) {
+  const auto origin_end = served.url.find('/', std::string_view("http://").size());
+  const auto token_at = served.url.find("token=");
+  if (origin_end == std::string::npos || token_at == std::string::npos) return std::nullopt;
+  const std::string origin = served.url.substr(0, origin_end);
+  httplib::Client client(origin);
+  const std::string token = served.url.substr(token_at + 6, served.url.find('&', token_at) -
+                                                                 (token_at + 6));
+  const httplib::Headers headers{{"Authorization", "Bearer " + token}, {"Origin", origin}};
+  auto reply = client.Post("/ipc/" + command, headers, args, "application/json");
+  if (!reply || reply->status != 200) return std::nullopt;
+  return reply->body;
+}
+
+// The replies of an unchanged launcher on one data folder, by command.
+using Replies = std::map<std::string, std::string>;
+
+std::optional<Replies> replies_of(const Served& served) {
+  Replies replies;
+  for (const auto& [command, args] :
+       std::vector<std::pair<std::string, std::string>>{{"snapshot", R"({"includeReleases":true})"},
+                                                        {"launcher_update_status", "{}"},
+                                                        {"local_covers", "{}"}}) {
+    auto value = ask(served, command, args);
+    if (!value) return std::nullopt;
+    replies[command] = std::move(*value);
+  }
+  return replies;
+}
+
+std::optional<Replies> capture_replies(const Setup& setup, const fs::path& appdata) {
+  Served served = start_served(setup, appdata);
+  auto replies = served.url.empty() ? std::nullopt : replies_of(served);
+  stop_served(served);
+  return replies;
+}
+
+// The static peer: the page files, and each command the page asks with the
+// launcher's own reply, in the kept envelope where the page keeps it (its
+// tag alone while the page holds it), as the launcher answers while nothing
+// changes. What else the page asks at start has no reply to give (null).
+class StaticPeer {
+ public:
+  StaticPeer(const fs::path& page_folder, const Replies& replies) : replies_(replies) {
+    if (!server_.set_mount_point("/", page_folder.string())) return;
+    server_.Post(R"(/ipc/([A-Za-z_:|]+))",
+                 [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ > 0) serving_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~StaticPeer() {
+    server_.stop();
+    if (serving_.joinable()) serving_.join();
+  }
+  // The page's address, with a token so that the page polls as it does in
+  // the launcher; empty when the server did not start.
+  std::string url() const {
+    return port_ > 0 ? "http://127.0.0.1:" + std::to_string(port_) + "/index.html?token=peer" : "";
+  }
+
+ private:
+  void answer(const httplib::Request& req, httplib::Response& res) const {
+    const auto value = replies_.find(req.matches[1]);
+    if (value == replies_.end()) return res.set_content("null", "application/json");
+    if (!req.has_header("X-Dorvo-Kept")) return res.set_content(value->second, "application/json");
+    // Every command keeps its one text under tag 1.
+    res.set_header("X-Dorvo-Kept", "envelope");
+    if (req.get_header_value("X-Dorvo-Kept") == "1")
+      res.set_content(R"({"kept":1})", "application/json");
+    else
+      res.set_content(R"({"ok":)" + value->second + R"(,"kept":1})", "application/json");
+  }
+
+  const Replies& replies_;
+  httplib::Server server_;
+  int port_ = -1;
+  std::thread serving_;
+};
+
+// Whether the machine has a GPU that can render (a DRM render node).
+bool has_render_node() {
+  std::error_code ec;
+  for (const auto& node : fs::directory_iterator("/dev/dri", ec))
+    if (node.path().filename().string().starts_with("renderD")) return true;
+  return false;
+}
+
+// MiniBrowser showing the page of `peer`. Without a GPU the window draws
+// without accelerated compositing; MiniBrowser is told to draw the same way,
+// else it composites through a software GL at every display refresh and
+// measures that rather than the page.
+pid_t start_mini_browser(const Setup& setup, const StaticPeer& peer, const std::string& display) {
+  auto env = display_environment(setup, display);
+  if (!has_render_node()) env.push_back("WEBKIT_DISABLE_COMPOSITING_MODE=1");
+  return start({bench_support::MINI_BROWSER, peer.url()}, env);
+}
+
+// One round of the window comparison, every side at the same moment: the
+// window on the empty and on the full folder, and MiniBrowser on the same
+// page answered as the launcher answers on each folder.
+std::vector<Figures> window_round(const Setup& setup, const StaticPeer& empty_peer,
+                                  const StaticPeer& full_peer) {
   const auto started = Clock::now();
-  const pid_t pid = start({bench_support::MINI_BROWSER, "about:blank"}, env);
-  if (pid <= 0) return -1;
-  settle(started, setup.stretches, [&] { return bench_support::tree_has(pid, "WebKitWebProces"); });
-  const double share = share_of_core({{pid, {}}}, setup.stretches.measured)[0];
-  stop(pid);
-  return share;
+  const Window empty = start_window(setup, setup.empty, setup.displays[0], "empty");
+  const Window full = start_window(setup, setup.full, setup.displays[1], "full");
+  const pid_t peer_empty = start_mini_browser(setup, empty_peer, setup.displays[2]);
+  const pid_t peer_full = start_mini_browser(setup, full_peer, setup.displays[3]);
+  const auto web_process = [](pid_t root) {
+    return [root] { return bench_support::tree_has(root, "WebKitWebProces"); };
+  };
+  std::vector<Figures> figures(4);
+  const std::vector<std::vector<Measured>> sides{
+      {{empty.pid, {}}}, {{full.pid, {}}}, {{peer_empty, {}}}, {{peer_full, {}}}};
+  if (empty.pid > 0 && full.pid > 0 && peer_empty > 0 && peer_full > 0 &&
+      settle(started, setup.stretches,
+             {[&] { return fs::exists(empty.shot); }, [&] { return fs::exists(full.shot); },
+              web_process(peer_empty), web_process(peer_full)})) {
+    wait_for_quiet(started, sides);
+    figures = measure(sides, setup.stretches.measured);
+  }
+  for (pid_t pid : {empty.pid, full.pid, peer_empty, peer_full}) stop(pid);
+  return figures;
 }
 
 pid_t start_tab(const Setup& setup, const std::string& url, const std::string& profile) {
@@ -170,94 +392,46 @@ pid_t start_tab(const Setup& setup, const std::string& url, const std::string& p
                bench_support::base_environment(setup.root));
 }
 
-// The tab's renderer and the launcher under it, for the page of `--serve`.
-std::pair<double, double> served_tab_share(const Setup& setup, const fs::path& appdata) {
-  int out[2];
-  if (::pipe(out) != 0) return {-1, -1};
-  auto env = bench_support::base_environment(setup.root);
-  env.push_back("APPDATA=" + appdata.string());
-  const pid_t host = start({setup.launcher.string(), "--serve"}, env, out[1]);
-  ::close(out[1]);
-  std::string line;
-  for (char c; ::read(out[0], &c, 1) == 1 && c != '\n';) line += c;
-  const auto at = line.find("http://");
-  if (host <= 0 || at == std::string::npos) {
-    ::close(out[0]);
-    stop(host);
-    return {-1, -1};
+// One round of the tab comparison, both sides at the same moment: the tab
+// on `--serve` on the full folder (its renderer and the launcher), and the
+// tab on the static peer answering as the launcher does (its renderer).
+std::vector<Figures> tab_round(const Setup& setup, const StaticPeer& full_peer) {
+  std::vector<Figures> figures(2);
+  Served served = start_served(setup, setup.full);
+  if (served.url.empty()) {
+    stop_served(served);
+    return figures;
   }
   const auto started = Clock::now();
-  const pid_t tab = start_tab(setup, line.substr(at), "served-tab");
+  const pid_t ours = start_tab(setup, served.url, "served-tab");
+  const pid_t peer = start_tab(setup, full_peer.url(), "static-tab");
   settle(started, setup.stretches, {});
-  const auto shares = share_of_core({{tab, is_renderer}, {host, {}}}, setup.stretches.measured);
-  stop(tab);
-  stop(host);
-  ::close(out[0]);
-  return {shares[0], shares[1]};
+  const std::vector<std::vector<Measured>> sides{{{ours, is_renderer}, {served.pid, {}}},
+                                                 {{peer, is_renderer}}};
+  // No waiting for quiet here: a headless tab draws its page at every
+  // frame, at a share of a core that is the same on both sides.
+  figures = measure(sides, setup.stretches.measured);
+  stop(ours);
+  stop(peer);
+  stop_served(served);
+  return figures;
 }
 
-// The same page files from a static server in this process: no host, so the
-// page runs as its browser preview, with the same frame and mascot.
-double static_tab_share(const Setup& setup) {
-  httplib::Server server;
-  if (!server.set_mount_point("/", setup.page_folder.string())) return -1;
-  const int port = server.bind_to_any_port("127.0.0.1");
-  if (port <= 0) return -1;
-  std::thread serving([&] { server.listen_after_bind(); });
-  const auto started = Clock::now();
-  const pid_t tab =
-      start_tab(setup, "http://127.0.0.1:" + std::to_string(port) + "/index.html", "static-tab");
-  settle(started, setup.stretches, {});
-  const double share = share_of_core({{tab, is_renderer}}, setup.stretches.measured)[0];
-  stop(tab);
-  server.stop();
-  serving.join();
-  return share;
-}
-
-double median(std::vector<double> values) {
-  std::erase_if(values, [](double v) { return v < 0; });
-  if (values.empty()) return -1;
-  std::sort(values.begin(), values.end());
-  const auto n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-void print_share(const char* what, const std::vector<double>& runs) {
-  std::string each;
-  for (double v : runs) each += (each.empty() ? "" : ", ") + std::to_string(v).substr(0, 5);
-  const double m = median(runs);
-  if (m < 0)
-    std::printf("%-58s not measured\n", what);
-  else
-    std::printf("%-58s %6.2f %% of a core  (runs: %s)\n", what, m, each.c_str());
-}
-
-// Prints the comparison and its line for make bench's summary table. The
-// window's bounds are shares of a core (judged on ours), the tab's a ratio.
-struct IdleBound {
-  const char* text;
-  double share_at_most = -1;  // % of a core
-  double ratio_at_most = -1;
+// The pairs of one comparison: ours and the peer of each round after the
+// warm-up.
+struct Pairs {
+  std::vector<double> ours, peer;
+  void add(double a, double b) {
+    if (a < 0 || b < 0) return;  // a side that did not start or draw
+    ours.push_back(a);
+    peer.push_back(b);
+  }
 };
 
-void print_ratio(const char* what, const std::vector<double>& ours, const std::vector<double>& peer,
-                 IdleBound bound) {
-  const double a = median(ours), b = median(peer);
-  if (a < 0 || b < 0) {
-    std::printf("%s: not measured\n", what);
-    return;
-  }
-  const bool met =
-      bound.share_at_most >= 0 ? a <= bound.share_at_most : b > 0 && a / b <= bound.ratio_at_most;
-  char ratio[32] = "-";
-  if (b > 0) std::snprintf(ratio, sizeof ratio, "%.2fx", a / b);
-  if (b == 0)
-    std::printf("%s: the peer spent no measurable time (bound %s)\n", what, bound.text);
-  else
-    std::printf("%s = %s (bound %s)\n", what, ratio, bound.text);
-  std::printf("RATIO\t%s\t%.2f %%\t%.2f %%\t%s\t%s\t%s\n", what, a, b, ratio, bound.text,
-              met ? "met" : "not met");
+double load_average() {
+  double one = -1;
+  std::ifstream("/proc/loadavg") >> one;
+  return one;
 }
 
 }  // namespace
@@ -273,54 +447,102 @@ int main() {
                 setup.launcher.c_str());
     return 0;
   }
-  setup.stretches = {std::chrono::seconds(setting("DORVO_IDLE_SETTLE", 10)),
-                     std::chrono::seconds(setting("DORVO_IDLE_SECONDS", 30))};
-  const int rounds = setting("DORVO_IDLE_ROUNDS", 1);
+  const int quick = bench_support::quick();
+  // The full folder's page, four of them starting at once on a busy
+  // machine, takes well over ten seconds to come to rest.
+  setup.stretches = {std::chrono::seconds(setting("DORVO_IDLE_SETTLE", quick ? 10 : 20)),
+                     std::chrono::seconds(setting("DORVO_IDLE_SECONDS", quick ? 6 : 15))};
+  const int pairs = setting("DORVO_IDLE_PAIRS", quick ? 2 : 5);
   setup.root = fs::temp_directory_path() / ("dorvo-idle-bench-" + std::to_string(::getpid()));
-  const fs::path empty = setup.root / "empty", full = setup.root / "full";
-  fs::create_directories(empty);
-  bench::build_full_folder(full / std::string(platform::APP_IDENTIFIER));
-  const auto xvfb = bench_support::start_virtual_display(setup.root);
-  if (!xvfb) {
-    std::printf("idle: Xvfb did not start\n");
-    return 1;
-  }
-  setup.display = xvfb->name;
+  setup.empty = setup.root / "empty";
+  setup.full = setup.root / "full";
+  fs::create_directories(setup.empty);
+  bench::build_full_folder(setup.full / std::string(platform::APP_IDENTIFIER));
 
   const char* cases = std::getenv("DORVO_IDLE_CASES");
   const auto runs = [&](std::string_view name) {
     return !cases || std::string_view(cases).find(name) != std::string_view::npos;
   };
-  std::vector<double> window_empty, window_full, blank, served, core, still;
-  for (int round = 0; round < rounds; ++round) {
-    if (runs("empty")) window_empty.push_back(window_share(setup, empty, "empty"));
-    if (runs("full")) window_full.push_back(window_share(setup, full, "full"));
-    if (runs("blank")) blank.push_back(blank_page_share(setup));
-    if (runs("served")) {
-      const auto [tab, host] = served_tab_share(setup, full);
-      served.push_back(tab);
-      core.push_back(host);
+  // A display for each window and each MiniBrowser.
+  std::vector<bench_support::VirtualDisplay> displays;
+  for (int i = 0; i < 4 && runs("window"); ++i) {
+    const auto display = bench_support::start_virtual_display(setup.root);
+    if (!display) {
+      std::printf("idle: Xvfb did not start\n");
+      for (const auto& d : displays) stop(d.pid);
+      return 1;
     }
-    if (runs("static")) still.push_back(static_tab_share(setup));
+    displays.push_back(*display);
+    setup.displays.push_back(display->name);
   }
-  stop(xvfb->pid);
+  const auto empty_replies = capture_replies(setup, setup.empty);
+  const auto full_replies = capture_replies(setup, setup.full);
+  if (!empty_replies || !full_replies) {
+    std::printf("idle: the launcher's --serve did not answer\n");
+    for (const auto& d : displays) stop(d.pid);
+    return 1;
+  }
+  const StaticPeer empty_peer(setup.page_folder, *empty_replies);
+  const StaticPeer full_peer(setup.page_folder, *full_replies);
+
+  Pairs empty_cpu, empty_wakeups, full_cpu, full_wakeups, tab_cpu, tab_wakeups;
+  std::vector<double> loads;
+  for (int round = 0; round <= pairs; ++round) {
+    const bool warm_up = round == 0;
+    loads.push_back(load_average());
+    if (runs("window")) {
+      const auto f = window_round(setup, empty_peer, full_peer);
+      if (!warm_up) {
+        empty_cpu.add(f[0].cpu_percent, f[2].cpu_percent);
+        empty_wakeups.add(f[0].wakeups_per_second, f[2].wakeups_per_second);
+        full_cpu.add(f[1].cpu_percent, f[3].cpu_percent);
+        full_wakeups.add(f[1].wakeups_per_second, f[3].wakeups_per_second);
+      }
+    }
+    if (runs("tab")) {
+      const auto f = tab_round(setup, full_peer);
+      if (!warm_up) {
+        tab_cpu.add(f[0].cpu_percent, f[1].cpu_percent);
+        tab_wakeups.add(f[0].wakeups_per_second, f[1].wakeups_per_second);
+      }
+    }
+  }
+  loads.push_back(load_average());
+  for (const auto& d : displays) stop(d.pid);
   std::error_code ignored;
   fs::remove_all(setup.root, ignored);
 
-  std::printf("CPU at rest over %lld s, %lld s after start, median of %d rounds:\n",
+  std::printf("at rest over %lld s, %lld s after start, %d pairs after a warm-up round, "
+              "load average %.1f to %.1f\n",
               static_cast<long long>(setup.stretches.measured.count()),
-              static_cast<long long>(setup.stretches.settle.count()), rounds);
-  print_share("window, empty data folder, motion on", window_empty);
-  print_share("window, full data folder, motion on", window_full);
-  print_share("MiniBrowser, blank page, same display", blank);
-  print_share("Chromium tab renderer, --serve, full data folder", served);
-  print_share("the launcher under that tab", core);
-  print_share("Chromium tab renderer, same page files, static server", still);
-  print_ratio("idle window, empty folder vs MiniBrowser blank page", window_empty, blank,
-              {"ours <= 1.5 % of a core", 1.5});
-  print_ratio("idle window, full folder vs MiniBrowser blank page", window_full, blank,
-              {"ours <= 3 % of a core", 3.0});
-  print_ratio("idle tab on --serve, full folder vs same page, static server", served, still,
-              {"<= 2.00x", -1, 2.0});
+              static_cast<long long>(setup.stretches.settle.count()), pairs,
+              *std::min_element(loads.begin(), loads.end()),
+              *std::max_element(loads.begin(), loads.end()));
+  using bench_support::Bound;
+  using bench_support::Comparison;
+  const auto report = [](std::string what, Bound bound, const char* unit, const Pairs& p) {
+    Comparison c(std::move(what), std::move(bound));
+    c.unit = unit;
+    if (p.ours.empty())
+      std::printf("-- %s: not measured\n", c.what.c_str());
+    else
+      bench_support::report_pairs(c, p.ours, p.peer);
+  };
+  if (runs("window")) {
+    report("idle window CPU, empty folder vs MiniBrowser, same page and polls",
+           Bound::ratio_at_most(WINDOW_CPU_RATIO), "% core", empty_cpu);
+    report("idle window wakeups, empty folder vs MiniBrowser, same page and polls",
+           Bound::ours_at_most(WINDOW_WAKEUPS), "/s", empty_wakeups);
+    report("idle window CPU, full folder vs MiniBrowser, same page and polls",
+           Bound::ratio_at_most(WINDOW_CPU_RATIO), "% core", full_cpu);
+    report("idle window wakeups, full folder vs MiniBrowser, same page and polls",
+           Bound::ours_at_most(WINDOW_WAKEUPS), "/s", full_wakeups);
+  }
+  if (runs("tab")) {
+    report("idle tab CPU on --serve, full folder vs static server answering the polls",
+           Bound::ratio_at_most(TAB_CPU_RATIO), "% core", tab_cpu);
+    report("idle tab wakeups on --serve, full folder vs static server answering the polls",
+           Bound::none(), "/s", tab_wakeups);
+  }
   return 0;
 }

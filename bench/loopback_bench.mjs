@@ -13,7 +13,7 @@
 // each first, then at least five pairs, more while the rounds are short) and
 // prints min / median / max of both sides and of the per-pair ratio, the
 // bound judged on the median ratio, and one summary line
-// (RATIO<TAB>what<TAB>ours<TAB>peer<TAB>ratio<TAB>bound<TAB>met) for the
+// (RATIO<TAB>what<TAB>ours<TAB>peer<TAB>ratio<TAB>bound<TAB>met<TAB>spread) for the
 // table scripts/run-bench prints. Nothing is flushed on either side.
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtemp, readdir, rm, writeFile, cp } from "node:fs/promises";
@@ -72,7 +72,8 @@ async function compare(what, ours, peer, bound, { minPairs = 5, minMs = 2000, ma
   const boundText = bound === undefined ? "none" : `<= ${bound.toFixed(2)}x`;
   console.log(`  bound ${boundText}: ${met}`);
   console.log(
-    ["RATIO", what, `${median(a).toFixed(2)} ms`, `${median(b).toFixed(2)} ms`, `${ratio.toFixed(2)}x`, boundText, met].join("\t"),
+    ["RATIO", what, `${median(a).toFixed(2)} ms`, `${median(b).toFixed(2)} ms`, `${ratio.toFixed(2)}x`, boundText, met,
+      `${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)}x`].join("\t"),
   );
 }
 

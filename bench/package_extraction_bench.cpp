@@ -6,8 +6,8 @@
 //   target's file system once every file is written, the peer with the
 //   same syncfs through `sync -f`. Before every round, untimed, the last
 //   target is removed and the same file system flushed;
-// - the checking pass over the 50,000 entries (budget: 100 ms) against
-//   `unzip -l`, which reads the same central directory;
+// - the checking pass over the 50,000 entries against `unzip -l`, which
+//   reads the same central directory (at most a quarter of its time);
 // - hash_file_sha256 against `openssl dgst -sha256` on the same 512 MiB
 //   file, warm in the page cache for both (at least 90 % of its
 //   throughput: a time ratio of at most 1.11);
@@ -191,7 +191,7 @@ void checking_pass() {
   const fs::path package = many_files_package();
   compare(
       {"checking pass, " + std::to_string(SMALL_FILES + 1) + " entries vs unzip -l",
-       Bound::ours_at_most_ms(100)},
+       Bound::ratio_at_most(0.25)},
       [&] {
         return seconds_of([&] {
           auto archive = platform::ZipArchive::open(package);

@@ -122,12 +122,13 @@ struct VirtualDisplay {
   std::string name;  // ":N"
 };
 
-inline std::optional<VirtualDisplay> start_virtual_display(const std::filesystem::path& home) {
+inline std::optional<VirtualDisplay> start_virtual_display(const std::filesystem::path& home,
+                                                           const std::string& screen = "1400x1000x24") {
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
   VirtualDisplay display;
   display.pid = start(
-      {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1400x1000x24", "-nolisten", "tcp"},
+      {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"},
       base_environment(home), pipe_fds[1]);
   ::close(pipe_fds[1]);
   // Xvfb may write the number before the newline, and takes connections

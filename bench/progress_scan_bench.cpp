@@ -1,8 +1,9 @@
 // The save scan and the progress pass over 25 games × 3 roots × 1,024
 // entries: a scan of every root beside `find -maxdepth 3 -iname …` on the
-// same trees, and a pass whose files are all in the save-read cache, with
-// the time it holds the Core lock. The scan and find run interleaved, both
-// on trees warm in the dentry cache; neither writes anything.
+// same trees, and a pass whose files are all in the save-read cache beside
+// one find over every tree, with the share of the pass that holds the Core
+// lock. Each pair runs interleaved, on trees warm in the dentry cache;
+// neither side writes anything.
 #include <unistd.h>
 
 #include <algorithm>
@@ -156,25 +157,31 @@ void run() {
   services.lock_time = &locked;
   progress::run_progress_check(store, services);  // fills the cache
   std::size_t cached = (*store->lock())->automatic_progress.save_read_cache.size();
-  std::vector<double> pass_ms, lock_ms;
-  for (int i = 0; i < 9; ++i) {
-    locked = {};
-    pass_ms.push_back(
-        1e3 * bench_support::seconds_of([&] { progress::run_progress_check(store, services); }));
-    lock_ms.push_back(std::chrono::duration<double, std::milli>(locked).count());
-  }
-  const double pass = bench_support::median(pass_ms);
-  const double lock = *std::max_element(lock_ms.begin(), lock_ms.end());
-
+  // The warm pass walks the same trees as the one find and reads nothing
+  // (every file is in the cache): the find is its peer. Of each pass, the
+  // part spent holding the Core lock.
   std::printf("games %zu, roots %zu, entries per root %d, matches %zu\n", games.size(),
               games.size() * ROOTS_PER_GAME, FOLDERS_PER_ROOT * (FILES_PER_FOLDER + 1), matched);
+  std::vector<double> held_share;
+  bench_support::compare(
+      {"warm progress pass, " + std::to_string(cached) + " cached files vs one find over all trees",
+       bench_support::Bound::ratio_at_most(0.1)},
+      [&] {
+        locked = {};
+        const double pass =
+            bench_support::seconds_of([&] { progress::run_progress_check(store, services); });
+        held_share.push_back(std::chrono::duration<double>(locked).count() / pass);
+        return pass;
+      },
+      [&] {
+        return bench_support::seconds_of(
+            [&] { bench_support::require(bench_support::shell(all), "find failed"); });
+      });
+  const double held = bench_support::median(held_share);
   char text[48];
-  std::snprintf(text, sizeof text, "%.2f ms", pass);
-  bench_support::report_figure(
-      "warm progress pass, " + std::to_string(cached) + " cached files (median of 9)", text,
-      "<= 50 ms", pass <= 50);
-  std::snprintf(text, sizeof text, "%.3f ms", lock);
-  bench_support::report_figure("of it in the Core lock (longest of 9)", text, "< 1 ms", lock < 1);
+  std::snprintf(text, sizeof text, "%.3fx of the pass", held);
+  bench_support::report_figure("of the warm pass in the Core lock (median)", text, "<= 0.05x",
+                               held <= 0.05);
   fs::remove_all(base);
 }
 

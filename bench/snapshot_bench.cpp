@@ -190,7 +190,7 @@ void held_times() {
   };
   for (const auto& c : cases)
     compare(
-        {c.what, Bound::ours_at_most_ms(0.1)}, [&] { return held_section(c.releases, c.changed); },
+        {c.what, Bound::ratio_at_most(0.01)}, [&] { return held_section(c.releases, c.changed); },
         held_copying_documents);
 }
 

@@ -58,7 +58,7 @@ void handle_page_request(commands::Application& app, const PageCaller& caller,
   }
   const std::string name = request.command;
   auto shared_reply = std::make_shared<platform::PageReply>(std::move(reply));
-  if (!commands::dispatch_command(app, std::move(request), [shared_reply](Result<std::string> r) {
+  if (!commands::dispatch_command(app, std::move(request), [shared_reply](Result<runtime::ReplyText> r) {
         (*shared_reply)(std::move(r));
       }))
     (*shared_reply)(fail(commands::command_not_found_text(name)));

@@ -85,7 +85,7 @@ namespace {
 struct LastReply {
   std::mutex mutex;
   std::optional<ReplyKey> key;
-  std::shared_ptr<const std::string> text;
+  std::optional<runtime::ReplyText> text;
 };
 
 LastReply& last_reply() {
@@ -93,13 +93,13 @@ LastReply& last_reply() {
   return last;
 }
 
-std::shared_ptr<const std::string> reply_written_for(const ReplyKey& key) {
+std::optional<runtime::ReplyText> reply_written_for(const ReplyKey& key) {
   auto& last = last_reply();
   std::lock_guard lock(last.mutex);
-  return last.key == key ? last.text : nullptr;
+  return last.key == key ? last.text : std::nullopt;
 }
 
-void keep_reply(ReplyKey key, std::shared_ptr<const std::string> text) {
+void keep_reply(ReplyKey key, runtime::ReplyText text) {
   auto& last = last_reply();
   std::lock_guard lock(last.mutex);
   last.key = std::move(key);
@@ -113,13 +113,13 @@ void keep_reply(ReplyKey key, std::shared_ptr<const std::string> text) {
 std::size_t room_for_next_reply() {
   auto& last = last_reply();
   std::lock_guard lock(last.mutex);
-  const std::size_t size = last.text ? last.text->size() : 0;
+  const std::size_t size = last.text ? last.text->str().size() : 0;
   return size + size / 8;
 }
 
 }  // namespace
 
-Result<std::string> snapshot(runtime::Store<runtime::Core>& store,
+Result<runtime::ReplyText> snapshot(runtime::Store<runtime::Core>& store,
                              std::optional<bool> include_releases, const platform::Clock& clock) {
   // A failed merge stands as the notification warning the state shows.
   (void)library::refresh_notifications(store, runtime::now_unix_millis(clock));
@@ -129,15 +129,17 @@ Result<std::string> snapshot(runtime::Store<runtime::Core>& store,
     parts = take_core_parts(*core, include_releases.value_or(true), clock.monotonic_now());
   }
   auto key = reply_key_of(parts);
-  if (auto text = reply_written_for(key)) return *text;
+  // The text kept is handed out itself: an unchanged state costs no copy.
+  if (auto text = reply_written_for(key)) return std::move(*text);
   // Outside the lock: a large reply never holds up commands or the
   // background threads, and a change meanwhile replaces the documents held
   // here rather than changing them.
   std::string text;
   text.reserve(room_for_next_reply());
   TRY(json::append_text(text, state_document_of(parts), json::Form::compact));
-  keep_reply(std::move(key), std::make_shared<const std::string>(text));
-  return text;
+  runtime::ReplyText reply(std::move(text));
+  keep_reply(std::move(key), reply);
+  return reply;
 }
 
 }  // namespace app

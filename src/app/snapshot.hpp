@@ -21,6 +21,7 @@
 #include "platform/clock.hpp"
 #include "preferences/preferences_document.hpp"
 #include "progress/automatic_progress_state.hpp"
+#include "runtime/reply_text.hpp"
 #include "runtime/store.hpp"
 
 namespace app {
@@ -104,7 +105,7 @@ StateDocument copy_state_document(const runtime::Core& core, bool include_releas
 // (the page polls every 1.5 s, and at rest nothing changes between polls). A missing or
 // null `includeReleases` counts as true. A data folder path that is not
 // valid UTF-8 fails with the writer's text.
-Result<std::string> snapshot(runtime::Store<runtime::Core>& store,
+Result<runtime::ReplyText> snapshot(runtime::Store<runtime::Core>& store,
                              std::optional<bool> include_releases,
                              const platform::Clock& clock = platform::system_clock());
 

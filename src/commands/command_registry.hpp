@@ -59,6 +59,7 @@
 #include "commands/command_args.hpp"
 #include "json/record.hpp"
 #include "json/writer.hpp"
+#include "runtime/reply_text.hpp"
 #include "runtime/result.hpp"
 
 namespace commands {
@@ -68,14 +69,14 @@ enum class CommandMode { sync, async };
 // A reply value already written as compact JSON (large replies such as the
 // state document write themselves outside any lock).
 struct JsonText {
-  std::string text;
+  runtime::ReplyText text;
 };
 
 struct CommandDefinition {
   std::string name;
   CommandMode mode = CommandMode::sync;
   // Takes the parameters, runs the body and writes the reply.
-  std::function<Result<std::string>(const CallContext&)> run;
+  std::function<Result<runtime::ReplyText>(const CallContext&)> run;
 };
 
 // Every registered command, by exact name.
@@ -104,7 +105,7 @@ struct CommandRegistration {
 namespace detail {
 
 template <class T>
-Result<std::string> write_reply_value(T&& value) {
+Result<runtime::ReplyText> write_reply_value(T&& value) {
   using V = std::remove_cvref_t<T>;
   if constexpr (std::is_same_v<V, JsonText>) {
     return std::move(value.text);
@@ -116,14 +117,14 @@ Result<std::string> write_reply_value(T&& value) {
 }
 
 template <class R>
-Result<std::string> to_reply(R&& result) {
+Result<runtime::ReplyText> to_reply(R&& result) {
   using V = std::remove_cvref_t<R>;
   if constexpr (IsResult<V>::value) {
     // Checked by hand rather than with TRY: TRY's copy of a Result of a
     // number trips g++ 12's -Wmaybe-uninitialized here.
     if (!result) return fail(std::move(result.error()));
     if constexpr (std::is_void_v<typename V::value_type>) {
-      return std::string("null");
+      return runtime::ReplyText("null");
     } else {
       return write_reply_value(std::move(*result));
     }
@@ -133,7 +134,7 @@ Result<std::string> to_reply(R&& result) {
 }
 
 template <std::size_t I, class Params, class Call, class... Taken>
-Result<std::string> take_and_call(const CallContext& ctx, const Params& params, Call& call,
+Result<runtime::ReplyText> take_and_call(const CallContext& ctx, const Params& params, Call& call,
                                   Taken&&... taken) {
   if constexpr (I == std::tuple_size_v<Params>) {
     return call(std::forward<Taken>(taken)...);
@@ -150,11 +151,11 @@ CommandDefinition make_command(CommandMode mode, std::string name, std::tuple<Ps
   def.name = std::move(name);
   def.mode = mode;
   def.run = [params = std::move(params), body = std::move(body)](const CallContext& ctx) {
-    auto call = [&](auto&&... values) -> Result<std::string> {
+    auto call = [&](auto&&... values) -> Result<runtime::ReplyText> {
       using R = decltype(std::invoke(body, std::forward<decltype(values)>(values)...));
       if constexpr (std::is_void_v<R>) {
         std::invoke(body, std::forward<decltype(values)>(values)...);
-        return std::string("null");
+        return runtime::ReplyText("null");
       } else {
         return to_reply(std::invoke(body, std::forward<decltype(values)>(values)...));
       }

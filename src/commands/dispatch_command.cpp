@@ -14,7 +14,7 @@ namespace {
 
 // A body that throws has hit a fault of its own; the page still gets one
 // answer, and a Core lock held at that moment is poisoned by its guard.
-Result<std::string> run_guarded(const CommandDefinition& def, const CallContext& ctx) {
+Result<runtime::ReplyText> run_guarded(const CommandDefinition& def, const CallContext& ctx) {
   try {
     return def.run(ctx);
   } catch (const std::exception&) {

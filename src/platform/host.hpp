@@ -7,6 +7,7 @@
 #include <string>
 
 #include "json/value.hpp"
+#include "runtime/reply_text.hpp"
 #include "runtime/result.hpp"
 
 namespace platform {
@@ -20,7 +21,7 @@ struct PageRequest {
 
 // Answers one page request exactly once: the reply value as compact JSON
 // text, or the failure text. May be called from any thread.
-using PageReply = std::function<void(Result<std::string>)>;
+using PageReply = std::function<void(Result<runtime::ReplyText>)>;
 
 // What the host calls back into the application. Every member is optional.
 struct HostHooks {

@@ -26,10 +26,16 @@ json::Value args(std::string_view text) {
   return *json::parse(text);
 }
 
+// A reply's text, or its failure.
+Result<std::string> text_of(const Result<runtime::ReplyText>& reply) {
+  if (!reply) return fail(reply.error());
+  return reply->str();
+}
+
 Result<std::string> run(const commands::CommandDefinition& def,
                         const std::optional<json::Value>& a) {
   commands::CallContext ctx{def.name, a, test_app()};
-  return def.run(ctx);
+  return text_of(def.run(ctx));
 }
 
 struct KindCase {
@@ -283,7 +289,7 @@ Result<std::string> call(std::string name, std::optional<json::Value> a) {
   std::promise<Result<std::string>> answer;
   auto future = answer.get_future();
   app::handle_page_request(test_app(), {}, platform::PageRequest{std::move(name), std::move(a)},
-                           [&answer](Result<std::string> r) { answer.set_value(std::move(r)); });
+                           [&answer](Result<runtime::ReplyText> r) { answer.set_value(text_of(r)); });
   return future.get();
 }
 
@@ -294,7 +300,7 @@ TEST(Dispatcher, MatchesWholeNamesExactly) {
     SCOPED_TRACE(name);
     bool answered = false;
     EXPECT_FALSE(commands::dispatch_command(test_app(), {name, args("{}")},
-                                            [&](Result<std::string>) { answered = true; }));
+                                            [&](Result<runtime::ReplyText>) { answered = true; }));
     EXPECT_FALSE(answered);
     EXPECT_EQ(call(name, args("{}")).error(), "Command " + name + " not found");
   }
@@ -358,7 +364,7 @@ TEST(PagePermissions, BuiltInCommandsNeedAGrant) {
     std::promise<Result<std::string>> answer;
     auto future = answer.get_future();
     app::handle_page_request(with_context, caller, {std::move(name), args(a)},
-                             [&](Result<std::string> r) { answer.set_value(std::move(r)); });
+                             [&](Result<runtime::ReplyText> r) { answer.set_value(text_of(r)); });
     return future.get();
   };
   EXPECT_EQ(*page("plugin:window|title", "{}"),

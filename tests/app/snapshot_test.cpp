@@ -53,7 +53,7 @@ struct Fixture {
   json::Value take(std::optional<bool> include_releases) {
     auto text = app::snapshot(*store, include_releases, clock);
     if (!text) throw std::runtime_error(text.error());
-    auto value = json::parse(*text);
+    auto value = json::parse(text->str());
     if (!value) throw std::runtime_error(value.error());
     return *value;
   }
@@ -233,7 +233,7 @@ TEST(Snapshot, ASaveRacingManySnapshotsNeverShowsAHalfWrittenDocument) {
       while (!done.load()) {
         auto text = app::snapshot(*f.store, false, f.clock);
         if (!text) return fault(text.error());
-        auto state = json::parse(*text);
+        auto state = json::parse(text->str());
         if (!state) return fault(state.error());
         std::set<std::string> titles, statuses;
         for (const auto& entry : (*state)["entries"])
@@ -332,13 +332,14 @@ TEST(Snapshot, EveryChangeBetweenTwoPollsGivesAFreshText) {
     const auto before = app::snapshot(*f.store, false, f.clock);
     ASSERT_TRUE(before) << before.error();
     EXPECT_EQ(key_now(f, false), key_now(f, false));
-    EXPECT_EQ(*app::snapshot(*f.store, false, f.clock), *before);
+    // Unchanged, the reply is the text kept itself, handed out without a copy.
+    EXPECT_TRUE(app::snapshot(*f.store, false, f.clock)->same_text(*before));
 
     c.change(f);
     const auto after = app::snapshot(*f.store, c.releases_after, f.clock);
     ASSERT_TRUE(after) << after.error();
-    EXPECT_NE(*after, *before);
-    EXPECT_EQ(*after, written_now(f, c.releases_after));
+    EXPECT_NE(after->str(), before->str());
+    EXPECT_EQ(after->str(), written_now(f, c.releases_after));
   }
 }
 
@@ -411,7 +412,7 @@ TEST(Snapshot, AnswersWhileAnUninstallDeletesAndTellsARunningOneFromAnInterrupte
   runtime::Store<runtime::Core> store(std::move(*restarted));
   auto text = app::snapshot(store, false, f.clock);
   ASSERT_TRUE(text) << text.error();
-  EXPECT_EQ(uninstall_state(*json::parse(*text)), "interrupted");
+  EXPECT_EQ(uninstall_state(*json::parse(text->str())), "interrupted");
 }
 
 TEST(EnsureKnownGame, CatalogueProjectsAndLibraryEntriesOnly) {

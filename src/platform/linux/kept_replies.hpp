@@ -10,18 +10,22 @@
 #include <map>
 #include <string>
 
+#include "runtime/reply_text.hpp"
+
 namespace platform {
 
 class KeptReplies {
  public:
   // The envelope for `value`, the command's reply as written; `held` is
-  // the tag the page sent (0 when it holds none).
-  std::string reply(const std::string& command, std::uint64_t held, std::string value);
+  // the tag the page sent (0 when it holds none). The text kept is `value`
+  // itself, never a copy: a command that hands out the same text again is
+  // known by its address, and only another text is compared byte by byte.
+  std::string reply(const std::string& command, std::uint64_t held, runtime::ReplyText value);
 
  private:
   struct Kept {
     std::uint64_t tag = 0;
-    std::string value;
+    runtime::ReplyText value;
   };
   std::map<std::string, Kept> kept_;
   std::uint64_t last_tag_ = 0;

@@ -154,8 +154,8 @@ std::optional<std::uint64_t> Routes::held_tag(const RequestHead& head) {
   return tag;
 }
 
-Reply Routes::command_reply(Result<std::string> reply) {
-  if (reply) return json_text_reply(200, std::move(*reply));
+Reply Routes::command_reply(Result<runtime::ReplyText> reply) {
+  if (reply) return json_text_reply(200, std::move(*reply).take());
   auto text = json::write(json::Value(reply.error()), json::Form::compact);
   return json_text_reply(400, text ? std::move(*text) : "\"The reply could not be written.\"");
 }

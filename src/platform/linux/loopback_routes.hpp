@@ -75,7 +75,7 @@ class Routes {
   // replies: none without KEPT_FIELD, 0 for a value that is not a tag.
   static std::optional<std::uint64_t> held_tag(const RequestHead& head);
   // 200 with the reply's JSON, or 400 with the failure text as a JSON string.
-  static Reply command_reply(Result<std::string> reply);
+  static Reply command_reply(Result<runtime::ReplyText> reply);
   // 200 with a kept envelope, marked as one by KEPT_FIELD: `envelope`, so
   // that the page reads the body as the desktop host's envelope.
   static Reply kept_reply(std::string envelope);

@@ -74,7 +74,7 @@ struct Server::State {
 
   void accept();
   void run_command(std::shared_ptr<Session> session, PageRequest request);
-  void deliver(std::uint64_t call, Result<std::string> reply);
+  void deliver(std::uint64_t call, Result<runtime::ReplyText> reply);
 };
 
 namespace {
@@ -95,7 +95,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // The reply of the command this connection waits for.
   // A reply the page keeps goes in its kept envelope (see kept_replies.hpp).
-  void answer(Result<std::string> reply) {
+  void answer(Result<runtime::ReplyText> reply) {
     if (!reply || !held_) return send(Routes::command_reply(std::move(reply)));
     send(Routes::kept_reply(server_.kept.reply(command_, *held_, std::move(*reply))));
   }
@@ -219,7 +219,7 @@ void Server::State::run_command(std::shared_ptr<Session> session, PageRequest re
   const auto call = next_call++;
   awaiting.emplace(call, std::move(session));
   commands->post([this, call, request = std::move(request), gate = gate]() mutable {
-    page_request(std::move(request), [this, call, gate](Result<std::string> reply) {
+    page_request(std::move(request), [this, call, gate](Result<runtime::ReplyText> reply) {
       std::lock_guard lock(gate->mutex);
       if (!gate->open) return;  // the server has stopped; nobody waits any more
       net::post(io, [this, call, reply = std::move(reply)]() mutable {
@@ -229,7 +229,7 @@ void Server::State::run_command(std::shared_ptr<Session> session, PageRequest re
   });
 }
 
-void Server::State::deliver(std::uint64_t call, Result<std::string> reply) {
+void Server::State::deliver(std::uint64_t call, Result<runtime::ReplyText> reply) {
   auto waiting = awaiting.extract(call);
   if (!waiting.empty()) waiting.mapped()->answer(std::move(reply));
 }

@@ -37,11 +37,13 @@ export const desktopHost = Boolean(desktop);
 
 // The polled commands: the page keeps the last reply to each, so an unchanged reply comes back
 // as the very value it gave before, not parsed again. The page polls `snapshot` every 1.5 s and
-// at rest each reply is the last one over again (megabytes with a large library). Both hosts are
+// `launcher_update_status` every 2 s, and at rest each reply is the last one over again
+// (megabytes of state with a large library); a tag alone leaves next to no garbage behind for
+// the script engine's collector to wake up for. Both hosts are
 // told which reply the page holds (the desktop host in the message, the loopback host in the
 // X-Dorvo-Kept field) and answer an unchanged one with its tag alone, {"kept":N}; a new reply
 // comes in the envelope {"ok":…,"kept":N}.
-const KEPT_REPLIES = new Set(['snapshot']);
+const KEPT_REPLIES = new Set(['snapshot', 'launcher_update_status']);
 const keptReplies = new Map();
 
 const UNREADABLE = 'The launcher returned an unreadable reply.';

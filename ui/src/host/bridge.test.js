@@ -51,9 +51,9 @@ describe('desktop bridge', () => {
   it('sends other commands without a tag', async () => {
     const win = desktopWindow('{"ok":{"a":1}}');
     const bridge = await loadBridge(win);
-    const status = await bridge.invoke('launcher_update_status');
-    expect(await bridge.invoke('launcher_update_status')).not.toBe(status);
-    expect(win.sent).toEqual([{ command: 'launcher_update_status', args: {} }, { command: 'launcher_update_status', args: {} }]);
+    const covers = await bridge.invoke('local_covers');
+    expect(await bridge.invoke('local_covers')).not.toBe(covers);
+    expect(win.sent).toEqual([{ command: 'local_covers', args: {} }, { command: 'local_covers', args: {} }]);
   });
 
   it('ignores a marker that is not exactly true', async () => {

@@ -8,8 +8,10 @@
 // of a pixel at the sidebar's size): each part takes the half nearest the curve, so it moves
 // where the curve passes a quarter and three quarters of the way (12.3 %, 28.7 %, 71.3 % and
 // 87.7 % of the period). Each window update costs the same few milliseconds however small, so
-// four moves each way would cost twice as much for a third of a pixel. The blink closes and
-// opens in two steps each. Mood animations (brand.css) still win over these poses while they
+// four moves each way would cost twice as much for a third of a pixel. The blink shuts at its
+// deepest point and opens again at its end, a seventh of a second later: each step of it is a
+// window update as costly as a move of the float (about thirty wakeups of the window's
+// processes when drawn without a GPU), and halfway steps 70 ms apart are not seen. Mood animations (brand.css) still win over these poses while they
 // play; reduced motion's `transform: none !important` wins over them always.
 import { useEffect } from 'react';
 
@@ -46,9 +48,7 @@ export const REST_TRACKS = [
     period: 7100,
     stops: [
       [0, lid(1)],
-      [43, lid(0.54)],
       [44, lid(0.08)],
-      [45, lid(0.54)],
       [46, lid(1)],
     ],
   },

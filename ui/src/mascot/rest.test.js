@@ -25,8 +25,8 @@ describe('the resting poses', () => {
     ['float back down at the end', FLOAT, 4999, 4],
     ['float in its second period', FLOAT, 5000 + 1885, 2],
     ['breath at its smallest', BREATH, 2000, 2],
-    ['blink shut', BLINK, 0.44 * 7100 + 1, 2],
-    ['blink open again', BLINK, 0.46 * 7100 + 1, 4],
+    ['blink shut', BLINK, 0.44 * 7100 + 1, 1],
+    ['blink open again', BLINK, 0.46 * 7100 + 1, 2],
   ])('%s', (_, track, ms, index) => {
     expect(stopAt(track, ms)).toBe(index);
   });

@@ -11,18 +11,20 @@ export function useLauncherUpdates(native) {
   const [error, setError] = useState('');
   const [working, setWorking] = useState(false);
   const alive = useRef(false);
-  const shown = useRef('');
+  const shown = useRef({ reply: undefined, text: '' });
 
   // A reply without a channel, or one arriving after the page has gone, changes nothing; an
-  // unchanged view keeps its object so the page does not render again every two seconds.
+  // unchanged view keeps its object so the page does not render again every two seconds. The
+  // bridge hands back the very reply it gave before while the host's text is unchanged, which
+  // is then the whole check; only another object is compared by its text.
   const read = useCallback(async () => {
     try {
       const reply = await invoke('launcher_update_status');
-      if (!alive.current || !isUpdateView(reply)) return;
+      if (!alive.current || !isUpdateView(reply) || reply === shown.current.reply) return;
       const text = JSON.stringify(reply);
-      if (text === shown.current) return;
-      shown.current = text;
-      setView(reply);
+      const same = text === shown.current.text;
+      shown.current = { reply, text };
+      if (!same) setView(reply);
     } catch {
       if (alive.current) setError(UPDATE_STATUS_UNAVAILABLE);
     }

@@ -18,6 +18,7 @@
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "platform/linux/gtk/gtk_dialogs.hpp"
+#include "platform/linux/gtk/heap_scavenger.hpp"
 #include "platform/linux/gtk/main_thread.hpp"
 #include "platform/linux/gtk/window_size.hpp"
 #include "platform/linux/kept_replies.hpp"
@@ -29,6 +30,14 @@ namespace {
 
 constexpr const char* SCHEME = "dorvo";
 constexpr std::string_view PAGE_PREFIX = "dorvo://localhost/";
+
+// The folder of the web process extension beside the program; empty when
+// it is not there.
+std::string web_process_extensions() {
+  std::error_code ec;
+  const auto folder = std::filesystem::canonical("/proc/self/exe", ec).parent_path() / "web-process";
+  return !ec && std::filesystem::is_directory(folder, ec) ? folder.string() : std::string();
+}
 
 // Whether the machine has a GPU that can render: a DRM render node.
 bool has_render_node() {
@@ -170,7 +179,12 @@ class WebKitHost : public Host {
  private:
   Status create_window() {
     const auto& options = context_.main_window();
+    (void)slow_heap_scavenger();
     WebKitWebContext* web_context = webkit_web_context_get_default();
+    // Before anything loads: the web processes slow their allocator thread
+    // as this one does, through the extension beside the program.
+    if (const auto extensions = web_process_extensions(); !extensions.empty())
+      webkit_web_context_set_web_extensions_directory(web_context, extensions.c_str());
     webkit_web_context_register_uri_scheme(web_context, SCHEME, &WebKitHost::on_scheme_request,
                                            this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
@@ -317,23 +331,25 @@ class WebKitHost : public Host {
     auto hooks = self->hooks_.page_request;
     self->commands_.post([self, hooks, request = std::move(request), held, reply, js]() mutable {
       auto deliver = [self, command = request.command, held, reply,
-                      js](Result<std::string> outcome) {
-        std::string text;
+                      js](Result<runtime::ReplyText> outcome) {
         // A kept reply is put in its envelope on the GTK thread, and only
         // when it is not the one the page holds.
         const bool kept = outcome && held;
+        runtime::ReplyText value;
+        std::string text;
         if (kept) {
-          text = std::move(*outcome);
+          value = std::move(*outcome);
         } else if (outcome) {
-          text = "{\"ok\":" + *outcome + "}";
+          text = "{\"ok\":" + outcome->str() + "}";
         } else {
           json::Value wrapped = json::Value::object();
           wrapped["error"] = outcome.error();
           text = json::write(wrapped, json::Form::compact)
                      .value_or(R"({"error":"The reply could not be written."})");
         }
-        post_to_main([self, command, held, kept, reply, js, text = std::move(text)]() mutable {
-          if (kept) text = self->kept_replies_.reply(command, *held, std::move(text));
+        post_to_main([self, command, held, kept, reply, js, value = std::move(value),
+                      text = std::move(text)]() mutable {
+          if (kept) text = self->kept_replies_.reply(command, *held, std::move(value));
           JSCValue* result = jsc_value_new_string(js, text.c_str());
           webkit_script_message_reply_return_value(reply, result);
           g_object_unref(result);

@@ -1,0 +1,35 @@
+#pragma once
+// runtime::ReplyText: a command's reply as compact JSON text, held by
+// pointer so that it travels to the host without being copied. A reply
+// written once and handed out again (the state document while nothing
+// changed) is then the very same text each time, and the host that
+// remembers the last one it sent knows it again by its address alone,
+// without reading megabytes to compare them.
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace runtime {
+
+class ReplyText {
+ public:
+  ReplyText() : ReplyText(std::string()) {}
+  ReplyText(std::string text) : text_(std::make_shared<std::string>(std::move(text))) {}
+  ReplyText(const char* text) : ReplyText(std::string(text)) {}
+
+  const std::string& str() const { return *text_; }
+
+  // The text itself: moved out when nothing else holds it, else copied.
+  std::string take() && {
+    if (text_.use_count() == 1) return std::move(*text_);
+    return *text_;
+  }
+
+  // True when both hold the very same text, not merely equal bytes.
+  bool same_text(const ReplyText& other) const { return text_ == other.text_; }
+
+ private:
+  std::shared_ptr<std::string> text_;  // never changed once shared
+};
+
+}  // namespace runtime
