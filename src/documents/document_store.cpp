@@ -10,12 +10,13 @@ std::filesystem::path temporary_path(const std::filesystem::path& target) {
 
 namespace {
 
-// A temporary file this save opened: a regular file (or, raced, a link,
-// which goes as itself), never a folder.
-void remove_own_temporary(const std::filesystem::path& tmp, platform::FileSystem& fs) {
+// Removes a regular file or a link at `tmp` (the link itself, looked at
+// and removed without following it); anything else stays.
+bool remove_own_temporary(const std::filesystem::path& tmp, platform::FileSystem& fs) {
   const auto info = fs.entry_info(tmp);
-  if (info && (info->kind == platform::EntryKind::file || info->kind == platform::EntryKind::link))
-    (void)fs.remove_file(tmp);
+  return info &&
+         (info->kind == platform::EntryKind::file || info->kind == platform::EntryKind::link) &&
+         fs.remove_file(tmp);
 }
 
 // Steps 1 and 2 of a save: the target's folder, created when missing.
@@ -48,7 +49,7 @@ Status write_and_replace(const std::filesystem::path& target, const platform::By
   auto written = fs.write_file_synced_from(tmp, measured);
   if (over_limit) {
     // The real file system has removed it already; a double may not have.
-    if (written.error() != platform::WriteFailure::open) remove_own_temporary(tmp, fs);
+    if (written.error() != platform::WriteFailure::open) (void)remove_own_temporary(tmp, fs);
     return fail(std::string(LOCAL_DATA_FILE_TOO_LARGE));
   }
   if (!written) {
@@ -61,11 +62,11 @@ Status write_and_replace(const std::filesystem::path& target, const platform::By
       case platform::WriteFailure::write:
         break;
     }
-    remove_own_temporary(tmp, fs);
+    (void)remove_own_temporary(tmp, fs);
     return fail(std::string(COULD_NOT_FLUSH_LOCAL_DATA));
   }
   if (!fs.replace(tmp, target)) {
-    remove_own_temporary(tmp, fs);
+    (void)remove_own_temporary(tmp, fs);
     return fail(std::string(COULD_NOT_REPLACE_LOCAL_DATA_FILE));
   }
   return {};
@@ -108,11 +109,7 @@ std::vector<std::filesystem::path> remove_leftover_temporary_files(
   std::vector<std::filesystem::path> removed;
   for (const auto& document : documents) {
     const auto tmp = temporary_path(document);
-    const auto info = fs.entry_info(tmp);  // the name itself, never what a link leads to
-    if (!info) continue;
-    if (info->kind != platform::EntryKind::file && info->kind != platform::EntryKind::link)
-      continue;
-    if (fs.remove_file(tmp)) removed.push_back(tmp);
+    if (remove_own_temporary(tmp, fs)) removed.push_back(tmp);
   }
   return removed;
 }
