@@ -72,6 +72,13 @@ Result<std::string> check_archive_path(std::string_view relative) {
   }
 }
 
+std::string_view without_leading_dot_components(std::string_view name) {
+  while (name.size() >= 2 && name[0] == '.' && (name[1] == '/' || name[1] == '\\')) {
+    name.remove_prefix(2);
+  }
+  return name == "." ? std::string_view() : name;
+}
+
 Result<std::filesystem::path> resolve_install_path(const std::filesystem::path& root,
                                                    std::string_view relative) {
   const std::string checked = TRY(check_archive_path(relative));

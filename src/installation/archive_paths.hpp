@@ -28,6 +28,12 @@ inline constexpr std::string_view LINKED_INSTALL_FOLDER =
 // UNSAFE_PATH.
 Result<std::string> check_archive_path(std::string_view relative);
 
+// An archive entry's name without its leading "." components: tar-style
+// tools store "./data/x.txt" for data/x.txt, and "./" for the archive's own
+// root, which comes back empty. Either separator counts; nothing else of
+// the name changes, so "./../x" still meets the path rules as "../x".
+std::string_view without_leading_dot_components(std::string_view name);
+
 // `root` joined with the checked path. Every existing folder from the
 // target's parent up to `root` itself must not be a link
 // (LINKED_INSTALL_FOLDER); missing folders are fine, the target itself is

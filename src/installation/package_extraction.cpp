@@ -161,18 +161,30 @@ Result<platform::ZipEntryInfo> read_entry(const platform::ZipArchive& archive,
                                           std::uint64_t index) {
   auto entry = archive.entry(index);
   if (!entry) return fail("Could not read the ZIP directory.");
+  // The directory was read; what stops the package is how the entry is
+  // stored, so the text says that.
+  if (!entry->supported) {
+    return fail("The package uses a compression method or encryption that Dorvo cannot read.");
+  }
   return std::move(*entry);
 }
 
-// The rules one entry must meet alone, and what it becomes.
+// The rules one entry must meet alone, and what it becomes. A folder entry
+// of the archive's root ("./") plans to nothing: an empty path.
 Result<PlannedEntry> plan_entry(const platform::ZipEntryInfo& entry) {
   if (entry.unix_mode && (*entry.unix_mode & FILE_TYPE_BITS) == SYMBOLIC_LINK_TYPE) {
     return fail("Symbolic links are not allowed in managed packages.");
   }
   const std::string name = entry_name_text(entry.raw_name);
-  std::string path = TRY(check_archive_path(name));
   const bool directory = name.ends_with('/') || name.ends_with('\\');
+  const std::string_view relative = without_leading_dot_components(name);
+  if (directory && relative.empty()) return PlannedEntry{"", true, entry.size};
+  std::string path = TRY(check_archive_path(relative));
   return PlannedEntry{std::move(path), directory, entry.size};
+}
+
+bool is_root_entry(const PlannedEntry& entry) {
+  return entry.path.empty();
 }
 
 Result<std::filesystem::path> find_executable(const std::filesystem::path& destination,
@@ -215,7 +227,7 @@ Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive)
   for (std::uint64_t i = 0; i < count; ++i) {
     const platform::ZipEntryInfo info = TRY(read_entry(archive, i));
     const PlannedEntry entry = TRY(plan_entry(info));
-    if (!keys.insert(runtime::unicode_lower(entry.path))) {
+    if (!is_root_entry(entry) && !keys.insert(runtime::unicode_lower(entry.path))) {
       return fail("The package contains colliding Windows paths.");
     }
     if (__builtin_add_overflow(total, entry.size, &total)) return fail("Package is too large.");
@@ -262,6 +274,7 @@ Result<StagedPackage> extract_package_zip(const std::filesystem::path& archive_p
     const platform::ZipEntryInfo info = TRY(read_entry(*archive, i));
     const PlannedEntry entry = TRY(plan_entry(info));
     TRY(report_mapped(context, mapping, i, steps));
+    if (is_root_entry(entry)) continue;  // the destination, made already
     if (entry.directory) {
       TRY(resolve_install_path(destination, entry.path));
       TRY(parents.folder(entry.path));

@@ -57,8 +57,10 @@ struct Signature {
 Result<Signature> read_signature(std::string_view base64) {
   const auto file = runtime::decode_base64(base64);
   if (!file) return fail("The signature is not base64.");
+  // minisign reads four lines and nothing after them, so a blank line (or
+  // anything else) after the global signature does not matter.
   const auto lines = lines_of(*file);
-  if (lines.size() != 4 || !lines[0].starts_with(UNTRUSTED_PREFIX) ||
+  if (lines.size() < 4 || !lines[0].starts_with(UNTRUSTED_PREFIX) ||
       !lines[2].starts_with(TRUSTED_PREFIX))
     return fail("The signature is not a minisign signature file.");
   const auto line = runtime::decode_base64(lines[1]);

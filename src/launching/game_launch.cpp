@@ -60,24 +60,18 @@ Result<LaunchCommand> prepare_launch_command(const LocalLibrary& library,
   return LaunchCommand{inspected.path, entry->arguments, std::move(working_folder), inspected.kind};
 }
 
-std::optional<platform::SpawnRequest> spawn_request_for(
-    const LaunchCommand& command,
-    const std::function<std::optional<std::filesystem::path>(std::string_view)>& find_program) {
-  if (command.kind == ExecutableKind::native) {
-    return platform::SpawnRequest{command.program, command.arguments, command.working_folder};
-  }
-  auto wine = find_program ? find_program("wine") : platform::find_program("wine");
-  if (!wine) return std::nullopt;
-  platform::SpawnRequest request{*wine, {command.program.string()}, command.working_folder};
-  request.arguments.insert(request.arguments.end(), command.arguments.begin(),
-                           command.arguments.end());
-  return request;
+Result<platform::SpawnRequest> spawn_request_for(const LaunchCommand& command,
+                                                 const platform::ProgramFinder& find_program) {
+  platform::SpawnRequest request{command.program, command.arguments, command.working_folder};
+  if (command.kind == ExecutableKind::native) return request;
+  return platform::windows_program_request(request, find_program);
 }
 
 Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view game_id,
                                          const LaunchServices& services) {
   TRY(runtime::ensure_game_idle(core, game_id));
   const Entry* entry = find_library_entry(core.library, game_id);
+  if (entry && entry->uninstall_started) return fail(std::string(UNINSTALL_INTERRUPTED));
   const auto* support = catalogue::find_installer_support(game_id);
   if (entry && entry->managed && !entry->managed->current.data_prepared && support &&
       support->recipe && !support->recipe->setup.empty()) {
@@ -85,10 +79,9 @@ Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view g
   }
   auto command = TRY(prepare_launch_command(core.library, game_id));
 
-  const auto request = spawn_request_for(command, services.find_program);
-  if (!request) return fail("Windows could not start this executable.");
+  const auto request = TRY(spawn_request_for(command, services.find_program));
   auto& spawner = services.spawner ? *services.spawner : platform::system_processes();
-  auto child = spawner.spawn(*request);
+  auto child = spawner.spawn(request);
   if (!child) return fail("Windows could not start this executable.");
 
   const platform::Clock& clock = services.clock ? *services.clock : platform::play_clock();

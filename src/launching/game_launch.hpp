@@ -33,8 +33,8 @@ struct LaunchCommand {
 struct LaunchServices {
   platform::ProcessSpawner* spawner = nullptr;  // null: the real one
   const platform::Clock* clock = nullptr;       // null: platform::play_clock()
-  // Finds a helper program (here: "wine") on the PATH.
-  std::function<std::optional<std::filesystem::path>(std::string_view)> find_program;
+  // Finds a helper program (here: "wine"); null: on the PATH.
+  platform::ProgramFinder find_program;
 };
 
 // Splits and checks the argument text and the version label, then stores
@@ -47,10 +47,10 @@ Status set_launch_arguments(LocalLibrary& library, std::string_view game_id,
 Result<LaunchCommand> prepare_launch_command(const LocalLibrary& library, std::string_view game_id);
 
 // What the system starts for a command: a native program itself, a Windows
-// executable through wine (none when wine cannot be found).
-std::optional<platform::SpawnRequest> spawn_request_for(
-    const LaunchCommand& command,
-    const std::function<std::optional<std::filesystem::path>(std::string_view)>& find_program);
+// executable as the platform runs one (the platform's sentence when it
+// cannot).
+Result<platform::SpawnRequest> spawn_request_for(const LaunchCommand& command,
+                                                 const platform::ProgramFinder& find_program);
 
 // Starts the game and records it among the running games; the process id.
 Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view game_id,

@@ -4,6 +4,7 @@
 // they end. Tests pass their own spawner to stand in for real processes.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,5 +77,15 @@ std::optional<std::filesystem::path> find_program_on_path(std::string_view name,
 
 // The same with the launcher's own PATH variable.
 std::optional<std::filesystem::path> find_program(std::string_view name);
+
+// Looks a helper program up by name; tests pass their own.
+using ProgramFinder = std::function<std::optional<std::filesystem::path>(std::string_view)>;
+
+// How this system starts a Windows program: the request that runs
+// `program` (its path, arguments and folder as for a native one), or the
+// sentence that says what the system lacks for it. A null `find` looks on
+// the launcher's PATH.
+Result<SpawnRequest> windows_program_request(const SpawnRequest& program,
+                                             const ProgramFinder& find);
 
 }  // namespace platform

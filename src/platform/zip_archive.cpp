@@ -272,7 +272,7 @@ bool ZipArchive::read_next_record() const {
   record.info.compressed_size = compressed;
   record.info.unix_mode.reset();
   if (attributes != 0 && host != MS_DOS_HOST) record.info.unix_mode = attributes >> 16;
-  record.readable = (flags & 1) == 0 && (method == STORED || method == DEFLATED);
+  record.info.supported = (flags & 1) == 0 && (method == STORED || method == DEFLATED);
   record.method = method;
   record.crc = le32(head + 16);
   record.local_offset = local_offset;
@@ -300,13 +300,13 @@ const ZipArchive::Record* ZipArchive::record(std::uint64_t index) const {
 
 std::optional<ZipEntryInfo> ZipArchive::entry(std::uint64_t index) const {
   const Record* found = record(index);
-  if (!found || !found->readable) return std::nullopt;
+  if (!found) return std::nullopt;
   return found->info;
 }
 
 std::optional<ZipEntryReader> ZipArchive::open_entry(std::uint64_t index) const {
   const Record* found = record(index);
-  if (!found || !found->readable) return std::nullopt;
+  if (!found || !found->info.supported) return std::nullopt;
   char header[LOCAL_HEADER_BYTES];
   if (found->local_offset > directory_offset_ ||
       directory_offset_ - found->local_offset < LOCAL_HEADER_BYTES ||

@@ -29,6 +29,8 @@ struct ZipEntryInfo {
   std::optional<std::uint32_t> unix_mode;  // known for entries made on a Unix-like host only
   std::uint64_t size = 0;                  // declared uncompressed size
   std::uint64_t compressed_size = 0;
+  // Whether this reader can give the data: stored or Deflate, not encrypted.
+  bool supported = true;
 };
 
 // One entry's uncompressed data, read in order; it reads through its
@@ -67,9 +69,9 @@ class ZipArchive {
 
   std::uint64_t entry_count() const { return count_; }
 
-  // The directory record of entry `index`; none when it cannot be read or
-  // this reader cannot open that entry (encrypted, or compressed other than
-  // stored or Deflate).
+  // The directory record of entry `index`; none when it cannot be read. An
+  // entry this reader cannot open (encrypted, or compressed other than
+  // stored or Deflate) is given with `supported` false.
   std::optional<ZipEntryInfo> entry(std::uint64_t index) const;
 
   // A reader of the entry's data; none when it cannot be opened (no entry
@@ -79,7 +81,6 @@ class ZipArchive {
  private:
   struct Record {
     ZipEntryInfo info;
-    bool readable = false;  // stored or Deflate, not encrypted
     std::uint16_t method = 0;
     std::uint32_t crc = 0;
     std::uint64_t local_offset = 0;

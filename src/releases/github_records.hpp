@@ -16,6 +16,8 @@ struct GitHubAsset {
   std::uint64_t size = 0;
   std::string browser_download_url;
   std::optional<std::string> digest;  // "sha256:<hex>" when GitHub knows it
+  // "uploaded" once the file is complete; "open" while its upload runs.
+  std::optional<std::string> state;
 };
 
 struct GitHubRelease {
@@ -36,11 +38,11 @@ template <>
 struct json::Record<releases::GitHubAsset> {
   using A = releases::GitHubAsset;
   static constexpr std::string_view name = "GitHubAsset";
-  static constexpr auto fields = std::make_tuple(
-      json::required("id", &A::id), json::required("name", &A::name),
-      json::required("size", &A::size),
-      json::required("browser_download_url", &A::browser_download_url),
-      json::defaulted("digest", &A::digest));
+  static constexpr auto fields =
+      std::make_tuple(json::required("id", &A::id), json::required("name", &A::name),
+                      json::required("size", &A::size),
+                      json::required("browser_download_url", &A::browser_download_url),
+                      json::defaulted("digest", &A::digest), json::defaulted("state", &A::state));
 };
 
 template <>

@@ -50,6 +50,8 @@ std::optional<ReleaseAsset> select_release_asset(const AssetSelection& s, GitHub
   if (asset.name.size() > MAX_ASSET_NAME_BYTES) return std::nullopt;
   if (asset.size < MIN_MANAGED_ASSET_BYTES || asset.size > MAX_MANAGED_ASSET_BYTES) return std::nullopt;
   if (!is_release_download_url(asset.browser_download_url, s.repository)) return std::nullopt;
+  // An asset still being uploaded has no file behind its address yet.
+  if (asset.state && *asset.state != "uploaded") return std::nullopt;
 
   const bool recipe_match = s.recipe && asset_matches_recipe(*s.recipe, asset.name);
   if (!recipe_match && lower.find("windows") == std::string::npos &&

@@ -11,9 +11,6 @@
 #include <vector>
 
 #include "catalogue/catalogue.hpp"
-#include "commands/application.hpp"
-#include "commands/core_state.hpp"
-#include "core/load_core_documents.hpp"
 #include "downloads/download_queue.hpp"
 #include "downloads/download_scheduler.hpp"
 #include "downloads/job_progress.hpp"
@@ -22,85 +19,36 @@
 #include "library/library_entries.hpp"
 #include "notifications/notice_refresh.hpp"
 #include "notifications/notifications_loading.hpp"
-#include "platform/http.hpp"
-#include "support/command_calls.hpp"
 #include "support/download_fixtures.hpp"
 #include "support/fake_clock.hpp"
-#include "support/fake_server.hpp"
 #include "support/launch_fixtures.hpp"
-#include "support/test_ca.hpp"
+#include "support/release_road.hpp"
 #include "support/zip_writer.hpp"
-#include "text/sha256.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::pe_bytes;
-using test_support::Reply;
 using test_support::write_file;
 using test_support::zip_file;
-
-const std::string REPOSITORY = "Zelda64Recomp/Zelda64Recomp";
-const std::string EXECUTABLE = "Zelda64Recompiled.exe";
 
 std::string read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class InstallRoad : public ::testing::Test, public test_support::QueueCore {
+class InstallRoad : public ::testing::Test, public test_support::ReleaseRoad {
  protected:
-  InstallRoad()
-      : application({.host = nullptr, .opener = nullptr, .dialogs = nullptr, .context = nullptr}) {
-    // The Core as start-up loads it, notification history and release cache
-    // included.
-    auto loaded = runtime::load_core_documents(scratch / "data");
-    EXPECT_TRUE(loaded) << loaded.error();
-    if (loaded) store = runtime::make_shared_store(std::move(*loaded));
-    with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = false; });
-    application.states().put(commands::STORE_STATE, store);
-    platform::http::Routing routing;
-    routing.connect_to = server.connect_to({"api.github.com", "github.com"});
-    routing.extra_ca_file = test_support::test_ca().ca_cert.string();
-    platform::http::set_routing(routing);
-  }
-  ~InstallRoad() override { platform::http::set_routing({}); }
-
   // GitHub's latest release becomes `id` (tag "v<id>"), whose one Windows
   // package (asset `id`) holds the files.
   void publish(std::uint64_t id, const std::vector<test_support::ZipEntrySpec>& files) {
-    const std::string tag = "v" + std::to_string(id);
-    const std::string name = "Zelda64Recompiled-" + tag + "-Windows.zip";
-    const std::string download = "/" + REPOSITORY + "/releases/download/" + tag + "/" + name;
-    auto package = std::make_shared<std::string>(test_support::zip_bytes(files));
-    const std::string release =
-        R"({"id":)" + std::to_string(id) + R"(,"tag_name":")" + tag + R"(","name":")" + tag +
-        R"(","body":"","html_url":"https://github.com/)" + REPOSITORY + "/releases/tag/" + tag +
-        R"(","published_at":"2026-12-01T00:00:00Z","draft":false,"assets":[{"id":)" +
-        std::to_string(id) + R"(,"name":")" + name + R"(","size":)" +
-        std::to_string(package->size()) + R"(,"browser_download_url":"https://github.com)" +
-        download + R"(","digest":"sha256:)" + runtime::sha256_hex(*package) + R"("}]})";
-    server.clear_routes();
-    server.route("GET", "/repos/" + REPOSITORY + "/releases/latest", Reply::json(release));
-    server.route("GET", download, [package](const test_support::RecordedRequest& request) {
-      return Reply::file(request, *package);
-    });
-  }
-
-  std::string call(const std::string& command, const std::string& arguments) {
-    return test_support::call_command(application, command, arguments);
+    publish_package(id, test_support::zip_bytes(files));
   }
 
   // The release check, the queueing and the scheduler's pass that runs the
   // job through download, extraction and activation.
   void install(std::uint64_t asset_id) {
-    const std::string checked = call("check_release", R"({"gameId":"zelda64"})");
-    ASSERT_FALSE(checked.starts_with("!")) << checked;
-    const std::string job =
-        call("queue_install", R"({"gameId":"zelda64","assetId":)" + std::to_string(asset_id) + "}");
-    ASSERT_FALSE(job.starts_with("!")) << job;
-    ASSERT_TRUE(downloads::run_scheduler_pass(store, downloads::production_download_services()));
-    const auto done = jobs().back();
+    const auto done = install_job(asset_id);
     ASSERT_EQ(done.status, "complete") << done.error;
     ASSERT_EQ(done.error, "");
   }
@@ -110,9 +58,6 @@ class InstallRoad : public ::testing::Test, public test_support::QueueCore {
     const auto* entry = library::find_library_entry((*core)->library, "zelda64");
     return entry && entry->managed ? *entry->managed : library::ManagedInstallation{};
   }
-
-  commands::Application application;
-  test_support::FakeServer server;
 };
 
 TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {
@@ -195,6 +140,38 @@ TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {
   EXPECT_EQ(read(first.current.root / "saves" / "slot1.sav"), "progress");
   EXPECT_EQ(read(repaired.current.root / "saves" / "slot1.sav"), "progress");
   EXPECT_EQ(managed(), library::ManagedInstallation{});
+}
+
+// A repair of a damaged copy, then a rollback: the rollback goes to the
+// version before, never to the damaged copy the repair replaced.
+TEST_F(InstallRoad, ARollbackAfterARepairNeverRestoresTheDamagedCopy) {
+  publish(11, {zip_file(EXECUTABLE, pe_bytes(64, 300)), zip_file("engine.dll", "engine 1")});
+  install(11);
+  const auto older = managed().current;
+  publish(12, {zip_file(EXECUTABLE, pe_bytes(64, 400)), zip_file("engine.dll", "engine 2"),
+               zip_file("data.pak", "data 2")});
+  install(12);
+  const auto damaged = managed().current;
+  fs::remove(damaged.root / "data.pak");
+  EXPECT_EQ(call("verify_game", R"({"gameId":"zelda64"})"),
+            R"({"checked":3,"healthy":2,"missing":["data.pak"],"changed":[]})");
+
+  ASSERT_FALSE(call("repair_game", R"({"gameId":"zelda64"})").starts_with("!"));
+  ASSERT_TRUE(downloads::run_scheduler_pass(store, downloads::production_download_services()));
+  ASSERT_EQ(jobs().back().status, "complete") << jobs().back().error;
+  const auto repaired = managed();
+  EXPECT_NE(repaired.current.root, damaged.root);
+  ASSERT_EQ(repaired.previous.size(), 2u);
+  EXPECT_EQ(repaired.previous[0].root, damaged.root);
+
+  EXPECT_EQ(call("rollback_game", R"({"gameId":"zelda64"})"), "null");
+  EXPECT_EQ(managed().current.root, older.root);
+  EXPECT_EQ(call("verify_game", R"({"gameId":"zelda64"})"),
+            R"({"checked":2,"healthy":2,"missing":[],"changed":[]})");
+  EXPECT_EQ(call("rollback_game", R"({"gameId":"zelda64"})"), "null");
+  EXPECT_EQ(managed().current.root, repaired.current.root);
+  EXPECT_EQ(call("verify_game", R"({"gameId":"zelda64"})"),
+            R"({"checked":3,"healthy":3,"missing":[],"changed":[]})");
 }
 
 // With downloads going on while a game plays, a game started during

@@ -199,6 +199,13 @@ TEST_F(Extraction, TheCheckingPassRefusesBeforeWritingAnything) {
       {"1 MiB + 1 from nothing", {declared("bomb", 1'048'577, 0)}, limits},
       {"an unsafe name", {zip_file("Game.exe", "MZ"), zip_file("../evil.dll", "x")}, unsafe},
       {"a system name", {zip_file(".lanternoak-setup.log", "x")}, unsafe},
+      // Only the leading "." components of tar-style names go.
+      {"a parent after ./", {zip_file("Game.exe", "MZ"), zip_file("./../evil.dll", "x")}, unsafe},
+      {"a dot further in", {zip_file("Game.exe", "MZ"), zip_file("data/./x", "x")}, unsafe},
+      {"a slash after ./", {zip_file("Game.exe", "MZ"), zip_file(".//x", "x")}, unsafe},
+      {"a file called .", {zip_file("Game.exe", "MZ"), zip_file(".", "x")}, unsafe},
+      {"a system name after ./", {zip_file("./.lanternoak-setup.log", "x")}, unsafe},
+      {"./a beside a", {zip_file("./a", "1"), zip_file("a", "2")}, colliding},
       {"an unsafe name flagged as UTF-8 that is not",
        {zip_file("Game.exe", "MZ"),
         [] {
@@ -217,6 +224,24 @@ TEST_F(Extraction, TheCheckingPassRefusesBeforeWritingAnything) {
     EXPECT_TRUE(fs::is_empty(destination())) << c.what;
     EXPECT_TRUE(reports_.progress.empty()) << c.what;
   }
+}
+
+TEST_F(Extraction, DropsTheLeadingDotComponentsOfTarStyleNames) {
+  const auto staged =
+      extract({zip_folder("./"), zip_folder("./bin/"), zip_file("./bin/Game.exe", "MZ"),
+               zip_file(".\\data\\a.dat", "a"), zip_file("././readme", "r"), zip_folder("./")});
+  ASSERT_TRUE(staged) << staged.error();
+  EXPECT_EQ(staged->executable, destination() / "bin/Game.exe");
+  std::vector<std::string> paths;
+  for (const auto& file : staged->files) paths.push_back(file.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"bin/Game.exe", "data/a.dat", "readme"}));
+  EXPECT_EQ(written(), (std::map<std::string, std::string>{{"bin", "/"},
+                                                           {"bin/Game.exe", "MZ"},
+                                                           {"data", "/"},
+                                                           {"data/a.dat", "a"},
+                                                           {"readme", "r"}}));
+  // The root entries count as steps like any other.
+  EXPECT_EQ(reports_.progress.size(), 7u);
 }
 
 TEST_F(Extraction, AcceptsEntriesAtTheLimits) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "json/reader.hpp"
+#include "launcher_updates/minisign.hpp"
 #include "launcher_updates/release_manifest.hpp"
 #include "launcher_updates/semantic_version.hpp"
 #include "launcher_updates/staged_update.hpp"
 #include "launcher_updates/updater.hpp"
 #include "support/launcher_update_fixtures.hpp"
+#include "text/base64.hpp"
 
 namespace {
 
@@ -175,6 +177,60 @@ TEST(Signature, TestMadeSignatures) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(static_cast<bool>(updater.verify(c.bytes, c.update)), c.passes);
+  }
+}
+
+// What follows the global signature line is not read, as minisign itself
+// does not read it; every other change of the four lines still refuses.
+// Debian's minisign judges each variant beside the launcher.
+TEST(Signature, LinesAfterTheSignatureAreIgnoredAsMinisignIgnoresThem) {
+  const auto& keys = UpdateWorld::keys();
+  const std::string package = "MZ the installer";
+  const std::string comment = test_support::trusted_comment_for("0.15.12");
+  const std::string written = runtime::decode_base64(keys.sign(package, comment)).value();
+  std::vector<std::string> lines;  // each with its line feed
+  for (std::size_t at = 0; at < written.size();) {
+    const std::size_t end = written.find('\n', at) + 1;
+    lines.push_back(written.substr(at, end - at));
+    at = end;
+  }
+  ASSERT_EQ(lines.size(), 4u);
+  const auto join = [](const std::vector<std::string>& parts) {
+    std::string out;
+    for (const auto& part : parts) out += part;
+    return out;
+  };
+  std::string crlf;
+  for (const auto& line : lines) crlf += line.substr(0, line.size() - 1) + "\r\n";
+  const std::string trimmed_global = lines[3].substr(0, lines[3].size() - 1);
+  const struct {
+    const char* what;
+    std::string file;
+    bool passes;
+  } cases[] = {
+      {"as written", written, true},
+      {"a blank line after it", written + "\n", true},
+      {"two blank lines after it", written + "\n\n", true},
+      {"a Windows blank line after it", written + "\r\n", true},
+      {"spaces on a line after it", written + "  \n", true},
+      {"text after it", written + "untrusted comment: another\n", true},
+      {"Windows line ends", crlf, true},
+      {"no final line feed", written.substr(0, written.size() - 1), true},
+      {"a blank line before it", "\n" + written, false},
+      {"a blank line inside it", join({lines[0], lines[1], "\n", lines[2], lines[3]}), false},
+      {"a space after the global signature",
+       join({lines[0], lines[1], lines[2], trimmed_global + " \n"}), false},
+      {"no global signature", join({lines[0], lines[1], lines[2]}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(keys.minisign_verifies(package, c.file), c.passes) << "minisign's own verdict";
+    const auto checked =
+        launcher_updates::verify_minisign(keys.public_key(), runtime::base64(c.file), package);
+    EXPECT_EQ(checked.has_value(), c.passes);
+    if (checked) {
+      EXPECT_EQ(*checked, comment);
+    }
   }
 }
 

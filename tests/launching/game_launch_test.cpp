@@ -13,6 +13,7 @@
 #include "platform/play_clock.hpp"
 #include "support/fake_clock.hpp"
 #include "support/launch_fixtures.hpp"
+#include "support/scoped_variable.hpp"
 
 namespace {
 
@@ -132,15 +133,34 @@ TEST_F(GameLaunch, WindowsExecutablesStartThroughWine) {
   ASSERT_TRUE(direct);
   EXPECT_EQ(direct->program, "/games/run");
   EXPECT_EQ(direct->arguments, std::vector<std::string>{"-x"});
+}
 
-  // Without wine the start fails with the start text and leaves nothing.
+TEST_F(GameLaunch, WithoutWineOnThePathTheStartSaysWhatIsMissing) {
+  const char* missing =
+      "Windows games start through wine, and wine is not on the PATH. Install it (on Debian or "
+      "Ubuntu: sudo apt install wine) and try again.";
   write_file(scratch / "Game.exe", pe_bytes(64));
   add("custom-1", scratch / "Game.exe");
-  library::LaunchServices no_wine{nullptr, nullptr, [](std::string_view) { return std::nullopt; }};
-  auto started = library::start_tracked_game(core, "custom-1", no_wine);
+  // The launcher's own PATH, with a wine that is not a program and one in a
+  // relative folder, neither of which counts.
+  write_file(scratch / "bin" / "wine", "not a program");
+  fs::create_directories(scratch / "relative");
+  write_file(scratch / "relative" / "wine", "#!/bin/sh\n", true);
+  const std::string path = (scratch / "bin").string() + ":relative:";
+  const test_support::ScopedVariable no_wine("PATH", path.c_str());
+  test_support::FakeSpawner spawner;
+  auto started = library::start_tracked_game(core, "custom-1", {.spawner = &spawner});
   ASSERT_FALSE(started);
-  EXPECT_EQ(started.error(), "Windows could not start this executable.");
+  EXPECT_EQ(started.error(), missing);
+  EXPECT_TRUE(spawner.requests.empty());
   EXPECT_TRUE(core.running_games.empty());
+  EXPECT_FALSE(core.preferences.document->activity.contains("custom-1"));
+
+  // Once wine is there, the same start goes through it.
+  write_file(scratch / "bin" / "wine", "#!/bin/sh\n", true);
+  ASSERT_TRUE(library::start_tracked_game(core, "custom-1", {.spawner = &spawner}));
+  ASSERT_EQ(spawner.requests.size(), 1u);
+  EXPECT_EQ(spawner.requests[0].program, scratch / "bin" / "wine");
 }
 
 TEST_F(GameLaunch, ARealGameGetsItsArgumentsFolderAndExitCode) {

@@ -7,6 +7,7 @@
 
 #include <future>
 #include <latch>
+#include <set>
 #include <thread>
 
 #include "documents/document_store.hpp"
@@ -289,6 +290,38 @@ TEST_F(ProgressCheck, RulesGoalProgressAndTheGameVersionFilter) {
       scratch / "data" / "automatic-progress-v1.json", 1 << 20);
   ASSERT_TRUE(on_disk) << on_disk.error();
   EXPECT_EQ(*on_disk, journal());
+}
+
+// The builds that run every game keep the three games' saves in one folder,
+// in containers that do not say which game wrote them: the file name does.
+TEST_F(ProgressCheck, TrxSavesThatNameNoGameTakeTheirFileNamesGame) {
+  const fs::path shared = scratch / "trx";
+  write_file(shared / "save_tr1_01.dat", "level=15");
+  write_file(shared / "save_tr2_01.dat", "level=16");
+  write_file(shared / "save_tr3_01.dat", "level=19");
+  write_file(shared / "savegame.1", "level=20");                     // names no game at all
+  write_file(shared / "save_trub_01.dat", "level=20");               // an expansion's own numbering
+  write_file(shared / "save_tr3_02.dat", "level=20,gameVersion=2");  // the bytes name it
+  for (const char* game : {"tomb-raider-i-trx", "tomb-raider-ii-trx", "tomb-raider-iii-trx"})
+    bind(game, shared);
+  pass();
+  const auto ids = [&](const std::string& game) {
+    std::set<std::string> out;
+    const auto held = journal();
+    if (const auto found = held.unlocked.find(game); found != held.unlocked.end())
+      for (const auto& [id, unlock] : found->second) out.insert(id);
+    return out;
+  };
+  EXPECT_EQ(ids("tomb-raider-i-trx"), (std::set<std::string>{"auto-level-4", "auto-level-8",
+                                                             "auto-level-12", "auto-level-15"}));
+  EXPECT_EQ(ids("tomb-raider-ii-trx"),
+            (std::set<std::string>{"auto-level-4", "auto-level-8", "auto-level-12", "auto-level-16",
+                                   "auto-level-18"}));
+  EXPECT_EQ(ids("tomb-raider-iii-trx"),
+            (std::set<std::string>{"auto-level-4", "auto-level-8", "auto-level-12", "auto-level-16",
+                                   "auto-level-19"}));
+  EXPECT_EQ(status_of("tomb-raider-i-trx").message, "Tracking 1 readable save file.");
+  EXPECT_EQ(status_of("tomb-raider-ii-trx").message, "Tracking 2 readable save files.");
 }
 
 TEST_F(ProgressCheck, ExistingUnlocksKeepTheirEvidence) {

@@ -126,6 +126,18 @@ TEST(SelectReleaseAsset, SkipsWhatCannotBeTrustedAndMarksManagedPackages) {
   EXPECT_FALSE(releases::select_release_asset(no_recipe, asset(std::string(189, 'w') + "-windows.zip")));
   EXPECT_TRUE(releases::select_release_asset(no_recipe, asset(std::string(188, 'w') + "-windows.zip")));
 
+  // Only an asset GitHub calls uploaded, or one without a state, has its file yet.
+  const struct {
+    std::optional<std::string> state;
+    bool kept;
+  } states[] = {{std::nullopt, true}, {"uploaded", true}, {"open", false}, {"", false}};
+  for (const auto& c : states) {
+    auto uploading = asset("game-windows.zip", 10, "sha256:" + hex);
+    uploading.state = c.state;
+    EXPECT_EQ(releases::select_release_asset(with_recipe, uploading).has_value(), c.kept)
+        << c.state.value_or("no state");
+  }
+
   // Candidates without a recipe match.
   EXPECT_TRUE(releases::select_release_asset(no_recipe, asset("Tool-WINDOWS.zip")));
   EXPECT_FALSE(releases::select_release_asset(no_recipe, asset("tool-linux.zip")));

@@ -40,6 +40,18 @@ std::string MinisignKeys::sign(std::string_view bytes, std::string_view trusted_
   return runtime::base64(read_file(file.string() + ".minisig"));
 }
 
+bool MinisignKeys::minisign_verifies(std::string_view bytes,
+                                     std::string_view signature_file) const {
+  const int n = ++files_;
+  const auto file = folder_ / ("checked-" + std::to_string(n));
+  write_file(file, bytes);
+  write_file(file.string() + ".minisig", signature_file);
+  const std::string command = "minisign -V -q -p " + shell_quoted(folder_ / "key.pub") + " -m " +
+                              shell_quoted(file) + " -x " +
+                              shell_quoted(file.string() + ".minisig") + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
 std::string trusted_comment_for(std::string_view version) {
   return "timestamp:1796113800\tfile:lanternoak-testers\tversion:" + std::string(version);
 }

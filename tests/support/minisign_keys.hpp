@@ -19,6 +19,9 @@ class MinisignKeys {
   // the old form that signs the bytes themselves.
   std::string sign(std::string_view bytes, std::string_view trusted_comment,
                    bool legacy = false) const;
+  // Whether Debian's minisign itself verifies `bytes` with this key and the
+  // signature file `signature_file` (its text, not base64).
+  bool minisign_verifies(std::string_view bytes, std::string_view signature_file) const;
 
  private:
   ScratchFolder folder_;

@@ -61,7 +61,9 @@ Result<std::vector<ProgressProfile>> read_soh_save(const json::Value& root) {
   TRY(read_json_int_in_range(root, "/sections/base/version", 1, 4));
   const json::Value* data = find_json_pointer(root, "/sections/base/data");
   if (data == nullptr) return fail("Missing Ship of Harkinian base save.");
-  TRY(read_json_int_in_range(*data, "/healthCapacity", 48, 320));
+  // One heart (16) is a real value: the randomizer's starting hearts and
+  // permanent heart loss both go that low.
+  TRY(read_json_int_in_range(*data, "/healthCapacity", 16, 320));
   const auto equipment = TRY(read_json_int_in_range(*data, "/inventory/equipment", 0, 65'535));
   const auto quest_items = TRY(read_json_int_in_range(*data, "/inventory/questItems", 0, U32_MAX));
   const auto tokens = TRY(read_json_int_in_range(*data, "/inventory/gsTokens", 0, 100));

@@ -66,4 +66,12 @@ Profiles read_save_progress(std::string_view reader_id, std::span<const std::uin
   return fail("No reviewed reader is available for this save format.");
 }
 
+void take_game_from_save_name(std::vector<ProgressProfile>& profiles, std::string_view reader_id,
+                              std::string_view file_name) {
+  if (reader_id != "trx-bson") return;
+  const auto game = trx_game_of_save_name(file_name);
+  if (!game) return;
+  for (auto& profile : profiles) profile.try_emplace("gameVersion", *game);
+}
+
 }  // namespace progress

@@ -23,4 +23,11 @@ using ProgressProfile = std::map<std::string, std::uint64_t>;
 Result<std::vector<ProgressProfile>> read_save_progress(std::string_view reader_id,
                                                         std::span<const std::uint8_t> bytes);
 
+// A shared format's saves may not say which game wrote them where their file
+// names do: each profile without `gameVersion` takes the game that the file
+// name gives, when the format's games name their files (TRX). Profiles that
+// carry one, and the other formats, are left as they are.
+void take_game_from_save_name(std::vector<ProgressProfile>& profiles, std::string_view reader_id,
+                              std::string_view file_name);
+
 }  // namespace progress

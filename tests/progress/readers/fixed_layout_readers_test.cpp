@@ -190,15 +190,23 @@ TEST(EngineAchievementRecords, CheckEveryValue) {
   for (const auto& c : cases) EXPECT_EQ(failure_of(read(c.id, c.bytes)), c.failure) << c.id;
 }
 
-ProgressProfile pilot_profile(PilotMissions missions) {
+// Each mission reads 1 when done (its byte nonzero, or below the pilot's next
+// mission), 0 otherwise.
+ProgressProfile pilot_profile(PilotMissions missions, std::int32_t next_mission = 0) {
   ProgressProfile p;
   std::uint64_t completed = 0;
   for (int m = 0; m < 14; ++m) {
-    p["mission" + std::to_string(m + 1)] = missions[m];
-    completed += missions[m] != 0;
+    const bool done = missions[m] != 0 || next_mission - 1 >= m + 1;
+    p["mission" + std::to_string(m + 1)] = done;
+    completed += done;
   }
   p["completed"] = completed;
   return p;
+}
+
+Bytes with_next_mission(Bytes pilot, std::size_t record, std::int32_t next_mission) {
+  put_le(pilot, 5 + 1'067 * record + 36, static_cast<std::uint32_t>(next_mission), 4);
+  return pilot;
 }
 
 TEST(DarkForcesPilot, OneProfilePerUsedRecord) {
@@ -208,6 +216,8 @@ TEST(DarkForcesPilot, OneProfilePerUsedRecord) {
   Bytes wrong_sign = darkforces_pilot();
   wrong_sign[0] = 'p';
   const PilotMissions all_hard{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+  const PilotMissions all_easy{};
+  const PilotMissions mixed{2, 0, 1};
   struct Case {
     const char* name;
     Bytes file;
@@ -219,6 +229,15 @@ TEST(DarkForcesPilot, OneProfilePerUsedRecord) {
        darkforces_pilot(
            {PilotMissions{1}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, all_hard}),
        Profiles{pilot_profile({1}), pilot_profile(all_hard)}},
+      // Easy stores 0: the next mission tells a won mission from one never played.
+      {"all fourteen on Easy", with_next_mission(darkforces_pilot({all_easy}), 0, 15),
+       Profiles{pilot_profile(all_easy, 15)}},
+      {"mixed difficulties, three won", with_next_mission(darkforces_pilot({mixed}), 0, 4),
+       Profiles{pilot_profile(mixed, 4)}},
+      {"a new pilot", with_next_mission(darkforces_pilot({all_easy}), 0, 1),
+       Profiles{pilot_profile(all_easy)}},
+      {"negative next mission", with_next_mission(darkforces_pilot({mixed}), 0, -7),
+       Profiles{pilot_profile(mixed)}},
       {"difficulty 4",
        darkforces_pilot({std::nullopt, PilotMissions{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4}}),
        fail("Invalid saved mission difficulty.")},
@@ -235,6 +254,8 @@ TEST(DarkForcesPilot, OneProfilePerUsedRecord) {
   for (const auto& c : cases)
     EXPECT_EQ(describe(read("darkforces-pilot", c.file)), describe(c.expected)) << c.name;
   EXPECT_EQ(pilot_profile({3, 2, 1, 0, 1}).at("completed"), 4u);
+  EXPECT_EQ(pilot_profile(all_easy, 15).at("completed"), 14u);
+  EXPECT_EQ(pilot_profile(mixed, 4).at("mission2"), 1u);
 }
 
 TEST(CaveStoryProfile, ReadsLifeAndWeapons) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "progress/readers/structured_save_readers.hpp"
 #include "save_reading.hpp"
 #include "support/saves/bson_writer.hpp"
 #include "support/saves/messagepack_writer.hpp"
@@ -109,6 +111,91 @@ TEST(TrxSave, ReadsTheCompressedDocument) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(describe(read("trx-bson", c.file)), describe(c.expected)) << c.name;
+}
+
+// A TRX document whose `/misc/game_version` is the build's version text, or
+// absent (the oldest builds).
+BsonDocument trx_named(std::optional<std::string_view> game_version, std::int32_t level = 6) {
+  BsonDocument misc;
+  if (game_version) misc.add_string("game_version", *game_version);
+  misc.add_int32("bonus_flag", 0);
+  return BsonDocument()
+      .add_string("level_title", "Tomb of Qualopec")
+      .add_int32("save_counter", 3)
+      .add_int32("level_num", level)
+      .add_document("misc", misc);
+}
+
+Bytes trx_in(std::string magic, BsonDocument document) {
+  TrxSave save = trx(std::move(document));
+  save.magic = std::move(magic);
+  return save.bytes();
+}
+
+TEST(TrxSave, TakesTheGameFromWhatNamesIt) {
+  const ProgressProfile unnamed{{"level", 6}};
+  const auto game = [](std::uint64_t n) {
+    return ProgressProfile{{"gameVersion", n}, {"level", 6}};
+  };
+  struct Case {
+    const char* name;
+    Bytes file;
+    Result<Profiles> expected;
+  } cases[] = {
+      {"TRXS with the shared build's text", trx_in("TRXS", trx_named("TRX 1.2.1")),
+       Profiles{unnamed}},
+      {"TRXS with no version", trx_in("TRXS", trx_named(std::nullopt)), Profiles{unnamed}},
+      {"TRXS with a one-game build's text", trx_in("TRXS", trx_named("TR2X 0.6")),
+       Profiles{game(2)}},
+      {"T1MB with the shared build's text", trx_in("T1MB", trx_named("TRX 1.0")),
+       Profiles{game(1)}},
+      {"T2XB with the shared build's text", trx_in("T2XB", trx_named("TRX 1.0")),
+       Profiles{game(2)}},
+      {"T1MB with no version", trx_in("T1MB", trx_named(std::nullopt)), Profiles{game(1)}},
+      {"T1MB from a local build", trx_in("T1MB", trx_named("TR1X (non-Docker build)")),
+       Profiles{game(1)}},
+      // A game number keeps its meaning, and wins over the magic.
+      {"T2XB with the number 3", trx_in("T2XB", trx_document(3, 6, "")), Profiles{game(3)}},
+      {"text that names no game", trx_in("T1MB", trx_named("TR1XX")), Profiles{game(1)}},
+      {"TR4X", trx_in("TRXS", trx_named("TR4X 0.1")), Profiles{unnamed}},
+      {"a boolean",
+       trx_in("TRXS", BsonDocument()
+                          .add_document("misc", BsonDocument().add_bool("game_version", true))
+                          .add_int32("level_num", 6)
+                          .add_string("level_title", "")),
+       fail("Save field /misc/game_version is missing or invalid.")},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(describe(read("trx-bson", c.file)), describe(c.expected)) << c.name;
+}
+
+TEST(TrxSave, FileNamesOfTheGamesOwnSlots) {
+  const std::pair<std::string_view, std::optional<std::uint64_t>> names[] = {
+      {"save_tr1_00.dat", 1},
+      {"save_tr2_15.dat", 2},
+      {"SAVE_TR3_07.DAT", 3},
+      {"save_tr1_q01.dat", 1},
+      {"save_tr1_.dat", std::nullopt},
+      {"save_trub_01.dat", std::nullopt},  // Unfinished Business
+      {"save_trgm_01.dat", std::nullopt},  // The Golden Mask
+      {"save_trla_01.dat", std::nullopt},  // The Lost Artifact
+      {"save_tr2_custom_01.dat", std::nullopt},
+      {"save_tr4_01.dat", std::nullopt},
+      {"save_tr1_01.bson", std::nullopt},
+      {"savegame.1", std::nullopt},
+      {"save_tr1_0x.dat", std::nullopt},
+  };
+  for (const auto& [name, game] : names)
+    EXPECT_EQ(progress::trx_game_of_save_name(name), game) << name;
+
+  // Only profiles that name no game take the file's, and only for TRX saves.
+  Profiles profiles{{{"level", 6}}, {{"gameVersion", 2}, {"level", 6}}};
+  progress::take_game_from_save_name(profiles, "trx-bson", "save_tr1_04.dat");
+  EXPECT_EQ(profiles,
+            (Profiles{{{"gameVersion", 1}, {"level", 6}}, {{"gameVersion", 2}, {"level", 6}}}));
+  Profiles other{{{"level", 6}}};
+  progress::take_game_from_save_name(other, "opengoal-bank", "save_tr1_04.dat");
+  EXPECT_EQ(other, (Profiles{{{"level", 6}}}));
 }
 
 TEST(RigelProfile, OneProfilePerUsedSlot) {

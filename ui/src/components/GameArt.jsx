@@ -12,7 +12,7 @@ export function GameArt({ game, covers, hero = false }) {
     return (
       <div className="custom-art">
         <Icon name="play" />
-        <span>{game.title}</span>
+        <span><bdi>{game.title}</bdi></span>
       </div>
     );
   }

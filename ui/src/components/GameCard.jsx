@@ -38,7 +38,7 @@ export const GameCard = memo(function GameCard({ game, small = false }) {
       <div className="card-copy">
         <div className="card-title">
           <button type="button" className="card-name" onClick={() => actions.openGame(game.id)}>
-            {game.title}
+            <bdi>{game.title}</bdi>
           </button>
           <button
             type="button"

@@ -30,7 +30,7 @@ export const GameListRow = memo(function GameListRow({ game }) {
         <GameArt game={game} covers={app.covers} />
       </button>
       <button type="button" className="list-title" onClick={open}>
-        <strong>{game.title}</strong>
+        <strong><bdi>{game.title}</bdi></strong>
         <span>
           {game.original} · {game.kind}
         </span>

@@ -23,7 +23,7 @@ export function HistoryScreen() {
               <span className="activity-dot" aria-hidden="true" />
               <div>
                 <button type="button" className="activity-title" onClick={() => openGame(session.gameId)}>
-                  {session.title}
+                  <bdi>{session.title}</bdi>
                 </button>
                 <p>
                   {sessionStart(session.startedAt)} · {formatPlaytime(session.seconds)}

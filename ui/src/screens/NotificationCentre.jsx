@@ -19,6 +19,7 @@ export function NotificationCentre({ initialFilter, initialPreferences = false }
     warning: view.state.notificationWarning,
     unread: countUnreadAlerts(view.state),
     games: view.games,
+    releases: view.state.releases,
     covers: view.covers,
     native: view.native,
     busy: Boolean(view.busy),
@@ -70,7 +71,8 @@ export function NotificationCentre({ initialFilter, initialPreferences = false }
     body = (
       <div className="notice-list">
         {notices.map((notice) => (
-          <NoticeRow key={notice.id} notice={notice} game={games.get(notice.gameId)} history={history} covers={app.covers} busy={busy}
+          <NoticeRow key={notice.id} notice={notice} game={games.get(notice.gameId)}
+            release={app.releases?.[notice.gameId]} history={history} covers={app.covers} busy={busy}
             onAct={act} onLeadOn={leadOn} onDismiss={dismiss} />
         ))}
       </div>

@@ -99,12 +99,12 @@ export function ReleaseNotesFeed({ initialScope }) {
                   <time dateTime={release.publishedAt || undefined}>{publishedDay(release.publishedAt)}</time>
                 </p>
                 <h2>
-                  <button type="button" onClick={() => actions.openGame(game.id)}>{game.title}</button>
+                  <button type="button" onClick={() => actions.openGame(game.id)}><bdi>{game.title}</bdi></button>
                 </h2>
-                <strong className="feed-release-name">{release.name || release.tag}</strong>
+                <strong className="feed-release-name"><bdi>{release.name || release.tag}</bdi></strong>
                 <p className="release-excerpt">{releaseExcerpt(release.body)}</p>
                 <details className="feed-notes">
-                  <summary>Read full developer notes · {release.tag}</summary>
+                  <summary>Read full developer notes · <bdi>{release.tag}</bdi></summary>
                   {release.body ? <pre tabIndex={0}>{release.body}</pre> : <p>No developer release notes.</p>}
                 </details>
                 <div className="feed-actions">

@@ -25,7 +25,7 @@ export function DetailHero({ game }) {
         <span className="eyebrow">
           {game.original} / {game.kind}
         </span>
-        <h1>{game.title}</h1>
+        <h1><bdi>{game.title}</bdi></h1>
         <p>{game.developer || 'Your local installation'}</p>
       </div>
     </div>

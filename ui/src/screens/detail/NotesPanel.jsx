@@ -22,7 +22,7 @@ export function NotesPanel({ game, active }) {
       <h2>Your own field notes.</h2>
       <p>Keep setup tips, mod lists and places to return to. Saved on this computer.</p>
       <label htmlFor="game-notes" className="sr-only">
-        Notes for {game.title}
+        Notes for <bdi>{game.title}</bdi>
       </label>
       <textarea
         id="game-notes"

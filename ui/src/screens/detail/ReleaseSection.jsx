@@ -62,7 +62,7 @@ export const ReleaseSection = memo(function ReleaseSection({ game }) {
       {release ? (
         <>
           <p className="release-line">
-            <strong>{release.tag}</strong>
+            <strong><bdi>{release.tag}</bdi></strong>
             {release.prerelease ? ' · Experimental build' : ''}
             {publishedDate(release.publishedAt) ? ` · ${publishedDate(release.publishedAt)}` : ''}
             {release.checkedAt ? ` · Checked ${formatDateTime(release.checkedAt)}` : ''}
@@ -75,8 +75,8 @@ export const ReleaseSection = memo(function ReleaseSection({ game }) {
                   ? 'Reviewed SHA-256 pin · verified before install'
                   : 'GitHub SHA-256 · verified before install'}
               </p>
-              <p><strong>{managed.name}</strong></p>
-              {managed.dependency ? <p>Includes reviewed runtime: {managed.dependency.name}</p> : null}
+              <p><strong><bdi>{managed.name}</bdi></strong></p>
+              {managed.dependency ? <p>Includes reviewed runtime: <bdi>{managed.dependency.name}</bdi></p> : null}
               <p>{formatBytes(assetDownloadBytes(managed))} · Windows x64 · Original data required</p>
               <Button icon="download" disabled={!online || isBlocked(INSTALL_DISABLED_BY, blockers)} onClick={install}>
                 {installButtonLabel({ downloading: blockers.download, entry, update, support })}
@@ -89,7 +89,7 @@ export const ReleaseSection = memo(function ReleaseSection({ game }) {
             </p>
           )}
           <details className="release-notes">
-            <summary>Release notes · {release.tag}</summary>
+            <summary>Release notes · <bdi>{release.tag}</bdi></summary>
             {release.body ? <pre>{release.body}</pre> : <p>The developer did not provide release notes.</p>}
           </details>
         </>

@@ -54,7 +54,7 @@ function QueueStage({ game, discovery, busy, step, announce }) {
             </span>
             <span>{game.original}</span>
           </p>
-          <h2 ref={titleRef} tabIndex={-1}>{game.title}</h2>
+          <h2 ref={titleRef} tabIndex={-1}><bdi>{game.title}</bdi></h2>
           <p className="queue-description">{game.description}</p>
           <p className="queue-reason"><Icon name="compass" /> {app.reason}</p>
           <button type="button" className="text-button" disabled={busy} onClick={() => actions.openGame(game.id)}>

@@ -48,7 +48,7 @@ export function IgnoredProjectsPage() {
               </button>
               <div className="wishlist-copy">
                 <h2>
-                  <button type="button" className="wishlist-title" onClick={() => actions.openGame(game.id)}>{game.title}</button>
+                  <button type="button" className="wishlist-title" onClick={() => actions.openGame(game.id)}><bdi>{game.title}</bdi></button>
                 </h2>
                 <p>{game.original} · {game.kind}</p>
               </div>

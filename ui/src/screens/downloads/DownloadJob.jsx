@@ -32,11 +32,11 @@ export const DownloadJob = memo(function DownloadJob({ id, firstWaiting }) {
       </button>
       <div className="download-copy">
         <div className="download-head">
-          <h2>{job.title}</h2>
+          <h2><bdi>{job.title}</bdi></h2>
           <span className={`job-status ${job.status}`}>{job.status}</span>
         </div>
         <p>
-          {job.release?.tag} · {job.asset?.name}
+          <bdi>{job.release?.tag}</bdi> · <bdi>{job.asset?.name}</bdi>
         </p>
         {bar.max === null ? (
           <progress aria-label={`${job.title} ${job.status} progress`} />

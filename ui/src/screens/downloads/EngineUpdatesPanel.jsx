@@ -39,7 +39,7 @@ export function EngineUpdatesPanel({ compact = false }) {
     );
   const title = (entry) => (
     <button type="button" className="text-button" onClick={() => openGame(entry.gameId)}>
-      {entry.title} <Icon name="arrow" />
+      <bdi>{entry.title}</bdi> <Icon name="arrow" />
     </button>
   );
   const list = [

@@ -30,7 +30,7 @@ export function PlayNextShelf({ random = Math.random }) {
           <button key={game.id} type="button" onClick={() => openGame(game.id)}>
             <GameArt game={game} covers={app.covers} />
             <span>
-              <strong>{game.title}</strong>
+              <strong><bdi>{game.title}</bdi></strong>
               <small>{app.launches[game.id] > 0 ? 'A world to return to' : 'A fresh start · never launched here'}</small>
             </span>
             <Icon name="arrow" />

@@ -39,7 +39,7 @@ export function WeeklyPlayInsight({ now = Date.now() }) {
               {week.top.map((item, index) => (
                 <li key={item.gameId}>
                   <span>{pulseNumber(index + 1)}</span>
-                  <button type="button" className="text-button" onClick={() => openGame(item.gameId)}>{item.title}</button>
+                  <button type="button" className="text-button" onClick={() => openGame(item.gameId)}><bdi>{item.title}</bdi></button>
                   <small>{formatPlaytime(item.seconds)}</small>
                 </li>
               ))}

@@ -1,13 +1,16 @@
 // One notice of the history: its game or category picture, its state and time, and its actions.
 import { GameArt } from '../../components/GameArt.jsx';
 import { Icon } from '../../components/Icon.jsx';
+import { IsolatedText } from '../../components/IsolatedText.jsx';
 import { categoryOf, isUnreadAlert, noticeLeadOn, noticeState, noticeTime } from '../../data/notifications.js';
 
-export function NoticeRow({ notice, game, history, covers, busy, onAct, onLeadOn, onDismiss }) {
+export function NoticeRow({ notice, game, release, history, covers, busy, onAct, onLeadOn, onDismiss }) {
   const cat = categoryOf(notice.category);
   const lead = noticeLeadOn(notice, Boolean(game));
   const alert = isUnreadAlert(history, notice);
   const stamp = new Date(notice.createdAt);
+  // Notices quote the game's title and its release's tag and name, which come from outside.
+  const names = [game?.title, release?.tag, release?.name];
   return (
     <article className={alert ? 'notice-row is-unread' : 'notice-row'}>
       <div className="notice-art">{game ? <GameArt game={game} covers={covers} /> : <Icon name={cat.icon} />}</div>
@@ -17,8 +20,8 @@ export function NoticeRow({ notice, game, history, covers, busy, onAct, onLeadOn
           <span>{noticeState(history, notice)}</span>
           <time dateTime={Number.isNaN(stamp.getTime()) ? undefined : stamp.toISOString()}>{noticeTime(notice.createdAt)}</time>
         </p>
-        <h2>{notice.title}</h2>
-        <p>{notice.message}</p>
+        <h2><IsolatedText text={notice.title} names={names} /></h2>
+        <p><IsolatedText text={notice.message} names={names} /></p>
         <div className="notice-actions">
           <button type="button" className="text-button" disabled={busy}
             aria-label={`${notice.readAt ? 'Mark unread' : 'Mark read'}: ${notice.title}`}

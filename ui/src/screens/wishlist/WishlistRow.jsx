@@ -53,7 +53,7 @@ export function WishlistRow({ game, rank, total, busy, ordering, covers, openGam
         <GameArt game={game} covers={covers} />
       </button>
       <div className="wishlist-copy">
-        <button type="button" className="wishlist-title" onClick={() => openGame(game.id)}>{game.title}</button>
+        <button type="button" className="wishlist-title" onClick={() => openGame(game.id)}><bdi>{game.title}</bdi></button>
         <p>{game.original} · {game.kind}</p>
         <p className="wishlist-meta">
           <span className={game.status === 'available' ? 'journey-status available' : 'journey-status'}>
