@@ -8,6 +8,7 @@
 #include "downloads/download_queue_document.hpp"
 #include "library/library_document.hpp"
 #include "notifications/notification_history.hpp"
+#include "notifications/notifications_loading.hpp"
 #include "preferences/preferences_document.hpp"
 #include "releases/release_cache.hpp"
 
@@ -25,8 +26,8 @@ std::string hex_of(int i) {
 }
 
 template <class T>
-void save(const std::filesystem::path& path, const T& document) {
-  if (auto saved = runtime::save_local_document(path, document); !saved)
+void save(const std::filesystem::path& path, const T& document, std::uint64_t limit) {
+  if (auto saved = runtime::save_local_document(path, document, limit); !saved)
     throw std::runtime_error(saved.error());
 }
 
@@ -65,7 +66,7 @@ void build_full_folder(const std::filesystem::path& folder) {
   for (int i = 0; i < 200; ++i)
     history.items.push_back({hex_of(i), "downloads", "openmw", "OpenMW installed",
                              std::string(300, 'm'), 1'740'000'000'000ull - i, 0});
-  save(folder / "notifications-v1.json", history);
+  save(folder / "notifications-v1.json", history, library::MAX_NOTIFICATIONS_FILE_BYTES);
 
   library::LibraryDocument library;
   for (int i = 0; i < 500; ++i) {
@@ -90,7 +91,7 @@ void build_full_folder(const std::filesystem::path& folder) {
     entry.managed = managed;
     library.entries[entry.game_id] = entry;
   }
-  save(folder / "library-v1.json", library);
+  save(folder / "library-v1.json", library, library::MAX_LIBRARY_FILE_BYTES);
 
   preferences::PreferencesDocument prefs = preferences::default_preferences_document();
   for (int c = 0; c < 40; ++c)
@@ -115,12 +116,12 @@ void build_full_folder(const std::filesystem::path& folder) {
     prefs.activity[id_of("game-", i)] = activity;
     if (game.wishlist) prefs.wishlist_order.push_back(id_of("game-", i));
   }
-  save(folder / "preferences-v1.json", prefs);
+  save(folder / "preferences-v1.json", prefs, preferences::MAX_PREFERENCES_FILE_BYTES);
 
   releases::ReleaseCacheDocument cache;
   for (int i = 0; i < 100; ++i)
     cache.releases[id_of("game-", i)] = release_for(id_of("game-", i), i);
-  save(folder / "releases-v1.json", cache);
+  save(folder / "releases-v1.json", cache, releases::MAX_RELEASE_CACHE_FILE_BYTES);
 
   // Jobs that pass the real job check: built from the reviewed releases the
   // program starts with.
@@ -146,7 +147,7 @@ void build_full_folder(const std::filesystem::path& folder) {
     job.error = i % 2 ? "" : "Network lost.";
     queue.jobs.push_back(job);
   }
-  save(folder / "downloads-v1.json", queue);
+  save(folder / "downloads-v1.json", queue, downloads::MAX_DOWNLOADS_FILE_BYTES);
 }
 
 }  // namespace bench

@@ -7,9 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_cache.hpp"
 #include "covers/cover_image.hpp"
+#include "downloads/download_queue_document.hpp"
+#include "json/reader.hpp"
 #include "json/writer.hpp"
+#include "launcher_updates/update_records.hpp"
+#include "library/library_document.hpp"
+#include "notifications/notification_history.hpp"
+#include "preferences/preferences_document.hpp"
+#include "progress/automatic_progress_document.hpp"
 #include "releases/bundled_repository.hpp"
+#include "releases/release_cache.hpp"
+#include "releases/reviewed_release_snapshot.hpp"
 #include "support/backup_fixture.hpp"
 #include "support/chart_documents.hpp"
 #include "support/image_fixtures.hpp"
@@ -141,6 +151,78 @@ std::vector<Bytes> feed_seeds() {
   };
 }
 
+template <class T>
+Bytes written(const T& document, json::Form form = json::Form::pretty) {
+  return bytes_of(*json::write_text(document, form));
+}
+
+// The documents of the data folder as the launcher writes them, small and
+// filled, and the launcher-update files in their compact form.
+std::map<std::string, std::vector<Bytes>> document_seeds() {
+  auto preferences = preferences::default_preferences_document();
+  preferences.collections = {{"c1", "Favourites", "mint", std::nullopt}};
+  preferences.games["zelda64"].wishlist = true;
+  preferences.games["zelda64"].notes = "notes";
+  preferences.games["zelda64"].collections = {"c1"};
+  preferences.games["zelda64"].tags = {"Co-op"};
+  preferences.wishlist_order = {"zelda64"};
+  preferences.activity["zelda64"].total_seconds = 30;
+
+  library::LibraryDocument library;
+  library::Entry entry;
+  entry.game_id = "custom-1700000000000";
+  entry.title = "My Game";
+  entry.executable = "/games/my/game.exe";
+  entry.sha256 = std::string(64, 'a');
+  entry.added_at = 1'700'000'000'000;
+  entry.arguments = {"--windowed"};
+  entry.custom = true;
+  library.entries["custom-1700000000000"] = entry;
+
+  const auto snapshot =
+      *releases::read_reviewed_release_snapshot(releases::REVIEWED_RELEASE_SNAPSHOT);
+  releases::ReleaseCacheDocument cache{1, {*snapshot.begin()}};
+
+  downloads::DownloadQueueDocument queue;
+  downloads::Job job;
+  job.id = snapshot.begin()->first + "-1700000000000";
+  job.game_id = snapshot.begin()->first;
+  job.title = "A game";
+  job.release = snapshot.begin()->second;
+  if (!job.release.assets.empty()) job.asset = job.release.assets.front();
+  job.status = "paused";
+  job.created_at = 1'700'000'000'000;
+  queue.jobs = {job};
+
+  library::NotificationHistory history;
+  history.initialized = true;
+  history.seen = {"a"};
+
+  progress::AutomaticProgressDocument journal;
+  journal.sources["openmw"] = "/home/user/.local/share/openmw/saves";
+
+  const auto manifest = json::parse(std::string(
+      reinterpret_cast<const char*>(feed_seeds().front().data()), feed_seeds().front().size()));
+  const launcher_updates::Staged staged{*manifest, std::string(64, 'b'), 16};
+
+  return {
+      {"document-preferences",
+       {written(preferences::default_preferences_document()), written(preferences)}},
+      {"document-library", {written(library::LibraryDocument{}), written(library)}},
+      {"document-download-queue", {written(downloads::DownloadQueueDocument{}), written(queue)}},
+      {"document-notifications", {written(library::NotificationHistory{}), written(history)}},
+      {"document-automatic-progress",
+       {written(progress::AutomaticProgressDocument{}), written(journal)}},
+      {"document-release-cache", {written(cache)}},
+      {"document-chart-cache",
+       {written(charts::Cache{}), bytes_of(R"({"documents":[{"hash":"00","document":{}}]})")}},
+      {"document-update-settings",
+       {written(launcher_updates::Options{false}, json::Form::compact),
+        bytes_of(R"({"automatic":true})")}},
+      {"document-staged-record", {written(staged, json::Form::compact)}},
+  };
+}
+
 std::vector<Bytes> minisign_seeds() {
   const test_support::MinisignKeys keys, other;
   const std::string package = "the new launcher";
@@ -262,6 +344,22 @@ std::map<std::string, std::vector<Bytes>> seeds() {
                "ELF\x02\x01\x01"),
         picked(3, "#!/bin/sh\nexit 0\n"), picked(1, "#!/bin/sh\n")}},
       {"cover-image", image_seeds()},
+      {"staging-journal",
+       {joined({"game.exe", "data/level.pak", ""}),
+        joined({"game.exe", "../saves.dat", "/etc/passwd", "saves.dat", "data/lev"})}},
+      {"mount-table",
+       {joined({"22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                "35 22 0:31 / /home/user/share rw - fuse.sshfs host:/ rw,user_id=0\n",
+                "/home/user/share/game.exe"}),
+        joined({"36 22 0:32 / /mnt/nas rw - cifs //nas/games rw\n", "/mnt/nas/x"})}},
+      {"response-head",
+       {bytes_of("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-4999/5000\r\n"
+                 "Content-Length: 4000\r\n\r\n"),
+        bytes_of("HTTP/1.1 302 Found\r\nLocation: /x\r\n\r\nHTTP/2 200\r\n"
+                 "content-length: 2000001\r\n\r\n")}},
+      {"backup-merge",
+       {bytes_of(test_support::BACKUP_FIXTURE),
+        bytes_of(R"({"version":1,"entries":[],"preferences":{}})")}},
       {"backup-import",
        {bytes_of(test_support::BACKUP_FIXTURE),
         bytes_of(R"({"version":1,"entries":[],"preferences":{}})"),
@@ -273,7 +371,9 @@ std::map<std::string, std::vector<Bytes>> seeds() {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  for (const auto& [target, files] : seeds()) {
+  auto all = seeds();
+  all.merge(document_seeds());
+  for (const auto& [target, files] : all) {
     const auto dir = std::filesystem::path(argv[1]) / target;
     std::filesystem::create_directories(dir);
     for (std::size_t i = 0; i < files.size(); ++i)

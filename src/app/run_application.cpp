@@ -61,7 +61,16 @@ int run_application(const LaunchOptions& options, const DesktopHostFactory& desk
     std::fprintf(stderr, "%s\n", claim.error().c_str());
     return 1;
   }
-  if (!claim->guard) return 0;
+  if (!claim->guard) {
+    // A window hands the launch over to the running one; a server cannot
+    // serve a folder another launcher has, and says so.
+    if (!options.serve) {
+      (void)platform::hand_over_to_running_instance(*data_folder);
+      return 0;
+    }
+    std::fprintf(stderr, "%s\n", std::string(platform::ALREADY_RUNNING).c_str());
+    return 1;
+  }
 
   const config::ApplicationContext context =
       config::build_context_on_own_thread(assets::embedded_assets());

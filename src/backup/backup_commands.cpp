@@ -32,7 +32,8 @@ Result<bool> export_backup(commands::Application& app, const commands::SharedCor
                                                    "Choose a local file."));
   if (!answer) return false;
   auto core = TRY(store->lock());
-  TRY(runtime::save_local_document(*answer, library::make_backup(*core)));
+  TRY(runtime::save_local_document(*answer, library::make_backup(*core),
+                                   library::MAX_BACKUP_FILE_BYTES));
   return true;
 }
 

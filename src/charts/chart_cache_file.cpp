@@ -65,7 +65,7 @@ Status save_chart_to_cache(const std::filesystem::path& path, const json::Value&
   Cache cache = load_chart_cache(path, fs);
   insert_saved(cache, TRY(make_saved(reply)));
   const std::string text = TRY(cache_file_text(cache));
-  return runtime::save_document_text(path, text, fs);
+  return runtime::save_document_text(path, text, MAX_CHART_CACHE_FILE_BYTES, fs);
 }
 
 void sort_charts_by_day(std::vector<Saved>& entries) {

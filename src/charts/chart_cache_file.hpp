@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "charts/chart_cache.hpp"
+#include "core/load_core_documents.hpp"
 #include "json/value.hpp"
 #include "platform/fs.hpp"
 #include "runtime/result.hpp"
 
 namespace charts {
 
-inline constexpr std::string_view CHART_CACHE_FILE = "public-charts-v1.json";
+inline constexpr std::string_view CHART_CACHE_FILE = runtime::CHARTS_FILE;
 
 inline constexpr std::string_view CHART_CACHE_BUSY = "The chart cache is busy.";
 inline constexpr std::string_view NO_SAVED_CHART =

@@ -37,17 +37,6 @@ std::unexpected<RequestFailure> chart_read_error() {
   return refuse("The chart response could not be read.");
 }
 
-bool declares_more_than(const platform::http::Headers& headers, std::uint64_t limit) {
-  for (const auto& [name, value] : headers) {
-    if (name != "content-length") continue;
-    std::uint64_t length = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
-    if (error == std::errc::result_out_of_range) return true;
-    if (error == std::errc() && end == value.data() + value.size() && length > limit) return true;
-  }
-  return false;
-}
-
 std::string chart_address(const ChartService& service, std::string_view action,
                           std::string_view kind, std::string_view period,
                           const std::optional<std::string>& snapshot) {
@@ -125,6 +114,17 @@ Result<json::Value> accept_reply(const std::filesystem::path& cache_path,
 }
 
 }  // namespace
+
+bool declares_more_than(const platform::http::Headers& headers, std::uint64_t limit) {
+  for (const auto& [name, value] : headers) {
+    if (name != "content-length") continue;
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (error == std::errc::result_out_of_range) return true;
+    if (error == std::errc() && end == value.data() + value.size() && length > limit) return true;
+  }
+  return false;
+}
 
 Result<json::Value> fetch_chart(const std::filesystem::path& cache_path, bool offline,
                                 std::string_view action, std::string_view kind,

@@ -29,6 +29,10 @@ inline constexpr std::string_view CHART_CONNECTION_INTERRUPTED =
     "The chart connection was interrupted.";
 
 // What a request reaches; tests replace the timeout, the origin or the client.
+// True when the reply's head announces a body (Content-Length) longer than
+// `limit`, or a length too large to read at all: such a body is never read.
+bool declares_more_than(const platform::http::Headers& headers, std::uint64_t limit);
+
 struct ChartService {
   std::string origin;  // the web service's https origin
   std::chrono::milliseconds timeout = CHART_REQUEST_TIMEOUT_SECS;

@@ -15,6 +15,13 @@ std::string missing_state_text(std::string_view state, std::string_view command)
   return out;
 }
 
+std::optional<std::string> refuse_arguments(const CallContext& ctx, std::string_view key) {
+  if (!ctx.args) return invalid_argument_text(key, ctx.command, "the arguments are not JSON");
+  if (!ctx.args->is_object())
+    return invalid_argument_text(key, ctx.command, "the arguments are not a JSON object");
+  return std::nullopt;
+}
+
 namespace detail {
 
 const json::Value* find_argument(const json::Value& args, std::string_view key) {
@@ -22,10 +29,6 @@ const json::Value* find_argument(const json::Value& args, std::string_view key) 
   auto it = args.find(key);
   if (it == args.end()) return nullptr;
   return &*it;
-}
-
-std::string raw_arguments_reason() {
-  return "the arguments are not JSON";
 }
 
 }  // namespace detail

@@ -30,13 +30,18 @@ std::string invalid_argument_text(std::string_view key, std::string_view command
 // "State `store` is not available to command `snapshot`."
 std::string missing_state_text(std::string_view state, std::string_view command);
 
+// The arguments of every command are one JSON object (an empty body is the
+// empty one). Anything else is refused before any parameter is taken, naming
+// `key`, the command's first keyed argument ("args" for a command without
+// one): "invalid argument `gameId` of command `launch_game`: the arguments
+// are not a JSON object". None when the arguments are an object.
+std::optional<std::string> refuse_arguments(const CallContext& ctx, std::string_view key);
+
 namespace detail {
 
 // The argument under `key`, or nullptr when it is absent. Arguments that are
 // JSON but not an object count as holding no key.
 const json::Value* find_argument(const json::Value& args, std::string_view key);
-
-std::string raw_arguments_reason();
 
 template <class T>
 Result<T> read_argument(const CallContext& ctx, std::string_view key, const json::Value& value) {
@@ -54,8 +59,7 @@ template <class T>
 struct Required {
   std::string_view key;
   Result<T> take(const CallContext& ctx) const {
-    if (!ctx.args)
-      return fail(invalid_argument_text(key, ctx.command, detail::raw_arguments_reason()));
+    if (auto refused = refuse_arguments(ctx, key)) return fail(std::move(*refused));
     const json::Value* v = detail::find_argument(*ctx.args, key);
     if (!v) return fail(invalid_argument_text(key, ctx.command, "missing key"));
     return detail::read_argument<T>(ctx, key, *v);
@@ -67,8 +71,7 @@ template <class T>
 struct Optional {
   std::string_view key;
   Result<std::optional<T>> take(const CallContext& ctx) const {
-    if (!ctx.args)
-      return fail(invalid_argument_text(key, ctx.command, detail::raw_arguments_reason()));
+    if (auto refused = refuse_arguments(ctx, key)) return fail(std::move(*refused));
     const json::Value* v = detail::find_argument(*ctx.args, key);
     if (!v || v->is_null()) return std::optional<T>();
     auto read = TRY(detail::read_argument<T>(ctx, key, *v));

@@ -144,13 +144,33 @@ Result<runtime::ReplyText> take_and_call(const CallContext& ctx, const Params& p
   }
 }
 
+// The key of the command's first keyed argument, which a refusal of its
+// whole arguments names; "args" for a command that takes none.
+template <class... Ps>
+std::string_view first_key(const std::tuple<Ps...>& params) {
+  std::string_view key;
+  std::apply(
+      [&key](const auto&... p) {
+        const auto take = [&key](const auto& param) {
+          if constexpr (requires { param.key; })
+            if (key.empty()) key = param.key;
+        };
+        (take(p), ...);
+      },
+      params);
+  return key.empty() ? std::string_view("args") : key;
+}
+
 template <class Body, class... Ps>
 CommandDefinition make_command(CommandMode mode, std::string name, std::tuple<Ps...> params,
                                Body body) {
   CommandDefinition def;
   def.name = std::move(name);
   def.mode = mode;
-  def.run = [params = std::move(params), body = std::move(body)](const CallContext& ctx) {
+  const std::string_view key = first_key(params);
+  def.run = [params = std::move(params), body = std::move(body), key](const CallContext& ctx) {
+    if (auto refused = refuse_arguments(ctx, key))
+      return Result<runtime::ReplyText>(fail(std::move(*refused)));
     auto call = [&](auto&&... values) -> Result<runtime::ReplyText> {
       using R = decltype(std::invoke(body, std::forward<decltype(values)>(values)...));
       if constexpr (std::is_void_v<R>) {

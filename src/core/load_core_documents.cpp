@@ -4,6 +4,7 @@
 
 #include "catalogue/registry_validation.hpp"
 #include "core/load_steps.hpp"
+#include "documents/document_store.hpp"
 #include "documents/unix_millis.hpp"
 #include "downloads/download_job_validation.hpp"
 #include "downloads/download_queue_restore.hpp"
@@ -89,7 +90,13 @@ Result<Core> open_core(std::filesystem::path data_folder, const CoreLoadOptions&
   std::error_code ec;
   const bool first_start = !std::filesystem::exists(data_folder / PREFERENCES_FILE, ec);
   auto core = load_core_documents(std::move(data_folder), options);
-  if (!core || !first_start) return core;
+  if (!core) return core;
+  const std::filesystem::path& folder = core->data_folder;
+  (void)remove_leftover_temporary_files({folder / NOTIFICATIONS_FILE,
+                                         folder / AUTOMATIC_PROGRESS_FILE, folder / LIBRARY_FILE,
+                                         folder / PREFERENCES_FILE, folder / RELEASES_FILE,
+                                         folder / DOWNLOADS_FILE, folder / CHARTS_FILE});
+  if (!first_start) return core;
   preferences::PreferencesDocument fresh = core->preferences.document;
   fresh.settings.offline = false;
   TRY(preferences::save_preferences_document(core->preferences, std::move(fresh),

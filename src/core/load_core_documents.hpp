@@ -19,6 +19,8 @@ inline constexpr std::string_view LIBRARY_FILE = "library-v1.json";
 inline constexpr std::string_view PREFERENCES_FILE = "preferences-v1.json";
 inline constexpr std::string_view RELEASES_FILE = "releases-v1.json";
 inline constexpr std::string_view DOWNLOADS_FILE = "downloads-v1.json";
+// Not loaded at start-up: the chart commands read it when they need it.
+inline constexpr std::string_view CHARTS_FILE = "public-charts-v1.json";
 
 // What loading reads besides the data folder; tests pass their own.
 struct CoreLoadOptions {
@@ -39,8 +41,11 @@ Result<Core> load_core_documents(std::filesystem::path data_folder,
                                  const CoreLoadOptions& options = {});
 
 // What the setup hook runs: notes whether preferences-v1.json exists, loads
-// the Core, and on a first start saves the fresh preferences with offline
-// mode switched off; a failed save ends start-up with its text.
+// the Core, takes away the temporary files that killed saves left beside the
+// documents, and on a first start saves the fresh preferences with offline
+// mode switched off; a failed save ends start-up with its text. Only one
+// launcher runs on a data folder by then, so no temporary file is another
+// one's save in progress.
 Result<Core> open_core(std::filesystem::path data_folder, const CoreLoadOptions& options = {});
 
 }  // namespace runtime

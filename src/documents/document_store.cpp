@@ -10,6 +10,15 @@ std::filesystem::path temporary_path(const std::filesystem::path& target) {
 
 namespace {
 
+// Removes a regular file or a link at `tmp` (the link itself, looked at
+// and removed without following it); anything else stays.
+bool remove_own_temporary(const std::filesystem::path& tmp, platform::FileSystem& fs) {
+  const auto info = fs.entry_info(tmp);
+  return info &&
+         (info->kind == platform::EntryKind::file || info->kind == platform::EntryKind::link) &&
+         fs.remove_file(tmp);
+}
+
 // Steps 1 and 2 of a save: the target's folder, created when missing.
 Status prepare_folder(const std::filesystem::path& target, platform::FileSystem& fs) {
   const std::filesystem::path folder = target.parent_path();
@@ -18,50 +27,91 @@ Status prepare_folder(const std::filesystem::path& target, platform::FileSystem&
   return {};
 }
 
-// The temporary file, written as its text is made, flushed, moved over
-// the target.
+// The temporary file, written as its text is made and measured against
+// `limit` on the way, flushed, moved over the target. A failure once the
+// file was opened takes it away again: a partial or refused text must not
+// hold the disk's space, nor outlive the save.
 Status write_and_replace(const std::filesystem::path& target, const platform::ByteProducer& produce,
-                         platform::FileSystem& fs) {
+                         std::uint64_t limit, platform::FileSystem& fs) {
   const std::filesystem::path tmp = temporary_path(target);
-  if (auto written = fs.write_file_synced_from(tmp, produce); !written) {
+  std::uint64_t made = 0;
+  bool over_limit = false;
+  const platform::ByteProducer measured = [&](const platform::ByteSink& sink) {
+    return produce([&](std::string_view piece) {
+      made += piece.size();
+      if (made > limit) {
+        over_limit = true;
+        return false;
+      }
+      return sink(piece);
+    });
+  };
+  auto written = fs.write_file_synced_from(tmp, measured);
+  if (over_limit) {
+    // The real file system has removed it already; a double may not have.
+    if (written.error() != platform::WriteFailure::open) (void)remove_own_temporary(tmp, fs);
+    return fail(std::string(LOCAL_DATA_FILE_TOO_LARGE));
+  }
+  if (!written) {
     switch (written.error()) {
       case platform::WriteFailure::produce:
         return fail(std::string(COULD_NOT_ENCODE_LOCAL_DATA));
       case platform::WriteFailure::open:
+        // Nothing was opened: whatever stands at the name is not ours.
         return fail(std::string(COULD_NOT_SAVE_LOCAL_DATA));
       case platform::WriteFailure::write:
         break;
     }
+    (void)remove_own_temporary(tmp, fs);
     return fail(std::string(COULD_NOT_FLUSH_LOCAL_DATA));
   }
-  if (!fs.replace(tmp, target)) return fail(std::string(COULD_NOT_REPLACE_LOCAL_DATA_FILE));
+  if (!fs.replace(tmp, target)) {
+    (void)remove_own_temporary(tmp, fs);
+    return fail(std::string(COULD_NOT_REPLACE_LOCAL_DATA_FILE));
+  }
   return {};
 }
 
-platform::ByteProducer whole_text(std::string_view text) {
-  return [text](const platform::ByteSink& sink) { return sink(text); };
+// A text already made is measured whole before anything is opened.
+Status write_text(const std::filesystem::path& target, std::string_view text, std::uint64_t limit,
+                  platform::FileSystem& fs) {
+  if (text.size() > limit) return fail(std::string(LOCAL_DATA_FILE_TOO_LARGE));
+  return write_and_replace(
+      target, [text](const platform::ByteSink& sink) { return sink(text); }, limit, fs);
 }
 
 }  // namespace
 
 Status save_document(const std::filesystem::path& target,
-                     const std::function<Result<std::string>()>& encode, platform::FileSystem& fs) {
+                     const std::function<Result<std::string>()>& encode, std::uint64_t limit,
+                     platform::FileSystem& fs) {
   if (auto ok = prepare_folder(target, fs); !ok) return ok;
   auto text = encode();
   if (!text) return fail(std::string(COULD_NOT_ENCODE_LOCAL_DATA));
-  return write_and_replace(target, whole_text(*text), fs);
+  return write_text(target, *text, limit, fs);
 }
 
 Status save_document_streamed(const std::filesystem::path& target,
-                              const platform::ByteProducer& produce, platform::FileSystem& fs) {
+                              const platform::ByteProducer& produce, std::uint64_t limit,
+                              platform::FileSystem& fs) {
   if (auto ok = prepare_folder(target, fs); !ok) return ok;
-  return write_and_replace(target, produce, fs);
+  return write_and_replace(target, produce, limit, fs);
 }
 
 Status save_document_text(const std::filesystem::path& target, std::string_view text,
-                          platform::FileSystem& fs) {
+                          std::uint64_t limit, platform::FileSystem& fs) {
   if (auto ok = prepare_folder(target, fs); !ok) return ok;
-  return write_and_replace(target, whole_text(text), fs);
+  return write_text(target, text, limit, fs);
+}
+
+std::vector<std::filesystem::path> remove_leftover_temporary_files(
+    const std::vector<std::filesystem::path>& documents, platform::FileSystem& fs) {
+  std::vector<std::filesystem::path> removed;
+  for (const auto& document : documents) {
+    const auto tmp = temporary_path(document);
+    if (remove_own_temporary(tmp, fs)) removed.push_back(tmp);
+  }
+  return removed;
 }
 
 Result<std::string> read_document_bytes(const std::filesystem::path& path, std::uint64_t limit,

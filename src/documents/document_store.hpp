@@ -5,7 +5,10 @@
 // Saving writes the pretty text, as it is made, to the temporary name beside
 // the target (its extension replaced by "json.tmp"), flushes it to the disk,
 // moves it over the target in one step and flushes the folder; a crash at
-// any moment leaves the old or the new document, never a torn one. Loading
+// any moment leaves the old or the new document, never a torn one. A save
+// is measured against the cap its document is read with: text that the
+// next start would refuse is never stored, and a failed save takes its
+// temporary file away again. Loading
 // reads a regular file of at most `limit` bytes (links and folders refused,
 // never followed) and parses it strictly. The store keeps no state and takes
 // no lock; each failure has one fixed text, the system's error is dropped.
@@ -14,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/record.hpp"
 #include "platform/fs.hpp"
@@ -42,24 +46,38 @@ inline constexpr std::string_view LOCAL_DATA_UNREADABLE =
 // "c" → "c.json.tmp").
 std::filesystem::path temporary_path(const std::filesystem::path& target);
 
+// Every save takes `limit`, the cap its document is read with: a text of
+// more bytes fails with "The local data file exceeds its size limit." and
+// leaves the target as it was. Whatever failure comes after the temporary
+// file was opened, the temporary file is removed again.
+
 // The save steps for a text made by `encode`, which runs after the folder
 // exists and before anything is opened; its failure reads "Could not encode
 // local data.". Documents with their own copies of the store's rules (other
 // writers, other forms) share this.
 Status save_document(const std::filesystem::path& target,
-                     const std::function<Result<std::string>()>& encode,
+                     const std::function<Result<std::string>()>& encode, std::uint64_t limit,
                      platform::FileSystem& fs = platform::local_file_system());
 
 // The save steps for a text made while it is written (`produce` failing is
 // "Could not encode local data."): what save_local_document uses, so a large
-// document is written through one small buffer.
+// document is written through one small buffer and measured as it goes.
 Status save_document_streamed(const std::filesystem::path& target,
-                              const platform::ByteProducer& produce,
+                              const platform::ByteProducer& produce, std::uint64_t limit,
                               platform::FileSystem& fs = platform::local_file_system());
 
 // The save steps for a text already written.
 Status save_document_text(const std::filesystem::path& target, std::string_view text,
+                          std::uint64_t limit,
                           platform::FileSystem& fs = platform::local_file_system());
+
+// Start-up: removes the temporary file of each of `documents` (paths of
+// the documents themselves) that a killed save left. Only a regular file
+// or a link at that name goes (a link itself, never what it leads to);
+// a folder or anything else stays. The names removed.
+std::vector<std::filesystem::path> remove_leftover_temporary_files(
+    const std::vector<std::filesystem::path>& documents,
+    platform::FileSystem& fs = platform::local_file_system());
 
 // The read steps up to the bytes: metadata without following links, the
 // refusal of links, folders and files over `limit`, the read itself.
@@ -67,15 +85,17 @@ Result<std::string> read_document_bytes(
     const std::filesystem::path& path, std::uint64_t limit,
     const platform::FileSystem& fs = platform::local_file_system());
 
+// `limit` is the cap the document's loader reads it with.
 template <class T>
 Status save_local_document(const std::filesystem::path& target, const T& document,
+                           std::uint64_t limit,
                            platform::FileSystem& fs = platform::local_file_system()) {
   return save_document_streamed(
       target,
       [&](const platform::ByteSink& sink) {
         return json::stream_text(document, json::Form::pretty, sink);
       },
-      fs);
+      limit, fs);
 }
 
 template <class T>

@@ -9,6 +9,7 @@
 #include "documents/document_store.hpp"
 #include "downloads/download_cache.hpp"
 #include "downloads/download_job_validation.hpp"
+#include "downloads/download_queue_document.hpp"
 #include "platform/fs.hpp"
 #include "runtime/invariant.hpp"
 
@@ -55,7 +56,7 @@ Job* edit_job_by_id(runtime::Shared<std::vector<Job>>& jobs, std::string_view id
 
 Status save_download_queue(const DownloadQueue& queue) {
   const DownloadQueueDocument document{DOWNLOAD_QUEUE_VERSION, queue.jobs};
-  return runtime::save_local_document(queue.path, document);
+  return runtime::save_local_document(queue.path, document, MAX_DOWNLOADS_FILE_BYTES);
 }
 
 void purge_finished_jobs(std::vector<Job>& jobs) {

@@ -14,6 +14,7 @@
 #include "downloads/download_job_validation.hpp"
 #include "downloads/download_queue.hpp"
 #include "downloads/job_progress.hpp"
+#include "downloads/resume_range.hpp"
 #include "library/executable_inspection.hpp"
 #include "platform/fs.hpp"
 #include "platform/output_file.hpp"
@@ -59,25 +60,6 @@ std::uint64_t connection_speed(std::uint64_t current, std::uint64_t base, Instan
   if (!(speed > 0)) return 0;
   if (speed >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
   return static_cast<std::uint64_t>(speed);
-}
-
-// "content-range" as the resume check reads it: visible ASCII and tabs only,
-// anything else counts as no header.
-std::string content_range(const platform::http::Headers& headers) {
-  for (const auto& [name, value] : headers) {
-    if (name != "content-range") continue;
-    const bool clean = std::all_of(value.begin(), value.end(), [](char c) {
-      return c == '\t' || (c >= 0x20 && c <= 0x7e);
-    });
-    return clean ? value : std::string();
-  }
-  return {};
-}
-
-bool resume_range_matches(std::string_view range, std::uint64_t existing, std::uint64_t size) {
-  const std::string head = "bytes " + std::to_string(existing) + "-";
-  const std::string tail = "/" + std::to_string(size);
-  return range.size() >= head.size() + tail.size() && range.starts_with(head) && range.ends_with(tail);
 }
 
 // One item's run: its cache file, its connections and the read loop.

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -31,22 +31,27 @@ bool is_run_suffix(std::string_view suffix) {
          std::ranges::all_of(suffix.substr(dash + 1), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The listed paths that are paths below a folder at all; others (absolute,
-// "..") are dropped, so nothing outside can ever match.
-std::set<std::string> read_journal(const fs::path& journal) {
-  std::ifstream in(journal, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  std::set<std::string> files;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\0', start);
-    if (end == std::string::npos) break;  // a record the kill cut short
-    if (auto checked = check_archive_path(std::string_view(bytes).substr(start, end - start))) {
-      files.insert(std::move(*checked));
-    }
-    start = end + 1;
+// The journal `name` in the open game folder `game`, read without following
+// a link. None when it cannot be read whole: a file past the journal's cap,
+// a link or anything but a regular file.
+std::optional<std::set<std::string>> read_journal(int game, const std::string& name) {
+  const platform::UniqueFd fd(
+      ::openat(game, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::uint64_t>(info.st_size) > MAX_STAGING_JOURNAL_BYTES)
+    return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > MAX_STAGING_JOURNAL_BYTES) return std::nullopt;  // grew since
   }
-  return files;
+  return staging_journal_paths(bytes);
 }
 
 // Empties the open folder `fd` (at `prefix` below the run's folder) of the
@@ -122,6 +127,20 @@ bool sweep_run_folder(int game, const fs::path& game_folder, const std::string& 
 
 }  // namespace
 
+std::set<std::string> staging_journal_paths(std::string_view bytes) {
+  std::set<std::string> files;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\0', start);
+    if (end == std::string::npos) break;  // a record the kill cut short
+    if (auto checked = check_archive_path(bytes.substr(start, end - start))) {
+      files.insert(std::move(*checked));
+    }
+    start = end + 1;
+  }
+  return files;
+}
+
 LeftoverSweep remove_leftover_stagings(const fs::path& game_folder,
                                        const std::vector<fs::path>& recorded, std::FILE* log) {
   LeftoverSweep sweep;
@@ -141,11 +160,12 @@ LeftoverSweep remove_leftover_stagings(const fs::path& game_folder,
     const fs::path journal = game_folder / name;
     if (is_live_staging_journal(journal)) continue;
     const std::string suffix = name.substr(STAGING_JOURNAL_PREFIX.size());
-    const std::set<std::string> listed = read_journal(journal);
+    const auto listed = read_journal(game->fd(), name);
+    if (!listed) continue;  // no journal of a run: nothing it lists is taken
     bool settled = true;
     for (const std::string& folder : {"stage-" + suffix, "release-" + suffix}) {
       if (is_recorded(game_folder / folder, recorded)) continue;
-      settled = sweep_run_folder(game->fd(), game_folder, folder, listed, sweep, log) && settled;
+      settled = sweep_run_folder(game->fd(), game_folder, folder, *listed, sweep, log) && settled;
     }
     if (settled) ::unlinkat(game->fd(), name.c_str(), 0);
   }

@@ -13,6 +13,9 @@
 // not list keeps its folder, and the log says so.
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/local_library.hpp"
@@ -23,6 +26,11 @@ struct LeftoverSweep {
   std::vector<std::filesystem::path> removed;  // folders taken away
   std::vector<std::filesystem::path> kept;     // folders that hold files of someone else
 };
+
+// The paths a journal's bytes list, each checked as an archive path (an
+// absolute path, ".." and the like are dropped); a last record without its
+// end, cut short by a kill, is dropped too.
+std::set<std::string> staging_journal_paths(std::string_view bytes);
 
 // One game folder. `recorded` are the version folders the library names.
 LeftoverSweep remove_leftover_stagings(const std::filesystem::path& game_folder,

@@ -44,6 +44,8 @@ void StagingLedger::expect_file(const std::filesystem::path& path) {
   // Paths never hold a NUL, so it ends each one.
   std::string record = path.lexically_relative(root_).string();
   record.push_back('\0');
+  if (journal_bytes_ + record.size() > MAX_STAGING_JOURNAL_BYTES) return;
+  journal_bytes_ += record.size();
   [[maybe_unused]] const auto written = ::write(journal_fd_.get(), record.data(), record.size());
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "documents/document_store.hpp"
 #include "launcher_updates/update_records.hpp"
 #include "launcher_updates/update_storage.hpp"
 #include "platform/http.hpp"
@@ -88,8 +89,11 @@ Status download_launcher_update(const Updater& updater, const FeedUpdate& update
         "This update did not pass signature verification. Your app is unchanged; please report "
         "this release.");
   const std::string digest = runtime::sha256_hex(package);
-  TRY(write_update_storage_file(updates.folder, "package.exe", package));
   const auto record = TRY(staged_text(Staged{update.release, digest, package.size()}));
+  // A record the next start would refuse to read is never written.
+  if (record.size() > MAX_STAGED_RECORD_BYTES)
+    return fail(std::string(runtime::LOCAL_DATA_FILE_TOO_LARGE));
+  TRY(write_update_storage_file(updates.folder, "package.exe", package));
   TRY(write_update_storage_file(updates.folder, "staged.json", record));
   mark_update_ready(updates, {update.version_text, update.notes}, package.size());
   return {};

@@ -4,6 +4,7 @@
 #include "documents/document_store.hpp"
 #include "documents/unix_millis.hpp"
 #include "library/executable_inspection.hpp"
+#include "library/library_document.hpp"
 
 namespace library {
 namespace {
@@ -59,7 +60,7 @@ const Entry* find_library_entry(const LocalLibrary& library, std::string_view ga
 Status save_library_document(LocalLibrary& library, Entries entries) {
   LibraryDocument document;
   document.entries = entries;
-  TRY(runtime::save_local_document(library.path, document));
+  TRY(runtime::save_local_document(library.path, document, MAX_LIBRARY_FILE_BYTES));
   library.entries = std::move(entries);
   return {};
 }

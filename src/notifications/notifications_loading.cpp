@@ -64,7 +64,7 @@ Status save_notification_history(NotificationState& state, NotificationHistory h
                                  std::uint64_t now) {
   if (state.warning) return fail(*state.warning);
   TRY(validate_notification_history(history, now));
-  TRY(runtime::save_local_document(state.path, history));
+  TRY(runtime::save_local_document(state.path, history, MAX_NOTIFICATIONS_FILE_BYTES));
   state.history = std::move(history);
   return {};
 }

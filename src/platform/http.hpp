@@ -77,6 +77,17 @@ struct Response {
   std::optional<std::string> header(std::string_view name) const;
 };
 
+// The head of a reply as it arrives, one line at a time (its line break
+// already taken off or not): a status line starts a new head, a
+// "name: value" line adds a field (the name in lower case, the value
+// without its leading blanks), an empty line ends the head.
+struct HeadReading {
+  long status = 0;
+  Headers headers;
+};
+// True when `line` ends the head.
+bool read_head_line(std::string_view line, HeadReading& head);
+
 // Receives the body in chunks; returns false to stop reading.
 using BodySink = std::function<bool(std::string_view chunk)>;
 

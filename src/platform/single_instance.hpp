@@ -1,11 +1,12 @@
 #pragma once
 // One launcher per data folder. The first launch holds a lock file in the
 // folder and listens on a local socket; a second launch with the same
-// folder tells the first to bring its window forward and then ends.
-// Launches with different data folders run side by side.
+// folder finds the lock taken, and may tell the first to bring its window
+// forward. Launches with different data folders run side by side.
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "runtime/result.hpp"
 
@@ -20,11 +21,19 @@ class InstanceGuard {
 };
 
 struct InstanceClaim {
-  std::unique_ptr<InstanceGuard> guard;  // none: another launcher runs and was told
+  std::unique_ptr<InstanceGuard> guard;  // none: another launcher runs on the folder
 };
+
+// What a second launch says when it cannot be the one that serves.
+inline constexpr std::string_view ALREADY_RUNNING =
+    "Dorvo is already running for this data folder.";
 
 // Creates the folder when needed. Fails only when the folder or its lock
 // file cannot be made.
 Result<InstanceClaim> claim_single_instance(const std::filesystem::path& data_folder);
+
+// Asks the launcher that holds the folder to bring its window forward
+// (waiting a few seconds for it to listen); false when it could not be told.
+bool hand_over_to_running_instance(const std::filesystem::path& data_folder);
 
 }  // namespace platform

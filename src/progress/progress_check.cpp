@@ -13,6 +13,7 @@
 #include "documents/document_store.hpp"
 #include "documents/unix_millis.hpp"
 #include "progress/achievement_registry.hpp"
+#include "progress/automatic_progress_loading.hpp"
 #include "progress/progress_rules.hpp"
 #include "progress/progress_sync.hpp"
 #include "progress/save_folder_scan.hpp"
@@ -254,7 +255,8 @@ void store_results(runtime::Core& core, PassInputs& inputs, PassResults& results
     // that proved an achievement stays its evidence.
     for (auto& found : results.unlocks)
       journal.unlocked[found.game_id].emplace(found.achievement_id, std::move(found.unlock));
-    if (auto saved = runtime::save_local_document(state.path, journal, *services.files))
+    if (auto saved = runtime::save_local_document(state.path, journal, MAX_PROGRESS_FILE_BYTES,
+                                                  *services.files))
       state.journal = std::move(journal);
     else
       core.warning = std::move(saved.error());

@@ -36,7 +36,7 @@ Status store_release_info(ReleaseCache& cache, ReleaseInfo release, platform::Fi
   ReleaseCacheDocument document{1, cache.releases};
   const std::string id = release.game_id;
   document.releases.insert_or_assign(id, std::move(release));
-  TRY(runtime::save_local_document(cache.path, document, fs));
+  TRY(runtime::save_local_document(cache.path, document, MAX_RELEASE_CACHE_FILE_BYTES, fs));
   cache.releases = std::move(document.releases);
   return {};
 }

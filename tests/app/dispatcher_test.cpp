@@ -172,7 +172,8 @@ TEST(ArgumentKinds, TheFirstFailingParameterWinsAndTheBodyNeverRuns) {
                        {R"({"version":2})",
                         "!invalid argument `gameId` of command `save_launch_options`: missing key"},
                        {R"([1,2,3])",
-                        "!invalid argument `gameId` of command `save_launch_options`: missing key"},
+                        "!invalid argument `gameId` of command `save_launch_options`: the "
+                        "arguments are not a JSON object"},
                    });
   EXPECT_EQ(calls, 0);
   auto raw = run(def, std::nullopt);
@@ -183,6 +184,39 @@ TEST(ArgumentKinds, TheFirstFailingParameterWinsAndTheBodyNeverRuns) {
   EXPECT_EQ(calls, 0);
   ASSERT_TRUE(run(def, args(R"({"gameId":"a","arguments":"","version":"","extra":1})")));
   EXPECT_EQ(calls, 1);
+}
+
+// Every command, one without keyed arguments too, runs only on an object:
+// other JSON or bytes that are not JSON are refused before any parameter
+// (states included) is taken, naming the first key, or "args".
+TEST(ArgumentKinds, ArgumentsThatAreNoObjectAreRefusedForEveryCommand) {
+  int calls = 0;
+  auto keyless =
+      commands::sync_command("clear_downloads", commands::params(commands::state<int>("updates")),
+                             [&calls](std::shared_ptr<int>) { ++calls; });
+  auto keyed = commands::sync_command(
+      "check_game_progress",
+      commands::params(commands::state<int>("updates"), commands::text("gameId")),
+      [&calls](std::shared_ptr<int>, const std::string&) { ++calls; });
+  for (const char* text : {"[1,2]", "null", "\"garbage\"", "7", "true"}) {
+    EXPECT_EQ(run(keyless, args(text)).error(),
+              "invalid argument `args` of command `clear_downloads`: the arguments are not a JSON "
+              "object")
+        << text;
+    EXPECT_EQ(run(keyed, args(text)).error(),
+              "invalid argument `gameId` of command `check_game_progress`: the arguments are not "
+              "a JSON object")
+        << text;
+  }
+  EXPECT_EQ(run(keyless, std::nullopt).error(),
+            "invalid argument `args` of command `clear_downloads`: the arguments are not JSON");
+  EXPECT_EQ(run(keyed, std::nullopt).error(),
+            "invalid argument `gameId` of command `check_game_progress`: the arguments are not "
+            "JSON");
+  EXPECT_EQ(calls, 0);
+  // An object goes on to the parameters.
+  EXPECT_EQ(run(keyless, args("{}")).error(),
+            "State `updates` is not available to command `clear_downloads`.");
 }
 
 TEST(ArgumentKinds, StatesThatAreNotRegisteredRefuseTheCall) {

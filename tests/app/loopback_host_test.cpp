@@ -24,6 +24,7 @@
 #include "assets/table_builder.hpp"
 #include "platform/linux/loopback_host.hpp"
 #include "platform/linux/loopback_routes.hpp"
+#include "platform/linux/loopback_server.hpp"
 #include "support/hang_guard.hpp"
 
 namespace {
@@ -343,6 +344,36 @@ TEST_F(LoopbackHostTest, TricklingCallersDoNotHoldUpACommand) {
     EXPECT_TRUE(answered_while_trickling);
     for (auto& w : tricklers) EXPECT_FALSE(w->readable());  // still waiting, none refused
   }
+}
+
+// Past the cap of connections that have not shown the token, each new one
+// takes the place of the oldest; a connection that showed it is never
+// counted among them.
+TEST_F(LoopbackHostTest, TokenlessConnectionsAreCappedOldestFirst) {
+  answer_with([](platform::PageRequest, platform::PageReply reply) { reply(std::string("1")); });
+  Wire page(host_->port());
+  ASSERT_TRUE(page.send(command_head("snapshot", "Content-Length: 0\r\n")));
+  ASSERT_TRUE(page.read_reply());
+
+  constexpr std::size_t extra = 5;
+  std::vector<std::unique_ptr<Wire>> strangers;
+  for (std::size_t i = 0; i < platform::loopback::MAX_TOKENLESS_CONNECTIONS + extra; ++i) {
+    strangers.push_back(std::make_unique<Wire>(host_->port()));
+    ASSERT_TRUE(strangers.back()->send("GET / HTTP/1.1\r\n"));
+  }
+  for (std::size_t i = 0; i < extra; ++i) EXPECT_TRUE(strangers[i]->ended()) << i;
+
+  // The page's connection is still open and answered, and so is a new one.
+  ASSERT_TRUE(page.send(command_head("snapshot", "Content-Length: 0\r\n")));
+  auto again = page.read_reply();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->body, "1");
+  auto c = client();
+  auto fresh = c.Post("/ipc/snapshot", bearer(), "{}", "application/json");
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->status, 200);
+  for (std::size_t i = extra + 1; i < strangers.size(); ++i)
+    EXPECT_FALSE(strangers[i]->readable()) << i;
 }
 
 TEST_F(LoopbackHostTest, RefusesBodiesOverTheCapBeforeTheyGrowTheProcess) {

@@ -43,7 +43,8 @@ class BackupMerge : public ::testing::Test {
 
   Result<library::MergeCounts> import(const library::Backup& backup) {
     const auto file = scratch / "backup.json";
-    if (auto saved = runtime::save_local_document(file, backup); !saved)
+    if (auto saved = runtime::save_local_document(file, backup, library::MAX_BACKUP_FILE_BYTES);
+        !saved)
       return std::unexpected(saved.error());
     auto read = library::read_backup(file, NOW);
     if (!read) return std::unexpected(read.error());
@@ -92,16 +93,16 @@ TEST_F(BackupMerge, FiveHundredEntriesAreReadAndFiveHundredOneAreNot) {
   library::Backup backup;
   backup.entries.resize(500, shortcut("custom-1", "a.exe"));
   const auto file = scratch / "many.json";
-  ASSERT_TRUE(runtime::save_local_document(file, backup));
+  ASSERT_TRUE(runtime::save_local_document(file, backup, library::MAX_BACKUP_FILE_BYTES));
   EXPECT_TRUE(library::read_backup(file, NOW));
   backup.entries.push_back(backup.entries.front());
-  ASSERT_TRUE(runtime::save_local_document(file, backup));
+  ASSERT_TRUE(runtime::save_local_document(file, backup, library::MAX_BACKUP_FILE_BYTES));
   auto refused = library::read_backup(file, NOW);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "Unsupported library backup.");
   backup.entries.clear();
   backup.version = 2;
-  ASSERT_TRUE(runtime::save_local_document(file, backup));
+  ASSERT_TRUE(runtime::save_local_document(file, backup, library::MAX_BACKUP_FILE_BYTES));
   EXPECT_EQ(library::read_backup(file, NOW).error(), "Unsupported library backup.");
 }
 
@@ -112,7 +113,7 @@ TEST_F(BackupMerge, AReplacedExecutableIsSkippedEvenWhenReplacedAfterHashing) {
   backup.entries[0].managed = library::ManagedInstallation{};
   test_support::write_file(scratch / "b.exe", test_support::pe_bytes(64) + "other");
   const auto file = scratch / "backup.json";
-  ASSERT_TRUE(runtime::save_local_document(file, backup));
+  ASSERT_TRUE(runtime::save_local_document(file, backup, library::MAX_BACKUP_FILE_BYTES));
   auto read = library::read_backup(file, NOW);
   ASSERT_TRUE(read);
   const auto checks = library::check_backup_executables(*read, {});

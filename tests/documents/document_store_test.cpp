@@ -23,6 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ScratchFolder;
+
+// The read cap of the notes these tests save; far above what they hold.
+constexpr std::uint64_t CAP = 1 << 20;
 using test_support::write_file;
 
 struct Note {
@@ -146,7 +149,7 @@ TEST(SaveLocalDocument, WritesPrettyTextAndLeavesNoTemporaryFile) {
   ScratchFolder dir;
   const fs::path target = dir / "notes-v1.json";
   Note note{1, "caf\xC3\xA9\t/", "/games/a"};
-  ASSERT_TRUE(runtime::save_local_document(target, note));
+  ASSERT_TRUE(runtime::save_local_document(target, note, CAP));
   EXPECT_EQ(read_all(target),
             "{\n  \"version\": 1,\n  \"text\": \"caf\xC3\xA9\\t/\",\n  \"where\": \"/games/a\"\n}");
   EXPECT_FALSE(fs::exists(dir / "notes-v1.json.tmp"));
@@ -156,7 +159,7 @@ TEST(SaveLocalDocument, WritesPrettyTextAndLeavesNoTemporaryFile) {
 
   // A chosen backup name with another extension, and one without any.
   for (const char* name : {"export.txt", "export"}) {
-    ASSERT_TRUE(runtime::save_local_document(dir / name, note));
+    ASSERT_TRUE(runtime::save_local_document(dir / name, note, CAP));
     EXPECT_TRUE(fs::is_regular_file(dir / name));
     EXPECT_FALSE(fs::exists(dir / "export.json.tmp"));
   }
@@ -165,35 +168,37 @@ TEST(SaveLocalDocument, WritesPrettyTextAndLeavesNoTemporaryFile) {
 TEST(SaveLocalDocument, RecreatesADeletedFolderChain) {
   ScratchFolder dir;
   const fs::path target = dir / "data" / "deep" / "er" / "doc-v1.json";
-  ASSERT_TRUE(runtime::save_local_document(target, Note{}));
+  ASSERT_TRUE(runtime::save_local_document(target, Note{}, CAP));
   fs::remove_all(dir / "data");
-  ASSERT_TRUE(runtime::save_local_document(target, note(2)));
+  ASSERT_TRUE(runtime::save_local_document(target, note(2), CAP));
   EXPECT_EQ(runtime::load_local_document<Note>(target, 1024)->version, 2u);
 }
 
 TEST(SaveLocalDocument, FailureTextsOfTheSteps) {
   ScratchFolder dir;
   write_file(dir / "a-file", "x");
-  EXPECT_EQ(runtime::save_local_document(fs::path("doc-v1.json"), Note{}).error(),
+  EXPECT_EQ(runtime::save_local_document(fs::path("doc-v1.json"), Note{}, CAP).error(),
             "Invalid local data folder.");
-  EXPECT_EQ(runtime::save_local_document(fs::path("/"), Note{}).error(),
+  EXPECT_EQ(runtime::save_local_document(fs::path("/"), Note{}, CAP).error(),
             "Invalid local data folder.");
-  EXPECT_EQ(runtime::save_local_document(dir / "a-file" / "sub" / "doc-v1.json", Note{}).error(),
-            "The local data folder is not writable.");
+  EXPECT_EQ(
+      runtime::save_local_document(dir / "a-file" / "sub" / "doc-v1.json", Note{}, CAP).error(),
+      "The local data folder is not writable.");
 
   // A path that is no Unicode text cannot be encoded; the old file stays.
   const fs::path target = dir / "doc-v1.json";
-  ASSERT_TRUE(runtime::save_local_document(target, note(1, "old")));
+  ASSERT_TRUE(runtime::save_local_document(target, note(1, "old"), CAP));
   const std::string old_text = read_all(target);
-  EXPECT_EQ(runtime::save_local_document(target, Note{1, "new", fs::path("/games/\xFF")}).error(),
-            "Could not encode local data.");
+  EXPECT_EQ(
+      runtime::save_local_document(target, Note{1, "new", fs::path("/games/\xFF")}, CAP).error(),
+      "Could not encode local data.");
   EXPECT_EQ(read_all(target), old_text);
   EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
 
   // A link planted at the temporary name is not followed.
   write_file(dir / "elsewhere", "untouched");
   fs::create_symlink(dir / "elsewhere", dir / "doc-v1.json.tmp");
-  EXPECT_EQ(runtime::save_local_document(target, note(1, "new")).error(),
+  EXPECT_EQ(runtime::save_local_document(target, note(1, "new"), CAP).error(),
             "Could not save local data.");
   EXPECT_EQ(read_all(dir / "elsewhere"), "untouched");
   EXPECT_EQ(read_all(target), old_text);
@@ -201,7 +206,7 @@ TEST(SaveLocalDocument, FailureTextsOfTheSteps) {
 
   // A folder in the target's place cannot be replaced.
   fs::create_directories(dir / "taken-v1.json" / "inside");
-  EXPECT_EQ(runtime::save_local_document(dir / "taken-v1.json", Note{}).error(),
+  EXPECT_EQ(runtime::save_local_document(dir / "taken-v1.json", Note{}, CAP).error(),
             "Could not replace the local data file.");
 }
 
@@ -218,7 +223,7 @@ TEST(SaveLocalDocument, AnythingButOwnFileAtTheTemporaryNameFailsTheSave) {
       SCOPED_TRACE(std::string(name) + " / " + std::to_string(static_cast<int>(planted)));
       ScratchFolder dir;
       const fs::path target = dir / name;
-      ASSERT_TRUE(runtime::save_local_document(target, note(1, "old")));
+      ASSERT_TRUE(runtime::save_local_document(target, note(1, "old"), CAP));
       const std::string old_text = read_all(target);
       const fs::path tmp = runtime::temporary_path(target);
       const fs::path outside = dir / "outside";
@@ -238,7 +243,7 @@ TEST(SaveLocalDocument, AnythingButOwnFileAtTheTemporaryNameFailsTheSave) {
           fs::create_hard_link(outside, tmp);
           break;
       }
-      EXPECT_EQ(runtime::save_local_document(target, note(1, "new")).error(),
+      EXPECT_EQ(runtime::save_local_document(target, note(1, "new"), CAP).error(),
                 "Could not save local data.");
       EXPECT_EQ(read_all(target), old_text);
       EXPECT_EQ(read_all(outside), "untouched");
@@ -249,7 +254,7 @@ TEST(SaveLocalDocument, AnythingButOwnFileAtTheTemporaryNameFailsTheSave) {
       }
       // Once the name is free again the next save goes through.
       fs::remove(tmp);
-      ASSERT_TRUE(runtime::save_local_document(target, note(1, "new")));
+      ASSERT_TRUE(runtime::save_local_document(target, note(1, "new"), CAP));
       EXPECT_EQ(runtime::load_local_document<Note>(target, 1024)->text, "new");
     }
   }
@@ -274,37 +279,93 @@ class FailingFileSystem final : public test_support::ForwardingFileSystem {
   }
 };
 
-TEST(SaveLocalDocument, AFailedMoveKeepsTheOldFileAndTheCompleteNewText) {
+// A failed write or move keeps the old file and takes its temporary file
+// away: a partial text must not hold the disk's space after the save.
+TEST(SaveLocalDocument, AFailedWriteOrMoveKeepsTheOldFileAndLeavesNoTemporaryFile) {
   ScratchFolder dir;
   const fs::path target = dir / "doc-v1.json";
-  ASSERT_TRUE(runtime::save_local_document(target, note(1, "old")));
+  ASSERT_TRUE(runtime::save_local_document(target, note(1, "old"), CAP));
   const std::string old_text = read_all(target);
 
   FailingFileSystem failing;
   failing.fail_replace = true;
-  EXPECT_EQ(runtime::save_local_document(target, note(1, "new"), failing).error(),
+  EXPECT_EQ(runtime::save_local_document(target, note(1, "new"), CAP, failing).error(),
             "Could not replace the local data file.");
   EXPECT_EQ(read_all(target), old_text);
-  EXPECT_EQ(read_all(dir / "doc-v1.json.tmp"),
-            *json::write_text(note(1, "new"), json::Form::pretty));
+  EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
 
   failing.fail_replace = false;
   failing.fail_write = true;
-  EXPECT_EQ(runtime::save_local_document(target, note(1, "newer"), failing).error(),
+  EXPECT_EQ(runtime::save_local_document(target, note(1, "newer"), CAP, failing).error(),
             "Could not flush local data.");
   EXPECT_EQ(read_all(target), old_text);
+  EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
 
-  // The next save truncates and reuses the temporary file.
-  ASSERT_TRUE(runtime::save_local_document(target, note(1, "x")));
+  ASSERT_TRUE(runtime::save_local_document(target, note(1, "x"), CAP));
   EXPECT_EQ(runtime::load_local_document<Note>(target, 1024)->text, "x");
   EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
 }
 
+// A save is measured against the cap its document is read with: a text of
+// exactly the cap is stored and reads back; one byte more is refused with
+// the read's own text, and the old file stays with no temporary file
+// beside it, whichever way the text is made and whatever file system.
+TEST(SaveLocalDocument, ATextOverTheReadCapIsNeverStored) {
+  ScratchFolder dir;
+  const fs::path target = dir / "doc-v1.json";
+  const Note big = note(1, std::string(5000, 'n'));
+  const std::uint64_t size = json::write_text(big, json::Form::pretty)->size();
+  test_support::ForwardingFileSystem forwarding;
+  platform::FileSystem* systems[] = {&platform::local_file_system(), &forwarding};
+  for (platform::FileSystem* files : systems) {
+    ASSERT_TRUE(runtime::save_local_document(target, note(1, "old"), CAP, *files));
+    const std::string old_text = read_all(target);
+    EXPECT_EQ(runtime::save_local_document(target, big, size - 1, *files).error(),
+              "The local data file exceeds its size limit.");
+    EXPECT_EQ(runtime::save_document_text(target, std::string(size, ' '), size - 1, *files).error(),
+              "The local data file exceeds its size limit.");
+    EXPECT_EQ(read_all(target), old_text);
+    EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
+
+    ASSERT_TRUE(runtime::save_local_document(target, big, size, *files));
+    auto back = runtime::load_local_document<Note>(target, size);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->text, big.text);
+  }
+}
+
+// Start-up takes away the temporary files killed saves left beside the
+// documents: a file, or a link as itself (what it leads to stays); a folder
+// or a FIFO at the name, other names and the documents stay.
+TEST(RemoveLeftoverTemporaryFiles, TakesOnlyTheDocumentsOwnFilesAndLinksAway) {
+  ScratchFolder dir;
+  const fs::path a = dir / "a-v1.json", b = dir / "b-v1.json", c = dir / "c-v1.json",
+                 d = dir / "d-v1.json", e = dir / "e-v1.json";
+  write_file(a, "{}");
+  write_file(dir / "a-v1.json.tmp", "partial");
+  write_file(dir / "outside", "kept");
+  fs::create_symlink(dir / "outside", dir / "b-v1.json.tmp");
+  fs::create_directory(dir / "c-v1.json.tmp");
+  ASSERT_EQ(::mkfifo((dir / "d-v1.json.tmp").c_str(), 0600), 0);
+  write_file(dir / "other.json.tmp", "not a document's");
+
+  const auto removed = runtime::remove_leftover_temporary_files({a, b, c, d, e});
+  EXPECT_EQ(removed, (std::vector<fs::path>{dir / "a-v1.json.tmp", dir / "b-v1.json.tmp"}));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "a-v1.json.tmp")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "b-v1.json.tmp")));
+  EXPECT_EQ(read_all(dir / "outside"), "kept");
+  EXPECT_EQ(read_all(a), "{}");
+  EXPECT_TRUE(fs::is_directory(dir / "c-v1.json.tmp"));
+  EXPECT_TRUE(fs::is_fifo(dir / "d-v1.json.tmp"));
+  EXPECT_TRUE(fs::exists(dir / "other.json.tmp"));
+}
+
 TEST(SaveDocumentText, SharesTheStepsForTextsWrittenElsewhere) {
   ScratchFolder dir;
-  ASSERT_TRUE(runtime::save_document_text(dir / "sub" / "raw.json", "{\"a\":1}"));
+  ASSERT_TRUE(runtime::save_document_text(dir / "sub" / "raw.json", "{\"a\":1}", CAP));
   EXPECT_EQ(read_all(dir / "sub" / "raw.json"), "{\"a\":1}");
-  EXPECT_EQ(runtime::save_document_text("raw.json", "{}").error(), "Invalid local data folder.");
+  EXPECT_EQ(runtime::save_document_text("raw.json", "{}", CAP).error(),
+            "Invalid local data folder.");
 }
 
 // A child process saves in a loop and is killed at a random moment; the file

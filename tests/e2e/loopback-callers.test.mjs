@@ -52,12 +52,12 @@ async function trickle(count) {
   };
 }
 
-// `snapshot` on a connection of its own, as a newly opened page makes one.
-function freshSnapshot() {
+// `command` on a connection of its own, as a newly opened page makes one.
+function freshCall(to, command, args) {
   return new Promise((resolve, reject) => {
     const req = http.request(
-      `${launcher.origin}/ipc/snapshot`,
-      { method: "POST", agent: false, headers: { Authorization: `Bearer ${launcher.token}`, "Content-Type": "application/json" } },
+      `${to.origin}/ipc/${command}`,
+      { method: "POST", agent: false, headers: { Authorization: `Bearer ${to.token}`, "Content-Type": "application/json" } },
       (res) => {
         let text = "";
         res.on("data", (d) => (text += d));
@@ -65,9 +65,11 @@ function freshSnapshot() {
       },
     );
     req.on("error", reject);
-    req.end(JSON.stringify({ includeReleases: false }));
+    req.end(JSON.stringify(args));
   });
 }
+
+const freshSnapshot = () => freshCall(launcher, "snapshot", { includeReleases: false });
 
 for (const count of [8, 50]) {
   test(`snapshot answers while ${count} callers trickle their heads`, { timeout: HANG_GUARD_MS }, async () => {
@@ -85,3 +87,37 @@ for (const count of [8, 50]) {
     }
   });
 }
+
+// Under a limit of 64 descriptors, 200 idle connections that never show the
+// token take no room the launcher needs: saves still open their files and a
+// page's new connections are still answered.
+test("200 idle callers without the token leave saves and new connections their descriptors", { timeout: 30000 }, async () => {
+  const limited = await startLauncher({ command: ["prlimit", "--nofile=64", "--"] });
+  const { port } = new URL(limited.origin);
+  const idle = [];
+  try {
+    for (let i = 0; i < 200; i += 1) {
+      idle.push(
+        await new Promise((resolve, reject) => {
+          const socket = net.connect(Number(port), "127.0.0.1", () => resolve(socket));
+          socket.on("error", reject);
+        }),
+      );
+      idle.at(-1).on("error", () => {});
+    }
+    for (const gameId of ["zelda64", "shipwright", "openrct2-pc"]) {
+      const saved = await freshCall(limited, "set_game_preferences", { gameId, value: { pinned: true } });
+      assert.deepEqual([saved.status, saved.body], [200, null], gameId);
+    }
+    const state = await freshCall(limited, "snapshot", { includeReleases: false });
+    assert.equal(state.status, 200);
+    assert.equal(state.body.warning, "");
+    assert.deepEqual(
+      ["zelda64", "shipwright", "openrct2-pc"].map((id) => state.body.preferences.games[id].pinned),
+      [true, true, true],
+    );
+  } finally {
+    for (const socket of idle) socket.destroy();
+    await limited.stop();
+  }
+});

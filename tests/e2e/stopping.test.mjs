@@ -243,6 +243,100 @@ test("a save past the file-size limit fails with the store's text and the launch
     assert.equal(state.preferences.games[failure.gameId], undefined);
     const onDisk = await document(appData, "preferences-v1.json");
     assert.equal(Object.keys(onDisk.games).length, saved);
+    // The partial text of the refused save does not hold the disk.
+    await assert.rejects(stat(path.join(appData, FOLDER, "preferences-v1.json.tmp")), { code: "ENOENT" });
+  } finally {
+    await launcher.stop();
+  }
+});
+
+test("a restart takes away the temporary files killed saves left, a link as itself", async () => {
+  const appData = freshAppData();
+  await (await startLauncher({ appData })).stop();
+  const folder = path.join(appData, FOLDER);
+  const outside = path.join(scratch, "outside-tmp.txt");
+  await writeFile(outside, "untouched");
+  for (const name of ["preferences-v1.json.tmp", "library-v1.json.tmp", "downloads-v1.json.tmp"])
+    await writeFile(path.join(folder, name), '{"version":1,"ga');
+  await symlink(outside, path.join(folder, "releases-v1.json.tmp"));
+  await writeFile(path.join(folder, "notes.json.tmp"), "not the launcher's");
+  const launcher = await startLauncher({ appData });
+  try {
+    const left = (await readdir(folder)).filter((name) => name.endsWith(".json.tmp"));
+    assert.deepEqual(left, ["notes.json.tmp"]);
+    assert.equal(await readFile(outside, "utf8"), "untouched");
+  } finally {
+    await launcher.stop();
+  }
+});
+
+// Pretty JSON as the launcher writes it, so sizes on disk are the launcher's own.
+const pretty = (value) => JSON.stringify(value, null, 2);
+
+function gamePreferences(notes) {
+  return {
+    achievements: {}, favorite: false, wishlist: false, wishlistAddedAt: 0, hidden: false, ignored: false,
+    followed: false, collections: [], notes, backlog: "", cover: null, pinned: false, tags: [], seenRelease: "",
+  };
+}
+
+test("edits grow the preferences to just under their read cap, never past it, and a restart reads them", { timeout: 120000 }, async () => {
+  const CAP = 8 * 1024 * 1024;
+  // 4,000 characters of four bytes each: the longest notes a game may have.
+  const notes = "\u{1F600}".repeat(4000);
+  const games = {};
+  for (let i = 0; i < 508; i++) games[`filler-${String(i).padStart(4, "0")}`] = gamePreferences(notes);
+  const appData = freshAppData();
+  const folder = path.join(appData, FOLDER);
+  await mkdir(folder, { recursive: true });
+  const file = path.join(folder, "preferences-v1.json");
+  await writeFile(file, pretty({
+    version: 1, games, collections: [], activity: {},
+    settings: {
+      homeShelves: ["recent"], offline: false, view: "grid", sort: "title", density: "comfortable",
+      pauseDownloadsWhilePlaying: true, checkUpdatesOnStart: false, downloadLimitKib: 0,
+      downloadSchedule: false, downloadStart: 0, downloadEnd: 360,
+    },
+    wishlistOrder: [],
+    discovery: {
+      includeDevelopment: true, managedOnly: false, platform: "", excludedGenres: [], queue: [], cursor: 0,
+      visited: [], batch: 0, startedAt: 0,
+    },
+  }));
+  assert.ok((await stat(file)).size < CAP - 40000, "the fixture leaves room for a few edits");
+
+  let launcher = await startLauncher({ appData });
+  let accepted;
+  let refused;
+  try {
+    for (const gameId of GAMES) {
+      const before = await readFile(file);
+      try {
+        await launcher.call("set_game_preferences", { gameId, value: { notes } });
+        accepted = gameId;
+      } catch (error) {
+        refused = gameId;
+        assert.equal(error.message, "The local data file exceeds its size limit.");
+        assert.deepEqual(await readFile(file), before, "a refused edit leaves the file");
+        await assert.rejects(stat(`${file}.tmp`), { code: "ENOENT" });
+        break;
+      }
+    }
+    assert.ok(accepted && refused, "the edits reached the cap");
+    const size = (await stat(file)).size;
+    assert.ok(size <= CAP && CAP - size < 16500, `the last accepted edit left ${size} bytes`);
+    const state = await launcher.call("snapshot", { includeReleases: false });
+    assert.equal(state.preferences.games[refused], undefined);
+  } finally {
+    await launcher.stop();
+  }
+
+  launcher = await startLauncher({ appData });
+  try {
+    const state = await launcher.call("snapshot", { includeReleases: false });
+    assert.equal(state.preferences.games[accepted].notes, notes);
+    assert.equal(state.preferences.games[refused], undefined);
+    assert.equal(Object.keys(state.preferences.games).length, 508 + GAMES.indexOf(refused));
   } finally {
     await launcher.stop();
   }

@@ -140,6 +140,16 @@ TEST(LeftoverStagings, TakesAwayOnlyWhatAKilledRunWroteInsideItsOwnFolders) {
        },
        {"game/", "game/stage-2-2/", "game/stage-2-2/a", "outside/", "outside/x.dll"},
        ""},
+      {"a journal past its cap, which no run writes",
+       [](const fs::path& game, const fs::path&, auto&) {
+         killed_run(game, "stage-1-5", {"Game.exe"});
+         const fs::path journal = game / ".lanternoak-staging-1-5";
+         fs::resize_file(journal, downloads::MAX_STAGING_JOURNAL_BYTES + 1);
+         return std::vector<fs::path>{};
+       },
+       {"game/", "game/.lanternoak-staging-1-5", "game/stage-1-5/", "game/stage-1-5/Game.exe",
+        "outside/"},
+       ""},
   };
   for (const auto& c : cases) {
     test_support::ScratchFolder scratch;

@@ -2,13 +2,22 @@
 // vector, scripted dialogs, and the single-instance guard.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "platform/linux/headless_dialogs.hpp"
 #include "platform/linux/xdg_opener.hpp"
 #include "platform/single_instance.hpp"
+#include "platform/unique_fd.hpp"
 #include "support/hang_guard.hpp"
 #include "support/launch_fixtures.hpp"
 
@@ -89,12 +98,52 @@ TEST(Dialogs, ScriptedAnswersAreTakenInTurnThenDismissed) {
   EXPECT_EQ(missing.show(platform::DialogKind::open_file, options), std::nullopt);
 }
 
-TEST(SingleInstance, ASecondClaimOnTheSameFolderTellsTheFirst) {
+// Counts the focus requests the running launcher answered, for a test to
+// wait on.
+class FocusCount {
+ public:
+  std::function<void()> callback() {
+    return [this] {
+      std::lock_guard lock(mutex_);
+      ++count_;
+      changed_.notify_all();
+    };
+  }
+  // True once `n` requests came; the bound only ends a test that fails.
+  bool reaches(int n) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_until(lock, test_support::hang_deadline(), [&] { return count_ >= n; });
+  }
+  int count() {
+    std::lock_guard lock(mutex_);
+    return count_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int count_ = 0;
+};
+
+// A connected caller that sends `bytes` and keeps its connection open.
+platform::UniqueFd connect_to_instance(const std::filesystem::path& data, std::string_view bytes) {
+  platform::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string name = (data / ".instance.sock").string();
+  std::memcpy(addr.sun_path, name.c_str(), name.size() + 1);
+  EXPECT_EQ(::connect(socket.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  if (!bytes.empty())
+    EXPECT_EQ(::write(socket.get(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  return socket;
+}
+
+TEST(SingleInstance, ASecondClaimOnTheSameFolderFindsTheFirstAndCanHandOver) {
   test_support::ScratchFolder scratch;
   auto first = platform::claim_single_instance(scratch / "data");
   ASSERT_TRUE(first && first->guard);
-  std::atomic<int> focused{0};
-  first->guard->listen([&focused] { ++focused; });
+  FocusCount focused;
+  first->guard->listen(focused.callback());
 
   auto other = platform::claim_single_instance(scratch / "other");
   ASSERT_TRUE(other && other->guard);
@@ -102,10 +151,29 @@ TEST(SingleInstance, ASecondClaimOnTheSameFolderTellsTheFirst) {
   auto second = platform::claim_single_instance(scratch / "data");
   ASSERT_TRUE(second);
   EXPECT_FALSE(second->guard);
-  for (const auto end = test_support::hang_deadline();
-       focused == 0 && std::chrono::steady_clock::now() < end;)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(focused.load(), 1);
+  EXPECT_TRUE(platform::hand_over_to_running_instance(scratch / "data"));
+  EXPECT_TRUE(focused.reaches(1));
+}
+
+// Callers that connect and send nothing, or something else, hold up no
+// later launch: each waits beside the others, never in front of them.
+TEST(SingleInstance, SilentCallersDoNotStopLaterFocusRequests) {
+  test_support::ScratchFolder scratch;
+  const auto data = scratch / "data";
+  auto first = platform::claim_single_instance(data);
+  ASSERT_TRUE(first && first->guard);
+  FocusCount focused;
+  first->guard->listen(focused.callback());
+
+  std::vector<platform::UniqueFd> silent;
+  for (int i = 0; i < 40; ++i) silent.push_back(connect_to_instance(data, ""));
+  auto partial = connect_to_instance(data, "foc");
+  auto wrong = connect_to_instance(data, "unfocus");
+  EXPECT_TRUE(platform::hand_over_to_running_instance(data));
+  EXPECT_TRUE(focused.reaches(1));
+  auto again = connect_to_instance(data, "focus");
+  EXPECT_TRUE(focused.reaches(2));
+  EXPECT_EQ(focused.count(), 2);
 }
 
 TEST(SingleInstance, AClaimThatCannotListenLetsGoOfItsLockAndSocket) {

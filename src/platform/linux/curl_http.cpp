@@ -81,30 +81,22 @@ bool is_redirect(long status) {
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
-  std::string line(data, size * count);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  const std::string_view line(data, size * count);
+  HeadReading head{t->status, std::move(t->headers)};
+  const bool ended = read_head_line(line, head);
+  t->headers = std::move(head.headers);
   if (line.starts_with("HTTP/")) {  // a new status line starts a new header block
-    t->headers.clear();
-    const auto sp = line.find(' ');
-    t->status = sp == std::string::npos ? 0 : std::strtol(line.c_str() + sp + 1, nullptr, 10);
+    t->status = head.status;
     t->redirect_hop = t->follow_redirects && is_redirect(t->status);
     return size * count;
   }
-  if (line.empty()) {  // the end of a header block
+  if (ended) {  // the end of a header block
     const bool final_reply = t->status >= 200 && !t->redirect_hop;
     if (final_reply && t->on_headers && *t->on_headers &&
         !(*t->on_headers)(t->status, t->headers)) {
       t->stopped = true;
       return 0;
     }
-    return size * count;
-  }
-  const auto colon = line.find(':');
-  if (colon != std::string::npos) {
-    std::string value = line.substr(colon + 1);
-    const auto first = value.find_first_not_of(" \t");
-    value = first == std::string::npos ? "" : value.substr(first);
-    t->headers.emplace_back(lower(line.substr(0, colon)), value);
   }
   return size * count;
 }

@@ -109,6 +109,11 @@ std::optional<Reply> Routes::refusal(const RequestHead& head) const {
   return Reply{404, {}, {}};
 }
 
+bool Routes::shows_token(const RequestHead& head) const {
+  return head.host == own_host_ && (!head.origin || *head.origin == own_origin_) &&
+         same_secret(head.authorization, bearer_);
+}
+
 Reply Routes::page_asset(const RequestHead& head) const {
   if (!assets_) return unavailable();
   auto asset = assets::find_page_asset(*assets_, path_of(head.target), policy_);

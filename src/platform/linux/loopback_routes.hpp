@@ -62,6 +62,9 @@ class Routes {
   // a body) without the token, 413 for a declared body over the cap, 404 for
   // a method or path that names nothing. None when the request goes on.
   std::optional<Reply> refusal(const RequestHead& head) const;
+  // True when the head carries the token (from its own Host and Origin):
+  // its connection is the page's.
+  bool shows_token(const RequestHead& head) const;
   // True for the requests that read a body: POST /ipc/<command>.
   static bool is_command(const RequestHead& head);
 

@@ -1,6 +1,7 @@
 #include "platform/linux/loopback_server.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -49,6 +52,37 @@ int system_listen_backlog() {
   return SOMAXCONN;
 }
 
+// The descriptors this process may open, or none when it has no limit.
+std::optional<long long> descriptor_limit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return std::nullopt;
+  return static_cast<long long>(limit.rlim_cur);
+}
+
+// True when `fd` lies among the last RESERVED_DESCRIPTORS this process may
+// open.
+bool in_reserve(int fd) {
+  const auto limit = descriptor_limit();
+  return limit && static_cast<long long>(fd) >= *limit - RESERVED_DESCRIPTORS;
+}
+
+// How many tokenless connections may stay open: MAX_TOKENLESS_CONNECTIONS,
+// or under a low descriptor limit half of what is free outside the reserve
+// now, so the page's own connections always find room beside them.
+std::size_t tokenless_cap() {
+  const auto limit = descriptor_limit();
+  if (!limit) return MAX_TOKENLESS_CONNECTIONS;
+  long long open = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    ++open;
+  const long long room = (*limit - RESERVED_DESCRIPTORS - open) / 2;
+  return static_cast<std::size_t>(
+      std::clamp<long long>(room, 1, static_cast<long long>(MAX_TOKENLESS_CONNECTIONS)));
+}
+
 class Session;
 
 }  // namespace
@@ -60,6 +94,10 @@ struct ReplyGate {
 };
 
 struct Server::State {
+  // Before `io`, so it outlives the sessions that the handlers still hold
+  // when `io` goes; the event thread's own.
+  std::list<std::weak_ptr<Session>> tokenless;
+  std::size_t max_tokenless = MAX_TOKENLESS_CONNECTIONS;
   net::io_context io{1};
   tcp::acceptor acceptor{io};
   net::steady_timer accept_pause{io};
@@ -73,6 +111,8 @@ struct Server::State {
   KeptReplies kept;  // the event thread's own
 
   void accept();
+  void admit(tcp::socket socket);
+  void drop_oldest_tokenless();
   void run_command(std::shared_ptr<Session> session, PageRequest request);
   void deliver(std::uint64_t call, Result<runtime::ReplyText> reply);
 };
@@ -83,6 +123,17 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, Server::State& server)
       : stream_(std::move(socket)), server_(server) {}
+  ~Session() {
+    if (tokenless_at_) server_.tokenless.erase(*tokenless_at_);
+  }
+
+  // Counted among the connections that have not shown the token.
+  void count_as_tokenless(std::list<std::weak_ptr<Session>>::iterator at) { tokenless_at_ = at; }
+  // Dropped to make room; its place in the count is already gone.
+  void drop_uncounted() {
+    tokenless_at_.reset();
+    drop();
+  }
 
   void read_head() {
     parser_.emplace();
@@ -105,6 +156,10 @@ class Session : public std::enable_shared_from_this<Session> {
     if (ec == http::error::header_limit) return send(Routes::head_too_large(), /*keep=*/false);
     if (ec) return drop();  // closed, too slow or not HTTP
     head_ = request_head(*parser_);
+    if (tokenless_at_ && server_.routes->shows_token(head_)) {
+      server_.tokenless.erase(*tokenless_at_);
+      tokenless_at_.reset();
+    }
 
     if (auto refusal = server_.routes->refusal(head_)) return send(std::move(*refusal));
     if (!Routes::is_command(head_)) return send(server_.routes->page_asset(head_));
@@ -189,6 +244,8 @@ class Session : public std::enable_shared_from_this<Session> {
   RequestHead head_;                   // views into parser_'s head
   std::string command_;                // of the command this connection waits for
   std::optional<std::uint64_t> held_;  // the tag it holds, when it keeps the reply
+  // Its place among the tokenless connections, until it shows the token.
+  std::optional<std::list<std::weak_ptr<Session>>::iterator> tokenless_at_;
   char drain_[4096];
 };
 
@@ -206,12 +263,34 @@ void Server::State::accept() {
       });
       return;
     }
-    beast::error_code ignored;
-    socket.set_option(tcp::no_delay(true), ignored);
-    ::fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC);  // see listen()
-    std::make_shared<Session>(std::move(socket), *this)->read_head();
+    admit(std::move(socket));
     accept();
   });
+}
+
+void Server::State::admit(tcp::socket socket) {
+  beast::error_code ignored;
+  ::fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC);  // see listen()
+  // A new descriptor is the lowest free one: one this high means the
+  // connections already hold all but the reserve. It goes at once, and so
+  // does the oldest tokenless connection, making room for the next caller.
+  if (in_reserve(socket.native_handle())) {
+    socket.close(ignored);
+    drop_oldest_tokenless();
+    return;
+  }
+  socket.set_option(tcp::no_delay(true), ignored);
+  if (tokenless.size() >= max_tokenless) drop_oldest_tokenless();
+  auto session = std::make_shared<Session>(std::move(socket), *this);
+  session->count_as_tokenless(tokenless.insert(tokenless.end(), session));
+  session->read_head();
+}
+
+void Server::State::drop_oldest_tokenless() {
+  if (tokenless.empty()) return;
+  auto oldest = tokenless.front().lock();
+  tokenless.pop_front();
+  if (oldest) oldest->drop_uncounted();
 }
 
 void Server::State::run_command(std::shared_ptr<Session> session, PageRequest request) {
@@ -265,6 +344,7 @@ void Server::serve(const Routes& routes, std::function<void(PageRequest, PageRep
   s.routes = &routes;
   s.page_request = std::move(page_request);
   s.commands.emplace(1, std::max(4u, std::thread::hardware_concurrency()));
+  s.max_tokenless = tokenless_cap();
   s.accept();
   s.io.run();
   {

@@ -4,6 +4,13 @@
 // deadline, never a thread a request needs; commands run on a small pool and
 // their replies return to the event thread. Heads and bodies are capped, and
 // a request is judged on its head before any body byte is read.
+//
+// Any local program can connect, so connections that have not shown the
+// token are capped (the oldest goes when a new one comes past the cap), and
+// no connection is ever held on the highest descriptors the process may
+// open: those stay for the documents, downloads and installations the
+// commands run.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +20,12 @@
 #include "runtime/result.hpp"
 
 namespace platform::loopback {
+
+// Connections open at once that have not shown the token (fewer under a
+// low descriptor limit: half of what is free outside the reserve).
+inline constexpr std::size_t MAX_TOKENLESS_CONNECTIONS = 64;
+// Descriptors below the process's limit that connections never take.
+inline constexpr int RESERVED_DESCRIPTORS = 32;
 
 class Server {
  public:

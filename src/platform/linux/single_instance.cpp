@@ -1,6 +1,7 @@
 #include "platform/single_instance.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -8,9 +9,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/unique_fd.hpp"
 #include "text/sha256.hpp"
@@ -39,6 +44,75 @@ sockaddr_un socket_address(const std::filesystem::path& folder, socklen_t& lengt
   return addr;
 }
 
+// A caller has this long to send its message once connected; one that
+// sends nothing never holds up the launches after it.
+constexpr int MESSAGE_DEADLINE_MS = 2000;
+// Callers waiting for their message at once; past this the oldest goes.
+constexpr std::size_t MAX_WAITING_CALLERS = 16;
+
+// A connected caller whose message is still coming.
+struct Caller {
+  UniqueFd fd;
+  std::chrono::steady_clock::time_point deadline;
+  std::string message;
+};
+
+// Reads what the caller sent so far; true when it is done with: its
+// message is whole (and answered), is no message, or the caller closed.
+bool read_from(Caller& caller, const std::function<void()>& on_focus) {
+  char buf[16];
+  for (;;) {
+    const ssize_t n = ::read(caller.fd.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    if (n <= 0) return true;
+    caller.message.append(buf, static_cast<std::size_t>(n));
+    if (caller.message == FOCUS_MESSAGE) {
+      if (on_focus) on_focus();
+      return true;
+    }
+    if (!FOCUS_MESSAGE.starts_with(caller.message)) return true;
+  }
+}
+
+// Answers callers until the socket fails: each one waits at most its
+// deadline, side by side with the others.
+void answer_callers(const UniqueFd& socket, const std::function<void()>& on_focus) {
+  std::vector<Caller> callers;
+  std::vector<pollfd> polled;
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(callers, [&](const Caller& c) { return c.deadline <= now; });
+    int timeout = -1;
+    for (const auto& c : callers) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - now).count() + 1;
+      if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
+    }
+    polled.assign(1, pollfd{socket.get(), POLLIN, 0});
+    for (const auto& c : callers) polled.push_back(pollfd{c.fd.get(), POLLIN, 0});
+    if (::poll(polled.data(), polled.size(), timeout) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    // Callers first: the indices of `polled` follow `callers` until it changes.
+    std::vector<bool> done(callers.size(), false);
+    for (std::size_t i = 0; i < callers.size(); ++i)
+      if (polled[i + 1].revents != 0) done[i] = read_from(callers[i], on_focus);
+    for (std::size_t i = callers.size(); i-- > 0;)
+      if (done[i]) callers.erase(callers.begin() + static_cast<std::ptrdiff_t>(i));
+    if (polled[0].revents & (POLLERR | POLLNVAL)) return;
+    if (!(polled[0].revents & POLLIN)) continue;
+    UniqueFd conn(::accept4(socket.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (!conn) continue;  // gone again, or out of descriptors for now
+    if (callers.size() >= MAX_WAITING_CALLERS) callers.erase(callers.begin());
+    callers.push_back(
+        Caller{std::move(conn),
+               std::chrono::steady_clock::now() + std::chrono::milliseconds(MESSAGE_DEADLINE_MS),
+               {}});
+  }
+}
+
 class LinuxInstanceGuard : public InstanceGuard {
  public:
   LinuxInstanceGuard(UniqueFd lock, UniqueFd listen_socket)
@@ -54,18 +128,7 @@ class LinuxInstanceGuard : public InstanceGuard {
       sigset_t all;
       sigfillset(&all);
       pthread_sigmask(SIG_BLOCK, &all, nullptr);
-      for (;;) {
-        const UniqueFd conn(::accept4(socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (!conn) {
-          if (errno == EINTR) continue;
-          return;
-        }
-        char buf[16] = {};
-        const auto n = ::read(conn.get(), buf, sizeof buf);
-        if (n == static_cast<ssize_t>(FOCUS_MESSAGE.size()) &&
-            std::string_view(buf, n) == FOCUS_MESSAGE && cb)
-          cb();
-      }
+      answer_callers(socket, cb);
     });
   }
 
@@ -92,6 +155,10 @@ bool tell_running_instance(const std::filesystem::path& folder) {
 
 }  // namespace
 
+bool hand_over_to_running_instance(const std::filesystem::path& data_folder) {
+  return tell_running_instance(data_folder);
+}
+
 Result<InstanceClaim> claim_single_instance(const std::filesystem::path& data_folder) {
   std::error_code ec;
   std::filesystem::create_directories(data_folder, ec);
@@ -100,7 +167,6 @@ Result<InstanceClaim> claim_single_instance(const std::filesystem::path& data_fo
   if (!lock) return fail("Could not create local app storage.");
   if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
     (void)lock.close();
-    tell_running_instance(data_folder);
     return InstanceClaim{};
   }
   socklen_t len = 0;
