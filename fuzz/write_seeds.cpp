@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "json/writer.hpp"
 #include "covers/cover_image.hpp"
+#include "json/writer.hpp"
 #include "releases/bundled_repository.hpp"
 #include "support/backup_fixture.hpp"
 #include "support/chart_documents.hpp"
@@ -177,6 +177,10 @@ std::vector<Bytes> image_seeds() {
       bytes_of(*library::encode_png(rgba)),
       bytes_of(test_support::png_header_only(8192, 8192)),
       bytes_of(test_support::jpeg_of(8, 6)),
+      bytes_of(
+          test_support::with_segment(test_support::jpeg_of(8, 6),
+                                     test_support::exif_app1(test_support::camera_tiff(6, true)))),
+      bytes_of(test_support::ycck_jpeg_from({2, 2, 4, std::vector<std::uint8_t>(16, 200)})),
       bytes_of(test_support::webp_of(5, 7)),
   };
 }

@@ -41,6 +41,9 @@ CoreParts take_core_parts(const runtime::Core& core, bool include_releases,
   small.storage = core.data_folder;
   small.preparations =
       downloads::describe_preparations(core.finished_preparations, core.running_preparations, now);
+  for (const auto& [game_id, work] : core.file_work) {
+    if (work == runtime::FileWork::uninstall) small.uninstalling.push_back(game_id);
+  }
   return parts;
 }
 
@@ -58,6 +61,7 @@ StateDocument state_document_of(const CoreParts& parts) {
   state.entries.reserve(parts.entries->size());
   for (const auto& [game_id, entry] : *parts.entries)
     state.entries.push_back(library::to_entry_view(entry));
+  library::mark_running_uninstalls(state.entries, small.uninstalling);
   state.preferences = parts.preferences;
   state.running = small.running;
   state.downloads = parts.downloads;

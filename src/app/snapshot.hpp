@@ -54,6 +54,7 @@ struct SmallParts {
   std::string warning;
   std::filesystem::path storage;
   std::vector<runtime::PreparationStatusItem> preparations;
+  std::vector<std::string> uninstalling;  // game ids, ascending
 
   bool operator==(const SmallParts&) const = default;
 };

@@ -103,6 +103,7 @@ Backup make_backup(const runtime::Core& core) {
   for (const auto& [id, entry] : core.library.entries) {  // the map is in game-id order
     backup.entries.push_back(entry);
     backup.entries.back().managed.reset();
+    backup.entries.back().uninstall_started = false;
   }
   return backup;
 }
@@ -171,6 +172,7 @@ Result<MergeCounts> merge_backup(runtime::Core& core, const Backup& backup,
     }
     Entry entry = source;
     entry.managed.reset();
+    entry.uninstall_started = false;
     entry.custom = !catalogue::is_catalogue_project(entry.game_id);
     TRY(upsert_library_entry(core.library, std::move(entry)));
     ++counts.merged;

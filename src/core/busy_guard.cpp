@@ -1,5 +1,9 @@
 #include "core/busy_guard.hpp"
 
+#include <utility>
+
+#include "runtime/invariant.hpp"
+
 namespace runtime {
 
 bool game_has_unfinished_download(const downloads::DownloadQueue& queue, std::string_view game_id) {
@@ -15,7 +19,26 @@ Status ensure_game_idle(const runtime::Core& core, std::string_view game_id) {
   if (core.running_games.contains(id)) return fail(std::string(GAME_RUNNING));
   if (game_has_unfinished_download(core.downloads, game_id))
     return fail(std::string(DOWNLOAD_ACTIVE));
+  if (const auto work = core.file_work.find(id); work != core.file_work.end()) {
+    return fail(std::string(work->second == FileWork::uninstall ? UNINSTALL_RUNNING
+                                                                : VERIFICATION_RUNNING));
+  }
   return {};
+}
+
+FileWorkMark::FileWorkMark(Core& core, SharedStore<Core> store, std::string game_id, FileWork work)
+    : store_(std::move(store)), game_id_(std::move(game_id)) {
+  verify(core.file_work.emplace(game_id_, work).second, "file work begun on a busy game");
+}
+
+FileWorkMark::~FileWorkMark() {
+  if (ended_) return;
+  if (auto core = store_->lock()) (*core)->file_work.erase(game_id_);
+}
+
+void FileWorkMark::end(Core& core) {
+  core.file_work.erase(game_id_);
+  ended_ = true;
 }
 
 }  // namespace runtime

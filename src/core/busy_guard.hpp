@@ -1,11 +1,14 @@
 #pragma once
 // The guard of every command that changes, starts or removes a game's files:
-// it refuses while the game is being prepared, played or downloaded. The
-// caller holds the Core lock; the guard only reads.
+// it refuses while the game is being prepared, played, downloaded, or has
+// its files hashed or deleted outside the Core lock. The caller holds the
+// Core lock; the guard only reads.
+#include <string>
 #include <string_view>
 
 #include "core/core.hpp"
 #include "runtime/result.hpp"
+#include "runtime/store.hpp"
 
 namespace runtime {
 
@@ -14,6 +17,9 @@ inline constexpr std::string_view PREPARATION_RUNNING =
 inline constexpr std::string_view GAME_RUNNING =
     "Close the tracked game before changing its files.";
 inline constexpr std::string_view DOWNLOAD_ACTIVE = "Finish or cancel this game's download first.";
+inline constexpr std::string_view VERIFICATION_RUNNING =
+    "Wait for the check of this game's files to finish.";
+inline constexpr std::string_view UNINSTALL_RUNNING = "Wait for this game's uninstall to finish.";
 
 // True when a job of the game is not finished. Unlike a backup import, which
 // waits only for downloads in progress, a paused job counts: resuming it
@@ -21,7 +27,27 @@ inline constexpr std::string_view DOWNLOAD_ACTIVE = "Finish or cancel this game'
 bool game_has_unfinished_download(const downloads::DownloadQueue& queue, std::string_view game_id);
 
 // Checked in this order: a running preparation, a tracked game process, an
-// active download.
+// active download, file work of a command.
 Status ensure_game_idle(const runtime::Core& core, std::string_view game_id);
+
+// Records a command's file work on one game for as long as it lives, so the
+// busy guard refuses the game while the work runs without the lock. Made
+// under the lock the caller holds; ended by end() under the caller's lock,
+// or else by the destructor under a lock of its own (a poisoned store keeps
+// the record, as it refuses every command anyway).
+class FileWorkMark {
+ public:
+  FileWorkMark(Core& core, SharedStore<Core> store, std::string game_id, FileWork work);
+  FileWorkMark(const FileWorkMark&) = delete;
+  FileWorkMark& operator=(const FileWorkMark&) = delete;
+  ~FileWorkMark();
+
+  void end(Core& core);
+
+ private:
+  SharedStore<Core> store_;
+  std::string game_id_;
+  bool ended_ = false;
+};
 
 }  // namespace runtime

@@ -28,6 +28,9 @@
 
 namespace runtime {
 
+// Work on one game's files that runs without the Core lock.
+enum class FileWork { verification, uninstall };
+
 struct Core {
   library::NotificationState notifications;             // notifications-v1.json
   progress::AutomaticProgressState automatic_progress;  // automatic-progress-v1.json
@@ -43,6 +46,9 @@ struct Core {
   std::map<std::string, library::TrackedProcess> running_games;
   std::map<std::string, downloads::PreparationJob> running_preparations;
   std::map<std::string, runtime::PreparationStatusItem> finished_preparations;
+  // Games whose files a command hashes or deletes outside the lock; the busy
+  // guard refuses them meanwhile (FileWorkMark keeps the record).
+  std::map<std::string, FileWork> file_work;
   // The generations of the documents notices are derived from (and whether
   // the notification warning stood), as the last notification refresh left
   // them; none before the first.

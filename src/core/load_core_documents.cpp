@@ -77,6 +77,7 @@ Result<Core> load_core_documents(std::filesystem::path data_folder,
       .running_games = {},
       .running_preparations = {},
       .finished_preparations = {},
+      .file_work = {},
       .notices_derived_from = std::nullopt,
   };
   if (core.notifications.warning) core.warning = *core.notifications.warning;

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+#include <utility>
+
 #include "commands/command_tasks.hpp"
 #include "core/busy_guard.hpp"
 #include "library/executable_inspection.hpp"
@@ -11,12 +14,15 @@
 namespace library {
 namespace {
 
-downloads::VerificationReport verify_custom_executable(const Entry& entry) {
-  const auto inspected = inspect_executable(entry.executable);
-  const bool healthy = inspected && runtime::same_digest(inspected->sha256, entry.sha256);
+namespace fs = std::filesystem;
+
+downloads::VerificationReport verify_custom_executable(const fs::path& executable,
+                                                       std::string_view sha256) {
+  const auto inspected = inspect_executable(executable);
+  const bool healthy = inspected && runtime::same_digest(inspected->sha256, sha256);
   downloads::VerificationReport report{1, healthy ? 1u : 0u, {}, {}};
   struct stat info {};
-  if (::stat(entry.executable.c_str(), &info) != 0) {
+  if (::stat(executable.c_str(), &info) != 0) {
     report.missing.emplace_back(SELECTED_EXECUTABLE);
   } else if (!healthy) {
     report.changed.emplace_back(SELECTED_EXECUTABLE);
@@ -24,17 +30,56 @@ downloads::VerificationReport verify_custom_executable(const Entry& entry) {
   return report;
 }
 
+// The current version's executable goes last of all, so that an entry kept
+// after a run cut short names an executable that is still there.
+Result<downloads::RemovalCounts> remove_every_version(const ManagedInstallation& versions,
+                                                      const fs::path& games,
+                                                      const EngineFileRemoval& remove) {
+  downloads::RemovalCounts sum;
+  auto add = [&](const InstalledVersion& version, downloads::ExecutableRemoval which) -> Status {
+    const auto counts = TRY(remove(version, games, which));
+    sum.removed += counts.removed;
+    sum.kept += counts.kept;
+    return {};
+  };
+  TRY(add(versions.current, downloads::ExecutableRemoval::skip));
+  for (const auto& version : versions.previous) {
+    TRY(add(version, downloads::ExecutableRemoval::with_others));
+  }
+  TRY(add(versions.current, downloads::ExecutableRemoval::only));
+  return sum;
+}
+
+std::string removal_summary(const downloads::RemovalCounts& counts) {
+  return "Removed " + std::to_string(counts.removed) +
+         " unchanged engine files. Preserved saves, unknown files and " +
+         std::to_string(counts.kept) + " changed engine files in the game folders.";
+}
+
 }  // namespace
 
 Result<downloads::VerificationReport> verify_game_blocking(
     const runtime::SharedStore<runtime::Core>& store, std::string_view game_id) {
-  // Held while every file is hashed: the busy guard's answer stays true.
-  auto core = TRY(store->lock());
-  TRY(runtime::ensure_game_idle(*core, game_id));
-  const Entry* entry = find_library_entry(core->library, game_id);
-  if (!entry) return fail("Add this game first.");
-  if (!entry->managed) return verify_custom_executable(*entry);
-  return downloads::verify_installed_files(entry->managed->current);
+  std::optional<runtime::FileWorkMark> work;
+  std::optional<InstalledVersion> current;
+  fs::path executable;
+  std::string sha256;
+  {
+    auto core = TRY(store->lock());
+    TRY(runtime::ensure_game_idle(*core, game_id));
+    const Entry* entry = find_library_entry(core->library, game_id);
+    if (!entry) return fail("Add this game first.");
+    if (entry->managed) {
+      current = entry->managed->current;
+    } else {
+      executable = entry->executable;
+      sha256 = entry->sha256;
+    }
+    work.emplace(*core, store, std::string(game_id), runtime::FileWork::verification);
+  }
+  // Hashed without the lock, the game marked as for an uninstall.
+  if (!current) return verify_custom_executable(executable, sha256);
+  return downloads::verify_installed_files(*current);
 }
 
 Result<downloads::VerificationReport> verify_game_body(
@@ -45,35 +90,32 @@ Result<downloads::VerificationReport> verify_game_body(
 }
 
 Result<std::string> uninstall_game_files(const runtime::SharedStore<runtime::Core>& store,
-                                         std::string_view game_id) {
-  // Held while every file is hashed and deleted, for the same reason.
+                                         std::string_view game_id,
+                                         const EngineFileRemoval& remove) {
+  std::optional<runtime::FileWorkMark> work;
+  ManagedInstallation versions;
+  fs::path games;
+  {
+    auto core = TRY(store->lock());
+    TRY(runtime::ensure_game_idle(*core, game_id));
+    const Entry* entry = find_library_entry(core->library, game_id);
+    if (!entry) return fail("Game not installed.");
+    if (!entry->managed) {
+      return fail("Imported files are managed outside Dorvo. Remove the library shortcut instead.");
+    }
+    versions = *entry->managed;
+    games = core->data_folder / "games";
+    TRY(mark_uninstall_started(core->library, game_id));
+    work.emplace(*core, store, std::string(game_id), runtime::FileWork::uninstall);
+  }
+  // Deleting can take minutes on a slow disk: the Core answers every other
+  // command meanwhile, the mark refuses this game's.
+  const auto removed = remove_every_version(versions, games, remove);
   auto core = TRY(store->lock());
-  TRY(runtime::ensure_game_idle(*core, game_id));
-  const Entry* entry = find_library_entry(core->library, game_id);
-  if (!entry) return fail("Game not installed.");
-  if (!entry->managed) {
-    return fail("Imported files are managed outside Dorvo. Remove the library shortcut instead.");
-  }
-  const auto games = core->data_folder / "games";
-  downloads::RemovalCounts sum;
-  auto add = [&](const InstalledVersion& version, downloads::ExecutableRemoval which) -> Status {
-    const auto counts = TRY(downloads::remove_engine_files(version, games, which));
-    sum.removed += counts.removed;
-    sum.kept += counts.kept;
-    return {};
-  };
-  // A run cut short keeps the entry; its executable goes last of all, so the
-  // entry never names a missing executable while files are still going.
-  const InstalledVersion& current = entry->managed->current;
-  TRY(add(current, downloads::ExecutableRemoval::skip));
-  for (const auto& version : entry->managed->previous) {
-    TRY(add(version, downloads::ExecutableRemoval::with_others));
-  }
-  TRY(add(current, downloads::ExecutableRemoval::only));
+  work->end(*core);
+  const auto counts = TRY(removed);
   TRY(remove_library_entry(core->library, game_id));
-  return "Removed " + std::to_string(sum.removed) +
-         " unchanged engine files. Preserved saves, unknown files and " + std::to_string(sum.kept) +
-         " changed engine files in the game folders.";
+  return removal_summary(counts);
 }
 
 }  // namespace library

@@ -1,9 +1,11 @@
 #pragma once
 // The checks and the removal the page asks for on one library game's files:
 // verification of the current version (or of a custom game's executable)
-// and the uninstall of every kept version. Both hold the Core lock for their
-// whole run, hashing included: with the busy guard checked under the same
-// hold, no launch, preparation or download of the game can start meanwhile.
+// and the uninstall of every kept version. Each takes the Core lock only to
+// copy what it works on and to record the result; the hashing and deleting
+// run without it, while the game's file work in the Core makes the busy
+// guard refuse every launch, preparation, download or change of that game.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,7 +20,7 @@ namespace library {
 // The one path a custom game's report names.
 inline constexpr std::string_view SELECTED_EXECUTABLE = "Selected executable";
 
-// Locks the Core and verifies the game's current files.
+// Verifies the game's current files.
 Result<downloads::VerificationReport> verify_game_blocking(
     const runtime::SharedStore<runtime::Core>& store, std::string_view game_id);
 
@@ -31,9 +33,17 @@ Result<downloads::VerificationReport> verify_game_body(
     const runtime::SharedStore<runtime::Core>& store, std::string game_id,
     const VerifyWork& work = verify_game_blocking);
 
+// How the uninstall removes one version's engine files (remove_engine_files).
+using EngineFileRemoval = std::function<Result<downloads::RemovalCounts>(
+    const InstalledVersion&, const std::filesystem::path&, downloads::ExecutableRemoval)>;
+
 // Removes the unchanged engine files of every kept version, then the entry;
-// the summary text of the counts.
-Result<std::string> uninstall_game_files(const runtime::SharedStore<runtime::Core>& store,
-                                         std::string_view game_id);
+// the summary text of the counts. The entry is marked (and saved) before
+// the first file goes and stays marked when the run stops part-way, so it
+// never claims an installation that is no longer whole; a later call on a
+// marked entry finishes the uninstall.
+Result<std::string> uninstall_game_files(
+    const runtime::SharedStore<runtime::Core>& store, std::string_view game_id,
+    const EngineFileRemoval& remove = EngineFileRemoval(&downloads::remove_engine_files));
 
 }  // namespace library

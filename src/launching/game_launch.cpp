@@ -71,6 +71,7 @@ Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view g
                                          const LaunchServices& services) {
   TRY(runtime::ensure_game_idle(core, game_id));
   const Entry* entry = find_library_entry(core.library, game_id);
+  if (entry && entry->uninstall_started) return fail(std::string(UNINSTALL_INTERRUPTED));
   const auto* support = catalogue::find_installer_support(game_id);
   if (entry && entry->managed && !entry->managed->current.data_prepared && support &&
       support->recipe && !support->recipe->setup.empty()) {

@@ -1,5 +1,7 @@
 #include "library/entry_view.hpp"
 
+#include <algorithm>
+
 namespace library {
 
 LibraryEntryView to_entry_view(const Entry& entry) {
@@ -13,6 +15,7 @@ LibraryEntryView to_entry_view(const Entry& entry) {
   view.working_directory = entry.working_directory;
   view.version_label = entry.version_label;
   view.custom = entry.custom;
+  if (entry.uninstall_started) view.uninstall = std::string(UNINSTALL_INTERRUPTED_STATE);
   if (!entry.managed) return view;
   const InstalledVersion& current = entry.managed->current;
   view.managed = true;
@@ -22,9 +25,21 @@ LibraryEntryView to_entry_view(const Entry& entry) {
   view.package_sha256 = current.digest;
   if (current.dependency) view.dependency_sha256 = current.dependency->sha256;
   view.data_prepared = current.data_prepared;
-  for (const auto& version : entry.managed->previous)
-    view.previous_versions.push_back(version.version);
+  // Copies of the current package are no rollback target; the first tag is
+  // the version a rollback goes to.
+  for (const auto& version : entry.managed->previous) {
+    if (!is_same_package(version, current)) view.previous_versions.push_back(version.version);
+  }
   return view;
+}
+
+void mark_running_uninstalls(std::vector<LibraryEntryView>& views,
+                             const std::vector<std::string>& uninstalling) {
+  for (auto& view : views) {
+    if (std::ranges::binary_search(uninstalling, view.game_id)) {
+      view.uninstall = std::string(UNINSTALL_RUNNING_STATE);
+    }
+  }
 }
 
 }  // namespace library

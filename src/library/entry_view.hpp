@@ -14,6 +14,9 @@
 
 namespace library {
 
+inline constexpr std::string_view UNINSTALL_RUNNING_STATE = "running";
+inline constexpr std::string_view UNINSTALL_INTERRUPTED_STATE = "interrupted";
+
 struct LibraryEntryView {
   std::string game_id;
   std::string title;
@@ -31,7 +34,10 @@ struct LibraryEntryView {
   std::optional<std::string> package_sha256;
   std::optional<std::string> dependency_sha256;
   bool data_prepared = false;
-  std::vector<std::string> previous_versions;  // tags, newest first
+  std::vector<std::string> previous_versions;  // tags, newest first, of other packages
+  // UNINSTALL_RUNNING_STATE while this launcher removes the game's files,
+  // UNINSTALL_INTERRUPTED_STATE when an earlier uninstall stopped part-way.
+  std::optional<std::string> uninstall;
 
   friend bool operator==(const LibraryEntryView&, const LibraryEntryView&) = default;
 };
@@ -39,6 +45,11 @@ struct LibraryEntryView {
 // Reads only what the view shows: the versions' manifests, which can hold
 // tens of thousands of files, are never copied.
 LibraryEntryView to_entry_view(const Entry& entry);
+
+// Marks the views of the games whose uninstall runs now (`uninstalling`,
+// ascending game ids, as the views are).
+void mark_running_uninstalls(std::vector<LibraryEntryView>& views,
+                             const std::vector<std::string>& uninstalling);
 
 }  // namespace library
 
@@ -57,5 +68,6 @@ struct json::Record<library::LibraryEntryView> {
       json::required("packageSha256", &V::package_sha256),
       json::required("dependencySha256", &V::dependency_sha256),
       json::required("dataPrepared", &V::data_prepared),
-      json::required("previousVersions", &V::previous_versions));
+      json::required("previousVersions", &V::previous_versions),
+      json::required("uninstall", &V::uninstall));
 };

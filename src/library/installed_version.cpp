@@ -4,7 +4,13 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "text/hex_digest.hpp"
+
 namespace library {
+
+bool is_same_package(const InstalledVersion& a, const InstalledVersion& b) {
+  return !a.digest.empty() && runtime::same_digest(a.digest, b.digest);
+}
 
 std::vector<InstalledVersion> previous_after_replacing(
     const std::optional<ManagedInstallation>& replaced) {
@@ -16,6 +22,13 @@ std::vector<InstalledVersion> previous_after_replacing(
     out.push_back(version);
   }
   return out;
+}
+
+const InstalledVersion* rollback_target(const ManagedInstallation& managed) {
+  for (const auto& version : managed.previous) {
+    if (!is_same_package(version, managed.current)) return &version;
+  }
+  return nullptr;
 }
 
 std::uint64_t manifest_bytes(const std::vector<OwnedFile>& files) {

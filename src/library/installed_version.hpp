@@ -61,11 +61,22 @@ struct ManagedInstallation {
   friend bool operator==(const ManagedInstallation&, const ManagedInstallation&) = default;
 };
 
+// True when both versions were installed from the very same package (equal
+// non-empty package digests, letter case aside), as a repair installs its version again.
+bool is_same_package(const InstalledVersion& a, const InstalledVersion& b);
+
 // The kept versions once `replaced` (the installation a new version
 // replaces, if any) gives way: its current version first, then its kept
 // versions in order, cut to MAX_PREVIOUS_VERSIONS.
 std::vector<InstalledVersion> previous_after_replacing(
     const std::optional<ManagedInstallation>& replaced);
+
+// The kept version a rollback makes current: the newest one not installed
+// from the current version's package. A repair installs that package again
+// and keeps the copy it replaced, which may be damaged; skipping every copy
+// of the current package never makes such a copy current, and no rollback
+// to the very same package is lost by it. Null when there is none.
+const InstalledVersion* rollback_target(const ManagedInstallation& managed);
 
 // The sum of the manifest's sizes, saturating instead of wrapping.
 std::uint64_t manifest_bytes(const std::vector<OwnedFile>& files);

@@ -27,6 +27,10 @@ inline constexpr std::string_view CUSTOM_GAME_ID_PREFIX = "custom-";
 inline constexpr std::string_view UNSUPPORTED_LIBRARY = "Unsupported library version or size.";
 inline constexpr std::string_view INVALID_LIBRARY_ENTRY =
     "The local library contains an invalid entry.";
+// What launching or rolling back a game whose uninstall stopped part-way
+// answers: its versions may have lost files.
+inline constexpr std::string_view UNINSTALL_INTERRUPTED =
+    "This game's uninstall was interrupted. Finish the uninstall or repair the game first.";
 inline constexpr std::string_view LIBRARY_LIMIT_REACHED =
     "The local library limit is 500 executable shortcuts.";
 
@@ -42,6 +46,10 @@ struct Entry {
   std::string version_label;
   bool custom = false;
   std::optional<ManagedInstallation> managed;
+  // Set and saved before an uninstall deletes its first file, cleared only
+  // with the entry itself: an entry that still holds it after the uninstall
+  // has stopped lost some of its files on the way.
+  bool uninstall_started = false;
 
   friend bool operator==(const Entry&, const Entry&) = default;
 };
@@ -88,7 +96,8 @@ struct json::Record<library::Entry> {
       json::defaulted("addedAt", &E::added_at), json::defaulted("arguments", &E::arguments),
       json::defaulted("workingDirectory", &E::working_directory),
       json::defaulted("versionLabel", &E::version_label), json::defaulted("custom", &E::custom),
-      json::defaulted("managed", &E::managed));
+      json::defaulted("managed", &E::managed),
+      json::defaulted("uninstallStarted", &E::uninstall_started));
 };
 
 template <>

@@ -78,13 +78,23 @@ Status remove_library_entry(LocalLibrary& library, std::string_view game_id) {
   return save_library_document(library, std::move(copy));
 }
 
+Status mark_uninstall_started(LocalLibrary& library, std::string_view game_id) {
+  const Entry* stored = find_library_entry(library, game_id);
+  if (!stored || stored->uninstall_started) return {};
+  Entry entry = *stored;
+  entry.uninstall_started = true;
+  TRY(upsert_library_entry(library, std::move(entry)));
+  return {};
+}
+
 Status record_managed_installation(LocalLibrary& library, std::string_view game_id,
                                    std::string_view title, const InstalledVersion& version,
                                    const platform::Clock& clock) {
   const Entry* old = find_library_entry(library, game_id);
   const std::optional<ManagedInstallation> old_managed =
       old ? old->managed : std::optional<ManagedInstallation>{};
-  auto previous = previous_after_replacing(old_managed);
+  auto previous = old && old->uninstall_started ? std::vector<InstalledVersion>{}
+                                                : previous_after_replacing(old_managed);
 
   auto inspected = TRY(inspect_executable(version.executable));
 
@@ -119,13 +129,15 @@ Status rollback_to_previous_version(LocalLibrary& library, std::string_view game
   const Entry* stored = find_library_entry(library, game_id);
   if (!stored) return fail("This game is not installed.");
   if (!stored->managed) return fail("This copy is managed outside Dorvo.");
-  if (stored->managed->previous.empty())
-    return fail("There is no retained version to roll back to.");
+  if (stored->uninstall_started) return fail(std::string(UNINSTALL_INTERRUPTED));
+  const InstalledVersion* target = rollback_target(*stored->managed);
+  if (!target) return fail("There is no retained version to roll back to.");
 
   Entry entry = *stored;
   auto& managed = *entry.managed;
-  InstalledVersion retained = managed.previous.front();
-  managed.previous.erase(managed.previous.begin());
+  const auto at = managed.previous.begin() + (target - stored->managed->previous.data());
+  InstalledVersion retained = std::move(*at);
+  managed.previous.erase(at);
 
   auto inspected = TRY(inspect_executable(retained.executable));
   if (!lies_within(retained.executable, retained.root)) {

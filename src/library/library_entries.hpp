@@ -27,16 +27,24 @@ Result<Entry> upsert_library_entry(LocalLibrary& library, Entry entry);
 // Removes the id (an unknown id is no failure; the file is written anyway).
 Status remove_library_entry(LocalLibrary& library, std::string_view game_id);
 
+// Marks the stored entry as being uninstalled and saves the library, so an
+// uninstall cut short leaves an entry that says so. Nothing changes when it
+// is marked already; an unknown id is no failure.
+Status mark_uninstall_started(LocalLibrary& library, std::string_view game_id);
+
 // Records a version the installer has just put in place: the executable is
-// inspected, the earlier versions are kept (newest first, at most three), a
+// inspected, the earlier versions are kept (newest first, at most three; none
+// after an interrupted uninstall, which may have taken files of any), a
 // working folder inside the old version moves into the new one, and the
 // entry's launch arguments survive (a first install takes the recipe's).
 Status record_managed_installation(LocalLibrary& library, std::string_view game_id,
                                    std::string_view title, const InstalledVersion& version,
                                    const platform::Clock& clock = platform::system_clock());
 
-// Makes the newest kept version current again, after checking that its
-// executable is still the file that version installed.
+// Makes the kept version rollback_target names current again (the former
+// current one becomes the newest kept version), after checking that its
+// executable is still the file that version installed. Refused after an
+// interrupted uninstall (UNINSTALL_INTERRUPTED).
 Status rollback_to_previous_version(LocalLibrary& library, std::string_view game_id);
 
 // Sets (checked and resolved) or clears the entry's working folder.

@@ -19,6 +19,9 @@
 #include "library/library_entries.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/fake_clock.hpp"
+#include "support/held_uninstall.hpp"
+#include "support/launch_fixtures.hpp"
+#include "text/sha256.hpp"
 
 namespace {
 
@@ -33,7 +36,7 @@ std::vector<std::string> keys_of(const json::Value& object) {
 struct Fixture {
   test_support::DataFolderFixture folder;
   test_support::FakeClock clock;
-  std::unique_ptr<runtime::Store<runtime::Core>> store;
+  runtime::SharedStore<runtime::Core> store;
 
   Fixture() {
     clock.set_unix_millis(NOW_MS);
@@ -42,7 +45,7 @@ struct Fixture {
     options.achievement_registry = &test_support::test_achievement_registry();
     auto core = runtime::load_core_documents(folder.path(), options);
     if (!core) throw std::runtime_error(core.error());
-    store = std::make_unique<runtime::Store<runtime::Core>>(std::move(*core));
+    store = runtime::make_shared_store(std::move(*core));
   }
 
   runtime::Core& core() { return **store->lock(); }
@@ -382,6 +385,58 @@ TEST(Snapshot, DataFolderThatIsNotUnicodeFailsWithTheWritersText) {
   auto reply = app::snapshot(*f.store, false, f.clock);
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error(), "path contains invalid UTF-8 characters");
+}
+
+// The state of the one library entry the state document shows.
+json::Value uninstall_state(const json::Value& state) {
+  const auto& entries = state["entries"];
+  return entries.size() == 1 ? entries[0]["uninstall"] : json::Value("no entry");
+}
+
+TEST(Snapshot, AnswersWhileAnUninstallDeletesAndTellsARunningOneFromAnInterruptedOne) {
+  Fixture f;
+  const auto root = f.folder.path() / "games" / "zelda64" / "release-1-1";
+  const std::string exe = test_support::pe_bytes(64);
+  test_support::write_file(root / "game.exe", exe);
+  library::InstalledVersion version;
+  version.root = root;
+  version.executable = root / "game.exe";
+  version.files = {{"game.exe", runtime::sha256_hex(exe), exe.size()}};
+  library::Entry entry;
+  entry.game_id = "zelda64";
+  entry.title = "Zelda";
+  entry.executable = version.executable;
+  entry.sha256 = runtime::sha256_hex(exe);
+  entry.managed = library::ManagedInstallation{version, {}};
+  {
+    auto core = f.store->lock();
+    ASSERT_TRUE(library::upsert_library_entry((*core)->library, entry));
+  }
+  EXPECT_TRUE(uninstall_state(f.take(false)).is_null());
+
+  // A deletion held until the snapshot has answered.
+  test_support::HeldUninstall uninstall(f.store, "zelda64");
+  EXPECT_EQ(uninstall_state(f.take(false)), "running");
+  const auto uninstalled = uninstall.finish();
+  ASSERT_TRUE(uninstalled) << uninstalled.error();
+  EXPECT_EQ(uninstall_state(f.take(false)), "no entry");
+
+  // What a launcher killed amid the deletion leaves: the marked entry, read
+  // at the next start.
+  entry.uninstall_started = true;
+  {
+    auto core = f.store->lock();
+    ASSERT_TRUE(library::upsert_library_entry((*core)->library, entry));
+  }
+  runtime::CoreLoadOptions options;
+  options.clock = &f.clock;
+  options.achievement_registry = &test_support::test_achievement_registry();
+  auto restarted = runtime::load_core_documents(f.folder.path(), options);
+  ASSERT_TRUE(restarted) << restarted.error();
+  runtime::Store<runtime::Core> store(std::move(*restarted));
+  auto text = app::snapshot(store, false, f.clock);
+  ASSERT_TRUE(text) << text.error();
+  EXPECT_EQ(uninstall_state(*json::parse(*text)), "interrupted");
 }
 
 TEST(EnsureKnownGame, CatalogueProjectsAndLibraryEntriesOnly) {

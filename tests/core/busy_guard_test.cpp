@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -58,6 +61,31 @@ TEST(BusyGuard, ChecksPreparationThenPlayThenDownload) {
       EXPECT_EQ(idle.error(), c.error) << c.name;
     }
   }
+}
+
+TEST(BusyGuard, FileWorkOfACommandHoldsTheGameUntilItEnds) {
+  auto store = runtime::make_shared_store(test_support::make_test_core("/nonexistent"));
+  auto refusal = [&](const char* game_id) {
+    auto core = store->lock();
+    const auto idle = runtime::ensure_game_idle(**core, game_id);
+    return idle ? std::string() : idle.error();
+  };
+  {
+    std::optional<runtime::FileWorkMark> check;
+    std::optional<runtime::FileWorkMark> uninstall;
+    {
+      auto core = store->lock();
+      check.emplace(**core, store, "openmw", runtime::FileWork::verification);
+      uninstall.emplace(**core, store, "zelda64", runtime::FileWork::uninstall);
+    }
+    EXPECT_EQ(refusal("openmw"), "Wait for the check of this game's files to finish.");
+    EXPECT_EQ(refusal("zelda64"), "Wait for this game's uninstall to finish.");
+    EXPECT_EQ(refusal("other"), "");
+    auto core = store->lock();
+    uninstall->end(**core);  // under the caller's lock
+    EXPECT_TRUE(runtime::ensure_game_idle(**core, "zelda64"));
+  }  // the other ends under a lock of its own
+  EXPECT_EQ(refusal("openmw"), "");
 }
 
 }  // namespace

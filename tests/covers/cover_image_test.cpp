@@ -103,6 +103,31 @@ TEST(CoverImage, ReductionAveragesTheSourcePixelsOnEachTarget) {
   EXPECT_EQ(grey_alpha->pixels, (std::vector<std::uint8_t>{7, 9}));
 }
 
+TEST(CoverImage, ColoursAreWeightedByAlpha) {
+  // Two source pixels onto one: colour = sum(colour × alpha) / sum(alpha),
+  // alpha = the plain average; a wholly transparent target is transparent
+  // black.
+  struct Case {
+    const char* what;
+    std::uint32_t channels;
+    std::vector<std::uint8_t> pixels, expected;
+  } cases[] = {
+      {"white beside transparent black", 4, {255, 255, 255, 255, 0, 0, 0, 0}, {255, 255, 255, 128}},
+      {"white beside transparent magenta",
+       4,
+       {255, 255, 255, 255, 255, 0, 255, 0},
+       {255, 255, 255, 128}},
+      {"half-transparent red beside blue", 4, {255, 0, 0, 128, 0, 0, 255, 255}, {85, 0, 170, 192}},
+      {"both transparent", 4, {255, 0, 255, 0, 9, 9, 9, 0}, {0, 0, 0, 0}},
+      {"grey beside transparent black", 2, {200, 255, 0, 0}, {200, 128}},
+      {"no alpha: the plain average", 3, {255, 255, 255, 0, 0, 0}, {128, 128, 128}},
+  };
+  for (const auto& c : cases) {
+    const auto out = library::resample_box(Image{2, 1, c.channels, c.pixels}, {1, 1});
+    EXPECT_EQ(out.pixels, c.expected) << c.what;
+  }
+}
+
 TEST(CoverImage, SidesUpTo8192DecodeAndOneMoreFails) {
   EXPECT_TRUE(library::decode_cover_image(png_of(solid(8192, 100, 1))));
   EXPECT_TRUE(library::decode_cover_image(png_of(solid(100, 8192, 1))));

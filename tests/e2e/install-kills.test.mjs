@@ -3,8 +3,8 @@
 // killed with SIGKILL at points drawn from fixed seeds while it stages and
 // activates; after each restart no staging folder, journal or unrecorded
 // version folder is left, and the install that finally completes verifies
-// healthy. Then kills amid its uninstall never leave an entry whose
-// executable is gone.
+// healthy. Then kills amid its uninstall leave either no entry or one that
+// says its uninstall was interrupted, and the uninstall then finishes.
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { access, readdir, readFile } from "node:fs/promises";
@@ -120,6 +120,12 @@ async function leftovers() {
     (n.startsWith("release-") && !recorded.includes(n)));
 }
 
+// The files left in the game's version folders.
+async function engineFiles() {
+  const names = await readdir(gameFolder(), { recursive: true, withFileTypes: true }).catch(() => []);
+  return names.filter((entry) => entry.isFile()).length;
+}
+
 before(async () => {
   folder = await seededAppData({ "preferences-v1.json": ONLINE_PREFERENCES });
   ({ root: scratch, appData } = folder);
@@ -131,7 +137,7 @@ after(async () => {
   await folder?.remove();
 });
 
-test("kills while installing leave nothing behind, and kills while uninstalling leave a truthful entry", async () => {
+test("kills while installing leave nothing behind, and kills while uninstalling leave a truthful entry that finishes", async () => {
   const delays = generator(7);
   let launcher = await launch();
   try {
@@ -167,20 +173,58 @@ test("kills while installing leave nothing behind, and kills while uninstalling 
     const report = await launcher.call("verify_game", { gameId: "zelda64" });
     assert.deepEqual(report, { checked: FILES + 1, healthy: FILES + 1, missing: [], changed: [] });
 
-    // Kills while uninstalling: an entry the library still holds names an
-    // executable that is still there.
-    for (let kill = 0; kill < 3; kill++) {
-      const uninstalling = launcher.call("uninstall_game", { gameId: "zelda64" }).catch(() => {});
-      await new Promise((resolve) => setTimeout(resolve, 5 + Math.floor(delays() * 40)));
+    // Kills amid the uninstall, each once a seeded share of the engine files
+    // left is gone: after every restart the entry is gone, or it says its
+    // uninstall was interrupted (and refuses a launch) while it still names
+    // an executable that is there; the same command then goes on with it.
+    const where = generator(58);
+    let interrupted = 0;
+    let answered = 0;
+    for (let kill = 0; kill < 4 && (await savedEntries()).some((e) => e.gameId === "zelda64"); kill++) {
+      const before = await engineFiles();
+      const target = Math.floor(before * (0.2 + where() * 0.7));
+      let replied = false;
+      const uninstalling = launcher.call("uninstall_game", { gameId: "zelda64" })
+        .catch(() => {}).finally(() => { replied = true; });
+      await waitFor(async () => replied || (await engineFiles()) <= target, "the uninstall to reach its kill point",
+        { timeoutMs: 60000, intervalMs: 0 });
+      // The Core answers while the files go, and shows the uninstall running
+      // (the entry is gone only once it has ended).
+      if (!replied) {
+        const shown = (await launcher.call("snapshot", { includeReleases: false })).entries.find((e) => e.gameId === "zelda64");
+        if (shown) {
+          assert.equal(shown.uninstall, "running", `before uninstall kill ${kill}`);
+          answered += 1;
+        }
+      }
       const exited = new Promise((resolve) => launcher.process.once("exit", resolve));
       launcher.process.kill("SIGKILL");
       await exited;
       await uninstalling;
       await launcher.stop();
       launcher = await launch();
-      const entry = (await savedEntries()).find((e) => e.gameId === "zelda64");
-      if (entry) assert.ok(await access(entry.executable).then(() => true, () => false), `after uninstall kill ${kill}`);
+      const saved = (await savedEntries()).find((e) => e.gameId === "zelda64");
+      const shown = (await launcher.call("snapshot", { includeReleases: false })).entries.find((e) => e.gameId === "zelda64");
+      if (!saved) {
+        assert.equal(shown, undefined, `after uninstall kill ${kill}`);
+        continue;
+      }
+      interrupted += 1;
+      assert.deepEqual([saved.uninstallStarted, shown.uninstall], [true, "interrupted"], `after uninstall kill ${kill}`);
+      assert.ok(await access(saved.executable).then(() => true, () => false), `after uninstall kill ${kill}`);
+      await assert.rejects(launcher.call("launch_game", { gameId: "zelda64" }),
+        { message: "This game's uninstall was interrupted. Finish the uninstall or repair the game first." });
     }
+    // 2,500 files take far longer to go than a poll of the folder: the kill
+    // points fall inside the deletion.
+    assert.ok(interrupted > 0 && answered > 0, `interrupted ${interrupted}, snapshots answered ${answered}`);
+    if ((await savedEntries()).some((e) => e.gameId === "zelda64")) {
+      const sentence = await launcher.call("uninstall_game", { gameId: "zelda64" });
+      assert.match(sentence, /^Removed \d+ unchanged engine files\. Preserved saves, unknown files and 0 changed engine files in the game folders\.$/);
+    }
+    assert.equal((await savedEntries()).find((e) => e.gameId === "zelda64"), undefined);
+    assert.equal((await launcher.call("snapshot", { includeReleases: false })).entries.length, 0);
+    assert.equal(await engineFiles(), 0, "every engine file is gone");
   } finally {
     await launcher.stop();
   }

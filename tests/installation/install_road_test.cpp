@@ -142,6 +142,38 @@ TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {
   EXPECT_EQ(managed(), library::ManagedInstallation{});
 }
 
+// A repair of a damaged copy, then a rollback: the rollback goes to the
+// version before, never to the damaged copy the repair replaced.
+TEST_F(InstallRoad, ARollbackAfterARepairNeverRestoresTheDamagedCopy) {
+  publish(11, {zip_file(EXECUTABLE, pe_bytes(64, 300)), zip_file("engine.dll", "engine 1")});
+  install(11);
+  const auto older = managed().current;
+  publish(12, {zip_file(EXECUTABLE, pe_bytes(64, 400)), zip_file("engine.dll", "engine 2"),
+               zip_file("data.pak", "data 2")});
+  install(12);
+  const auto damaged = managed().current;
+  fs::remove(damaged.root / "data.pak");
+  EXPECT_EQ(call("verify_game", R"({"gameId":"zelda64"})"),
+            R"({"checked":3,"healthy":2,"missing":["data.pak"],"changed":[]})");
+
+  ASSERT_FALSE(call("repair_game", R"({"gameId":"zelda64"})").starts_with("!"));
+  ASSERT_TRUE(downloads::run_scheduler_pass(store, downloads::production_download_services()));
+  ASSERT_EQ(jobs().back().status, "complete") << jobs().back().error;
+  const auto repaired = managed();
+  EXPECT_NE(repaired.current.root, damaged.root);
+  ASSERT_EQ(repaired.previous.size(), 2u);
+  EXPECT_EQ(repaired.previous[0].root, damaged.root);
+
+  EXPECT_EQ(call("rollback_game", R"({"gameId":"zelda64"})"), "null");
+  EXPECT_EQ(managed().current.root, older.root);
+  EXPECT_EQ(call("verify_game", R"({"gameId":"zelda64"})"),
+            R"({"checked":2,"healthy":2,"missing":[],"changed":[]})");
+  EXPECT_EQ(call("rollback_game", R"({"gameId":"zelda64"})"), "null");
+  EXPECT_EQ(managed().current.root, repaired.current.root);
+  EXPECT_EQ(call("verify_game", R"({"gameId":"zelda64"})"),
+            R"({"checked":3,"healthy":3,"missing":[],"changed":[]})");
+}
+
 // With downloads going on while a game plays, a game started during
 // staging fails the activation; once it is closed, a resume installs from
 // the kept cache files without downloading again.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "installation/installed_game_files.hpp"
 #include "library/library_entries.hpp"
 #include "support/command_calls.hpp"
+#include "support/held_uninstall.hpp"
 #include "support/launch_fixtures.hpp"
 #include "text/sha256.hpp"
 
@@ -76,6 +79,20 @@ class InstalledGameCommands : public ::testing::Test {
     entry.sha256 = runtime::sha256_hex(pe_bytes(64));
     entry.custom = true;
     store_entry(std::move(entry));
+  }
+
+  library::Entry stored(const std::string& game_id) {
+    auto core = store->lock();
+    return *library::find_library_entry((*core)->library, game_id);
+  }
+
+  // The entry as the library file holds it.
+  library::Entry saved(const std::string& game_id) {
+    std::ifstream in(data / "library-v1.json", std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    auto loaded = json::read_text<library::LibraryDocument>(text);
+    EXPECT_TRUE(loaded) << loaded.error();
+    return loaded ? loaded->entries.at(game_id) : library::Entry{};
   }
 
   bool in_library(const std::string& game_id) {
@@ -153,7 +170,7 @@ TEST_F(InstalledGameCommands, UninstallRemovesUnchangedEngineFilesOfEveryVersion
   EXPECT_TRUE(fs::is_directory(older.root));
 }
 
-TEST_F(InstalledGameCommands, AFailingVersionKeepsTheEntryAndItsExecutable) {
+TEST_F(InstalledGameCommands, AFailingVersionKeepsAnEntryThatSaysSoAndCanBeFinished) {
   auto current = version("release-2-2", {{"soh.exe", pe_bytes(64)}, {"engine.dll", "e2"}});
   auto outside = version("release-1-1", {{"soh.exe", pe_bytes(64)}});
   outside.root = games;  // the library folder itself
@@ -162,8 +179,52 @@ TEST_F(InstalledGameCommands, AFailingVersionKeepsTheEntryAndItsExecutable) {
             "!This directory is outside the managed library.");
   EXPECT_TRUE(in_library("shipwright"));
   EXPECT_FALSE(fs::exists(current.root / "engine.dll"));  // the earlier removal stands
-  // The executable goes last of all, so the entry kept still names it.
+  // The executable goes last of all, so the entry kept still names it; the
+  // entry, in memory and on disk, says its uninstall did not finish.
   EXPECT_TRUE(fs::exists(current.root / "soh.exe"));
+  EXPECT_TRUE(stored("shipwright").uninstall_started);
+  EXPECT_TRUE(saved("shipwright").uninstall_started);
+  for (const char* command : {"launch_game", "rollback_game"}) {
+    EXPECT_EQ(call(command, "shipwright"),
+              "!This game's uninstall was interrupted. Finish the uninstall or repair the game "
+              "first.")
+        << command;
+  }
+
+  // Once the cause is gone, the same command finishes the uninstall.
+  {
+    auto core = store->lock();
+    library::Entries entries = (*core)->library.entries;
+    entries.at("shipwright").managed->previous.clear();
+    ASSERT_TRUE(library::save_library_document((*core)->library, std::move(entries)));
+  }
+  EXPECT_EQ(call("uninstall_game", "shipwright"),
+            R"("Removed 1 unchanged engine files. Preserved saves, unknown files and 0 changed )"
+            R"(engine files in the game folders.")");
+  EXPECT_FALSE(in_library("shipwright"));
+  EXPECT_FALSE(fs::exists(current.root / "soh.exe"));
+}
+
+TEST_F(InstalledGameCommands, TheUninstallDeletesWithoutTheLockAndTheGameStaysBusy) {
+  const auto current = version("release-1-1", {{"soh.exe", pe_bytes(64)}, {"a.pak", "a"}});
+  store_managed(current);
+  test_support::HeldUninstall uninstall(store, "shipwright");
+
+  // The intent was saved before the first file went; every command that
+  // touches the game is refused, and the Core answers everything else.
+  EXPECT_TRUE(saved("shipwright").uninstall_started);
+  for (const char* command : {"uninstall_game", "verify_game", "launch_game", "rollback_game",
+                              "repair_game", "remove_game"}) {
+    EXPECT_EQ(call(command, "shipwright"), "!Wait for this game's uninstall to finish.") << command;
+  }
+  EXPECT_TRUE(in_library("shipwright"));
+  const auto uninstalled = uninstall.finish();
+  ASSERT_TRUE(uninstalled) << uninstalled.error();
+  EXPECT_EQ(*uninstalled,
+            "Removed 2 unchanged engine files. Preserved saves, unknown files and 0 changed "
+            "engine files in the game folders.");
+  EXPECT_FALSE(in_library("shipwright"));
+  EXPECT_EQ(call("verify_game", "shipwright"), "!Add this game first.");
 }
 
 TEST_F(InstalledGameCommands, RefusalsTouchNoFile) {

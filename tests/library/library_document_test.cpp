@@ -37,7 +37,8 @@ constexpr std::string_view kFullLibrary = R"({
       "workingDirectory": "C:\\Games\\My Game",
       "versionLabel": "1.2 é",
       "custom": true,
-      "managed": null
+      "managed": null,
+      "uninstallStarted": false
     },
     "zelda64": {
       "gameId": "zelda64",
@@ -107,7 +108,8 @@ constexpr std::string_view kFullLibrary = R"({
             "files": []
           }
         ]
-      }
+      },
+      "uninstallStarted": true
     }
   }
 })";
@@ -123,6 +125,8 @@ TEST(LibraryDocument, FullFixtureIsWrittenBackByteIdentical) {
   EXPECT_EQ(zelda.managed->previous.at(0).version, "v1.2.1");
   EXPECT_EQ(doc.entries.at("custom-1700000000000").working_directory,
             std::filesystem::path("C:\\Games\\My Game"));
+  EXPECT_TRUE(zelda.uninstall_started);
+  EXPECT_FALSE(doc.entries.at("custom-1700000000000").uninstall_started);
 }
 
 TEST(LibraryDocument, EmptyLibraryAndMinimalEntryAreWrittenWithEveryKey) {
@@ -133,7 +137,8 @@ TEST(LibraryDocument, EmptyLibraryAndMinimalEntryAreWrittenWithEveryKey) {
   EXPECT_EQ(
       json::write_text(entry, json::Form::compact).value(),
       R"({"gameId":"g","title":"T","executable":"/x","sha256":"s","addedAt":0,"arguments":[],)"
-      R"("workingDirectory":null,"versionLabel":"","custom":false,"managed":null})");
+      R"("workingDirectory":null,"versionLabel":"","custom":false,"managed":null,)"
+      R"("uninstallStarted":false})");
   // Four values are enough in the array form, as with the object form.
   EXPECT_EQ(read_or_fail<Entry>(R"(["g","T","/x","s"])"), entry);
 }
@@ -183,7 +188,7 @@ TEST(LibraryDocument, ReaderRefusals) {
       // An entry.
       {R"({"version":1,"entries":{"g":{}}})", "missing field `gameId`"},
       {R"({"version":1,"entries":{"g":[]}})",
-       "invalid length 0, expected struct Entry with 10 elements"},
+       "invalid length 0, expected struct Entry with 11 elements"},
       {R"({"version":1,"entries":{"g":{"gameId":"g","title":"T","executable":"/x"}}})",
        "missing field `sha256`"},
       {R"({"version":1,"entries":{"g":{)" + entry + R"(,"title":"U"}}})",
@@ -205,11 +210,13 @@ TEST(LibraryDocument, ReaderRefusals) {
       {R"({"version":1,"entries":{"g":{)" + entry + R"(,"workingDirectory":3}}})",
        "invalid type: integer `3`, expected path string"},
       {R"({"version":1,"entries":{"g":["g","T","/x"]}})",
-       "invalid length 3, expected struct Entry with 10 elements"},
+       "invalid length 3, expected struct Entry with 11 elements"},
       {R"({"version":1,"entries":{"g":["g","T","/x","s","0",[],null,"",false,null]}})",
        "invalid type: string \"0\", expected u64"},
       {R"({"version":1,"entries":{"g":["g","T","/x","s",0,[],null,"",false,null,1]}})",
-       "invalid length 11, expected fewer elements in array"},
+       "invalid type: integer `1`, expected a boolean"},
+      {R"({"version":1,"entries":{"g":["g","T","/x","s",0,[],null,"",false,null,false,1]}})",
+       "invalid length 12, expected fewer elements in array"},
       {R"({"version":1,"entries":{"g":{)" + entry + R"(,"managed":true}}})",
        "invalid type: boolean `true`, expected struct ManagedInstallation"},
       // A managed installation and its versions.

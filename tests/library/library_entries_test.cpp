@@ -258,6 +258,69 @@ TEST_F(LibraryEntries, RollbackRefusals) {
   check("openmw", "Invalid retained executable path.");
 }
 
+TEST_F(LibraryEntries, ARepairLeavesNoDamagedCopyToRollBackTo) {
+  // Each version from its own package; the repair installs v2's again.
+  auto packaged = [&](const char* v, const char* folder) {
+    auto version = make_version(folder);
+    version.version = v;
+    version.digest = std::string(64, v[1]);
+    return version;
+  };
+  for (const auto& version : {packaged("v1", "release-1"), packaged("v2", "release-2"),
+                              packaged("v2", "release-2-repaired")}) {
+    ASSERT_TRUE(library::record_managed_installation(library, "openmw", "OpenMW", version, clock));
+  }
+  auto roots = [&] {
+    const auto& managed = *library.entries.at("openmw").managed;
+    std::vector<std::string> names{managed.current.root.filename().string()};
+    for (const auto& version : managed.previous) names.push_back(version.root.filename().string());
+    return names;
+  };
+  // The damaged copy stays recorded (an uninstall still removes its files)
+  // but a rollback passes over it, now and after rolling back and forth.
+  EXPECT_EQ(roots(), (std::vector<std::string>{"release-2-repaired", "release-2", "release-1"}));
+  ASSERT_TRUE(library::rollback_to_previous_version(library, "openmw"));
+  EXPECT_EQ(roots(), (std::vector<std::string>{"release-1", "release-2-repaired", "release-2"}));
+  ASSERT_TRUE(library::rollback_to_previous_version(library, "openmw"));
+  EXPECT_EQ(roots(), (std::vector<std::string>{"release-2-repaired", "release-1", "release-2"}));
+  EXPECT_EQ(on_disk().entries.at("openmw"), library.entries.at("openmw"));
+  // Only copies of the current package left: nothing to roll back to.
+  library.entries.edit().at("openmw").managed->previous.erase(
+      library.entries.edit().at("openmw").managed->previous.begin());
+  auto rolled = library::rollback_to_previous_version(library, "openmw");
+  ASSERT_FALSE(rolled);
+  EXPECT_EQ(rolled.error(), "There is no retained version to roll back to.");
+}
+
+TEST_F(LibraryEntries, AnInterruptedUninstallIsSavedRefusesRollbackAndEndsWithAReinstall) {
+  for (const char* v : {"v1", "v2"}) {
+    ASSERT_TRUE(
+        library::record_managed_installation(library, "openmw", "OpenMW", make_version(v), clock));
+  }
+  ASSERT_TRUE(library::mark_uninstall_started(library, "openmw"));
+  EXPECT_TRUE(on_disk().entries.at("openmw").uninstall_started);
+  const auto before = library.entries;
+  auto rolled = library::rollback_to_previous_version(library, "openmw");
+  ASSERT_FALSE(rolled);
+  EXPECT_EQ(
+      rolled.error(),
+      "This game's uninstall was interrupted. Finish the uninstall or repair the game first.");
+  EXPECT_EQ(library.entries, before);
+  // Marking again writes nothing; an unknown game is no failure.
+  fs::remove(library.path);
+  ASSERT_TRUE(library::mark_uninstall_started(library, "openmw"));
+  ASSERT_TRUE(library::mark_uninstall_started(library, "quake"));
+  EXPECT_FALSE(fs::exists(library.path));
+  // A repair records a whole new version and trusts none the uninstall had
+  // begun to take.
+  ASSERT_TRUE(
+      library::record_managed_installation(library, "openmw", "OpenMW", make_version("v3"), clock));
+  const auto& entry = library.entries.at("openmw");
+  EXPECT_FALSE(entry.uninstall_started);
+  EXPECT_EQ(entry.managed->current.version, "v3");
+  EXPECT_TRUE(entry.managed->previous.empty());
+}
+
 TEST_F(LibraryEntries, WorkingFolderIsCheckedAndCleared) {
   auto unknown = library::set_working_directory(library, "custom-1", scratch.path());
   ASSERT_FALSE(unknown);

@@ -6,7 +6,7 @@
 namespace test_support {
 
 // Entries and preferences as an export writes them: `managed` and every
-// `cover` null.
+// `cover` null, `uninstallStarted` false.
 inline constexpr std::string_view BACKUP_FIXTURE = R"({
   "version": 1,
   "entries": [
@@ -22,7 +22,8 @@ inline constexpr std::string_view BACKUP_FIXTURE = R"({
       "workingDirectory": null,
       "versionLabel": "",
       "custom": true,
-      "managed": null
+      "managed": null,
+      "uninstallStarted": false
     }
   ],
   "preferences": {

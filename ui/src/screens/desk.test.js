@@ -282,6 +282,39 @@ describe('install and file flows', () => {
     expect(shell.view.notice).toBe(host.replies.uninstall_game);
   });
 
+  it('an interrupted uninstall says so and offers to finish it or repair the game; a running one holds the buttons', async () => {
+    const entry = {
+      gameId: 'zelda64', title: 'Zelda', managed: true, executable: 'z.exe', sha256: 'ff', arguments: [],
+      previousVersions: ['v1'], uninstall: 'interrupted',
+    };
+    host.state = stateWith({ entries: [entry] });
+    host.replies.uninstall_game = 'Removed 2 unchanged engine files. Preserved saves, unknown files and 0 changed engine files in the game folders.';
+    host.replies.repair_game = 'j1';
+    await open('manage', 'zelda64');
+    const state = () => document.querySelector('.uninstall-state');
+    expect(state().textContent).toContain(
+      'The uninstall of this game was interrupted, so some of its engine files may already be gone. Finish the uninstall, or repair the game to play it again.',
+    );
+    expect(byText('Roll back').disabled).toBe(true);
+    expect(document.querySelector('.game-actionbar .button').disabled).toBe(true);
+    await click(byText('Finish uninstall', state()));
+    await click(byText('Uninstall engine', document.querySelector('dialog')));
+    expect(sent('uninstall_game')).toEqual([{ gameId: 'zelda64' }]);
+    expect(shell.view.notice).toBe(host.replies.uninstall_game);
+    await click(byText('Repair game', state()));
+    await click(byText('Repair engine', document.querySelector('dialog')));
+    expect(sent('repair_game')).toEqual([{ gameId: 'zelda64' }]);
+    expect([shell.view.notice, shell.view.screen]).toEqual(['Exact-version repair added to Downloads.', 'downloads']);
+
+    await unmount();
+    host.state = stateWith({ entries: [{ ...entry, uninstall: 'running' }] });
+    await open('manage', 'zelda64');
+    expect(state().textContent).toBe('Uninstalling engine files…');
+    for (const label of ['Verify engine files', 'Uninstall engine', 'Repair installed version']) {
+      expect(byText(label).disabled).toBe(true);
+    }
+  });
+
   it('preparing asks for the ISO; a closed picker starts nothing and says nothing', async () => {
     const entry = { gameId: 'jak', title: 'Jak', managed: true, dataPrepared: false, executable: 'j.exe', sha256: 'ff', arguments: [] };
     host.state = stateWith({ entries: [entry] });

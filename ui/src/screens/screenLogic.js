@@ -44,7 +44,7 @@ export function backPlace(screen, collectionId, collections) {
 
 /**
  * The game page's one primary action, first match wins. `kind` names the flow the button starts;
- * `disabledBy` lists what disables it ("host", "busy", "download").
+ * `disabledBy` lists what disables it ("host", "busy", "download", an uninstall that runs or was interrupted).
  */
 export function primaryDetailAction({ gameId, entry, running, preparation }) {
   const support = supportFor(gameId);
@@ -61,7 +61,7 @@ export function primaryDetailAction({ gameId, entry, running, preparation }) {
   }
   if (entry) {
     const label = entry.managed && support.mode === 'setup' ? 'Open setup' : 'Play now';
-    return { kind: 'launch', icon: 'play', label, disabledBy: ['host', 'busy', 'download'] };
+    return { kind: 'launch', icon: 'play', label, disabledBy: ['host', 'busy', 'download', 'uninstalling', 'interrupted'] };
   }
   return { kind: 'import', secondary: true, icon: 'plus', label: 'Add existing copy', disabledBy: ['host', 'busy'] };
 }

@@ -3,13 +3,34 @@ import { Button } from '../../components/Button.jsx';
 import { EmptyState } from '../../components/EmptyState.jsx';
 import { useActions } from '../../view/context.js';
 import { supportFor } from '../../data/catalogue.js';
-import { argumentsText, verificationLines } from './installFlows.js';
+import { UNINSTALL_INTERRUPTED_TEXT, argumentsText, verificationLines } from './installFlows.js';
 import { isBlocked } from './blockers.js';
 import { useEngineFlows } from './useEngineFlows.js';
 import { useEntryAndBlockers } from './detailParts.js';
 
 const ARGUMENTS_LIMIT = 4096;
 const VERSION_LIMIT = 80;
+
+/** What an uninstall that runs, or one that stopped part-way, says in place of the file tools. */
+function UninstallState({ entry, flows, off }) {
+  if (entry.uninstall === 'running') {
+    return <p className="uninstall-state" role="status">Uninstalling engine files…</p>;
+  }
+  if (entry.uninstall !== 'interrupted') return null;
+  return (
+    <div className="uninstall-state interrupted" role="alert">
+      <p>{UNINSTALL_INTERRUPTED_TEXT}</p>
+      <div className="button-row">
+        <Button secondary className="danger" disabled={off('running', 'download')} onClick={flows.uninstall}>
+          Finish uninstall
+        </Button>
+        <Button secondary icon="download" disabled={off('running', 'download', 'preparing')} onClick={flows.repair}>
+          Repair game
+        </Button>
+      </div>
+    </div>
+  );
+}
 
 function VerificationReport({ report }) {
   const { good, lines } = verificationLines(report);
@@ -75,7 +96,7 @@ export function ManagePanel({ game }) {
       </EmptyState>
     );
   }
-  const off = (...reasons) => isBlocked(['host', 'busy', ...reasons], blockers);
+  const off = (...reasons) => isBlocked(['host', 'busy', 'uninstalling', ...reasons], blockers);
   const setup = supportFor(game.id).mode === 'setup';
   const verify = async () => {
     const reply = await mutate('verify_game', { gameId: game.id });
@@ -92,6 +113,7 @@ export function ManagePanel({ game }) {
         <dt>SHA-256 fingerprint</dt>
         <dd><code>{entry.sha256}</code></dd>
       </dl>
+      <UninstallState entry={entry} flows={flows} off={off} />
       <div className="button-row">
         <Button secondary icon="folder" disabled={off()} onClick={() => mutate('open_folder', { gameId: game.id })}>
           Browse files
@@ -141,7 +163,7 @@ export function ManagePanel({ game }) {
             <h3>Retained version</h3>
             <p>{previous} · Previous files and saves remain in their version folders.</p>
           </div>
-          <Button secondary icon="back" disabled={off('running', 'download')} onClick={flows.rollback}>
+          <Button secondary icon="back" disabled={off('running', 'download', 'interrupted')} onClick={flows.rollback}>
             Roll back
           </Button>
         </div>

@@ -14,6 +14,7 @@ export function detailBlockers(view, gameId) {
     downloading: view.activeDownloads.some((job) => job.gameId === gameId),
     preparation: preparationOf(view, gameId),
     running: view.running(gameId),
+    uninstall: view.entry(gameId)?.uninstall,
   });
 }
 

@@ -70,6 +70,10 @@ export function flowConfirm(flow, { title = '', previous = '' } = {}) {
   }
 }
 
+/** What the file panel says of an entry whose uninstall stopped part-way, above its two ways on. */
+export const UNINSTALL_INTERRUPTED_TEXT =
+  'The uninstall of this game was interrupted, so some of its engine files may already be gone. Finish the uninstall, or repair the game to play it again.';
+
 /** The verification report block: its state class and its lines. */
 export function verificationLines(report) {
   const good = report.checked === report.healthy;
