@@ -16,7 +16,6 @@
 //   extraction with its free heap handed back first, for both packages (at
 //   most 16 MiB whatever the number of entries).
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -32,6 +31,7 @@
 #include "comparison.hpp"
 #include "installation/package_extraction.hpp"
 #include "library/executable_inspection.hpp"
+#include "own_memory.hpp"
 #include "platform/zip_archive.hpp"
 
 namespace {
@@ -140,15 +140,6 @@ void extraction(const std::string& what, const fs::path& package) {
       });
 }
 
-std::uint64_t status_kib(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(field) + ":";
-  while (std::getline(in, line))
-    if (line.rfind(prefix, 0) == 0) return std::stoull(line.substr(prefix.size()));
-  return 0;
-}
-
 // The peak resident size an extraction adds, in KiB, measured in a child
 // so no earlier round's freed heap hides it.
 std::uint64_t extraction_growth_kib(const fs::path& package) {
@@ -159,13 +150,10 @@ std::uint64_t extraction_growth_kib(const fs::path& package) {
   require(child >= 0, "fork failed");
   if (child == 0) {
     ::close(pipe_fds[0]);
-    // The heap this process freed (making the packages) goes back first, so
-    // the extraction cannot hide its growth in pages counted before it.
-    ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-    const std::uint64_t resting = status_kib("VmRSS");
+    // The heap this process freed (making the packages) goes back first.
+    const std::uint64_t resting = bench_support::resting_resident_kib();
     const bool ok = bool(extract(package, target));
-    const std::uint64_t growth = ok ? status_kib("VmHWM") - resting : ~0ull;
+    const std::uint64_t growth = ok ? bench_support::own_status_kib("VmHWM") - resting : ~0ull;
     (void)!::write(pipe_fds[1], &growth, sizeof growth);
     ::_exit(ok ? 0 : 1);
   }

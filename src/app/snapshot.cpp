@@ -54,7 +54,7 @@ ReplyKey reply_key_of(const CoreParts& parts) {
 StateDocument state_document_of(const CoreParts& parts) {
   const auto& small = parts.small;
   StateDocument state;
-  state.notifications = *parts.notifications;
+  state.notifications = parts.notifications;
   state.notification_warning = small.notification_warning;
   state.automatic_progress = progress::automatic_progress_view(
       *parts.progress_journal, *parts.progress_status, small.scanning, small.cloud_message);
@@ -62,10 +62,10 @@ StateDocument state_document_of(const CoreParts& parts) {
   for (const auto& [game_id, entry] : *parts.entries)
     state.entries.push_back(library::to_entry_view(entry));
   library::mark_running_uninstalls(state.entries, small.uninstalling);
-  state.preferences = *parts.preferences;
+  state.preferences = parts.preferences;
   state.running = small.running;
-  state.downloads = *parts.downloads;
-  if (parts.releases) state.releases = *parts.releases;
+  state.downloads = parts.downloads;
+  state.releases = parts.releases;
   state.warning = small.warning;
   state.storage = small.storage;
   state.preparations = small.preparations;

@@ -26,17 +26,20 @@
 
 namespace app {
 
-// Copies of the Core's parts, independent of the Core once taken.
+// The Core's parts as the page sees them, independent of the Core once
+// taken. The documents the page sees whole are held by pointer, as the Core
+// shares them (never changed once shared), so making the state costs what
+// the reply carries and no copy of them.
 struct StateDocument {
-  library::NotificationHistory notifications;
+  std::shared_ptr<const library::NotificationHistory> notifications;
   std::optional<std::string> notification_warning;
   progress::AutomaticProgressView automatic_progress;
   std::vector<library::LibraryEntryView> entries;  // ascending game id
-  preferences::PreferencesDocument preferences;
-  std::vector<runtime::RunningGame> running;  // ascending game id
-  std::vector<downloads::Job> downloads;      // service order
-  // None when the caller asked without releases.
-  std::optional<std::map<std::string, releases::ReleaseInfo>> releases;
+  std::shared_ptr<const preferences::PreferencesDocument> preferences;
+  std::vector<runtime::RunningGame> running;                     // ascending game id
+  std::shared_ptr<const std::vector<downloads::Job>> downloads;  // service order
+  // Null when the caller asked without releases.
+  std::shared_ptr<const releases::ReleaseMap> releases;
   std::string warning;  // "" when there is none
   std::filesystem::path storage;
   std::vector<runtime::PreparationStatusItem> preparations;  // finished, then running

@@ -40,8 +40,15 @@ Result<Game> find_catalogue_project(std::string_view game_id) {
   return find_catalogue_project(*TRY(bundled()), game_id);
 }
 
+const Game* find_bundled_project(std::string_view game_id) {
+  const auto games = bundled();
+  if (!games) return nullptr;
+  const auto found = std::ranges::find(**games, game_id, &Game::id);
+  return found == (*games)->end() ? nullptr : &*found;
+}
+
 bool is_catalogue_project(std::string_view game_id) {
-  return find_catalogue_project(game_id).has_value();
+  return find_bundled_project(game_id) != nullptr;
 }
 
 }  // namespace catalogue

@@ -31,6 +31,10 @@ Result<Game> find_catalogue_project(std::string_view game_id);
 // The same lookup in a given list (the first record with the id).
 Result<Game> find_catalogue_project(const std::vector<Game>& games, std::string_view game_id);
 
+// The same lookup in the embedded catalogue without a copy: the record as
+// parsed once, or null when there is none (or the catalogue is unavailable).
+const Game* find_bundled_project(std::string_view game_id);
+
 // True when the embedded catalogue holds the id.
 bool is_catalogue_project(std::string_view game_id);
 

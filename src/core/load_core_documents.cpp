@@ -14,6 +14,7 @@
 #include "preferences/preferences_saving.hpp"
 #include "progress/automatic_progress_loading.hpp"
 #include "releases/release_cache.hpp"
+#include "runtime/free_heap.hpp"
 
 namespace runtime {
 
@@ -83,6 +84,8 @@ Result<Core> load_core_documents(std::filesystem::path data_folder,
   if (core.notifications.warning) core.warning = *core.notifications.warning;
 
   run_load_steps(core, runtime::now_unix_millis(clock));
+  // The documents' texts and what parsing them left are gone now.
+  give_back_free_heap();
   return core;
 }
 

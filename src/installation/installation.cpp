@@ -15,6 +15,7 @@
 #include "installation/user_file_preservation.hpp"
 #include "library/executable_inspection.hpp"
 #include "library/library_entries.hpp"
+#include "runtime/free_heap.hpp"
 #include "text/ascii_text.hpp"
 #include "text/hex_digest.hpp"
 
@@ -48,6 +49,13 @@ Result<RunFolders> prepare_game_folder(const fs::path& data_folder, const Job& j
   folders.journal = folders.game / (std::string(STAGING_JOURNAL_PREFIX) + suffix);
   return folders;
 }
+
+// Extracting and recording a many-file package frees megabytes (the checks'
+// path keys, the library's copies of a large manifest); whatever the
+// outcome, they go back to the system rather than staying resident.
+struct FreeHeapGivenBack {
+  ~FreeHeapGivenBack() { runtime::give_back_free_heap(); }
+};
 
 // A failed or stopped run takes away what it made; a recorded one keeps it.
 struct LedgerCleanup {
@@ -183,6 +191,7 @@ Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store, 
                               const fs::path& data_folder,
                               const std::vector<fs::path>& verified_files,
                               std::uint64_t total_bytes, const InstallationServices& services) {
+  const FreeHeapGivenBack give_back;
   const RunFolders folders =
       TRY(prepare_game_folder(data_folder, job, runtime::now_unix_millis(*services.clock)));
   {

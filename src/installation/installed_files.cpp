@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void note_path(std::vector<std::string>& list, const std::string& path) {
-  if (list.size() < MAX_REPORTED_PATHS) list.push_back(path);
+void note_path(std::vector<std::string>& list, std::string_view path) {
+  if (list.size() < MAX_REPORTED_PATHS) list.emplace_back(path);
 }
 
 bool is_link(const fs::path& path) {
@@ -101,7 +101,8 @@ Status remove_if_unchanged(VersionFolders& folders, const library::OwnedFile& fi
 
 bool is_executable_record(const library::InstalledVersion& version,
                           const library::OwnedFile& file) {
-  return (version.root / file.path).lexically_normal() == version.executable.lexically_normal();
+  return (version.root / file.path.view()).lexically_normal() ==
+         version.executable.lexically_normal();
 }
 
 }  // namespace

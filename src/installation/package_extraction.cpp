@@ -192,14 +192,14 @@ Result<std::filesystem::path> find_executable(const std::filesystem::path& desti
                                               const std::string& executable) {
   const library::OwnedFile* match = nullptr;
   for (const auto& file : files) {
-    const std::size_t slash = file.path.rfind('/');
-    const std::string_view name = std::string_view(file.path).substr(slash + 1);
+    const std::string_view path = file.path;
+    const std::string_view name = path.substr(path.rfind('/') + 1);
     if (!runtime::same_ignoring_ascii_case(name, executable)) continue;
     if (match) return fail("Expected exactly one " + executable + " in the package.");
     match = &file;
   }
   if (!match) return fail("Expected exactly one " + executable + " in the package.");
-  return destination / match->path;
+  return destination / match->path.view();
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ Result<StagedPackage> stage_engine_and_module(const Job& job, const catalogue::R
   engine.files.push_back({std::string(GAME_MODULE_COPY), record->sha256, record->bytes});
   for (const auto& file : package.files) {
     engine.files.push_back(
-        {std::string(GAME_MODULE_FOLDER) + "/" + file.path, file.sha256, file.bytes});
+        {std::string(GAME_MODULE_FOLDER) + "/" + file.path.str(), file.sha256, file.bytes});
   }
   TRY(report_staging_progress(context, 1));
   return engine;

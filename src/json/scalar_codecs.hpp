@@ -1,6 +1,8 @@
 #pragma once
 // The codecs of single values: integers with their range, booleans,
 // doubles, texts, paths, a free-form value and an optional one.
+#include <memory>
+
 #include "json/codec.hpp"
 
 namespace json {
@@ -173,6 +175,35 @@ struct Codec<std::optional<T>> {
   }
   static Read<std::optional<T>> read(const Value& v, Path& path) {
     return read_tree<std::optional<T>>(v, path);
+  }
+};
+
+// A value held by pointer, as the Core shares its documents: written as the
+// value itself, null for none, so a reply can carry a document without
+// copying it. A read gives a value of its own.
+template <class T>
+struct Codec<std::shared_ptr<const T>> {
+  static Value to_value(const std::shared_ptr<const T>& v) {
+    return v ? Codec<T>::to_value(*v) : Value(nullptr);
+  }
+  static void write(TextWriter& w, const std::shared_ptr<const T>& v) {
+    if (v)
+      write_member(w, *v);
+    else
+      w.null();
+  }
+  template <PullReader In>
+  static Read<std::shared_ptr<const T>> read(In& in, Path& path) {
+    if (in.next_kind() == Kind::null) {
+      if (!in.read_null()) return stopped();
+      return std::shared_ptr<const T>{};
+    }
+    auto r = read_member<T>(in, path);
+    if (!r) return std::unexpected(std::move(r.error()));
+    return std::shared_ptr<const T>(std::make_shared<T>(std::move(*r)));
+  }
+  static Read<std::shared_ptr<const T>> read(const Value& v, Path& path) {
+    return read_tree<std::shared_ptr<const T>>(v, path);
   }
 };
 

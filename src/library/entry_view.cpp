@@ -1,20 +1,19 @@
 #include "library/entry_view.hpp"
 
 #include <algorithm>
-#include <utility>
 
 namespace library {
 
-LibraryEntryView to_entry_view(Entry entry) {
+LibraryEntryView to_entry_view(const Entry& entry) {
   LibraryEntryView view;
-  view.game_id = std::move(entry.game_id);
-  view.title = std::move(entry.title);
-  view.executable = std::move(entry.executable);
-  view.sha256 = std::move(entry.sha256);
+  view.game_id = entry.game_id;
+  view.title = entry.title;
+  view.executable = entry.executable;
+  view.sha256 = entry.sha256;
   view.added_at = entry.added_at;
-  view.arguments = std::move(entry.arguments);
-  view.working_directory = std::move(entry.working_directory);
-  view.version_label = std::move(entry.version_label);
+  view.arguments = entry.arguments;
+  view.working_directory = entry.working_directory;
+  view.version_label = entry.version_label;
   view.custom = entry.custom;
   if (entry.uninstall_started) view.uninstall = std::string(UNINSTALL_INTERRUPTED_STATE);
   if (!entry.managed) return view;

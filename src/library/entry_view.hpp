@@ -42,7 +42,9 @@ struct LibraryEntryView {
   friend bool operator==(const LibraryEntryView&, const LibraryEntryView&) = default;
 };
 
-LibraryEntryView to_entry_view(Entry entry);
+// Reads only what the view shows: the versions' manifests, which can hold
+// tens of thousands of files, are never copied.
+LibraryEntryView to_entry_view(const Entry& entry);
 
 // Marks the views of the games whose uninstall runs now (`uninstalling`,
 // ascending game ids, as the views are).

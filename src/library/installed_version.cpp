@@ -1,6 +1,8 @@
 #include "library/installed_version.hpp"
 
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 #include "text/hex_digest.hpp"
 
@@ -34,6 +36,20 @@ std::uint64_t manifest_bytes(const std::vector<OwnedFile>& files) {
   std::uint64_t total = 0;
   for (const auto& file : files) total = file.bytes > max - total ? max : total + file.bytes;
   return total;
+}
+
+void share_repeated_paths(ManagedInstallation& managed) {
+  // Keyed by the texts of the first holders, which stay as they are.
+  std::unordered_map<std::string_view, const runtime::SharedText*> first;
+  first.reserve(managed.current.files.size());
+  const auto share = [&](InstalledVersion& version) {
+    for (auto& file : version.files) {
+      const auto [found, added] = first.try_emplace(file.path.view(), &file.path);
+      if (!added && !file.path.shares_with(*found->second)) file.path = *found->second;
+    }
+  };
+  share(managed.current);
+  for (auto& version : managed.previous) share(version);
 }
 
 }  // namespace library

@@ -12,6 +12,8 @@
 
 #include "catalogue/release_info.hpp"
 #include "json/record.hpp"
+#include "text/sha256_digest.hpp"
+#include "text/shared_text.hpp"
 
 namespace library {
 
@@ -19,10 +21,13 @@ namespace library {
 // version is recorded; a longer list in a file is loaded as it stands.
 inline constexpr std::size_t MAX_PREVIOUS_VERSIONS = 3;
 
-// One file an installed version wrote.
+// One file an installed version wrote. A game can own tens of thousands,
+// each kept in up to four versions, so the record is small: the digest is
+// held as its 32 bytes and the path as a text shared with the same path of
+// the other versions (share_repeated_paths).
 struct OwnedFile {
-  std::string path;  // relative to the version's root, "/" separators
-  std::string sha256;
+  runtime::SharedText path;  // relative to the version's root, "/" separators
+  runtime::Sha256Digest sha256;
   std::uint64_t bytes = 0;
 
   friend bool operator==(const OwnedFile&, const OwnedFile&) = default;
@@ -76,7 +81,49 @@ const InstalledVersion* rollback_target(const ManagedInstallation& managed);
 // The sum of the manifest's sizes, saturating instead of wrapping.
 std::uint64_t manifest_bytes(const std::vector<OwnedFile>& files);
 
+// Makes each path that repeats among the installation's versions one text
+// held by all of them, as an update leaves most paths as they were.
+void share_repeated_paths(ManagedInstallation& managed);
+
 }  // namespace library
+
+// Both are written and read as the texts they stand for.
+template <>
+struct json::Codec<runtime::SharedText> {
+  static Value to_value(const runtime::SharedText& v) { return Value(v.str()); }
+  static void write(TextWriter& w, const runtime::SharedText& v) { w.string(v.view()); }
+  template <PullReader In>
+  static Read<runtime::SharedText> read(In& in, Path& path) {
+    if (in.next_kind() != Kind::string) return unexpected_type(in, "a string", path);
+    // Read into room kept from one text to the next, so a manifest's
+    // thousands of paths cost one allocation each, not two.
+    thread_local std::string room;
+    if (!in.read_string(room)) return stopped();
+    return runtime::SharedText(room);
+  }
+  static Read<runtime::SharedText> read(const Value& v, Path& path) {
+    return read_tree<runtime::SharedText>(v, path);
+  }
+};
+
+template <>
+struct json::Codec<runtime::Sha256Digest> {
+  static Value to_value(const runtime::Sha256Digest& v) { return Value(v.text()); }
+  static void write(TextWriter& w, const runtime::Sha256Digest& v) {
+    runtime::Sha256Digest::TextRoom room;
+    w.string(v.text(room));
+  }
+  template <PullReader In>
+  static Read<runtime::Sha256Digest> read(In& in, Path& path) {
+    if (in.next_kind() != Kind::string) return unexpected_type(in, "a string", path);
+    thread_local std::string room;
+    if (!in.read_string(room)) return stopped();
+    return runtime::Sha256Digest(room);
+  }
+  static Read<runtime::Sha256Digest> read(const Value& v, Path& path) {
+    return read_tree<runtime::Sha256Digest>(v, path);
+  }
+};
 
 template <>
 struct json::Record<library::OwnedFile> {

@@ -121,6 +121,7 @@ Status record_managed_installation(LocalLibrary& library, std::string_view game_
   entry.version_label = version.version;
   entry.custom = false;
   entry.managed = ManagedInstallation{version, std::move(previous)};
+  share_repeated_paths(*entry.managed);
   TRY(upsert_library_entry(library, std::move(entry)));
   return {};
 }

@@ -83,9 +83,6 @@ bool interested_in(const NoticeSources& sources, const std::string& game_id) {
 }
 
 void add_release_notices(const NoticeSources& sources, std::vector<NoticeCandidate>& out) {
-  if (sources.releases->empty()) return;
-  // Parsed once per refresh rather than once per release.
-  const auto catalogue = catalogue::load_bundled_catalogue();
   for (const auto& [game_id, release] : *sources.releases) {
     std::uint64_t asset_id = 0;
     std::string digest;
@@ -95,11 +92,8 @@ void add_release_notices(const NoticeSources& sources, std::vector<NoticeCandida
     }
     std::string key = "release:" + game_id + ":" + std::to_string(release.release_id) + ":" +
                       std::to_string(asset_id) + ":" + digest;
-    std::string project_title = game_id;
-    if (catalogue) {
-      if (auto project = catalogue::find_catalogue_project(*catalogue, game_id))
-        project_title = project->title;
-    }
+    const catalogue::Game* project = catalogue::find_bundled_project(game_id);
+    const std::string& project_title = project ? project->title : game_id;
     std::string message = release.tag + " \u00b7 " + release.name +
                           ". Open the project to read the developer's release notes.";
     out.push_back(candidate(key, "updates", game_id, "Release checked: " + project_title,

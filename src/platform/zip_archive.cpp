@@ -259,7 +259,9 @@ bool ZipArchive::read_next_record() const {
   const std::size_t comment_bytes = le16(head + 32);
   const std::uint32_t attributes = le32(head + 38);
   std::uint64_t local_offset = le32(head + 42);
+  const std::uint32_t crc = le32(head + 16);
   const std::size_t variable = name_bytes + extra_bytes + comment_bytes;
+  // May move the window: `head` is not read past this point.
   if (!fill(next_offset_, RECORD_BYTES + variable)) return false;
   const char* body = window_.data() + (next_offset_ - window_offset_) + RECORD_BYTES;
   if (!apply_zip64_extra(std::string_view(body + name_bytes, extra_bytes), size, compressed,
@@ -274,7 +276,7 @@ bool ZipArchive::read_next_record() const {
   if (attributes != 0 && host != MS_DOS_HOST) record.info.unix_mode = attributes >> 16;
   record.info.supported = (flags & 1) == 0 && (method == STORED || method == DEFLATED);
   record.method = method;
-  record.crc = le32(head + 16);
+  record.crc = crc;
   record.local_offset = local_offset;
   next_offset_ += RECORD_BYTES + variable;
   ++next_index_;

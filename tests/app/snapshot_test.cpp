@@ -191,6 +191,31 @@ TEST(Snapshot, TakenPartsKeepTheDocumentsAsTheyWereWhenTaken) {
   EXPECT_EQ(state["entries"][0]["title"], "After");
 }
 
+// The state holds the documents the parts took, not copies of them, and
+// an entry's view leaves its versions' manifests behind: a rebuild costs
+// what the reply carries.
+TEST(Snapshot, TheStateSharesTheTakenDocuments) {
+  Fixture f;
+  library::Entry entry;
+  entry.game_id = "zelda64";
+  entry.managed.emplace();
+  entry.managed->current.files.assign(1000, {"data/a.pak", std::string(64, 'a'), 1});
+  f.core().library.entries = library::Entries{{"zelda64", entry}};
+  app::CoreParts parts;
+  {
+    auto core = f.store->lock();
+    ASSERT_TRUE(core);
+    parts = app::take_core_parts(**core, true, f.clock.monotonic_now());
+  }
+  const auto state = app::state_document_of(parts);
+  EXPECT_EQ(state.notifications, parts.notifications);
+  EXPECT_EQ(state.preferences, parts.preferences);
+  EXPECT_EQ(state.downloads, parts.downloads);
+  EXPECT_EQ(state.releases, parts.releases);
+  ASSERT_EQ(state.entries.size(), 1u);
+  EXPECT_TRUE(state.entries[0].managed);
+}
+
 // Each save writes every entry's title, and every job's status, in one
 // change; a reader that saw a document half-way through would find two
 // rounds in one reply.

@@ -113,12 +113,18 @@ TEST(FindCatalogueProject, MatchesTheIdByteForByte) {
   EXPECT_EQ(zelda->status, "available");
   EXPECT_EQ(zelda->source, "https://github.com/Zelda64Recomp/Zelda64Recomp");
   EXPECT_TRUE(catalogue::is_catalogue_project("2-ship-2-harkinian"));
+  // The lookup without a copy finds the same record, parsed once.
+  const catalogue::Game* bundled = catalogue::find_bundled_project("zelda64");
+  ASSERT_NE(bundled, nullptr);
+  EXPECT_EQ(*bundled, *zelda);
+  EXPECT_EQ(catalogue::find_bundled_project("zelda64"), bundled);
   for (const char* id : {"Zelda64", " zelda64", "zelda64 ", "", "custom-1700000000000"}) {
     SCOPED_TRACE(id);
     auto found = catalogue::find_catalogue_project(id);
     ASSERT_FALSE(found);
     EXPECT_EQ(found.error(), "Unknown PC catalogue project.");
     EXPECT_FALSE(catalogue::is_catalogue_project(id));
+    EXPECT_EQ(catalogue::find_bundled_project(id), nullptr);
   }
 }
 

@@ -233,7 +233,7 @@ TEST_F(Extraction, DropsTheLeadingDotComponentsOfTarStyleNames) {
   ASSERT_TRUE(staged) << staged.error();
   EXPECT_EQ(staged->executable, destination() / "bin/Game.exe");
   std::vector<std::string> paths;
-  for (const auto& file : staged->files) paths.push_back(file.path);
+  for (const auto& file : staged->files) paths.push_back(file.path.str());
   EXPECT_EQ(paths, (std::vector<std::string>{"bin/Game.exe", "data/a.dat", "readme"}));
   EXPECT_EQ(written(), (std::map<std::string, std::string>{{"bin", "/"},
                                                            {"bin/Game.exe", "MZ"},

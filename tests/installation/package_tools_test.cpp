@@ -101,7 +101,7 @@ TEST_F(PackageTools, InstallsWhatTheArchiversWriteAndNamesTheMethodsItCannotRead
     const auto version = current_version();
     ASSERT_EQ(version.asset_id, id);
     std::vector<std::string> paths;
-    for (const auto& file : version.files) paths.push_back(file.path);
+    for (const auto& file : version.files) paths.push_back(file.path.str());
     std::ranges::sort(paths);
     EXPECT_EQ(paths, (std::vector<std::string>{EXECUTABLE, "data/levels.pak", "readme.txt"}));
     EXPECT_EQ(version.executable, version.root / EXECUTABLE);

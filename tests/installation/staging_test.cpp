@@ -99,7 +99,7 @@ TEST_F(Staging, AnEngineTakesThePackageAsItsModule) {
   ASSERT_TRUE(staged) << staged.error();
   EXPECT_EQ(staged->executable, stage_ / "RSDKv5U.exe");
   std::vector<std::string> paths;
-  for (const auto& file : staged->files) paths.push_back(file.path);
+  for (const auto& file : staged->files) paths.push_back(file.path.str());
   EXPECT_EQ(paths, (std::vector<std::string>{"RSDKv5U.exe", "lib.dll", "Game.dll",
                                              "lanternoak-game-module/V5U/GAME.DLL",
                                              "lanternoak-game-module/Data/readme.txt"}));

@@ -84,7 +84,7 @@ class Preparation : public ::testing::Test {
     entry.game_id = std::string(JAK);
     entry.title = "Jak and Daxter: The Precursor Legacy";
     entry.executable = version.executable;
-    entry.sha256 = version.files.back().sha256;
+    entry.sha256 = version.files.back().sha256.text();
     entry.managed = library::ManagedInstallation{std::move(version), {}};
     core.library.entries.edit().insert_or_assign(entry.game_id, std::move(entry));
   }
