@@ -32,6 +32,7 @@
 #include "documents/document_store.hpp"
 #include "downloads/download_scheduler.hpp"
 #include "downloads/download_worker.hpp"
+#include "library/library_document.hpp"
 #include "many_files_game.hpp"
 #include "own_memory.hpp"
 #include "platform/http.hpp"
@@ -254,7 +255,8 @@ void load_figures(std::size_t files) {
     fs::create_directories(folder);
     library::LibraryDocument document;
     document.entries["openmw"] = bench::many_files_game(count);
-    require(bool(runtime::save_local_document(folder / "library-v1.json", document)),
+    require(bool(runtime::save_local_document(folder / "library-v1.json", document,
+                                                  library::MAX_LIBRARY_FILE_BYTES)),
             "save failed");
     for (int run = 0; run < RUNS; ++run)
       figures->push_back(in_child([&] { return load_growth(folder); }, 1)[0]);

@@ -71,7 +71,7 @@ struct Library {
   std::string reply() {
     auto text = app::snapshot(*store, false);
     require(bool(text), "snapshot failed");
-    return *text;
+    return text->str();
   }
 
   // One rebuild after a change.

@@ -151,7 +151,7 @@ std::string_view first_key(const std::tuple<Ps...>& params) {
   std::string_view key;
   std::apply(
       [&key](const auto&... p) {
-        const auto take = [&key](const auto& param) {
+        [[maybe_unused]] const auto take = [&key](const auto& param) {
           if constexpr (requires { param.key; })
             if (key.empty()) key = param.key;
         };

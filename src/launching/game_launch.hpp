@@ -34,7 +34,7 @@ struct LaunchServices {
   platform::ProcessSpawner* spawner = nullptr;  // null: the real one
   const platform::Clock* clock = nullptr;       // null: platform::play_clock()
   // Finds a helper program (here: "wine"); null: on the PATH.
-  platform::ProgramFinder find_program;
+  platform::ProgramFinder find_program = {};
 };
 
 // Splits and checks the argument text and the version label, then stores

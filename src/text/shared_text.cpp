@@ -16,7 +16,7 @@ SharedText::SharedText(std::string_view text) {
   void* room = std::malloc(sizeof(Block) + text.size());
   if (room == nullptr) throw std::bad_alloc();
   block_ = new (room) Block{{1}, static_cast<std::uint32_t>(text.size())};
-  std::memcpy(block_ + 1, text.data(), text.size());
+  std::memcpy(static_cast<void*>(block_ + 1), text.data(), text.size());
 }
 
 SharedText& SharedText::operator=(const SharedText& other) noexcept {

@@ -46,7 +46,9 @@ struct Pages {
     if (command == nullptr) throw std::runtime_error("not registered: " + std::string(name));
     EXPECT_EQ(command->mode, commands::CommandMode::sync);
     const std::optional<json::Value> value = *json::parse(args);
-    return command->run(commands::CallContext{name, value, application});
+    auto reply = command->run(commands::CallContext{name, value, application});
+    if (!reply) return std::unexpected(std::move(reply.error()));
+    return reply->str();
   }
 };
 

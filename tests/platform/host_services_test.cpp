@@ -133,8 +133,9 @@ platform::UniqueFd connect_to_instance(const std::filesystem::path& data, std::s
   const std::string name = (data / ".instance.sock").string();
   std::memcpy(addr.sun_path, name.c_str(), name.size() + 1);
   EXPECT_EQ(::connect(socket.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
-  if (!bytes.empty())
+  if (!bytes.empty()) {
     EXPECT_EQ(::write(socket.get(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   return socket;
 }
 

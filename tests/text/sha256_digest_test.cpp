@@ -33,8 +33,11 @@ TEST(Sha256Digest, GivesBackTheTextItWasMadeOf) {
     const Sha256Digest digest(text);
     EXPECT_EQ(digest.text(), text);
     EXPECT_TRUE(digest == text);
-    for (const auto& other : texts)
-      if (other != text) EXPECT_FALSE(digest == other) << other;
+    for (const auto& other : texts) {
+      if (other != text) {
+        EXPECT_FALSE(digest == other) << other;
+      }
+    }
   }
   EXPECT_EQ(Sha256Digest().text(), "");
   EXPECT_EQ(Sha256Digest(computed), Sha256Digest(computed));
