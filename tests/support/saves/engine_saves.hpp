@@ -2,7 +2,7 @@
 // Saves as the games' own engines write them, one builder per save format,
 // each following the engine's save writer (named in the builder's first
 // comment) with the progress of a player part-way through the game. The
-// spec-shaped builders beside them make the edge cases; these make sure the
+// hand-laid builders beside them make the edge cases; these make sure the
 // readers take what the games really write.
 #include <cstdint>
 #include <string>
