@@ -87,6 +87,21 @@ void share_repeated_paths(ManagedInstallation& managed);
 
 }  // namespace library
 
+namespace library {
+
+// Reads a JSON string into a value built from its text, through room kept
+// from one text to the next, so a manifest's thousands of paths and digests
+// cost one allocation each, not two.
+template <class T, json::PullReader In>
+json::Read<T> read_text_as(In& in, json::Path& path) {
+  if (in.next_kind() != json::Kind::string) return json::unexpected_type(in, "a string", path);
+  thread_local std::string room;
+  if (!in.read_string(room)) return json::stopped();
+  return T(room);
+}
+
+}  // namespace library
+
 // Both are written and read as the texts they stand for.
 template <>
 struct json::Codec<runtime::SharedText> {
@@ -94,12 +109,7 @@ struct json::Codec<runtime::SharedText> {
   static void write(TextWriter& w, const runtime::SharedText& v) { w.string(v.view()); }
   template <PullReader In>
   static Read<runtime::SharedText> read(In& in, Path& path) {
-    if (in.next_kind() != Kind::string) return unexpected_type(in, "a string", path);
-    // Read into room kept from one text to the next, so a manifest's
-    // thousands of paths cost one allocation each, not two.
-    thread_local std::string room;
-    if (!in.read_string(room)) return stopped();
-    return runtime::SharedText(room);
+    return library::read_text_as<runtime::SharedText>(in, path);
   }
   static Read<runtime::SharedText> read(const Value& v, Path& path) {
     return read_tree<runtime::SharedText>(v, path);
@@ -115,10 +125,7 @@ struct json::Codec<runtime::Sha256Digest> {
   }
   template <PullReader In>
   static Read<runtime::Sha256Digest> read(In& in, Path& path) {
-    if (in.next_kind() != Kind::string) return unexpected_type(in, "a string", path);
-    thread_local std::string room;
-    if (!in.read_string(room)) return stopped();
-    return runtime::Sha256Digest(room);
+    return library::read_text_as<runtime::Sha256Digest>(in, path);
   }
   static Read<runtime::Sha256Digest> read(const Value& v, Path& path) {
     return read_tree<runtime::Sha256Digest>(v, path);
