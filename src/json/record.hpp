@@ -24,7 +24,9 @@
 // read_text pulls the record straight out of the text (json::TextReader),
 // without building the value tree in between. A value already built
 // (command arguments) is read by the same codecs through json::TreeReader.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <utility>
 
 #include "json/enum_codec.hpp"
@@ -254,14 +256,21 @@ Result<std::string> write_text(const T& x, Form form) {
   return out;
 }
 
+// The room a streamed text's buffer starts with; it grows with the text up
+// to about `chunk`. A save of a few hundred bytes, as most are, then never
+// takes (and gives back) a block of the chunk's size, which allocators map
+// and unmap afresh each time; a large document grows it a handful of times.
+inline constexpr std::size_t STREAM_FIRST_ROOM = 64 * 1024;
+
 // Writes the text of `x` through `sink` in pieces of about `chunk` bytes,
-// through one buffer of that size: a large document never sits whole in
-// memory. False when the text cannot be made (what write_text fails on; the
-// pieces handed over are then meaningless) or the sink refused a piece.
+// through one buffer of at most about that size: a large document never sits
+// whole in memory. False when the text cannot be made (what write_text fails
+// on; the pieces handed over are then meaningless) or the sink refused a
+// piece.
 template <class T>
 bool stream_text(const T& x, Form form, const TextSink& sink, std::size_t chunk = 1 << 20) {
   std::string buffer;
-  buffer.reserve(chunk + chunk / 4);
+  buffer.reserve(std::min(chunk + chunk / 4, STREAM_FIRST_ROOM));
   TextWriter w(buffer, form);
   w.drain_into(sink, chunk);
   write_member(w, x);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -330,6 +331,53 @@ TEST(RecordWrite, WritesEveryFieldInWriterOrder) {
   s.label = std::string("bad \xFF");
   EXPECT_EQ(json::write_text(s, json::Form::compact).error(),
             "path contains invalid UTF-8 characters");
+}
+
+// A streamed text joins to the whole text: a small one in one piece, a large
+// one (past the buffer's first room and the chunk, several times) in pieces
+// of at least the chunk but the last; a refused piece ends the stream.
+TEST(RecordWrite, StreamedPiecesJoinToTheWholeText) {
+  Outer big;
+  for (std::uint32_t i = 0; i < 40'000; ++i)
+    big.items.push_back(Sample{i, "label " + std::to_string(i), {{"on", true}}});
+  const std::string whole = *json::write_text(big, json::Form::pretty);
+  ASSERT_GT(whole.size(), std::size_t{3} << 20);
+  for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{4096}}) {
+    std::string joined;
+    std::vector<std::size_t> sizes;
+    ASSERT_TRUE(json::stream_text(
+        big, json::Form::pretty,
+        [&](std::string_view piece) {
+          joined += piece;
+          sizes.push_back(piece.size());
+          return true;
+        },
+        chunk));
+    EXPECT_EQ(joined, whole) << chunk;
+    ASSERT_GT(sizes.size(), 2u) << chunk;
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
+      EXPECT_GE(sizes[i], chunk) << chunk << " piece " << i;
+      EXPECT_LT(sizes[i], chunk + 256) << chunk << " piece " << i;
+    }
+  }
+
+  std::vector<std::string> pieces;
+  const auto keep = [&](std::string_view piece) {
+    pieces.emplace_back(piece);
+    return true;
+  };
+  ASSERT_TRUE(json::stream_text(Sample{}, json::Form::pretty, keep));
+  EXPECT_EQ(pieces, std::vector<std::string>{*json::write_text(Sample{}, json::Form::pretty)});
+
+  int offered = 0;
+  EXPECT_FALSE(json::stream_text(
+      big, json::Form::pretty,
+      [&](std::string_view) {
+        ++offered;
+        return false;
+      },
+      4096));
+  EXPECT_EQ(offered, 1);
 }
 
 }  // namespace
