@@ -201,6 +201,12 @@ std::map<std::string, std::vector<Bytes>> document_seeds() {
   progress::AutomaticProgressDocument journal;
   journal.sources["openmw"] = "/home/user/.local/share/openmw/saves";
 
+  // Entries that pass every check, so a save and reload of real entries is
+  // reached: the fuzzer cannot forge a hash.
+  const charts::Cache charts{
+      {*charts::make_saved(test_support::chart_reply()),
+       *charts::make_saved(test_support::chart_reply(2, "2024-05-04", "releases", "30d", 2))}};
+
   const auto manifest = json::parse(std::string(
       reinterpret_cast<const char*>(feed_seeds().front().data()), feed_seeds().front().size()));
   const launcher_updates::Staged staged{*manifest, std::string(64, 'b'), 16};
@@ -215,7 +221,8 @@ std::map<std::string, std::vector<Bytes>> document_seeds() {
        {written(progress::AutomaticProgressDocument{}), written(journal)}},
       {"document-release-cache", {written(cache)}},
       {"document-chart-cache",
-       {written(charts::Cache{}), bytes_of(R"({"documents":[{"hash":"00","document":{}}]})")}},
+       {written(charts::Cache{}), written(charts),
+        bytes_of(R"({"documents":[{"hash":"00","document":{}}]})")}},
       {"document-update-settings",
        {written(launcher_updates::Options{false}, json::Form::compact),
         bytes_of(R"({"automatic":true})")}},
