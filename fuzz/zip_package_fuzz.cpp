@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::broken_promise();
     for (const auto& file : staged->files) {
       struct stat info {};
-      if (::lstat((destination / file.path).c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      if (::lstat((destination / file.path.view()).c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
           std::uint64_t(info.st_size) != file.bytes) {
         fuzz::broken_promise();
       }
