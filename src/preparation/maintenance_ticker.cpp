@@ -7,6 +7,7 @@
 #include "notifications/notice_refresh.hpp"
 #include "platform/play_clock.hpp"
 #include "preparation/preparation_polling.hpp"
+#include "runtime/idle_wait.hpp"
 
 namespace downloads {
 
@@ -21,9 +22,18 @@ Status run_maintenance_pass(runtime::Store<runtime::Core>& store, const platform
   return {};
 }
 
+bool maintenance_idle(const runtime::Core& core) {
+  return core.running_preparations.empty() && core.running_games.empty() &&
+         core.notices_derived_from == library::notice_inputs(core);
+}
+
 void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak) {
   while (true) {
+    // The second's sleep comes before the look, so that a download's
+    // progress reports, many a second, are settled at most once a second;
+    // a change after an idle stretch is settled at once.
     std::this_thread::sleep_for(MAINTENANCE_TICK);
+    if (!runtime::wait_while_idle(weak, maintenance_idle, MAINTENANCE_IDLE_RECHECK)) return;
     // The thread holds the Core only for a tick, so a Core that the program
     // has let go of (as tests do) ends the thread instead of living on.
     auto store = weak.lock();
