@@ -1,6 +1,6 @@
 // When the maintenance ticker has something to do, and that an idle ticker,
 // asleep until a document changes, still lists a download that finishes.
-#include "preparation/maintenance_ticker.hpp"
+#include "commands/maintenance_ticker.hpp"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ class MaintenanceTicker : public ::testing::Test {
 };
 
 TEST_F(MaintenanceTicker, IsIdleOnlyWithNothingToSettleOrDerive) {
-  EXPECT_TRUE(downloads::maintenance_idle(rested_core()));
+  EXPECT_TRUE(commands::maintenance_idle(rested_core()));
   const struct {
     const char* what;
     void (*change)(runtime::Core&);
@@ -58,12 +58,12 @@ TEST_F(MaintenanceTicker, IsIdleOnlyWithNothingToSettleOrDerive) {
   for (const auto& c : cases) {
     auto core = rested_core();
     c.change(core);
-    EXPECT_FALSE(downloads::maintenance_idle(core)) << c.what;
+    EXPECT_FALSE(commands::maintenance_idle(core)) << c.what;
   }
 }
 
 TEST_F(MaintenanceTicker, AnIdleTickerListsADownloadThatFinishes) {
-  std::thread ticker(downloads::run_maintenance_ticker, runtime::WeakStore<runtime::Core>(store));
+  std::thread ticker(commands::run_maintenance_ticker, runtime::WeakStore<runtime::Core>(store));
   auto& changed = runtime::state_changed();
   while (changed.sleepers() == 0) std::this_thread::yield();  // asleep, idle
 
