@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/load_core_documents.hpp"
+#include "app/load_core_documents.hpp"
 #include "documents/document_store.hpp"
 #include "downloads/download_queue_document.hpp"
 #include "library/library_document.hpp"

@@ -28,7 +28,7 @@
 #include "commands/application.hpp"
 #include "commands/core_state.hpp"
 #include "comparison.hpp"
-#include "core/load_core_documents.hpp"
+#include "app/load_core_documents.hpp"
 #include "documents/document_store.hpp"
 #include "downloads/download_scheduler.hpp"
 #include "downloads/download_worker.hpp"

@@ -22,7 +22,7 @@
 
 #include "app/snapshot.hpp"
 #include "comparison.hpp"
-#include "core/load_core_documents.hpp"
+#include "app/load_core_documents.hpp"
 #include "documents/document_store.hpp"
 #include "downloads/download_queue_document.hpp"
 #include "full_data_folder.hpp"

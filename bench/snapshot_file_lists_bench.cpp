@@ -16,7 +16,7 @@
 
 #include "app/snapshot.hpp"
 #include "comparison.hpp"
-#include "core/load_core_documents.hpp"
+#include "app/load_core_documents.hpp"
 #include "many_files_game.hpp"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "comparison.hpp"
-#include "core/load_core_documents.hpp"
+#include "app/load_core_documents.hpp"
 #include "installation/installed_game_files.hpp"
 #include "library/library_entries.hpp"
 #include "runtime/store.hpp"

@@ -32,7 +32,8 @@ def follow(units, includes):
                     reached.add(include.target)
                     stack.append(include.target)
         for path in sorted(unit.opened - reached):
-            macros = [f"{p}:{n}" for p in sorted(reached) for n in includes.macro_lines.get(p, ())]
+            macros = [f"{p}:{n}" for p in sorted(reached)
+                      for n, _ in includes.macro_lines.get(p, ())]
             untraced.append((unit, path, macros))
     edges = defaultdict(list)
     for include in sorted(taken, key=lambda i: (i.includer, i.line, i.target)):
@@ -93,10 +94,18 @@ def run(root, build):
         through = f" (includes through a macro: {', '.join(map(show, macros))})" if macros else ""
         faults.append(f"{show(unit.source)}: the compiler opened {show(path)}, but no include "
                       f"line leads there{through}")
+    for path in sorted(includes.macro_lines):
+        for number, macro in includes.macro_lines[path]:
+            faults.append(f"{show(path)}:{number}: includes through the macro {macro}, which no"
+                          " check can follow: spell the path")
     unlisted = sorted({places.of(p).node for u in units for p in u.opened
                        if places.of(p).rank is None})
     for node in unlisted:
-        faults.append(f"{node}: a folder listed in no layer of src/README.md")
+        kind = "folder" if node.endswith("/") else "file"
+        faults.append(f"{node}: a {kind} listed in no layer of src/README.md")
+
+    opened = sorted({p for u in units for p in u.opened})
+    faults += [f for f in map(rules.takes_core_below, opened) if f]
 
     graph = FolderGraph()
     for includer in sorted(edges):

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""The layer check against a scratch project with upward includes planted in every form.
+"""The layer checks against scratch projects with upward includes and calls planted in every form.
 
 The scratch project lists its own layers and is built with Ninja and g++, so the check reads
 it as it reads the real build folder. Beside each planted fault stands a lawful form of the
 same kind (a short same-folder include, a leaf the Core gathers, a test using the test support),
-so a check that flags too much fails as well.
+so a check that flags too much fails as well. The symbol check reads a second scratch project
+built as one static library per folder, with a call up through a prototype written by hand.
 """
 import json
 import os
@@ -14,6 +15,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from layers import symbols  # noqa: E402
 from layers.check import run  # noqa: E402
 from layers.table import TableError, read_layers  # noqa: E402
 
@@ -21,7 +23,7 @@ README = """# layers
 
 ```
 1  runtime/
-2  json/
+2  json/ assets/
 3  core/
 4  commands/
 5  library/ downloads/ hub/
@@ -57,8 +59,20 @@ FILES = {
     "src/library/uses_old.cpp": '#include "old_style.h"\n#include "table.inc"\n',
     "src/library/old_style.h": '#pragma once\n#include "app/snapshot.hpp"\n',
     "src/library/table.inc": '// rows\n#include <app/run_application.hpp>\n',
-    # an include through a macro
+    # an include through a macro, and one whose file the unit also reaches lawfully
     "src/downloads/macro.cpp": '#define TARGET "app/snapshot.hpp"\n#include TARGET\n',
+    "tests/library/macro_test.cpp":
+        '#include "support/fixture.hpp"\n#define SNAPSHOT "app/snapshot.hpp"\n#include SNAPSHOT\n',
+    # an include split over two lines
+    "tests/library/split_test.cpp": '#include "support/fixture.hpp"\n#include \\\n  "app/snapshot.hpp"\n',
+    # the Core declared ahead on one line: in a layer below core/, and in a "leaf"
+    "src/json/value.hpp": "#pragma once\nnamespace runtime { struct Core; }\n",
+    "src/json/reader.cpp": '#include "json/value.hpp"\n',
+    "src/library/notices.hpp": "#pragma once\nnamespace runtime { struct Core; }\n",
+    "src/core/refresh_first.cpp": '#include "library/notices.hpp"\n',
+    # generated sources: one in the folder of its library, one in no folder
+    "build/generated/assets/page_assets.cpp": '#include "app/snapshot.hpp"\n',
+    "build/generated/loose_table.cpp": '#include "runtime/result.hpp"\n',
     # two folders of one layer including each other, which a test of one of them may
     "src/hub/uses_queue.cpp": '#include "downloads/queue.hpp"\n',
     "src/downloads/queue.hpp": '#pragma once\n#include "hub/hub_record.hpp"\n',
@@ -99,6 +113,18 @@ FAULTS = [
     " app/ lies in a layer above library/",
     "src/downloads/macro.cpp: the compiler opened src/app/snapshot.hpp, but no include line leads"
     " there (includes through a macro: src/downloads/macro.cpp:2)",
+    "src/downloads/macro.cpp:2: includes through the macro TARGET, which no check can follow:"
+    " spell the path",
+    "tests/library/macro_test.cpp:3: includes through the macro SNAPSHOT, which no check can"
+    " follow: spell the path",
+    'tests/library/split_test.cpp:2: includes "app/snapshot.hpp" (src/app/snapshot.hpp),'
+    " app/ lies in a layer above library/",
+    "src/json/value.hpp:2: declares runtime::Core ahead, but core/ lies in a layer above json/",
+    'src/core/refresh_first.cpp:1: includes "library/notices.hpp" (src/library/notices.hpp), a'
+    " header that is no leaf: src/library/notices.hpp:2 declares runtime::Core ahead",
+    'build/generated/assets/page_assets.cpp:1: includes "app/snapshot.hpp" (src/app/snapshot.hpp),'
+    " app/ lies in a layer above assets/",
+    "loose_table.cpp: a file listed in no layer of src/README.md",
     "stray/: a folder listed in no layer of src/README.md",
     'src/runtime/odd.cpp:1: includes "support/fixture.hpp" (tests/support/fixture.hpp),'
     " src/ uses nothing of tests/support/",
@@ -125,17 +151,19 @@ FAULTS = [
 
 # top layer first; the Core's includes of leaf headers drawn apart
 GRAPH = [
-    "  library/       -> app/ core/ runtime/",
-    "  downloads/     -> app/ hub/",
-    "  hub/           -> downloads/",
-    "  core/          -> library/; leaf headers of library/",
-    "  runtime/       -> tests/support/",
-    "  bench/         -> app/ tests/library/",
-    "  fuzz/          -> app/ tests/library/",
-    "  stray/         -> runtime/",
-    "  tests/library/ -> app/ downloads/ tests/support/",
-    "  tests/support/ -> app/",
-    "  tools/gen/     -> library/ core/",
+    "  library/        -> app/ core/ runtime/",
+    "  downloads/      -> app/ hub/",
+    "  hub/            -> downloads/",
+    "  core/           -> library/; leaf headers of library/",
+    "  assets/         -> app/",
+    "  runtime/        -> tests/support/",
+    "  bench/          -> app/ tests/library/",
+    "  fuzz/           -> app/ tests/library/",
+    "  loose_table.cpp -> runtime/",
+    "  stray/          -> runtime/",
+    "  tests/library/  -> app/ downloads/ tests/support/",
+    "  tests/support/  -> app/",
+    "  tools/gen/      -> library/ core/",
 ]
 
 
@@ -150,7 +178,7 @@ def scratch_project(top):
     with open(os.path.join(top, "src", "README.md"), "w", encoding="utf-8") as f:
         f.write(README)
     build = os.path.join(top, "build")
-    os.makedirs(build)
+    os.makedirs(build, exist_ok=True)
     flags = f"-std=c++23 -I{top}/tests -I{top}/src"
     built = [(p, f"tools/gen/{n}.o" if p.startswith("tools/") else f"{n}.o")
              for n, p in enumerate(sorted(FILES))
@@ -202,6 +230,73 @@ class PlantedIncludes(unittest.TestCase):
             # the six units that reach the header, and the fuzz program the build never compiles
             self.assertEqual(report.read, f"translation units: {built - 6} read from the build's "
                                           "dependency log, 7 asked of the compiler now")
+
+
+# folder → {file: text} of a scratch project whose folders are built as static libraries; a
+# prototype written by hand calls up without any include, which only the objects show
+OBJECTS = {
+    "runtime": {"base.cpp": "int runtime_base() { return 1; }\n"},
+    "core": {
+        "core.cpp": "int runtime_base();\nint core_load() { return runtime_base(); }\n",
+        "load.cpp": "int library_loader();\nint load_everything() { return library_loader(); }\n",
+    },
+    "library": {
+        "loader.cpp": "int core_load();\nint library_loader() { return core_load(); }\n",
+        "uses_hub.cpp": "int hub_record();\nint library_uses_hub() { return hub_record(); }\n",
+        "outside.cpp": "#include <cstdio>\nvoid say() { std::puts(\"up\"); }\n",
+    },
+    "hub": {"record.cpp": "int hub_record() { return 2; }\n"},
+}
+
+SYMBOL_FAULTS = [
+    "core/load.cpp.o: uses library_loader(), which only library/ defines, a layer above core/",
+    "library/uses_hub.cpp.o: uses hub_record(), which only hub/ defines, the layer of library/",
+    "2 upward symbol use(s): a folder's objects use only symbols of their own folder, of lower"
+    " layers or from outside src/",
+]
+
+
+def scratch_libraries(top):
+    """Builds each folder of OBJECTS into lib<folder>.a and lists them as the real build does."""
+    os.makedirs(os.path.join(top, "src"))
+    with open(os.path.join(top, "src", "README.md"), "w", encoding="utf-8") as f:
+        f.write(README)
+    build = os.path.join(top, "build")
+    listed = []
+    for folder, files in OBJECTS.items():
+        objects = []
+        for name, text in files.items():
+            source = os.path.join(top, "src", folder, name)
+            os.makedirs(os.path.dirname(source), exist_ok=True)
+            with open(source, "w", encoding="utf-8") as f:
+                f.write(text)
+            objects.append(os.path.join(build, folder, name + ".o"))
+            os.makedirs(os.path.dirname(objects[-1]), exist_ok=True)
+            subprocess.run(["g++", "-c", source, "-o", objects[-1]], check=True)
+        archive = os.path.join(build, f"lib{folder}.a")
+        subprocess.run(["ar", "rcs", archive] + objects, check=True)
+        listed.append(f"{folder} {archive}\n")
+    with open(os.path.join(build, symbols.LIST), "w", encoding="utf-8") as f:
+        f.writelines(listed)
+    return build
+
+
+class PlantedSymbols(unittest.TestCase):
+    def test_calls_up_and_across_a_layer_are_named_from_the_objects(self):
+        with tempfile.TemporaryDirectory() as top:
+            status, lines = symbols.run(top, scratch_libraries(top))
+            self.assertEqual(status, 1)
+            self.assertEqual(lines, SYMBOL_FAULTS)
+
+    def test_a_library_of_no_layer_is_refused(self):
+        with tempfile.TemporaryDirectory() as top:
+            build = scratch_libraries(top)
+            with open(os.path.join(build, symbols.LIST), "a", encoding="utf-8") as f:
+                f.write(f"stray {os.path.join(build, 'libhub.a')}\n")
+            status, lines = symbols.run(top, build)
+            self.assertEqual(status, 2)
+            self.assertEqual(lines, [f"check-symbols: {build}/libhub.a: stray/ is listed in no"
+                                     " layer of src/README.md"])
 
 
 class LayerList(unittest.TestCase):

@@ -2,7 +2,8 @@
 
 src/ files (and the build's generated sources, which are src/ files made at build time) take
 the layer of the longest folder the table names around them; a top-level file the layer that
-names it, or the top. tests/<folder>/ takes the layer of src/<folder>/; tests/support/ may use
+names it, and none where the table does not name it (a generated source belongs in the folder
+of the library that compiles it). tests/<folder>/ takes the layer of src/<folder>/; tests/support/ may use
 every layer; bench/ and fuzz/ programs sit at the top like main.cpp; a tool under tools/ takes
 the highest layer it builds with: json/, which the tools link, or a folder of src/ whose sources
 it compiles in itself.
@@ -50,9 +51,12 @@ class Places:
             if rel.startswith(folder + "/"):
                 return Place(tree, prefix + folder + "/", folder, self.layers.rank(folder), display)
         if "/" not in rel:
+            # a top-level file of src/ (or of the generated sources) takes only the layer the
+            # table names it in; one the table does not name lies in no layer
             rank = self.layers.rank(rel)
-            return Place(tree, prefix + rel if tree == "src" else prefix, "",
-                         self.layers.top if rank is None else rank, display)
+            if tree != "src" and rank is None:
+                rank = self.layers.top
+            return Place(tree, prefix + rel if tree == "src" else prefix, "", rank, display)
         return Place(tree, prefix + rel.split("/", 1)[0] + "/", None, None, display)
 
     def _place(self, path):

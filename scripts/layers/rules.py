@@ -14,7 +14,8 @@ from dataclasses import dataclass
 
 CORE = "core"
 ABOVE_LEAVES = ("core", "commands", "app")
-DECLARES_CORE = re.compile(r"^\s*(?:struct|class)\s+Core\s*;")
+RUNTIME_NAMESPACE = re.compile(r"\bnamespace\s+runtime\s*\{")
+DECLARES_CORE = re.compile(r"\b(?:struct|class)\s+Core\s*;")
 
 
 @dataclass(frozen=True)
@@ -78,19 +79,29 @@ class Rules:
         return place.tree == "src" and place.folder in ABOVE_LEAVES + ("",)
 
     def declares_core(self, path):
+        """The line on which `path` declares runtime::Core ahead, in whatever layout, or None."""
         if path not in self._declares:
-            self._declares[path] = None
             try:
                 with open(path, encoding="utf-8", errors="replace") as f:
                     text = f.read()
             except OSError:
                 text = ""
-            if "namespace runtime" in text:
-                for number, line in enumerate(text.splitlines(), 1):
-                    if DECLARES_CORE.match(line):
-                        self._declares[path] = number
-                        break
+            self._declares[path] = core_declaration(text)
         return self._declares[path]
+
+    def takes_core_below(self, path):
+        """The fault text when a file of a layer below core/ declares runtime::Core ahead."""
+        place = self.places.of(path)
+        core = self.places.layers.rank(CORE)
+        if place is None or place.tree != "src" or place.rank is None or core is None:
+            return None
+        if place.rank >= core or place.folder == CORE:
+            return None
+        line = self.declares_core(path)
+        if line is None:
+            return None
+        return (f"{self.places.display(path)}:{line}: declares runtime::Core ahead, but core/ lies"
+                f" in a layer above {place.folder}/")
 
     def not_leaf(self, header):
         """None for a leaf, else the shortest chain from `header` to what makes it none."""
@@ -124,3 +135,16 @@ class Rules:
             chain = ", ".join(steps + [end])
         self._leaf[header] = chain
         return chain
+
+
+def core_declaration(text):
+    """The line of the first `struct Core;` inside a `namespace runtime { ... }`, or None."""
+    for opening in RUNTIME_NAMESPACE.finditer(text):
+        depth, end = 1, opening.end()
+        while end < len(text) and depth:
+            depth += {"{": 1, "}": -1}.get(text[end], 0)
+            end += 1
+        found = DECLARES_CORE.search(text, opening.end(), end)
+        if found:
+            return text.count("\n", 0, found.start()) + 1
+    return None

@@ -1,9 +1,9 @@
 #include "app/setup_application.hpp"
 
+#include "app/load_core_documents.hpp"
 #include "commands/core_state.hpp"
 #include "commands/startup_steps.hpp"
 #include "config/application_config.hpp"
-#include "core/load_core_documents.hpp"
 
 namespace app {
 

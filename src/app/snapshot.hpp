@@ -12,14 +12,15 @@
 
 #include "catalogue/release_info.hpp"
 #include "core/core.hpp"
-#include "core/reply_records.hpp"
 #include "downloads/download_queue_document.hpp"
 #include "json/record.hpp"
+#include "launching/running_games.hpp"
 #include "library/entry_view.hpp"
 #include "library/library_document.hpp"
 #include "notifications/notification_history.hpp"
 #include "platform/clock.hpp"
 #include "preferences/preferences_document.hpp"
+#include "preparation/preparation_status_item.hpp"
 #include "progress/automatic_progress_state.hpp"
 #include "runtime/reply_text.hpp"
 #include "runtime/store.hpp"
@@ -109,8 +110,8 @@ StateDocument copy_state_document(const runtime::Core& core, bool include_releas
 // null `includeReleases` counts as true. A data folder path that is not
 // valid UTF-8 fails with the writer's text.
 Result<runtime::ReplyText> snapshot(runtime::Store<runtime::Core>& store,
-                             std::optional<bool> include_releases,
-                             const platform::Clock& clock = platform::system_clock());
+                                    std::optional<bool> include_releases,
+                                    const platform::Clock& clock = platform::system_clock());
 
 }  // namespace app
 

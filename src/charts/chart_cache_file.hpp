@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "charts/chart_cache.hpp"
-#include "core/load_core_documents.hpp"
+#include "core/document_files.hpp"
 #include "json/value.hpp"
 #include "platform/fs.hpp"
 #include "runtime/result.hpp"

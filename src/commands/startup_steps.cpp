@@ -1,17 +1,12 @@
 #include "commands/startup_steps.hpp"
 
-#include <algorithm>
 #include <vector>
+
+#include "commands/ordered_steps.hpp"
 
 namespace commands {
 
 namespace {
-
-template <class Step>
-struct Ordered {
-  int order;
-  Step step;
-};
 
 std::vector<Ordered<StartupStep>>& startup_steps() {
   static std::vector<Ordered<StartupStep>> steps;
@@ -23,21 +18,14 @@ std::vector<Ordered<ExitStep>>& exit_steps() {
   return steps;
 }
 
-template <class Step>
-void insert(std::vector<Ordered<Step>>& list, int order, Step step) {
-  auto at = std::upper_bound(list.begin(), list.end(), order,
-                             [](int o, const Ordered<Step>& s) { return o < s.order; });
-  list.insert(at, Ordered<Step>{order, std::move(step)});
-}
-
 }  // namespace
 
 StartupStepRegistration::StartupStepRegistration(int order, StartupStep step) {
-  insert(startup_steps(), order, std::move(step));
+  insert_ordered(startup_steps(), order, std::move(step));
 }
 
 ExitStepRegistration::ExitStepRegistration(int order, ExitStep step) {
-  insert(exit_steps(), order, std::move(step));
+  insert_ordered(exit_steps(), order, std::move(step));
 }
 
 Status run_startup_steps(StartupContext& ctx) {

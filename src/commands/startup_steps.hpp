@@ -39,7 +39,9 @@ inline constexpr int STEP_DOWNLOAD_SCHEDULER_THREAD = 230;
 inline constexpr int STEP_PROGRESS_TRACKER_THREAD = 240;
 
 inline constexpr int EXIT_POLL_PREPARATIONS = 100;
+inline constexpr int EXIT_ACCOUNT_TRACKED_GAMES = 150;
 inline constexpr int EXIT_STOP_PREPARATIONS = 200;
+inline constexpr int EXIT_CLOSE_TRACKED_GAMES = 250;
 inline constexpr int EXIT_PAUSE_DOWNLOADS = 300;
 inline constexpr int EXIT_STOP_PROGRESS_TRACKER = 400;
 

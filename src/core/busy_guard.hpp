@@ -2,7 +2,12 @@
 // The guard of every command that changes, starts or removes a game's files:
 // it refuses while the game is being prepared, played, downloaded, or has
 // its files hashed or deleted outside the Core lock. The caller holds the
-// Core lock; the guard only reads.
+// Core lock; the guard only reads. A subsystem whose own work keeps a game
+// busy (the download queue) registers its check from its own file:
+//
+//   const runtime::BusyCheckRegistration check{
+//       [](const runtime::Core& core, std::string_view game_id) -> Status { ... }};
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,18 +21,19 @@ inline constexpr std::string_view PREPARATION_RUNNING =
     "Wait for original-data preparation to finish, or cancel it first.";
 inline constexpr std::string_view GAME_RUNNING =
     "Close the tracked game before changing its files.";
-inline constexpr std::string_view DOWNLOAD_ACTIVE = "Finish or cancel this game's download first.";
 inline constexpr std::string_view VERIFICATION_RUNNING =
     "Wait for the check of this game's files to finish.";
 inline constexpr std::string_view UNINSTALL_RUNNING = "Wait for this game's uninstall to finish.";
 
-// True when a job of the game is not finished. Unlike a backup import, which
-// waits only for downloads in progress, a paused job counts: resuming it
-// would write the game's files.
-bool game_has_unfinished_download(const downloads::DownloadQueue& queue, std::string_view game_id);
+// A subsystem's reason to refuse a game: its text while the game is busy.
+using BusyCheck = std::function<Status(const Core&, std::string_view game_id)>;
 
-// Checked in this order: a running preparation, a tracked game process, an
-// active download, file work of a command.
+struct BusyCheckRegistration {
+  explicit BusyCheckRegistration(BusyCheck check);
+};
+
+// Checked in this order: a running preparation, a tracked game process, the
+// registered checks (an active download), file work of a command.
 Status ensure_game_idle(const runtime::Core& core, std::string_view game_id);
 
 // Records a command's file work on one game for as long as it lives, so the

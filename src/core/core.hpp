@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 
-#include "core/reply_records.hpp"
 #include "downloads/download_queue_state.hpp"
 #include "hub/community_session.hpp"
 #include "launching/tracked_process.hpp"
@@ -23,6 +22,7 @@
 #include "notifications/notification_state.hpp"
 #include "preferences/preferences_loading.hpp"
 #include "preparation/preparation_job.hpp"
+#include "preparation/preparation_status_item.hpp"
 #include "progress/automatic_progress_state.hpp"
 #include "releases/release_cache.hpp"
 

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "catalogue/ensure_known_game.hpp"
 #include "core/core.hpp"
-#include "core/ensure_known_game.hpp"
 #include "covers/cover_image.hpp"
 #include "library/executable_inspection.hpp"
 #include "platform/unique_fd.hpp"

@@ -3,8 +3,11 @@
 #include <chrono>
 #include <vector>
 
+#include "commands/maintenance_ticker.hpp"
+#include "commands/startup_steps.hpp"
 #include "documents/unix_millis.hpp"
 #include "launching/tracked_children.hpp"
+#include "platform/play_clock.hpp"
 #include "preferences/preferences_saving.hpp"
 
 namespace library {
@@ -116,5 +119,23 @@ void close_tracked_games(runtime::Core& core, const platform::Clock& clock) {
     release_tracked_child(record.pid);
   }
 }
+
+namespace {
+
+const commands::TickStepRegistration account_on_tick{
+    commands::TICK_ACCOUNT_TRACKED_GAMES,
+    [](runtime::Core& core, const platform::Clock&, const platform::Clock& play) {
+      account_tracked_games(core, play);
+    }};
+
+const commands::ExitStepRegistration last_account{
+    commands::EXIT_ACCOUNT_TRACKED_GAMES,
+    [](runtime::Core& core) { account_tracked_games(core, platform::play_clock()); }};
+
+const commands::ExitStepRegistration close_sessions{
+    commands::EXIT_CLOSE_TRACKED_GAMES,
+    [](runtime::Core& core) { close_tracked_games(core, platform::play_clock()); }};
+
+}  // namespace
 
 }  // namespace library

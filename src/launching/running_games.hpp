@@ -1,12 +1,38 @@
 #pragma once
 // The state document's view of the tracked game processes.
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "core/reply_records.hpp"
+#include "json/record.hpp"
 #include "launching/tracked_process.hpp"
+
+namespace runtime {
+
+// One game process tracked by the launcher.
+struct RunningGame {
+  std::string game_id;
+  std::uint32_t pid = 0;
+  std::uint64_t started_at = 0;  // launch time, ms since the Unix epoch
+  std::uint64_t seconds = 0;     // whole seconds on the monotonic clock since launch
+
+  bool operator==(const RunningGame&) const = default;
+};
+
+}  // namespace runtime
+
+template <>
+struct json::Record<runtime::RunningGame> {
+  static constexpr std::string_view name = "RunningGame";
+  static constexpr auto fields =
+      std::make_tuple(json::required("gameId", &runtime::RunningGame::game_id),
+                      json::required("pid", &runtime::RunningGame::pid),
+                      json::required("startedAt", &runtime::RunningGame::started_at),
+                      json::required("seconds", &runtime::RunningGame::seconds));
+};
 
 namespace library {
 

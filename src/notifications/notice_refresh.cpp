@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "commands/maintenance_ticker.hpp"
 #include "core/core.hpp"
 #include "core/load_steps.hpp"
 #include "notifications/notifications_loading.hpp"
@@ -108,6 +109,13 @@ namespace {
 // loading goes on regardless.
 const runtime::LoadStepRegistration refresh_after_load{
     [](runtime::Core& core, std::uint64_t now) { (void)refresh_notifications(core, now); }};
+
+// Every maintenance tick ends with a refresh; a failed merge stands as the
+// notification warning the state shows.
+const commands::TickStoreStepRegistration refresh_on_tick{
+    [](runtime::Store<runtime::Core>& store, std::uint64_t now) {
+      (void)refresh_notifications(store, now);
+    }};
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 // game's preferences and bulk edits. Each holds the Core lock for its whole
 // run, the file write included, and changes the document only through a
 // saved copy.
+#include "catalogue/ensure_known_game.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/core_state.hpp"
 #include "core/core.hpp"
-#include "core/ensure_known_game.hpp"
 #include "documents/unix_millis.hpp"
 #include "platform/local_time.hpp"
 #include "preferences/bulk_library_edit.hpp"

@@ -4,7 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "launching/play_tracking.hpp"
+#include "commands/maintenance_ticker.hpp"
+#include "commands/startup_steps.hpp"
 #include "launching/tracked_children.hpp"
 #include "library/library_entries.hpp"
 
@@ -51,10 +52,11 @@ void settle_preparations(runtime::Core& core, const platform::Clock& clock) {
     }
     const bool complete = *exit_code == 0 && record_prepared(core, game_id);
     core.finished_preparations.insert_or_assign(
-        game_id, runtime::PreparationStatusItem{
-                     game_id, complete ? "complete" : "failed", whole_seconds_since(job.started, clock),
-                     std::string(complete ? runtime::PREPARATION_COMPLETE_MESSAGE
-                                          : runtime::PREPARATION_FAILED_MESSAGE)});
+        game_id,
+        runtime::PreparationStatusItem{
+            game_id, complete ? "complete" : "failed", whole_seconds_since(job.started, clock),
+            std::string(complete ? runtime::PREPARATION_COMPLETE_MESSAGE
+                                 : runtime::PREPARATION_FAILED_MESSAGE)});
     library::release_tracked_child(job.pid);
     core.running_preparations.erase(game_id);
   }
@@ -80,17 +82,6 @@ void stop_extractors(runtime::Core& core) {
   }
 }
 
-void poll_preparations(runtime::Core& core, const platform::Clock& clock,
-                       const platform::Clock& play) {
-  settle_preparations(core, clock);
-  library::account_tracked_games(core, play);
-}
-
-void stop_preparations(runtime::Core& core, const platform::Clock& play) {
-  stop_extractors(core);
-  library::close_tracked_games(core, play);
-}
-
 Status cancel_preparation(runtime::Core& core, std::string_view game_id) {
   const auto found = core.running_preparations.find(std::string(game_id));
   if (found == core.running_preparations.end()) return fail("Preparation has already ended.");
@@ -102,4 +93,20 @@ Status cancel_preparation(runtime::Core& core, std::string_view game_id) {
   return {};
 }
 
+namespace {
+
+const commands::TickStepRegistration settle_on_tick{
+    commands::TICK_SETTLE_PREPARATIONS,
+    [](runtime::Core& core, const platform::Clock& clock, const platform::Clock&) {
+      settle_preparations(core, clock);
+    }};
+
+const commands::ExitStepRegistration last_settle{
+    commands::EXIT_POLL_PREPARATIONS,
+    [](runtime::Core& core) { settle_preparations(core, platform::system_clock()); }};
+
+const commands::ExitStepRegistration stop_children{commands::EXIT_STOP_PREPARATIONS,
+                                                   &stop_extractors};
+
+}  // namespace
 }  // namespace downloads

@@ -1,16 +1,13 @@
 #pragma once
-// The bookkeeping of running children under the Core lock: data
-// preparations whose extractor ended are recorded, tracked games get their
-// play time and sessions; at shutdown every extractor is ended unrecorded
-// and every game's session closed (the games keep running). Run once a
-// second by the maintenance ticker and once more when the main window is
-// destroyed.
+// The bookkeeping of running extractors under the Core lock: data
+// preparations whose extractor ended are recorded; at shutdown every
+// extractor is ended unrecorded. Run once a second by the maintenance ticker
+// and once more when the main window is destroyed.
 #include <chrono>
 #include <string_view>
 
 #include "core/core.hpp"
 #include "platform/clock.hpp"
-#include "platform/play_clock.hpp"
 #include "platform/process.hpp"
 #include "runtime/result.hpp"
 
@@ -28,12 +25,6 @@ void settle_preparations(runtime::Core& core, const platform::Clock& clock);
 
 // Ends every extractor and forgets its preparation without recording it.
 void stop_extractors(runtime::Core& core);
-
-// Preparations first, then the tracked games (on `play`, their clock).
-void poll_preparations(runtime::Core& core, const platform::Clock& clock = platform::system_clock(),
-                       const platform::Clock& play = platform::play_clock());
-// Extractors first, then the tracked games' sessions.
-void stop_preparations(runtime::Core& core, const platform::Clock& play = platform::play_clock());
 
 // Ends the extractor of a running preparation; the record stays, so the
 // next poll finds the ended run and records it as failed.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/reply_records.hpp"
 #include "preparation/preparation_job.hpp"
+#include "preparation/preparation_status_item.hpp"
 
 namespace downloads {
 

@@ -1,13 +1,35 @@
 #pragma once
 // The release checks behind the page's commands: the blocking halves, which
 // fetch without the Core lock and take it again only to store each release.
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalogue/release_info.hpp"
 #include "commands/core_state.hpp"
-#include "core/reply_records.hpp"
+#include "json/record.hpp"
 #include "runtime/result.hpp"
+
+namespace runtime {
+
+// Reply of the two release checks over several games.
+struct ReleaseCheckSummary {
+  std::uint64_t checked = 0;
+  std::uint64_t available = 0;
+  std::vector<std::string> errors;
+};
+
+}  // namespace runtime
+
+template <>
+struct json::Record<runtime::ReleaseCheckSummary> {
+  static constexpr std::string_view name = "ReleaseCheckSummary";
+  static constexpr auto fields =
+      std::make_tuple(json::required("checked", &runtime::ReleaseCheckSummary::checked),
+                      json::required("available", &runtime::ReleaseCheckSummary::available),
+                      json::required("errors", &runtime::ReleaseCheckSummary::errors));
+};
 
 namespace releases {
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/ensure_known_game.hpp"
-#include "core/load_core_documents.hpp"
+#include "app/load_core_documents.hpp"
+#include "catalogue/ensure_known_game.hpp"
 #include "downloads/download_queue.hpp"
 #include "json/reader.hpp"
 #include "library/library_entries.hpp"

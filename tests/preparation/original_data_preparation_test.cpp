@@ -17,6 +17,7 @@
 #include "commands/startup_steps.hpp"
 #include "json/value.hpp"
 #include "launching/game_launch.hpp"
+#include "launching/play_tracking.hpp"
 #include "library/executable_inspection.hpp"
 #include "library/library_loading.hpp"
 #include "preparation/preparation_log.hpp"
@@ -126,7 +127,7 @@ class Preparation : public ::testing::Test {
     const auto deadline = test_support::hang_deadline();
     while (!core.running_preparations.empty() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      downloads::poll_preparations(core, clock, clock);
+      downloads::settle_preparations(core, clock);
     }
     ASSERT_TRUE(core.running_preparations.empty()) << "the extractor did not end";
   }
@@ -365,7 +366,8 @@ TEST_F(Preparation, ARunCapsItsLogRunsToItsEndAndMarksTheVersionPrepared) {
   const auto game = library::start_tracked_game(
       core, JAK, {&games, &clock, [](std::string_view) { return fs::path("/usr/bin/wine"); }});
   EXPECT_TRUE(game) << game.error();
-  downloads::stop_preparations(core, clock);
+  downloads::stop_extractors(core);
+  library::close_tracked_games(core, clock);
 }
 
 TEST_F(Preparation, TheEndOfARunIsRecordedByItsExitCodeAndTheSave) {
@@ -390,10 +392,10 @@ TEST_F(Preparation, TheEndOfARunIsRecordedByItsExitCodeAndTheSave) {
     install();
     if (c.arrange) c.arrange(*this);
     ASSERT_TRUE(run(scratch / "discs" / "game.iso", faked()));
-    downloads::poll_preparations(core, clock, clock);
+    downloads::settle_preparations(core, clock);
     EXPECT_EQ(core.running_preparations.size(), 1u) << "still running";
     spawner.children.back()->exit_code = c.exit_code;
-    downloads::poll_preparations(core, clock, clock);
+    downloads::settle_preparations(core, clock);
     EXPECT_TRUE(core.running_preparations.empty());
     EXPECT_TRUE(spawner.children.back()->released);
     EXPECT_EQ(finished().status, c.status);
@@ -410,7 +412,7 @@ TEST_F(Preparation, ARunWhoseGameWasRemovedCompletesAndSavesNothing) {
   ASSERT_TRUE(run(scratch / "discs" / "game.iso", faked()));
   core.library.entries.edit().clear();
   spawner.children.back()->exit_code = 0;
-  downloads::poll_preparations(core, clock, clock);
+  downloads::settle_preparations(core, clock);
   EXPECT_EQ(finished().status, "complete");
   EXPECT_FALSE(fs::exists(core.library.path));
 }
@@ -442,7 +444,7 @@ TEST_F(Preparation, ACancelledRunIsRecordedAsFailedAtTheNextPoll) {
   EXPECT_EQ(listed[0].status, "preparing");
   EXPECT_EQ(listed[0].message,
             "Preparing your original ISO locally. Closing lanternoak cancels preparation.");
-  downloads::stop_preparations(core, clock);
+  downloads::stop_extractors(core);
 }
 
 TEST_F(Preparation, TheWindowCloseEndsTheExtractorAndRecordsNothing) {

@@ -114,6 +114,11 @@ FakeServer::FakeServer(bool tls) : tls_(tls) {
     const_cast<httplib::Request&>(req).ranges.clear();
     return httplib::Server::HandlerResponse::Unhandled;
   });
+  // httplib gives up on a peer after 5 s without progress either way. A client under test on a
+  // busy machine can pause that long between reads (hashing, flushing to disk), and the dropped
+  // connection would read as a fault of the client, so the fake waits as long as a test may run.
+  server_->set_read_timeout(std::chrono::seconds(120));
+  server_->set_write_timeout(std::chrono::seconds(120));
   auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
   server_->Get(".*", handler);
   server_->Post(".*", handler);

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "app/load_core_documents.hpp"
 #include "commands/core_state.hpp"
-#include "core/load_core_documents.hpp"
 #include "downloads/download_scheduler.hpp"
 #include "library/library_entries.hpp"
 #include "platform/http.hpp"

@@ -1,23 +1,45 @@
-#include "preparation/maintenance_ticker.hpp"
+#include "commands/maintenance_ticker.hpp"
 
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "commands/ordered_steps.hpp"
 #include "commands/startup_steps.hpp"
 #include "documents/unix_millis.hpp"
-#include "notifications/notice_refresh.hpp"
 #include "platform/play_clock.hpp"
-#include "preparation/preparation_polling.hpp"
 
-namespace downloads {
+namespace commands {
+
+namespace {
+
+std::vector<Ordered<TickStep>>& tick_steps() {
+  static std::vector<Ordered<TickStep>> steps;
+  return steps;
+}
+
+std::vector<TickStoreStep>& tick_store_steps() {
+  static std::vector<TickStoreStep> steps;
+  return steps;
+}
+
+}  // namespace
+
+TickStepRegistration::TickStepRegistration(int order, TickStep step) {
+  insert_ordered(tick_steps(), order, std::move(step));
+}
+
+TickStoreStepRegistration::TickStoreStepRegistration(TickStoreStep step) {
+  tick_store_steps().push_back(std::move(step));
+}
 
 Status run_maintenance_pass(runtime::Store<runtime::Core>& store, const platform::Clock& clock,
                             const platform::Clock& play) {
   {
     auto core = TRY(store.lock());
-    poll_preparations(*core, clock, play);
+    for (const auto& s : tick_steps()) s.step(*core, clock, play);
   }
-  // A failed merge stands as the notification warning the state shows.
-  (void)library::refresh_notifications(store, runtime::now_unix_millis(clock));
+  for (const auto& step : tick_store_steps()) step(store, runtime::now_unix_millis(clock));
   return {};
 }
 
@@ -34,19 +56,11 @@ void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak) {
 
 namespace {
 
-const commands::StartupStepRegistration ticker{
-    commands::STEP_MAINTENANCE_TICKER_THREAD, [](commands::StartupContext& ctx) -> Status {
+const StartupStepRegistration ticker{
+    STEP_MAINTENANCE_TICKER_THREAD, [](StartupContext& ctx) -> Status {
       std::thread(run_maintenance_ticker, runtime::WeakStore<runtime::Core>(ctx.store)).detach();
       return {};
     }};
 
-const commands::ExitStepRegistration last_pass{
-    commands::EXIT_POLL_PREPARATIONS,
-    [](runtime::Core& core) { poll_preparations(core); }};
-
-const commands::ExitStepRegistration stop_children{
-    commands::EXIT_STOP_PREPARATIONS,
-    [](runtime::Core& core) { stop_preparations(core); }};
-
 }  // namespace
-}  // namespace downloads
+}  // namespace commands

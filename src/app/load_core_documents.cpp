@@ -1,4 +1,4 @@
-#include "core/load_core_documents.hpp"
+#include "app/load_core_documents.hpp"
 
 #include <system_error>
 

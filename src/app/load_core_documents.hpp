@@ -1,9 +1,12 @@
 #pragma once
-// Building the Core at start-up from the data folder.
+// Building the Core at start-up from the data folder: the composition root
+// calls every subsystem's loader in turn.
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "core/core.hpp"
+#include "core/document_files.hpp"
 #include "downloads/download_queue_document.hpp"
 #include "json/value.hpp"
 #include "platform/clock.hpp"
@@ -12,15 +15,6 @@
 namespace runtime {
 
 inline constexpr std::string_view COULD_NOT_CREATE_STORAGE = "Could not create local app storage.";
-
-inline constexpr std::string_view NOTIFICATIONS_FILE = "notifications-v1.json";
-inline constexpr std::string_view AUTOMATIC_PROGRESS_FILE = "automatic-progress-v1.json";
-inline constexpr std::string_view LIBRARY_FILE = "library-v1.json";
-inline constexpr std::string_view PREFERENCES_FILE = "preferences-v1.json";
-inline constexpr std::string_view RELEASES_FILE = "releases-v1.json";
-inline constexpr std::string_view DOWNLOADS_FILE = "downloads-v1.json";
-// Not loaded at start-up: the chart commands read it when they need it.
-inline constexpr std::string_view CHARTS_FILE = "public-charts-v1.json";
 
 // What loading reads besides the data folder; tests pass their own.
 struct CoreLoadOptions {

@@ -1,4 +1,4 @@
-#include "core/ensure_known_game.hpp"
+#include "catalogue/ensure_known_game.hpp"
 
 #include "catalogue/catalogue.hpp"
 

@@ -1,6 +1,6 @@
 // Loading every document at start-up, ended by the notifications' load step
 // (their first refresh), as the launcher registers it.
-#include "core/load_core_documents.hpp"
+#include "app/load_core_documents.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,31 @@
+// The download queue's part of the busy guard: a game with an unfinished job
+// is busy.
+#include <string>
+#include <string_view>
+
+#include "core/busy_guard.hpp"
+#include "downloads/download_queue_document.hpp"
+
+namespace downloads {
+namespace {
+
+constexpr std::string_view DOWNLOAD_ACTIVE = "Finish or cancel this game's download first.";
+
+// Unlike a backup import, which waits only for downloads in progress, a
+// paused job counts: resuming it would write the game's files.
+bool game_has_unfinished_download(const DownloadQueue& queue, std::string_view game_id) {
+  for (const auto& job : queue.jobs) {
+    if (job.game_id == game_id && !is_finished_status(job.status)) return true;
+  }
+  return false;
+}
+
+const runtime::BusyCheckRegistration unfinished_download{
+    [](const runtime::Core& core, std::string_view game_id) -> Status {
+      if (game_has_unfinished_download(core.downloads, game_id))
+        return fail(std::string(DOWNLOAD_ACTIVE));
+      return {};
+    }};
+
+}  // namespace
+}  // namespace downloads
