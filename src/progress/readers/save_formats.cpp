@@ -9,19 +9,36 @@
 
 namespace progress {
 
-std::span<const SaveFormat> save_formats() {
-  static const std::vector<SaveFormat> formats = {
+// Each row of the table as one SaveFormat; the metrics are the generator's.
 #define SAVE_READER(id, reader, sizes, folders, metrics, game_of_file_name) \
   SaveFormat{id, reader, sizes, folders, game_of_file_name},
 #define BINARY(function) function, nullptr
 #define JSON(function) nullptr, function
-#define SIZES(...) std::vector<SizeRange>{__VA_ARGS__}
-#define RANGE(from, to) SizeRange{from, to}
-#define FOLDERS(...) std::vector<DefaultFolder>{__VA_ARGS__}
+#define SIZES(...)         \
+  std::vector<SizeRange> { \
+    __VA_ARGS__            \
+  }
+#define RANGE(from, to) \
+  SizeRange {           \
+    from, to            \
+  }
+#define FOLDERS(...)           \
+  std::vector<DefaultFolder> { \
+    __VA_ARGS__                \
+  }
 #define FOLDER(game_id, variable, windows_path, base, native_path) \
-  DefaultFolder{game_id, variable, windows_path, NativeBase::base, native_path}
+  DefaultFolder {                                                  \
+    game_id, variable, windows_path, NativeBase::base, native_path \
+  }
 #define NO_GAME_OF_FILE_NAME nullptr
+
+std::span<const SaveFormat> save_formats() {
+  static const std::vector<SaveFormat> formats = {
 #include "progress/readers/save_readers.def"
+  };
+  return formats;
+}
+
 #undef SAVE_READER
 #undef BINARY
 #undef JSON
@@ -30,9 +47,6 @@ std::span<const SaveFormat> save_formats() {
 #undef FOLDERS
 #undef FOLDER
 #undef NO_GAME_OF_FILE_NAME
-  };
-  return formats;
-}
 
 const SaveFormat* find_save_format(std::string_view id) {
   const auto formats = save_formats();
