@@ -1,5 +1,6 @@
 #include "commands/maintenance_ticker.hpp"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "commands/startup_steps.hpp"
 #include "documents/unix_millis.hpp"
 #include "platform/play_clock.hpp"
+#include "runtime/idle_wait.hpp"
 
 namespace commands {
 
@@ -23,6 +25,11 @@ std::vector<TickStoreStep>& tick_store_steps() {
   return steps;
 }
 
+std::vector<TickWork>& tick_work() {
+  static std::vector<TickWork> checks;
+  return checks;
+}
+
 }  // namespace
 
 TickStepRegistration::TickStepRegistration(int order, TickStep step) {
@@ -31,6 +38,14 @@ TickStepRegistration::TickStepRegistration(int order, TickStep step) {
 
 TickStoreStepRegistration::TickStoreStepRegistration(TickStoreStep step) {
   tick_store_steps().push_back(std::move(step));
+}
+
+TickWorkRegistration::TickWorkRegistration(TickWork has_work) {
+  tick_work().push_back(std::move(has_work));
+}
+
+bool maintenance_idle(const runtime::Core& core) {
+  return std::ranges::none_of(tick_work(), [&](const TickWork& has_work) { return has_work(core); });
 }
 
 Status run_maintenance_pass(runtime::Store<runtime::Core>& store, const platform::Clock& clock,
@@ -45,7 +60,11 @@ Status run_maintenance_pass(runtime::Store<runtime::Core>& store, const platform
 
 void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak) {
   while (true) {
+    // The second's sleep comes before the look, so that a download's
+    // progress reports, many a second, are settled at most once a second;
+    // a change after an idle stretch is settled at once.
     std::this_thread::sleep_for(MAINTENANCE_TICK);
+    if (!runtime::wait_while_idle(weak, maintenance_idle, MAINTENANCE_IDLE_RECHECK)) return;
     // The thread holds the Core only for a tick, so a Core that the program
     // has let go of (as tests do) ends the thread instead of living on.
     auto store = weak.lock();

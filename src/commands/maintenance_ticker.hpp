@@ -3,14 +3,20 @@
 // steps the subsystems register for it (the data preparations whose
 // extractor ended are settled, then the play time of tracked games), then
 // the steps that take the store and lock it around their own short steps
-// (the notifications' refresh). Each subsystem registers its step from its
-// own file, as it registers a command:
+// (the notifications' refresh). While no subsystem's check says its step has
+// work (a preparation running, a game tracked, notices not derived from the
+// documents as they stand), a tick would do nothing: the ticker then sleeps
+// until a document changes or a game or preparation starts, and ticks at
+// once. Each subsystem registers its step and its check from its own file,
+// as it registers a command:
 //
 //   const commands::TickStepRegistration settle{commands::TICK_SETTLE_PREPARATIONS,
 //       [](runtime::Core& core, const platform::Clock& clock, const platform::Clock& play) {
 //         ... }};
 //   const commands::TickStoreStepRegistration refresh{
 //       [](runtime::Store<runtime::Core>& store, std::uint64_t now) { ... }};
+//   const commands::TickWorkRegistration work{
+//       [](const runtime::Core& core) { return !core.running_preparations.empty(); }};
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -23,6 +29,9 @@
 namespace commands {
 
 inline constexpr std::chrono::seconds MAINTENANCE_TICK{1};
+// How long an idle ticker sleeps at most before it looks again (whether the
+// Core is still there, and at anything changed without a ring).
+inline constexpr std::chrono::seconds MAINTENANCE_IDLE_RECHECK{30};
 
 inline constexpr int TICK_SETTLE_PREPARATIONS = 100;
 inline constexpr int TICK_ACCOUNT_TRACKED_GAMES = 200;
@@ -41,14 +50,24 @@ struct TickStoreStepRegistration {
   explicit TickStoreStepRegistration(TickStoreStep step);
 };
 
+// Under the lock: whether a subsystem's step has work at the next tick.
+using TickWork = std::function<bool(const runtime::Core&)>;
+struct TickWorkRegistration {
+  explicit TickWorkRegistration(TickWork has_work);
+};
+
+// Under the lock: whether no registered check has work, so a tick would do
+// nothing.
+bool maintenance_idle(const runtime::Core& core);
+
 // One tick's work: the steps under the lock in ascending order (registration
 // order among equals), then the store's steps. "Library busy." when the store
 // is poisoned.
 Status run_maintenance_pass(runtime::Store<runtime::Core>& store, const platform::Clock& clock,
                             const platform::Clock& play);
 
-// The thread body: sleeps a tick, then runs a pass; ends when the Core lock
-// is poisoned or the Core is gone.
+// The thread body: sleeps a tick (and, while idle, until a change), then runs
+// a pass; ends when the Core lock is poisoned or the Core is gone.
 void run_maintenance_ticker(runtime::WeakStore<runtime::Core> store);
 
 }  // namespace commands

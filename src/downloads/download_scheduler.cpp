@@ -9,6 +9,7 @@
 #include "downloads/download_queue_restore.hpp"
 #include "downloads/job_progress.hpp"
 #include "preferences/settings.hpp"
+#include "runtime/idle_wait.hpp"
 
 namespace downloads {
 namespace {
@@ -87,9 +88,15 @@ bool run_scheduler_pass(const runtime::SharedStore<runtime::Core>& store,
   return true;
 }
 
+bool scheduler_idle(const runtime::Core& core) {
+  return std::ranges::none_of(core.downloads.jobs,
+                              [](const Job& j) { return is_waiting_status(j.status); });
+}
+
 void run_download_scheduler(runtime::WeakStore<runtime::Core> weak, DownloadServices services) {
   while (true) {
     services.sleep(DOWNLOAD_SCHEDULER_PERIOD_MS);
+    if (!runtime::wait_while_idle(weak, scheduler_idle, IDLE_SCHEDULER_RECHECK_MS)) return;
     // Held only for a pass, so a Core the program has let go of (as tests
     // do) ends the thread instead of living on.
     auto store = weak.lock();

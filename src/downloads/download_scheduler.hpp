@@ -1,9 +1,11 @@
 #pragma once
 // The download scheduler: the background thread that decides when the queue
-// is worked. Every 400 ms it applies offline mode, the pause-while-playing
-// setting and the download window, starts the first waiting job and runs it
-// on this same thread through the worker, so jobs run strictly one at a time
-// in list order.
+// is worked. Every 400 ms while a job waits it applies offline mode, the
+// pause-while-playing setting and the download window, starts the first
+// waiting job and runs it on this same thread through the worker, so jobs
+// run strictly one at a time in list order. With no job waiting a pass has
+// nothing to do, whatever the settings and the clock say: the thread then
+// sleeps until a document changes, and passes at once when a job waits.
 #include <chrono>
 #include <string_view>
 
@@ -14,6 +16,9 @@
 namespace downloads {
 
 inline constexpr std::chrono::milliseconds DOWNLOAD_SCHEDULER_PERIOD_MS{400};
+// How long an idle scheduler sleeps at most before it looks again whether
+// the Core is still there.
+inline constexpr std::chrono::milliseconds IDLE_SCHEDULER_RECHECK_MS{30'000};
 inline constexpr std::string_view WAITING_FOR_WINDOW =
     "Waiting for your local download window. Keep Dorvo open.";
 
@@ -22,8 +27,12 @@ inline constexpr std::string_view WAITING_FOR_WINDOW =
 bool run_scheduler_pass(const runtime::SharedStore<runtime::Core>& store,
                         const DownloadServices& services);
 
-// The thread body: sleep, pass, until the lock is found poisoned or the Core
-// is gone.
+// Under the lock: whether no job waits to start (none is queued or
+// scheduled), so that a pass would do nothing.
+bool scheduler_idle(const runtime::Core& core);
+
+// The thread body: sleep 400 ms (and, while idle, until a job waits), pass,
+// until the lock is found poisoned or the Core is gone.
 void run_download_scheduler(runtime::WeakStore<runtime::Core> store, DownloadServices services);
 
 // What closing the window does to the queue: every job that is not failed,

@@ -8,6 +8,7 @@
 #include "library/launch_arguments.hpp"
 #include "library/library_entries.hpp"
 #include "platform/play_clock.hpp"
+#include "runtime/shared.hpp"
 #include "text/user_text.hpp"
 
 namespace library {
@@ -101,6 +102,8 @@ Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view g
   record.counts_play_time = counts;
   hold_tracked_child(std::move(*child), clock.monotonic_now());
   core.running_games.insert_or_assign(std::string(game_id), record);
+  // The maintenance ticker credits its play time from now on.
+  runtime::state_changed().ring();
   return pid;
 }
 

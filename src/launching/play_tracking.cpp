@@ -128,6 +128,9 @@ const commands::TickStepRegistration account_on_tick{
       account_tracked_games(core, play);
     }};
 
+const commands::TickWorkRegistration tracked_games_work{
+    [](const runtime::Core& core) { return !core.running_games.empty(); }};
+
 const commands::ExitStepRegistration last_account{
     commands::EXIT_ACCOUNT_TRACKED_GAMES,
     [](runtime::Core& core) { account_tracked_games(core, platform::play_clock()); }};

@@ -117,6 +117,11 @@ const commands::TickStoreStepRegistration refresh_on_tick{
       (void)refresh_notifications(store, now);
     }};
 
+// Notices follow only the documents: with them as they were at the last
+// refresh, another derives nothing.
+const commands::TickWorkRegistration refresh_work{
+    [](const runtime::Core& core) { return core.notices_derived_from != notice_inputs(core); }};
+
 }  // namespace
 
 }  // namespace library

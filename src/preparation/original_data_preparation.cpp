@@ -14,6 +14,7 @@
 #include "library/library_entries.hpp"
 #include "preparation/preparation_log.hpp"
 #include "preparation/preparation_polling.hpp"
+#include "runtime/shared.hpp"
 #include "text/ascii_text.hpp"
 
 namespace downloads {
@@ -150,6 +151,8 @@ Result<std::uint32_t> run_original_data_preparation(runtime::Core& core, std::st
   library::hold_tracked_child(std::move(*child), clock.monotonic_now());
   core.running_preparations.insert_or_assign(std::string(game_id),
                                              PreparationJob{pid, clock.monotonic_now()});
+  // The maintenance ticker settles it once its extractor ends.
+  runtime::state_changed().ring();
   return pid;
 }
 

@@ -101,6 +101,9 @@ const commands::TickStepRegistration settle_on_tick{
       settle_preparations(core, clock);
     }};
 
+const commands::TickWorkRegistration preparations_work{
+    [](const runtime::Core& core) { return !core.running_preparations.empty(); }};
+
 const commands::ExitStepRegistration last_settle{
     commands::EXIT_POLL_PREPARATIONS,
     [](runtime::Core& core) { settle_preparations(core, platform::system_clock()); }};

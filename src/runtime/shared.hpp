@@ -13,14 +13,28 @@
 // it copied. Work that depends only on the value can so tell it is unchanged.
 //
 // share(), assignment and edit() happen under the owner's lock; readers only
-// drop their pointers concurrently.
+// drop their pointers concurrently. Each assignment and edit() rings
+// state_changed(), so a thread whose work follows these documents can sleep
+// until one changes.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
 
+#include "runtime/doorbell.hpp"
+
 namespace runtime {
+
+// Rung at every change of a Shared value in the process (an assignment or an
+// edit), and by whatever else a background thread that has nothing to do
+// waits for (a game or a preparation starting). A ring at edit() comes
+// before the change is made, under the owner's lock: the woken thread sees
+// the change once it takes that lock.
+inline Doorbell& state_changed() {
+  static Doorbell bell;
+  return bell;
+}
 
 inline std::uint64_t next_shared_generation() {
   static std::atomic<std::uint64_t> last{0};
@@ -52,6 +66,7 @@ class Shared {
   Shared& operator=(T value) {
     value_ = std::make_shared<T>(std::move(value));
     generation_ = next_shared_generation();
+    state_changed().ring();
     return *this;
   }
 
@@ -69,6 +84,7 @@ class Shared {
   // reader holds the current one. Call it only where a change is made.
   T& edit() {
     generation_ = next_shared_generation();
+    state_changed().ring();
     if (value_.use_count() != 1) {
       value_ = std::make_shared<T>(std::as_const(*value_));
     } else {

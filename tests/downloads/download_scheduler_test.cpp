@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "core/core.hpp"
 #include "documents/document_store.hpp"
 #include "downloads/download_queue.hpp"
 #include "releases/release_client.hpp"
+#include "runtime/shared.hpp"
 #include "support/download_fixtures.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_server.hpp"
@@ -68,7 +71,9 @@ class DownloadScheduler : public ::testing::Test, public test_support::QueueCore
           auto core = s->lock();
           auto* live = downloads::edit_job_by_id((*core)->downloads.jobs, j.id);
           live->status = "complete";
-          return downloads::save_download_queue((*core)->downloads);
+          auto saved = downloads::save_download_queue((*core)->downloads);
+          if (on_install) on_install();
+          return saved;
         },
     };
   }
@@ -79,6 +84,7 @@ class DownloadScheduler : public ::testing::Test, public test_support::QueueCore
   test_support::FakeClock clock;
   test_support::FixedOffsetTimeZone utc{std::chrono::minutes(0)};
   std::function<void()> on_sleep;
+  std::function<void()> on_install;
   std::vector<std::string> installs;
   Job job;
   std::string body;
@@ -193,6 +199,57 @@ TEST_F(DownloadScheduler, ClosingTheWindowPausesWhatIsUnderWay) {
   EXPECT_EQ(stored->jobs[1].error, "broken");
   EXPECT_EQ(stored->jobs[2].status, "paused");
   EXPECT_EQ(stored->jobs[2].error, "Paused in offline mode.");
+}
+
+// The thread itself, until its Core is poisoned and it wakes.
+class SchedulerThread {
+ public:
+  SchedulerThread(const runtime::SharedStore<runtime::Core>& store,
+                  downloads::DownloadServices services)
+      : store_(store),
+        thread_(downloads::run_download_scheduler, runtime::WeakStore<runtime::Core>(store),
+                std::move(services)) {}
+  ~SchedulerThread() {
+    try {
+      auto core = store_->lock();
+      throw std::runtime_error("ends the thread");
+    } catch (const std::runtime_error&) {
+    }
+    runtime::state_changed().ring();
+    thread_.join();
+  }
+
+ private:
+  runtime::SharedStore<runtime::Core> store_;
+  std::thread thread_;
+};
+
+TEST_F(DownloadScheduler, WithNothingWaitingTheThreadSleepsUntilAJobIsQueued) {
+  at(23, 30);
+  with([](runtime::Core& core) { core.downloads.jobs = std::vector<Job>{}; });
+  int sleeps = 0;
+  on_sleep = [&] { ++sleeps; };
+  std::promise<int> installed;  // the sleeps before the install
+  on_install = [&] { installed.set_value(sleeps); };
+  SchedulerThread thread(store, services());
+  while (runtime::state_changed().sleepers() == 0) std::this_thread::yield();
+
+  with([&](runtime::Core& core) { core.downloads.jobs = {job}; });
+  EXPECT_EQ(installed.get_future().get(), 1)
+      << "only the sleep before the idle look: a queued job starts at once";
+  EXPECT_EQ(installs, std::vector<std::string>{job.id});
+}
+
+TEST_F(DownloadScheduler, AJobWaitingForTheWindowKeepsTheTick) {
+  at(21, 59);
+  int sleeps = 0;
+  on_sleep = [&] { ++sleeps; };
+  std::promise<int> installed;
+  on_install = [&] { installed.set_value(sleeps); };
+  SchedulerThread thread(store, services());
+  // 400 ms a pass from 21:59 to the window's opening at 22:00.
+  EXPECT_EQ(installed.get_future().get(), 150);
+  EXPECT_EQ(live_job().status, "complete");
 }
 
 TEST_F(DownloadScheduler, APoisonedCoreEndsTheThread) {

@@ -8,10 +8,11 @@ import { layerFaults } from './check-imports.mjs';
 const SRC = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'src');
 
 let root;
-afterEach(() => root && rmSync(root, { recursive: true, force: true }));
+afterEach(() => root && rmSync(path.dirname(root), { recursive: true, force: true }));
 
+// The tree stands for the page's src/ folder, so that paths from the page's root (/src/...) reach it.
 function tree(files) {
-  root = mkdtempSync(path.join(tmpdir(), 'page-layers-'));
+  root = path.join(mkdtempSync(path.join(tmpdir(), 'page-layers-')), 'src');
   for (const [name, text] of Object.entries(files)) {
     mkdirSync(path.dirname(path.join(root, name)), { recursive: true });
     writeFileSync(path.join(root, name), text);
@@ -29,6 +30,9 @@ describe('page layer check', () => {
       'data/games.js': "import { a } from './format.js';\nimport 'react';",
       'screens/Home.jsx': "import { A } from '../components/A.jsx';\nimport '../styles/home.css';\nimport { B } from '../community/B.jsx';",
       'shell/App.jsx': "const Home = () => import('../screens/Home.jsx');\nexport { Shelf } from '../screens/Shelf.jsx';",
+      'shell/screens.js': "const one = (name) => import(`../screens/${name}.jsx`);\nconst all = import.meta.glob(['/src/screens/*.jsx', '!**/*.test.js']);",
+      'shell/rules.ts': "import type { Game } from '/src/data/games.js';\nimport { A } from './App.jsx';",
+      'shell/App.test.ts': "import { D } from '../main.jsx';",
       'shell/App.test.js': "import { C } from '../shell/App.jsx';\nimport { D } from '../main.jsx';",
       'components/Art.jsx': "// import { E } from '../shell/App.jsx';\n/* import '../screens/Home.jsx'; */",
       'main.jsx': "import { App } from './shell/App.jsx';",
@@ -51,6 +55,20 @@ describe('page layer check', () => {
       'host/bridge.js:1: imports ../../tests/fake.mjs, outside every layer'],
     ['a folder the README does not name', 'extras/tool.js', "import { a } from '../data/games.js';",
       'extras/tool.js:1: extras is in no layer of the README'],
+    ['a path from the page root', 'components/Cover.jsx', "import { poll } from '/src/shell/polling.js';",
+      'components/Cover.jsx:1: imports /src/shell/polling.js, a layer above (shell)'],
+    ['a root path out of the page', 'view/theme.js', "import '/tests/fake.mjs';",
+      'view/theme.js:1: imports /tests/fake.mjs, outside every layer'],
+    ['a template import', 'view/screens.js', "const load = (name) => import(`../screens/${name}.jsx`);",
+      'view/screens.js:1: imports ../screens/${name}.jsx, a layer above (screens)'],
+    ['a template import of any folder', 'view/any.js', "const load = (part) => import(`../${part}/index.js`);",
+      'view/any.js:1: imports ../${part}/index.js, which may reach any layer'],
+    ['a glob import', 'data/all.js', "const pages = import.meta.glob('../community/**/*.jsx', { eager: true });",
+      'data/all.js:1: imports ../community/**/*.jsx, a layer above (community)'],
+    ['a glob in a list from the page root', 'host/all.js', "const pages = import.meta.glob([\n  './*.js',\n  '/src/shell/*.jsx',\n]);",
+      'host/all.js:3: imports /src/shell/*.jsx, a layer above (shell)'],
+    ['a TypeScript file', 'data/rules.ts', "import type { State } from '../shell/state';",
+      'data/rules.ts:1: imports ../shell/state, a layer above (shell)'],
   ])('names %s', (_, file, text, fault) => {
     expect(layerFaults(tree({ [file]: text, 'data/games.js': '' }))).toEqual([fault]);
   });

@@ -1,13 +1,13 @@
 import { useEffect, useRef } from 'react';
 import { Icon } from './Icon.jsx';
 import { useViewPart } from '../view/context.js';
+import { useLatest } from '../view/useLatest.js';
 
 const FOCUS_FIRST = 'input:not([type="checkbox"])';
 
 export function Dialog({ title, children, onClose, footer }) {
   const ref = useRef(null);
-  const closeRef = useRef(onClose);
-  closeRef.current = onClose;
+  const closeRef = useLatest(onClose);
   const error = useViewPart((view) => view.error || '');
 
   useEffect(() => {

@@ -1,13 +1,14 @@
 import { useState } from 'react';
 import { Icon } from './Icon.jsx';
 
-export function artCandidates(game, covers, hero) {
-  return [covers?.[game.id], hero ? game.hero : '', game.image].filter(Boolean);
+// `cover` is the game's own cover from the launcher's covers, when it has one.
+export function artCandidates(game, cover, hero) {
+  return [cover, hero ? game.hero : '', game.image].filter(Boolean);
 }
 
-export function GameArt({ game, covers, hero = false }) {
+export function GameArt({ game, cover, hero = false }) {
   const [failed, setFailed] = useState(() => new Set());
-  const source = artCandidates(game, covers, hero).find((candidate) => !failed.has(candidate));
+  const source = artCandidates(game, cover, hero).find((candidate) => !failed.has(candidate));
   if (!source) {
     return (
       <div className="custom-art">

@@ -3,6 +3,7 @@ import { Icon } from './Icon.jsx';
 import { memo } from 'react';
 import { gameParts } from './gameParts.js';
 import { useActions, useViewPart } from '../view/context.js';
+import { useDisabledWhileBusy } from '../view/useDisabledWhileBusy.js';
 import { primaryGameAction } from '../data/games.js';
 import { factLine, pillText, quickPlayName } from '../data/gameLabels.js';
 
@@ -17,6 +18,7 @@ export const GameCard = memo(function GameCard({ game, small = false }) {
   const { chosen } = app;
   const action = primaryGameAction(game.id, entry);
   const play = () => (action.action === 'details' ? actions.openGame(game.id) : actions.launch(game.id));
+  const quickPlay = useDisabledWhileBusy(!app.native || Boolean(running));
   return (
     <article className={classes}>
       {selecting ? (
@@ -32,7 +34,7 @@ export const GameCard = memo(function GameCard({ game, small = false }) {
         </label>
       ) : null}
       <button type="button" className="art-button" aria-label={`View ${game.title} · ${pill}`} onClick={() => actions.openGame(game.id)}>
-        <GameArt game={game} covers={app.covers} />
+        <GameArt game={game} cover={app.cover} />
         <span className={running ? 'status-pill running' : 'status-pill'}>{pill}</span>
       </button>
       <div className="card-copy">
@@ -60,7 +62,7 @@ export const GameCard = memo(function GameCard({ game, small = false }) {
               type="button"
               className="quick-play"
               aria-label={quickPlayName(game.title, action, Boolean(running))}
-              disabled={!app.native || Boolean(app.busy) || Boolean(running)}
+              ref={quickPlay}
               onClick={play}
             >
               <Icon name={running ? 'clock' : action.icon} />

@@ -1,5 +1,6 @@
 // What a game's card or list row shows of the view: that game's own parts and the few shell
-// flags they depend on, so the card renders again only when one of them changes.
+// flags they depend on, so the card renders again only when one of them changes. The runner's
+// busy mark is not among them: it reaches the card's command button without a render.
 export function gameParts(view, gameId) {
   return {
     entry: view.entry(gameId),
@@ -7,9 +8,8 @@ export function gameParts(view, gameId) {
     running: Boolean(view.running(gameId)),
     prefs: view.gamePrefs(gameId),
     activity: view.activity(gameId),
-    covers: view.covers,
+    cover: view.covers?.[gameId],
     native: view.native,
-    busy: view.busy,
     selectionMode: view.selectionMode,
     chosen: view.selectedIds.includes(gameId),
   };

@@ -1,5 +1,5 @@
 // Whether Tev may move: the system's reduced-motion wish first, then the user's own choice.
-import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { MASCOT_SCENES, MOTION_EVENT, MOTION_KEY, PLAY_EVENT, sceneById } from './scenes.js';
 
 const REDUCED = '(prefers-reduced-motion: reduce)';
@@ -70,7 +70,9 @@ export function useMascotMood(enabled) {
   const [mood, setMood] = useState({ mood: 'idle', take: 0 });
   const timer = useRef(0);
   const enabledRef = useRef(enabled);
-  enabledRef.current = enabled;
+  useLayoutEffect(() => {
+    enabledRef.current = enabled;
+  });
 
   const play = useRef((id) => {
     const scene = sceneById(id);

@@ -62,42 +62,76 @@ export function stopAt(track, ms) {
   return index;
 }
 
-/** Milliseconds from `ms` to the next stop of any track. */
+const samePose = (a, b) => {
+  const keys = Object.keys(a);
+  return keys.length === Object.keys(b).length && keys.every((key) => a[key] === b[key]);
+};
+
+// The times into its period at which each track's pose changes: a stop that shows the pose
+// before it (the period's start repeating its end) changes nothing and wakes nobody.
+const changesOf = new WeakMap();
+function changes(track) {
+  let times = changesOf.get(track);
+  if (!times) {
+    times = track.stops
+      .filter(([, pose], index, stops) => !samePose(pose, stops[(index + stops.length - 1) % stops.length][1]))
+      .map(([percent]) => (percent / 100) * track.period);
+    changesOf.set(track, times);
+  }
+  return times;
+}
+
+/** Milliseconds from `ms` to the next change of pose of any track. */
 export function untilNextStop(tracks, ms) {
   let soonest = Infinity;
   for (const track of tracks) {
+    const times = changes(track);
+    if (times.length === 0) continue;
     const into = ((ms % track.period) + track.period) % track.period;
-    const next = track.stops.map(([percent]) => (percent / 100) * track.period).find((at) => at > into);
-    soonest = Math.min(soonest, (next ?? track.period) - into);
+    let next = track.period + times[0];
+    for (const at of times) {
+      if (at > into) {
+        next = at;
+        break;
+      }
+    }
+    soonest = Math.min(soonest, next - into);
   }
   return soonest;
 }
 
 /**
  * One clock for the mascots that rest: `hold(svg)` poses the parts of an inline mascot and moves
- * them at every stop until the function it returns lets go, which puts the parts back as drawn.
- * The clock's origin is the page's, so mascots held at different times move in step.
+ * them at every change of pose until the function it returns lets go, which puts the parts back
+ * as drawn. The clock's origin is the page's, so mascots held at different times move in step.
+ * A tick allocates nothing: each stop's style is written out once, and the engine then has no
+ * garbage of ours to collect between the polls.
  */
 export function createRestClock({ tracks = REST_TRACKS, now = () => performance.now() } = {}) {
   const held = new Map(); // svg -> the parts of each track
   // Every style property the tracks set, taken away again when a mascot is let go.
   const properties = [...new Set(tracks.flatMap((track) => track.stops.flatMap(([, pose]) => Object.keys(pose))))];
-  const current = tracks.map(() => null); // the pose each track shows
+  // Each stop's pose as [property, value] pairs.
+  const poses = tracks.map((track) => track.stops.map(([, pose]) => Object.entries(pose)));
+  const current = tracks.map(() => -1); // the stop each track shows
   let timer = 0;
 
   const pose = (parts, index) => {
-    for (const element of parts) Object.assign(element.style, current[index]);
+    const pairs = poses[index][current[index]];
+    for (const element of parts) for (const [name, value] of pairs) element.style.setProperty(name, value);
   };
 
   const tick = () => {
     const at = now();
-    tracks.forEach((track, index) => {
-      const next = track.stops[stopAt(track, at)][1];
-      // The period's end shows the pose of its start again: nothing to draw.
-      if (current[index] && JSON.stringify(next) === JSON.stringify(current[index])) return;
-      current[index] = next;
+    for (let index = 0; index < tracks.length; index += 1) {
+      const stop = stopAt(tracks[index], at);
+      if (stop === current[index]) continue;
+      const shown = current[index];
+      current[index] = stop;
+      // A stop that repeats the pose shown needs no drawing.
+      if (shown >= 0 && samePose(tracks[index].stops[stop][1], tracks[index].stops[shown][1])) continue;
       for (const parts of held.values()) pose(parts[index], index);
-    });
+    }
     // A millisecond past the stop, so the tick lands after it rather than just before.
     timer = setTimeout(tick, Math.ceil(untilNextStop(tracks, at)) + 1);
   };
@@ -112,7 +146,7 @@ export function createRestClock({ tracks = REST_TRACKS, now = () => performance.
       for (const element of parts.flat()) for (const name of properties) element.style.removeProperty(name);
       if (held.size > 0) return;
       clearTimeout(timer);
-      current.fill(null);
+      current.fill(-1);
     };
   };
 }

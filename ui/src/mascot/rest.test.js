@@ -35,7 +35,8 @@ describe('the resting poses', () => {
     expect(untilNextStop(REST_TRACKS, 0)).toBeCloseTo(615);
     expect(untilNextStop(REST_TRACKS, 0.43 * 7100 + 1)).toBeCloseTo(71 - 1);
     expect(untilNextStop([FLOAT], 0.43 * 7100 + 1)).toBeCloseTo(0.713 * 5000 - 0.43 * 7100 - 1);
-    expect(untilNextStop([FLOAT], 4500)).toBeCloseTo(500);
+    // The period's end repeats its last pose: the next change is the next period's first step.
+    expect(untilNextStop([FLOAT], 4500)).toBeCloseTo(500 + 0.123 * 5000);
   });
 });
 
@@ -79,10 +80,10 @@ describe('the rest clock', () => {
     const svg = mascot();
     const release = hold(svg);
     const timeouts = vi.spyOn(globalThis, 'setTimeout');
-    advance(7100);
-    // 4 float-and-breath stops in each of two periods (the period's start repeats its end), 4
-    // blink stops and the wrap of each period.
-    expect(timeouts.mock.calls.length).toBeLessThanOrEqual(2 * 5 + 5);
+    for (let ms = 0; ms < 7100; ms += 1) advance(1); // the clock read as each timer fires
+    // The float-and-breath steps at 615, 1435, 3565, 4385, 5615 and 6435 ms and the blink's two
+    // at 3124 and 3266 ms; the periods' ends repeat the poses before them and wake nobody.
+    expect(timeouts.mock.calls.length).toBe(8);
     release();
     expect(svg.querySelector('.tev-sprite').getAttribute('style') || '').toBe('');
     expect(vi.getTimerCount()).toBe(0);

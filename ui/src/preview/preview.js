@@ -144,10 +144,14 @@ export function previewBulkEdit(state, ids, action, value) {
   return { preferences: { ...preferences, games }, count: ids.length };
 }
 
+/** What the core answers a move of a game that is not on the wishlist, or to a rank outside it. */
+export const WISHLIST_RANK_REFUSAL = 'Choose a wishlisted game and a rank within your wishlist.';
+
+/** The preferences with the wishlisted game moved to the 1-based rank, or null when the core would refuse the move. */
 export function previewRankWishlist(preferences, gameId, rank) {
   const order = effectiveWishlistOrder(preferences);
   const index = order.indexOf(gameId);
-  if (index < 0 || !Number.isInteger(rank) || rank < 1 || rank > order.length) return preferences;
+  if (index < 0 || !Number.isInteger(rank) || rank < 1 || rank > order.length) return null;
   order.splice(index, 1);
   order.splice(rank - 1, 0, gameId);
   return { ...preferences, wishlistOrder: order };

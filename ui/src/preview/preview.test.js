@@ -102,14 +102,18 @@ describe('wishlist order in the preview', () => {
   it.each([
     ['b', 1, ['b', 'a', 'c']],
     ['a', 3, ['b', 'c', 'a']],
-    ['a', 4, ['a', 'b', 'c']],
-    ['a', 0, ['a', 'b', 'c']],
-    ['a', 1.5, ['a', 'b', 'c']],
-    ['z', 1, ['a', 'b', 'c']],
   ])('ranks %s at %s', (id, rank, order) => {
     const state = stateWith({});
     ['a', 'b', 'c'].forEach((g) => wish(state, g, true));
     expect(preview.previewRankWishlist(state.preferences, id, rank).wishlistOrder).toEqual(order);
+  });
+
+  // As the core: a rank outside the wishlist, or a game no longer on it, is refused.
+  it.each([['a', 4], ['a', 0], ['a', 1.5], ['z', 1]])('refuses to rank %s at %s', (id, rank) => {
+    const state = stateWith({});
+    ['a', 'b', 'c'].forEach((g) => wish(state, g, true));
+    expect(preview.previewRankWishlist(state.preferences, id, rank)).toBeNull();
+    expect(preview.WISHLIST_RANK_REFUSAL).toBe('Choose a wishlisted game and a rank within your wishlist.');
   });
 
   it('restores a removed wish at its former rank, or at the end', () => {

@@ -4,6 +4,7 @@ import { Icon } from '../components/Icon.jsx';
 import { memo } from 'react';
 import { gameParts } from '../components/gameParts.js';
 import { useActions, useViewPart } from '../view/context.js';
+import { useDisabledWhileBusy } from '../view/useDisabledWhileBusy.js';
 import { formatPlaytime } from '../data/format.js';
 import { primaryGameAction, statusLabel } from './screenLogic.js';
 
@@ -14,6 +15,7 @@ export const GameListRow = memo(function GameListRow({ game }) {
   const { entry, running, prefs } = app;
   const action = primaryGameAction(game.id, entry);
   const open = () => actions.openGame(game.id);
+  const command = useDisabledWhileBusy(!app.native || Boolean(running));
   return (
     <article>
       {app.selectionMode ? (
@@ -27,7 +29,7 @@ export const GameListRow = memo(function GameListRow({ game }) {
         />
       ) : null}
       <button type="button" className="list-art" aria-label={`View ${game.title}`} onClick={open}>
-        <GameArt game={game} covers={app.covers} />
+        <GameArt game={game} cover={app.cover} />
       </button>
       <button type="button" className="list-title" onClick={open}>
         <strong><bdi>{game.title}</bdi></strong>
@@ -51,7 +53,7 @@ export const GameListRow = memo(function GameListRow({ game }) {
         <Button
           secondary
           icon={action.icon}
-          disabled={!app.native || Boolean(app.busy) || Boolean(running)}
+          ref={command}
           onClick={() => (action.action === 'details' ? open() : actions.launch(game.id))}
         >
           {running ? 'Running' : action.label}

@@ -42,7 +42,7 @@ export function HomeScreen() {
       </PageTitle>
       {hero && !app.heroIgnored ? (
         <section className="home-hero">
-          <GameArt game={hero} covers={app.covers} hero />
+          <GameArt game={hero} cover={app.covers?.[hero.id]} hero />
           <div className="hero-shade" />
           <div className="hero-copy">
             <span className="eyebrow">THE CLASSICS NEVER STAND STILL</span>

@@ -90,7 +90,7 @@ export function ReleaseNotesFeed({ initialScope }) {
           {items.map(({ game, release, unread }) => (
             <article key={game.id} className={unread ? 'feed-card unread' : 'feed-card'}>
               <button type="button" className="feed-art" aria-label={`View ${game.title}`} onClick={() => actions.openGame(game.id)}>
-                <GameArt game={game} covers={app.covers} />
+                <GameArt game={game} cover={app.covers?.[game.id]} />
               </button>
               <div className="feed-copy">
                 <p className="feed-meta">

@@ -100,11 +100,13 @@ export function ShellProvider({ initialView, children }) {
     };
   }, [state, covers, loaded, busy, error, notice, updateStatus, updateError, updateWorking, place, dialog, chartSelection, games,
     filtered]);
-  // The parts read through `useViewPart` see the new view as this render goes down, and the
-  // others are told once it is on the page.
+  // The parts read through `useViewPart` are told once the new view is on the page, before it
+  // is painted.
   const [store] = useState(() => createViewStore(view));
-  store.set(view);
-  useLayoutEffect(() => store.notify(), [store, view]);
+  useLayoutEffect(() => {
+    store.set(view);
+    store.notify();
+  }, [store, view]);
 
   return (
     <ActionsContext.Provider value={actions}>

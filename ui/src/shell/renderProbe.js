@@ -5,7 +5,7 @@
 const PERFORMED_WORK = 1;
 const FUNCTION_TAGS = new Set([0, 11, 14, 15]); // function, forwardRef, memo, simple memo
 
-const probe = { renders: [], previous: new Set() };
+const probe = { renders: [], commits: [], previous: new Set() };
 
 function nameOf(fiber) {
   const type = fiber.type?.type || fiber.type?.render || fiber.type;
@@ -37,10 +37,28 @@ globalThis.__REACT_DEVTOOLS_GLOBAL_HOOK__ = {
   onPostCommitFiberRoot: () => {},
   onCommitFiberRoot: (id, root) => {
     const seen = new Set();
+    const before = probe.renders.length;
     walk(root.current, seen, []);
     probe.previous = seen;
+    probe.commits.push({ rendered: probe.renders.length - before, mounted: countComponents(seen) });
   },
 };
+
+function countComponents(fibers) {
+  let count = 0;
+  for (const fiber of fibers) if (FUNCTION_TAGS.has(fiber.tag)) count += 1;
+  return count;
+}
+
+/**
+ * The commits since the last call, each with the number of components it rendered and the
+ * number of components mounted after it.
+ */
+export function takeCommits() {
+  const commits = probe.commits;
+  probe.commits = [];
+  return commits;
+}
 
 /**
  * The components rendered since the last call: name, type (what the element was made with, the

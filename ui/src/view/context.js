@@ -5,7 +5,7 @@
 // same view and renders again only when that changes; every part of the page reads through it. The actions
 // (commands, navigation, setters) never change after the first render, so a component that
 // reads only `useActions()` does not render again when a poll brings a new state.
-import { createContext, useCallback, useContext, useRef, useSyncExternalStore } from 'react';
+import { createContext, useContext, useLayoutEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { keepUnchanged } from '../data/state.js';
 
 export const AppContext = createContext(null);
@@ -34,21 +34,25 @@ export function createViewStore(view) {
 
 /**
  * What `select` picks from the view; the component renders again only when the pick changes. A
- * pick equal in content to the last one is the last one, so a pick may be derived (a list, a
+ * pick equal in content to the one on the page is that one, so a pick may be derived (a list, a
  * count) as long as it holds no functions or elements made anew.
  */
 export function useViewPart(select) {
   const store = useContext(ViewStoreContext);
-  const last = useRef(null);
-  const selectRef = useRef(select);
-  selectRef.current = select;
-  const pick = useCallback(() => {
-    const view = store.get();
-    if (last.current && last.current.view === view && last.current.select === selectRef.current) return last.current.value;
-    const value = selectRef.current(view);
-    const kept = last.current ? keepUnchanged(last.current.value, value) : value;
-    last.current = { view, select: selectRef.current, value: kept };
-    return kept;
-  }, [store]);
-  return useSyncExternalStore(store.subscribe, pick, pick);
+  // The pick on the page, recorded once it is committed; a render only reads it.
+  const shown = useRef(undefined);
+  // One reading per view for this `select`: React may ask several times for the same view.
+  const pick = useMemo(() => {
+    let read = null;
+    return () => {
+      const view = store.get();
+      if (read?.view !== view) read = { view, value: keepUnchanged(shown.current, select(view)) };
+      return read.value;
+    };
+  }, [store, select]);
+  const value = useSyncExternalStore(store.subscribe, pick, pick);
+  useLayoutEffect(() => {
+    shown.current = value;
+  }, [value]);
+  return value;
 }

@@ -5,6 +5,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { chartIdentity, chartRequestParams } from './chartSelection.js';
 import { chartErrorText } from './chartFormat.js';
+import { useLatest } from '../../view/useLatest.js';
 
 export const HISTORY_UNAVAILABLE = 'The date list is unavailable. This selected chart still works.';
 
@@ -20,8 +21,7 @@ export function useChartLoad({ selection, onSelectionChange, request, refreshKey
   const kept = useRef(null);
   const mounted = useRef(false);
   const identity = chartIdentity(selection);
-  const latest = useRef({ selection, onLoadStart });
-  latest.current = { selection, onLoadStart };
+  const latest = useLatest({ selection, onLoadStart });
 
   useEffect(() => {
     mounted.current = true;

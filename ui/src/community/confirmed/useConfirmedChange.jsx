@@ -8,6 +8,7 @@ import { newRequestKey } from '../kit/lists.js';
 import { useCommunityAccess } from './CommunityAccessContext.js';
 import { CHANGE_TEXTS, MODES, changeAccess, keptAfterFailure, receiptMatches, receiptMismatch } from './confirmedChange.js';
 import { messageOf } from '../kit/communityErrors.js';
+import { useLatest } from '../../view/useLatest.js';
 
 
 export function useConfirmedChange({ request, accountKey, active, onSaved, setPending, setDirty, hashRequest = hashCreatorChange }) {
@@ -21,8 +22,7 @@ export function useConfirmedChange({ request, accountKey, active, onSaved, setPe
   const [error, setError] = useState('');
   const [uncertain, setUncertain] = useState(null);
   // Replies arrive after awaits: they read the page as it is then, not as it was when sent.
-  const latest = useRef(null);
-  latest.current = { request, accountKey, active, onSaved, setPending, setDirty, hashRequest, access };
+  const latest = useLatest({ request, accountKey, active, onSaved, setPending, setDirty, hashRequest, access });
 
   useEffect(() => {
     mounted.current = true;

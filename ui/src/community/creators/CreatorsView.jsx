@@ -1,7 +1,7 @@
 // The creators screen: storefront directory, follows and their updates, the user's workspaces,
 // invitations and (for moderators) the review queue. Each kind of load has its own counter, so a
 // reply that a newer load overtook, or one for another account, never lands on what is shown.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { newRequestKey } from '../kit/lists.js';
 import { useCommunityLeaveGuard } from '../kit/useCommunityLeaveGuard.jsx';
 import { CommunityAccessContext } from '../confirmed/CommunityAccessContext.js';
@@ -38,7 +38,9 @@ export function CreatorsView({
   const { snapshot, epoch, checking, loading, appliedRefresh, lastAccount, loadSnapshot, readUpdate } = snap;
   const accountKey = snapshot.accountKey ?? null;
   const front = useCreatorStorefront({ request, detail, setDetail, accountKey, setError });
-  dropStorefront.current = front.dropStorefront;
+  useLayoutEffect(() => {
+    dropStorefront.current = front.dropStorefront;
+  });
 
   const readable = !connecting && !checking && appliedRefresh === refreshKey && Boolean(snapshot.connected) && !snapshot.needsCommunityGrant;
   const profile = snapshot.profile || null;

@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { newRequestKey } from '../kit/lists.js';
 import { messageOf } from '../kit/communityErrors.js';
 import { EMPTY_SNAPSHOT, nextSnapshot, snapshotView, withUpdateRead } from './creatorsScreen.js';
+import { useLatest } from '../../view/useLatest.js';
 
 const visible = () => document.visibilityState === 'visible';
 
@@ -46,8 +47,7 @@ export function useCreatorSnapshot({ request, tab, search, refreshKey, marks, po
       if (counter === snapshotCounter.current && !quiet) setLoading(false);
     }
   }, [request, tab, search, refreshKey, marks, setError, onAccountChanged]);
-  const loadRef = useRef(loadSnapshot);
-  loadRef.current = loadSnapshot;
+  const loadRef = useLatest(loadSnapshot);
 
   useEffect(() => {
     setChecking(true);

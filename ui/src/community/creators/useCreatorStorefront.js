@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { listOf } from '../kit/lists.js';
 import { messageOf } from '../kit/communityErrors.js';
+import { useLatest } from '../../view/useLatest.js';
 
 const EMPTY_UPDATES = { items: [], nextCursor: null };
 
@@ -38,8 +39,7 @@ export function useCreatorStorefront({ request, detail, setDetail, accountKey, s
       if (counter === storefrontCounter.current) setStorefrontLoading(false);
     }
   }, [request, storefrontKey, storefront]); // eslint-disable-line
-  const storefrontRef = useRef(loadStorefront);
-  storefrontRef.current = loadStorefront;
+  const storefrontRef = useLatest(loadStorefront);
 
   useEffect(() => {
     setStorefront(null);

@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { formatCommunityDate } from '../storefront/storefrontText.js';
 import { RecommendationCard } from './RecommendationCard.jsx';
+import { useLatest } from '../../view/useLatest.js';
 
 export const AUTO_READ_MS = 700;
 
@@ -18,8 +19,7 @@ export function CuratorFeedEntry({ entry, onOpenGuide, onOpenGame, onOpenForum, 
   const [readHere, setReadHere] = useState(false);
   const inFlight = useRef(false);
   const unread = Boolean(entry?.unread) && !readHere;
-  const readRef = useRef(onRead);
-  readRef.current = onRead;
+  const readRef = useLatest(onRead);
 
   const mark = async () => {
     if (inFlight.current || !readRef.current) return;
@@ -32,8 +32,7 @@ export function CuratorFeedEntry({ entry, onOpenGuide, onOpenGame, onOpenForum, 
       setMarking(false);
     }
   };
-  const markRef = useRef(mark);
-  markRef.current = mark;
+  const markRef = useLatest(mark);
 
   const watch = unread && Boolean(onRead);
   useEffect(() => {

@@ -2,7 +2,7 @@
 // the feed's read marks and the confirmations. Every load has its own counter, so a late reply
 // never lands on what is shown now; private tabs wait for the account to be checked again after
 // the window comes back, and nothing polls while a change is pending.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useReducer, useRef } from 'react';
 import { newRequestKey } from '../kit/lists.js';
 import { useCommunityLeaveGuard } from '../kit/useCommunityLeaveGuard.jsx';
 import { CommunityAccessContext } from '../confirmed/CommunityAccessContext.js';
@@ -15,6 +15,7 @@ import { CuratorReviewTab } from './CuratorReviewTab.jsx';
 import { CuratorWorkspaceDetail } from './CuratorWorkspaceDetail.jsx';
 import { useCuratorGuide } from './useCuratorGuide.js';
 import { useCuratorSnapshot } from './useCuratorSnapshot.js';
+import { INITIAL_CURATORS_STATE, curatorsReducer } from './curatorsState.js';
 
 export { EMPTY_SNAPSHOT } from './useCuratorSnapshot.js';
 export const LEAVE_TEXTS = {
@@ -27,25 +28,23 @@ const WAIT_FOR_CHANGE = 'Please wait for the current change to finish before rec
 
 export function CuratorsView({ request, toolsRequest, chooseImage, registerLeaveGuard, refreshKey, connecting, onConnect,
   onOpenGame, onOpenForum, onOpenProfile, onProfileSetup, onOpenCreators, pollMs = POLL_MS }) {
-  const [tab, setTab] = useState('directory');
-  const [detail, setDetail] = useState(null);
-  const [searchInput, setSearchInput] = useState('');
-  const [search, setSearch] = useState('');
-  const [language, setLanguage] = useState('');
-  const [unreadOnly, setUnreadOnly] = useState(false);
-  const [error, setError] = useState('');
-  const [notice, setNotice] = useState('');
-  const [overlay, setOverlay] = useState(null);
-  const [reviewAccount, setReviewAccount] = useState(null);
-  const [changes, setChanges] = useState(0);
-  const [pending, setPendingState] = useState(false);
+  const [state, dispatch] = useReducer(curatorsReducer, INITIAL_CURATORS_STATE);
+  const { tab, detail, searchInput, search, language, unreadOnly, error, notice, overlay, reviewAccount, changes, pending } = state;
+  const set = useCallback((fields) => dispatch({ type: 'set', fields }), []);
+  const setError = useCallback((text) => set({ error: text }), [set]);
+  const setNotice = useCallback((text) => set({ notice: text }), [set]);
+  const setOverlay = useCallback((value) => set({ overlay: value }), [set]);
+  const setDetail = useCallback((value) => dispatch({ type: 'detail', detail: value }), []);
   const mounted = useRef(true);
+  // Whether a change is pending, for the poll and the connect button between renders.
+  const pendingRef = useRef(false);
   const leave = useCommunityLeaveGuard(registerLeaveGuard, setNotice, LEAVE_TEXTS);
   const { guard, setDirty } = leave;
   const setPending = useCallback((value) => {
     leave.setPending(value);
-    setPendingState(Boolean(value));
-  }, [leave.setPending]); // eslint-disable-line react-hooks/exhaustive-deps
+    pendingRef.current = Boolean(value);
+    set({ pending: Boolean(value) });
+  }, [leave.setPending, set]); // eslint-disable-line react-hooks/exhaustive-deps
 
   useEffect(() => {
     mounted.current = true;
@@ -55,8 +54,6 @@ export function CuratorsView({ request, toolsRequest, chooseImage, registerLeave
   }, []);
 
   const listView = tab === 'review' ? 'directory' : tab;
-  const pendingRef = useRef(false);
-  pendingRef.current = pending;
   const { guide, setGuide, guideLoading, loadGuide, dropGuide } = useCuratorGuide({ request, detail, setDetail, changes, mounted, setError });
   const { snapshot, snapshotTab, checking, loading, epoch, loadSnapshot, latestLoad, readable: readableWhen, markReadFor } = useCuratorSnapshot({
     request, listView, search, language, unreadOnly, refreshKey, pollMs, pendingRef, mounted, setError, onAccountChanged: dropGuide,
@@ -65,20 +62,13 @@ export function CuratorsView({ request, toolsRequest, chooseImage, registerLeave
   const readable = readableWhen(connecting);
 
   const changed = useCallback(() => {
-    setChanges((value) => value + 1);
+    dispatch({ type: 'changed' });
     latestLoad.current({ quiet: true });
   }, []);
 
   const navigate = (nextTab, nextDetail = null) => guard(() => {
-    setOverlay(null);
-    setDetail(nextDetail);
+    dispatch({ type: 'navigate', tab: nextTab, detail: nextDetail, accountKey });
     if (nextDetail?.kind !== 'guide') setGuide(null);
-    setTab(nextTab);
-    setReviewAccount(nextTab === 'review' ? accountKey : null);
-    setError('');
-    setNotice('');
-    setSearchInput('');
-    setSearch('');
     setDirty(false);
   });
   const connect = useCallback(() => {
@@ -141,10 +131,10 @@ export function CuratorsView({ request, toolsRequest, chooseImage, registerLeave
         {!detail && tab !== 'review' ? (
           <CuratorListsPanel tab={tab} snapshot={snapshot} shownTab={snapshotTab === listView} readable={readable} checking={checking}
             loading={loading} request={request} searchInput={searchInput} search={search} language={language} unreadOnly={unreadOnly}
-            onSearchInput={setSearchInput}
-            onSearch={(text) => guard(() => setSearch(text.trim()))}
-            onLanguage={(value) => guard(() => setLanguage(value))}
-            onUnreadOnly={(value) => guard(() => setUnreadOnly(value))}
+            onSearchInput={(text) => set({ searchInput: text })}
+            onSearch={(text) => guard(() => set({ search: text.trim() }))}
+            onLanguage={(value) => guard(() => set({ language: value }))}
+            onUnreadOnly={(value) => guard(() => set({ unreadOnly: value }))}
             onLoadMore={() => loadSnapshot({ after: snapshot.nextCursor })}
             onConnect={connect} onNavigate={navigate} onOpenGuide={openGuide}
             onOpenWorkspace={(item) => navigate('workspaces', { kind: 'workspace', id: item.id, accountKey })}

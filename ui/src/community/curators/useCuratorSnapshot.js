@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { listOf, newRequestKey } from '../kit/lists.js';
 import { messageOf } from '../kit/communityErrors.js';
 import { mergeSnapshotPage } from './curatorLists.js';
+import { useLatest } from '../../view/useLatest.js';
 
 export const EMPTY_SNAPSHOT = Object.freeze({
   connected: false, needsCommunityGrant: false, accountKey: null, profile: null, isModerator: false, counts: { unread: 0 },
@@ -60,8 +61,7 @@ export function useCuratorSnapshot({ request, listView, search, language, unread
     }
   }, [request, listView, search, language, unreadOnly, refreshKey, mounted, setError, onAccountChanged]);
 
-  const latestLoad = useRef(loadSnapshot);
-  latestLoad.current = loadSnapshot;
+  const latestLoad = useLatest(loadSnapshot);
 
   useEffect(() => {
     setChecking(true);

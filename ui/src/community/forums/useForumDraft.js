@@ -1,6 +1,7 @@
 // The composer's form: its fields, whether they differ from where the draft started, and the
 // write tools' insertion at the caret (a code block, a quote), within the post's length limit.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useLatest } from '../../view/useLatest.js';
 
 const CODE_PLACEHOLDER = 'code or log excerpt';
 const LIMIT_TEXT = 'That formatting would exceed the post character limit.';
@@ -33,8 +34,7 @@ export function useForumDraft({ draft, limit, onDirty, apiRef, setError }) {
     onDirty?.(true);
   };
 
-  const formRef = useRef(form);
-  formRef.current = form;
+  const formRef = useLatest(form);
   const insert = useCallback((text, code = false) => {
     const area = preview ? null : textArea.current;
     const current = formRef.current;

@@ -3,6 +3,7 @@
 // only while the page is visible, idle and showing a single complete page.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { mergeById, recordsOf } from '../kit/lists.js';
+import { useLatest } from '../../view/useLatest.js';
 
 export const INITIAL_FRIENDS = {
   connected: false, needsCommunityGrant: false, accountKey: null, profile: null,
@@ -34,8 +35,7 @@ export function useFriendsList({ request, view, query, refreshKey, pollMs, pendi
   const extraPage = useRef(false);
   const lastRefresh = useRef(refreshKey);
   const lastAccount = useRef({ seen: false, key: null });
-  const accountChange = useRef(onAccountChange);
-  accountChange.current = onAccountChange;
+  const accountChange = useLatest(onAccountChange);
 
   const store = (next) => {
     snapshotRef.current = next;

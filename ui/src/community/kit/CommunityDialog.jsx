@@ -2,6 +2,7 @@
 // only while the dialog may close. `suspended` hides it for a while (another dialog is on top)
 // without losing what is typed in it.
 import { useEffect, useId, useRef } from 'react';
+import { useLatest } from '../../view/useLatest.js';
 
 // A field first, else a button of the body, else the close button.
 const FIRST_FOCUS = ['input, textarea, select', '.people-dialog-head ~ * button, .people-dialog-head ~ button', 'button'];
@@ -9,8 +10,7 @@ const FIRST_FOCUS = ['input, textarea, select', '.people-dialog-head ~ * button,
 export function CommunityDialog({ title, children, onClose, canClose = true, suspended = false, className = '' }) {
   const ref = useRef(null);
   const titleId = useId();
-  const latest = useRef({ onClose, canClose });
-  latest.current = { onClose, canClose };
+  const latest = useLatest({ onClose, canClose });
 
   useEffect(() => {
     const dialog = ref.current;

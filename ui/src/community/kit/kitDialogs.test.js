@@ -141,6 +141,28 @@ describe('CommunityConnectionDialog', () => {
     expect(document.querySelector('[role="alert"]').textContent).toBe('The collection service could not be reached.');
     expect(onChanged).toHaveBeenCalledTimes(3);
   });
+
+  it("follows a page's own variant: its refusal rule, no disconnect, and word of a connection that succeeded", async () => {
+    host.answer = () => Promise.resolve(null);
+    const onConnected = vi.fn();
+    const onClose = vi.fn();
+    const request = vi.fn().mockResolvedValue({ connected: false, needsCommunityGrant: true });
+    await render(h(CommunityConnectionDialog, {
+      title: 'Connect profile access', description: 'Paste the code.', openCommand: 'open_people_portal', request, onClose,
+      onConnected, native: true, offline: false, refusal: 'Collection only.', disconnectNote: null,
+      refusedWhen: (snapshot) => snapshot.needsCommunityGrant,
+    }));
+    expect(button('Disconnect this app')).toBeUndefined();
+    await type(document.querySelector('input'), CODE);
+    await act(async () => document.querySelector('form').requestSubmit());
+    expect(document.querySelector('[role="alert"]').textContent).toBe('Collection only.');
+    expect(onConnected).not.toHaveBeenCalled();
+
+    request.mockResolvedValue({ connected: false, needsCommunityGrant: false });
+    await act(async () => document.querySelector('form').requestSubmit());
+    expect(onConnected).toHaveBeenCalledTimes(1);
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
 });
 
 describe('ExternalLink', () => {

@@ -3,6 +3,7 @@
 // back removes exactly this guard, so a late unmount never clears the next page's.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { CommunityDialog } from './CommunityDialog.jsx';
+import { useLatest } from '../../view/useLatest.js';
 
 export const LEAVE_GUARD_TEXTS = {
   pending: 'Please wait for the current change to finish.',
@@ -14,8 +15,7 @@ export const LEAVE_GUARD_TEXTS = {
 
 export function useCommunityLeaveGuard(registerLeaveGuard, notify, texts = {}) {
   const flags = useRef({ dirty: false, pending: false });
-  const notifyRef = useRef(notify);
-  notifyRef.current = notify;
+  const notifyRef = useLatest(notify);
   const [held, setHeld] = useState(null);
 
   const guard = useCallback((action) => {

@@ -6,6 +6,7 @@ import { newRequestKey } from '../kit/lists.js';
 import { messageOf, outcomeUnknown, wasNeverSent } from '../kit/communityErrors.js';
 import { codePointLength } from '../forums/forumText.js';
 import { MESSAGE_FIELD_UNITS, MESSAGE_LIMIT, fitsMessageLimit, isSavedMessage } from './messageRules.js';
+import { useLatest } from '../../view/useLatest.js';
 
 
 function ProjectPicker({ projects, value, disabled, onChange }) {
@@ -39,8 +40,7 @@ export function MessageComposer({ draft, accountKey, profile, projects = [], req
   const [error, setError] = useState('');
   const area = useRef(null);
   // The account connected now, for a failure that arrives after it changed.
-  const connected = useRef(accountKey);
-  connected.current = accountKey;
+  const connected = useLatest(accountKey);
   const id = useId();
   const ownAccount = draft.accountKey === accountKey;
   const readOnly = sending || Boolean(kept) || !ownAccount || suspended;

@@ -3,6 +3,7 @@
 // glimpse of its top, and only once.
 import { useEffect, useRef } from 'react';
 import { formatCommunityDate, textOf } from './storefrontText.js';
+import { useLatest } from '../../view/useLatest.js';
 
 function fullyInView(node) {
   const box = node.getBoundingClientRect();
@@ -14,8 +15,7 @@ export function CreatorUpdateCard({ update, onOpenCreator, onReport, onRead }) {
   const node = useRef(null);
   const read = useRef(false);
   const unread = Boolean(update.unread) && Boolean(onRead);
-  const latestRead = useRef(onRead);
-  latestRead.current = onRead;
+  const latestRead = useLatest(onRead);
 
   useEffect(() => {
     if (!unread || read.current || !node.current) return undefined;

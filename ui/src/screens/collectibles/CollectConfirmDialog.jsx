@@ -1,4 +1,5 @@
 import { useEffect, useRef } from 'react';
+import { useLatest } from '../../view/useLatest.js';
 
 /**
  * The collectibles page's own confirmation: a modal that keeps its error inside and cannot be
@@ -7,8 +8,7 @@ import { useEffect, useRef } from 'react';
  */
 export function CollectConfirmDialog({ confirmation, error, working, onCancel, onConfirm }) {
   const ref = useRef(null);
-  const state = useRef({ working, onCancel });
-  state.current = { working, onCancel };
+  const state = useLatest({ working, onCancel });
 
   useEffect(() => {
     const dialog = ref.current;

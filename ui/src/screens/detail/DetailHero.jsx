@@ -19,7 +19,7 @@ export function DetailHero({ game }) {
   const covers = useViewPart((view) => view.covers);
   return (
     <div className="detail-hero">
-      <GameArt game={game} covers={covers} hero />
+      <GameArt game={game} cover={covers?.[game.id]} hero />
       <div className="hero-shade" />
       <div className="detail-heading">
         <span className="eyebrow">

@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, createElement } from 'react';
 import { click, mountInShell, type } from '../../shell/mountInShell.js';
-import { useActions, useView } from '../../view/context.js';
+import { useActions, useView, useViewPart } from '../../view/context.js';
 import { createEmptyState } from '../../data/state.js';
 import { GameDetail } from '../GameDetail.jsx';
 import { Dialogs } from '../../shell/Dialogs.jsx';
@@ -34,9 +34,10 @@ let shell;
 
 function Page() {
   shell = { view: useView(), actions: useActions() };
-  // As in the frame, the game page waits for the start-up read.
-  if (!shell.view.loaded) return null;
-  return createElement(GameDetail, { game: shell.view.games.find((row) => row.id === 'zelda64') });
+  // As in the frame, the game page waits for the start-up read, and learns of it from the view's store.
+  const game = useViewPart((view) => (view.loaded ? view.games.find((row) => row.id === 'zelda64') : null));
+  if (!game) return null;
+  return createElement(GameDetail, { game });
 }
 
 function stateWith(changes = {}) {

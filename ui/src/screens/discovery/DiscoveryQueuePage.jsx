@@ -45,7 +45,7 @@ function QueueStage({ game, discovery, busy, step, announce }) {
       <div className="queue-project">
         <button type="button" className="queue-art" aria-label={`View ${game.title}`} disabled={busy}
           onClick={() => actions.openGame(game.id)}>
-          <GameArt game={game} covers={app.covers} hero />
+          <GameArt game={game} cover={app.covers?.[game.id]} hero />
         </button>
         <div className="queue-copy">
           <p className="queue-meta">
@@ -102,7 +102,7 @@ function QueueWelcome({ discovery, complete, candidates, busy, step }) {
       <div className="queue-welcome-art" aria-hidden="true">
         {candidates.length ? (
           candidates.slice(0, 3).map((game) => (
-            <span key={game.id} className="queue-frame"><GameArt game={game} covers={app.covers} /></span>
+            <span key={game.id} className="queue-frame"><GameArt game={game} cover={app.covers?.[game.id]} /></span>
           ))
         ) : (
           <Icon name={complete ? 'check' : 'compass'} />

@@ -44,7 +44,7 @@ export function IgnoredProjectsPage() {
           {shown.map((game) => (
             <article key={game.id}>
               <button type="button" className="wishlist-art" aria-label={`View ${game.title}`} onClick={() => actions.openGame(game.id)}>
-                <GameArt game={game} covers={app.covers} />
+                <GameArt game={game} cover={app.covers?.[game.id]} />
               </button>
               <div className="wishlist-copy">
                 <h2>

@@ -28,7 +28,7 @@ export const DownloadJob = memo(function DownloadJob({ id, firstWaiting }) {
   return (
     <article className="download-job">
       <button type="button" className="download-art" aria-label={`View ${job.title}`} onClick={() => openGame(job.gameId)}>
-        <GameArt game={game} covers={app.covers} />
+        <GameArt game={game} cover={app.covers?.[game.id]} />
       </button>
       <div className="download-copy">
         <div className="download-head">

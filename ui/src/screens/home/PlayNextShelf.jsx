@@ -28,7 +28,7 @@ export function PlayNextShelf({ random = Math.random }) {
       <div className="next-cards">
         {candidates.slice(0, 3).map((game) => (
           <button key={game.id} type="button" onClick={() => openGame(game.id)}>
-            <GameArt game={game} covers={app.covers} />
+            <GameArt game={game} cover={app.covers?.[game.id]} />
             <span>
               <strong><bdi>{game.title}</bdi></strong>
               <small>{app.launches[game.id] > 0 ? 'A world to return to' : 'A fresh start · never launched here'}</small>

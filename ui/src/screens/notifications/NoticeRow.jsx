@@ -13,7 +13,7 @@ export function NoticeRow({ notice, game, release, history, covers, busy, onAct,
   const names = [game?.title, release?.tag, release?.name];
   return (
     <article className={alert ? 'notice-row is-unread' : 'notice-row'}>
-      <div className="notice-art">{game ? <GameArt game={game} covers={covers} /> : <Icon name={cat.icon} />}</div>
+      <div className="notice-art">{game ? <GameArt game={game} cover={covers?.[game.id]} /> : <Icon name={cat.icon} />}</div>
       <div className="notice-copy">
         <p className="notice-meta">
           <span className="notice-category">{cat.label}</span>

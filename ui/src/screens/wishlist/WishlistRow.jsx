@@ -50,7 +50,7 @@ export function WishlistRow({ game, rank, total, busy, ordering, covers, openGam
         </button>
       </form>
       <button type="button" className="wishlist-art" aria-label={`View ${game.title}`} onClick={() => openGame(game.id)}>
-        <GameArt game={game} covers={covers} />
+        <GameArt game={game} cover={covers?.[game.id]} />
       </button>
       <div className="wishlist-copy">
         <button type="button" className="wishlist-title" onClick={() => openGame(game.id)}><bdi>{game.title}</bdi></button>

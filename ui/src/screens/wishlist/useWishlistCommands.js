@@ -3,19 +3,19 @@
 import { useCallback, useMemo } from 'react';
 import { native } from '../../host/bridge.js';
 import { useActions } from '../../view/context.js';
-import { effectiveWishlistOrder, previewRankWishlist, previewRestoreWishlist } from '../../preview/preview.js';
+import { WISHLIST_RANK_REFUSAL, previewRankWishlist, previewRestoreWishlist } from '../../preview/preview.js';
 
 export function useWishlistCommands() {
   const { mutate, readState, applyPreviewPreferences, setError } = useActions();
 
   const rank = useCallback(async (gameId, to) => {
     if (native) return (await mutate('rank_wishlist', { gameId, rank: to })) !== null;
-    const total = effectiveWishlistOrder(readState().preferences).length;
-    if (!Number.isInteger(to) || to < 1 || to > total) {
-      setError('Choose a rank within your wishlist.');
+    const moved = previewRankWishlist(readState().preferences, gameId, to);
+    if (!moved) {
+      setError(WISHLIST_RANK_REFUSAL);
       return false;
     }
-    return applyPreviewPreferences((state) => previewRankWishlist(state.preferences, gameId, to));
+    return applyPreviewPreferences(() => moved);
   }, [mutate, readState, applyPreviewPreferences, setError]);
 
   const restore = useCallback(async (gameId, to, addedAt) => {

@@ -1,16 +1,16 @@
 // The private working area of one creator storefront, or of a new one: the storefront draft with
 // its preview and publication steps, and the sections for projects, updates, branding, the team
 // and settings. Everything it loads and saves is bound to the account that opened it.
-import { Suspense, lazy, useCallback, useEffect, useRef, useState } from 'react';
+import { Suspense, lazy, useCallback, useEffect, useLayoutEffect, useReducer, useRef } from 'react';
 import { ConfirmChangeDialog, useConfirmedChange } from '../../confirmed/index.js';
 import { useCommunityLeaveGuard } from '../../kit/useCommunityLeaveGuard.jsx';
-import { emptyStorefrontDocument } from '../../rules/documentRules.js';
 import { WorkspacePageSection } from './WorkspacePageSection.jsx';
 import { WorkspaceSettings } from './WorkspaceSettings.jsx';
 import { WORKSPACE_CONFIRMATIONS } from './workspaceConfirmations.js';
 import { pageEditable } from './workspaceRules.js';
 import { CreatorWorkspaceHeading } from './CreatorWorkspaceHeading.jsx';
 import { useWorkspaceLoad } from './useWorkspaceLoad.js';
+import { initialWorkspaceState, workspaceReducer } from './workspaceState.js';
 import '../../styles/creatorWorkspace.css';
 
 const tool = (name) => lazy(() => import('./workspaceTools.js').then((tools) => ({ default: tools[name] })));
@@ -29,38 +29,30 @@ export function CreatorWorkspace({
   onBack, onCreated, onOpenStorefront, onOpenGame, onOpenForum, onOpenProfile,
 }) {
   const creating = Boolean(create) && !id;
-  const [workspace, setWorkspace] = useState(null);
-  const [projects, setProjects] = useState([]);
-  const [draft, setDraft] = useState(emptyStorefrontDocument);
-  const [kind, setKind] = useState('individual');
-  const [teamConsent, setTeamConsent] = useState(false);
-  const [section, setSection] = useState('page');
-  const [loading, setLoading] = useState(!creating);
-  const [ready, setReady] = useState(creating);
-  const [error, setError] = useState('');
-  const [notice, setNotice] = useState('');
-  const [dirty, setDirtyState] = useState(false);
-  const [confirming, setConfirming] = useState(null);
-  const [preview, setPreview] = useState(false);
-  const [conflict, setConflict] = useState(false);
-  const [reloads, setReloads] = useState(0);
+  const [state, dispatch] = useReducer(workspaceReducer, creating, initialWorkspaceState);
+  const { workspace, projects, draft, kind, teamConsent, section, loading, ready, error, notice, dirty, confirming, preview,
+    conflict, reloads } = state;
+  const set = useCallback((fields) => dispatch({ type: 'set', fields }), []);
+  const setNotice = useCallback((text) => set({ notice: text }), [set]);
   const original = useRef(originalAccount ?? accountKey).current;
-  const base = useRef(null);
   const captured = useRef(null);
   const sequence = useRef(0);
   const forceNext = useRef(false);
-  const editor = useRef({});
-  editor.current = { draft, dirty, conflict };
+  // Whether the draft holds unsaved text, for a section change that the guard lets through later.
+  const dirtyNow = useRef(dirty);
+  useLayoutEffect(() => {
+    dirtyNow.current = dirty;
+  }, [dirty]);
   const { guard: sectionGuard, setDirty: setSectionDirty, setPending: setSectionPending, dialog: sectionDialog } =
     useCommunityLeaveGuard(null, setNotice, SECTION_GUARD);
   const usable = Boolean(active) && accountKey === original;
 
   // The screen's guard and the sections' guard both hear about unsaved text and running changes.
   const markDirty = useCallback((value) => {
-    setDirtyState(Boolean(value));
+    set({ dirty: Boolean(value) });
     setSectionDirty(value);
     setDirty?.(value);
-  }, [setSectionDirty, setDirty]);
+  }, [set, setSectionDirty, setDirty]);
   const markPending = useCallback((value) => {
     setSectionPending(value);
     setPending?.(value);
@@ -70,12 +62,11 @@ export function CreatorWorkspace({
     setPending?.(false);
   }, [setDirty, setPending]);
 
-  useWorkspaceLoad({ usable, request, creating, id, original, refs: { base, editor, forceNext, sequence }, epoch, reloads,
-    setLoading, setError, setProjects, setReady, setWorkspace, setDraft, setConflict });
+  useWorkspaceLoad({ usable, request, creating, id, original, refs: { forceNext, sequence }, epoch, reloads, dispatch });
 
   const reload = (forced) => {
     forceNext.current = forced;
-    setReloads((count) => count + 1);
+    dispatch({ type: 'reload' });
   };
 
   const onPageSaved = (reply) => {
@@ -85,7 +76,7 @@ export function CreatorWorkspace({
       onCreated?.(reply?.spaceId);
       return;
     }
-    base.current = null;
+    set({ base: null });
     reload(true);
   };
   // Only the first load holds the form: the reloads that follow every snapshot must not turn a
@@ -96,22 +87,22 @@ export function CreatorWorkspace({
   });
 
   const changed = () => {
-    setConfirming(null);
+    set({ confirming: null });
     markDirty(false);
-    base.current = null;
+    set({ base: null });
     setNotice('Workspace updated.');
     reload(false);
   };
 
   const editDraft = (changes) => {
-    setDraft((current) => ({ ...current, ...changes }));
+    dispatch({ type: 'edit', changes });
     markDirty(true);
   };
   const save = () => {
     if (creating) {
       page.run('space-create', { kind, document: draft, ...(kind === 'team' ? { shareTeamIdentity: teamConsent } : {}) });
     } else {
-      page.run('space-save', { spaceId: workspace.id, revision: base.current?.revision, document: draft });
+      page.run('space-save', { spaceId: workspace.id, revision: state.base?.revision, document: draft });
     }
   };
   const discard = () => sectionGuard(() => {
@@ -119,16 +110,15 @@ export function CreatorWorkspace({
     reload(true);
   });
   const openSection = (next) => sectionGuard(() => {
-    const hadText = editor.current.dirty && section === 'page';
+    const hadText = dirtyNow.current && section === 'page';
     markDirty(false);
-    setPreview(false);
-    setSection(next);
+    set({ preview: false, section: next });
     // Leaving the page with unsaved text discards it: the editor shows the saved draft again.
     if (hadText) reload(true);
   });
   const confirm = (action) => {
     captured.current = workspace?.revision;
-    setConfirming(action);
+    set({ confirming: action });
   };
 
   const editable = pageEditable({ locked: page.locked, conflict, profile, creating, workspace });
@@ -148,9 +138,9 @@ export function CreatorWorkspace({
         onSection={openSection} />
       {!creating && !workspace && loading ? <p className="creator-muted" role="status">Opening private workspace…</p> : null}
       {section === 'page' ? (
-        <WorkspacePageSection creating={creating} workspace={workspace} draft={draft} onDraft={editDraft} kind={kind} onKind={setKind}
-          teamConsent={teamConsent} onTeamConsent={setTeamConsent} projects={projects} ready={ready} editable={editable}
-          conflict={conflict} onDiscard={discard} change={page} onSave={save} dirty={dirty} preview={preview} onPreview={setPreview}
+        <WorkspacePageSection creating={creating} workspace={workspace} draft={draft} onDraft={editDraft} kind={kind} onKind={(value) => set({ kind: value })}
+          teamConsent={teamConsent} onTeamConsent={(value) => set({ teamConsent: value })} projects={projects} ready={ready} editable={editable}
+          conflict={conflict} onDiscard={discard} change={page} onSave={save} dirty={dirty} preview={preview} onPreview={(value) => set({ preview: value })}
           canPublish={canPublish} onPublication={confirm} request={request} accountKey={accountKey} />
       ) : null}
       {section === 'settings' ? <WorkspaceSettings workspace={workspace} disabled={!toolsActive} onConfirm={confirm} /> : null}
@@ -163,7 +153,7 @@ export function CreatorWorkspace({
       ) : null}
       {confirmation ? (
         <ConfirmChangeDialog title={confirmation.title} action={confirming} confirmLabel={confirmation.confirmLabel}
-          requireConsent={confirmation.consent || false} onClose={() => setConfirming(null)}
+          requireConsent={confirmation.consent || false} onClose={() => set({ confirming: null })}
           payload={{ spaceId: workspace?.id, revision: captured.current, ...confirmation.extra }}
           request={request} accountKey={accountKey} active={toolsActive} onSaved={changed} setPending={markPending} setDirty={markDirty}>
           <p>{confirmation.text}</p>

@@ -5,6 +5,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { mergeById } from '../../kit/lists.js';
 import { messageOf } from '../../kit/communityErrors.js';
+import { useLatest } from '../../../view/useLatest.js';
 
 
 export function useToolList({ active, accountKey, epoch, listKey = '', read, mismatch = null, check = null, emptyOnFailure = false }) {
@@ -12,8 +13,7 @@ export function useToolList({ active, accountKey, epoch, listKey = '', read, mis
   const [loading, setLoading] = useState(false);
   const [error, setError] = useState('');
   const sequence = useRef(0);
-  const latest = useRef(null);
-  latest.current = { read, accountKey, mismatch, check, emptyOnFailure };
+  const latest = useLatest({ read, accountKey, mismatch, check, emptyOnFailure });
 
   const load = useCallback(async (after = '') => {
     const mine = ++sequence.current;

@@ -10,6 +10,7 @@ import { RecommendationEditor } from './RecommendationEditor.jsx';
 import { messageOf } from '../../kit/communityErrors.js';
 import { listOf } from '../../kit/lists.js';
 import { GlyphStandIn } from '../../../components/GlyphStandIn.jsx';
+import { useLatest } from '../../../view/useLatest.js';
 
 const ACCESS_LOST = new Set([401, 403, 404]);
 const SUBMITTABLE = new Set(['draft', 'rejected', 'withdrawn']);
@@ -44,10 +45,8 @@ export function CuratorRecommendationsTool({ request, accountKey, active, canEdi
   const [editing, setEditing] = useState(null);
   const [confirming, setConfirming] = useState(null);
   const seq = useRef(0);
-  const held = useRef(list);
-  held.current = list;
-  const accessError = useRef(onAccessError);
-  accessError.current = onAccessError;
+  const held = useLatest(list);
+  const accessError = useLatest(onAccessError);
   const permitted = active && accountKey === original.current;
 
   const load = useCallback(async (after = '') => {

@@ -14,6 +14,7 @@ import { CuratorRecommendationsTool } from './CuratorRecommendationsTool.jsx';
 import { CuratorWorkspaceTools, PAGE_CONFIRMATIONS, PageConfirmation } from './CuratorWorkspaceTools.jsx';
 import { useCuratorWorkspaceRecord } from './useCuratorWorkspaceRecord.js';
 import { listOf } from '../../kit/lists.js';
+import { useLatest } from '../../../view/useLatest.js';
 
 export { WORKSPACE_TEXTS } from './useCuratorWorkspaceRecord.js';
 const TOOL_GUARD_TEXTS = {
@@ -40,7 +41,6 @@ export function CuratorWorkspace({ id, request, toolsRequest, chooseImage, accou
   const [base, setBase] = useState(null);
   const [dirty, setDirtyState] = useState(false);
   const [reloads, setReloads] = useState(0);
-  const latest = useRef({});
   const guard = useCommunityLeaveGuard(null, setError, TOOL_GUARD_TEXTS);
   const setDirty = useCallback((value) => {
     setDirtyState(Boolean(value));
@@ -49,7 +49,7 @@ export function CuratorWorkspace({ id, request, toolsRequest, chooseImage, accou
   }, [setScreenDirty, guard.setDirty]); // eslint-disable-line react-hooks/exhaustive-deps
 
   const mine = active && accountKey === original.current;
-  latest.current = { dirty, base };
+  const latest = useLatest({ dirty, base });
   const startDraft = useCallback((loaded) => {
     setBase({ revision: loaded.revision, spaceRevision: loaded.spaceRevision });
     setDraft(draftOf(loaded));

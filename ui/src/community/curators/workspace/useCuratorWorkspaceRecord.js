@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { messageOf } from '../../kit/communityErrors.js';
 import { listOf } from '../../kit/lists.js';
+import { useLatest } from '../../../view/useLatest.js';
 
 export const WORKSPACE_TEXTS = {
   otherAccount: 'Reconnect the original account before opening this saved draft.',
@@ -16,8 +17,7 @@ export function useCuratorWorkspaceRecord({ mine, request, id, original, latest,
   const [ready, setReady] = useState(false);
   const [loading, setLoading] = useState(false);
   const seq = useRef(0);
-  const kept = useRef(null);
-  kept.current = projects;
+  const kept = useLatest(projects);
 
   const load = useCallback(async (forced = false) => {
     if (!mine) return;
