@@ -42,16 +42,27 @@ enum class JobStatus {
 std::string_view job_status_text(JobStatus status);
 std::optional<JobStatus> parse_job_status(std::string_view text);
 
+// The predicates are inline: whatever holds the Core reads its jobs' status
+// with them, without calling into this folder.
 // failed, cancelled, complete.
-bool is_finished_status(std::string_view status);
+inline bool is_finished_status(std::string_view status) {
+  return status == "failed" || status == "cancelled" || status == "complete";
+}
 // Neither finished nor paused: the job runs or waits its turn. A status this
 // build does not know counts as in progress.
-bool is_in_progress_status(std::string_view status);
+inline bool is_in_progress_status(std::string_view status) {
+  return !is_finished_status(status) && status != "paused";
+}
 // queued, scheduled: the jobs the scheduler may start and that can be moved.
-bool is_waiting_status(std::string_view status);
+inline bool is_waiting_status(std::string_view status) {
+  return status == "queued" || status == "scheduled";
+}
 // queued, scheduled, downloading, verifying, extracting, activating: waiting
 // or running, so pausing everything (or closing the app) pauses them.
-bool is_pausable_status(std::string_view status);
+inline bool is_pausable_status(std::string_view status) {
+  return is_waiting_status(status) || status == "downloading" || status == "verifying" ||
+         status == "extracting" || status == "activating";
+}
 
 struct Job {
   std::string id;  // "<game id>-<createdAt digits>"; names files in the download cache

@@ -71,6 +71,30 @@ void place_later_wins(Members& container, std::unordered_map<std::string_view, s
   index.emplace(container.back().first, container.size() - 1);
 }
 
+// An integer text that fits 64 bits, into `out` as a signed or unsigned integer.
+bool integer_of(std::string_view digits, bool negative, Number& out) {
+  const char* first = digits.data();
+  const char* last = first + digits.size();
+  if (negative) {
+    auto [p, ec] = std::from_chars(first, last, out.signed_value);
+    if (ec != std::errc{} || p != last) return false;
+    out.type = Number::Type::signed_integer;
+    return true;
+  }
+  auto [p, ec] = std::from_chars(first, last, out.unsigned_value);
+  if (ec != std::errc{} || p != last) return false;
+  out.type = Number::Type::unsigned_integer;
+  return true;
+}
+
+// Whether the number's last exponent mark is followed by a minus sign.
+bool exponent_is_negative(const char* first, const char* last) {
+  bool negative = false;
+  for (const char* q = first; q != last; ++q)
+    if (*q == 'e' || *q == 'E') negative = q[1] == '-';
+  return negative;
+}
+
 }  // namespace
 
 bool TextReader::literal_failure(std::string_view word) {
@@ -83,83 +107,93 @@ bool TextReader::literal_failure(std::string_view word) {
 }
 
 bool TextReader::read_number(Number& out) {
-  const auto digit = [&] { return !at_end() && text_[pos_] >= '0' && text_[pos_] <= '9'; };
   const std::size_t start = pos_;
   const bool negative = text_[pos_] == '-';
   if (negative) ++pos_;
-  if (at_end()) return error("EOF while parsing a value");
+  const IntegerPart integer = scan_integer_part(negative, out);
+  if (integer != IntegerPart::goes_on) return integer == IntegerPart::taken;
+  bool is_float = false;
+  if (!scan_fraction(is_float) || !scan_exponent(is_float)) return false;
+  if (!is_float && integer_of(text_.substr(start, pos_ - start), negative, out)) return true;
+  // Too large for 64 bits: kept as a float, as its value allows.
+  return read_float(start, negative, out);
+}
+
+// The digits before any fraction, the cursor past the sign: a lone zero or a
+// run that starts with 1 to 9.
+TextReader::IntegerPart TextReader::scan_integer_part(bool negative, Number& out) {
+  if (at_end()) {
+    error("EOF while parsing a value");
+    return IntegerPart::failed;
+  }
   if (text_[pos_] == '0') {
     ++pos_;
-    if (digit()) return error("invalid number");
-  } else if (digit()) {
-    // Up to 19 digits always fit in 64 bits: a plain integer of that size
-    // (the usual case) is taken as it is scanned.
-    const char* data = text_.data();
-    const std::size_t size = text_.size();
-    std::size_t i = pos_;
-    std::uint64_t value = 0;
-    for (unsigned d; i < size && (d = static_cast<unsigned char>(data[i]) - unsigned{'0'}) <= 9; ++i)
-      value = value * 10 + d;
-    const std::size_t digits = i - pos_;
-    pos_ = i;
-    const bool plain = at_end() || (text_[pos_] != '.' && text_[pos_] != 'e' && text_[pos_] != 'E');
-    if (plain && digits <= 19) {
-      if (!negative) {
-        out.type = Number::Type::unsigned_integer;
-        out.unsigned_value = value;
-        return true;
-      }
-      if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        out.type = Number::Type::signed_integer;
-        out.signed_value = -static_cast<std::int64_t>(value);
-        return true;
-      }
-    }
-  } else {
-    return error("invalid number");
+    if (!at_digit()) return IntegerPart::goes_on;
+  } else if (at_digit()) {
+    return take_plain_integer(negative, out) ? IntegerPart::taken : IntegerPart::goes_on;
   }
-  bool is_float = false;
-  if (!at_end() && text_[pos_] == '.') {
-    is_float = true;
-    ++pos_;
-    if (at_end()) return error("EOF while parsing a value");
-    if (!digit()) return error("invalid number");
-    while (digit()) ++pos_;
+  error("invalid number");
+  return IntegerPart::failed;
+}
+
+// Up to 19 digits always fit in 64 bits: a plain integer of that size (the
+// usual case) is taken as it is scanned. The cursor ends past the digits.
+bool TextReader::take_plain_integer(bool negative, Number& out) {
+  const char* data = text_.data();
+  const std::size_t size = text_.size();
+  std::size_t i = pos_;
+  std::uint64_t value = 0;
+  for (unsigned d; i < size && (d = static_cast<unsigned char>(data[i]) - unsigned{'0'}) <= 9; ++i)
+    value = value * 10 + d;
+  const std::size_t digits = i - pos_;
+  pos_ = i;
+  const bool plain = at_end() || (text_[pos_] != '.' && text_[pos_] != 'e' && text_[pos_] != 'E');
+  if (!plain || digits > 19) return false;
+  if (!negative) {
+    out.type = Number::Type::unsigned_integer;
+    out.unsigned_value = value;
+    return true;
   }
-  if (!at_end() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-    is_float = true;
-    ++pos_;
-    if (!at_end() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
-    if (at_end()) return error("EOF while parsing a value");
-    if (!digit()) return error("invalid number");
-    while (digit()) ++pos_;
-  }
+  if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+  out.type = Number::Type::signed_integer;
+  out.signed_value = -static_cast<std::int64_t>(value);
+  return true;
+}
+
+// "." and its digits, when the cursor is at one.
+bool TextReader::scan_fraction(bool& is_float) {
+  if (at_end() || text_[pos_] != '.') return true;
+  is_float = true;
+  ++pos_;
+  return scan_digits();
+}
+
+// "e" or "E", a sign and the digits, when the cursor is at one.
+bool TextReader::scan_exponent(bool& is_float) {
+  if (at_end() || (text_[pos_] != 'e' && text_[pos_] != 'E')) return true;
+  is_float = true;
+  ++pos_;
+  if (!at_end() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+  return scan_digits();
+}
+
+// One digit or more.
+bool TextReader::scan_digits() {
+  if (at_end()) return error("EOF while parsing a value");
+  if (!at_digit()) return error("invalid number");
+  while (at_digit()) ++pos_;
+  return true;
+}
+
+// The number from `start` to the cursor as a double. Underflow reads as
+// zero; overflow has no JSON form.
+bool TextReader::read_float(std::size_t start, bool negative, Number& out) {
   const char* first = text_.data() + start;
   const char* last = text_.data() + pos_;
-  if (!is_float) {
-    if (negative) {
-      auto [p, ec] = std::from_chars(first, last, out.signed_value);
-      if (ec == std::errc{} && p == last) {
-        out.type = Number::Type::signed_integer;
-        return true;
-      }
-    } else {
-      auto [p, ec] = std::from_chars(first, last, out.unsigned_value);
-      if (ec == std::errc{} && p == last) {
-        out.type = Number::Type::unsigned_integer;
-        return true;
-      }
-    }
-    // Too large for 64 bits: kept as a float, as its value allows.
-  }
   out.type = Number::Type::floating;
   auto [p, ec] = std::from_chars(first, last, out.float_value);
   if (ec == std::errc::result_out_of_range) {
-    // Underflow reads as zero; overflow has no JSON form.
-    bool underflow = false;
-    for (const char* q = first; q != last; ++q)
-      if (*q == 'e' || *q == 'E') underflow = q[1] == '-';
-    if (!underflow) return error_at("number out of range", start);
+    if (!exponent_is_negative(first, last)) return error_at("number out of range", start);
     out.float_value = negative ? -0.0 : 0.0;
     return true;
   }

@@ -215,6 +215,18 @@ class TextReader {
   bool scan_string_rest(std::size_t start, std::string_view& view, std::string& scratch);
   bool read_escape(std::string& out);
   bool read_hex4(std::uint32_t& out);
+
+  // The steps of read_number, in order. The integer part either is the
+  // whole number, already in `out` (taken), or goes on to a fraction, an
+  // exponent or more than 64 bits.
+  enum class IntegerPart { failed, taken, goes_on };
+  bool at_digit() const { return !at_end() && text_[pos_] >= '0' && text_[pos_] <= '9'; }
+  IntegerPart scan_integer_part(bool negative, Number& out);
+  bool take_plain_integer(bool negative, Number& out);
+  bool scan_fraction(bool& is_float);
+  bool scan_exponent(bool& is_float);
+  bool scan_digits();
+  bool read_float(std::size_t start, bool negative, Number& out);
 };
 
 }  // namespace json

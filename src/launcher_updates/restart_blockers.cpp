@@ -9,9 +9,9 @@ namespace launcher_updates {
 RestartBlockers find_restart_blocker(const runtime::Core& core) {
   RestartBlockers found;
   found.offline = core.preferences.document->settings.offline;
+  // The queue's own status words, through the Core's header.
   const auto active = [](const downloads::Job& job) {
-    return job.status != "failed" && job.status != "paused" && job.status != "cancelled" &&
-           job.status != "complete";
+    return downloads::is_in_progress_status(job.status);
   };
   if (!core.running_games.empty())
     found.blocker = "Close tracked games before restarting to update.";

@@ -1,34 +1,13 @@
 #include "progress/save_file_read.hpp"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
+#include "progress/readers/save_formats.hpp"
 #include "text/sha256.hpp"
 
 namespace progress {
 namespace {
-
-// The sizes a fixed-layout format can have; a reader without rows takes any
-// size from 1 byte to MAX_SAVE_FILE_BYTES.
-struct SizeRange {
-  std::string_view reader_id;
-  std::uint64_t from;
-  std::uint64_t to;  // inclusive
-};
-
-constexpr std::array<SizeRange, 10> FORMAT_SIZES = {{
-    {"mm-flash", 131'072, 131'072},
-    {"rsdk-udata", 768, 768},
-    {"kart-eeprom", 512, 512},
-    {"starship-eeprom", 512, 512},
-    {"darkforces-pilot", 14'943, 14'943},
-    {"cavestory-profile", 1'540, 1'600},
-    {"mania-achievements", 1'024, 1'024},
-    {"opengoal-bank", 67'584, 67'584},
-    {"opengoal-bank", 124'928, 124'928},
-    {"opengoal-bank", 133'120, 133'120},
-}};
 
 // Folders, links, devices and pipes are no save files.
 bool is_readable_kind(const platform::FileMetadata& meta) {
@@ -39,13 +18,11 @@ bool is_readable_kind(const platform::FileMetadata& meta) {
 }  // namespace
 
 bool accepts_save_size(std::string_view reader_id, std::uint64_t size) {
-  bool has_rows = false;
-  for (const auto& range : FORMAT_SIZES) {
-    if (range.reader_id != reader_id) continue;
-    has_rows = true;
-    if (size >= range.from && size <= range.to) return true;
-  }
-  return !has_rows && size >= 1 && size <= MAX_SAVE_FILE_BYTES;
+  const SaveFormat* format = find_save_format(reader_id);
+  if (format == nullptr || format->sizes.empty()) return size >= 1 && size <= MAX_SAVE_FILE_BYTES;
+  return std::ranges::any_of(format->sizes, [size](const SizeRange& range) {
+    return size >= range.from && size <= range.to;
+  });
 }
 
 Result<const SaveReadRecord*> read_save_file(const platform::FileSystem& files,

@@ -1,48 +1,14 @@
 #include "progress/save_roots.hpp"
 
 #include <algorithm>
-#include <array>
 
 #include "progress/achievement_registry.hpp"
+#include "progress/readers/save_formats.hpp"
 
 namespace progress {
 namespace {
 
 namespace fs = std::filesystem;
-
-enum class NativeBase { data, config };  // XDG_DATA_HOME or XDG_CONFIG_HOME
-
-// A port's default save folder: under a Windows profile variable as the port
-// keeps it on Windows, and under the XDG folders where its Linux build does.
-struct DefaultFolder {
-  std::string_view game_id;
-  std::string_view variable;
-  std::string_view windows_path;  // "\" separates folders
-  NativeBase native_base;
-  std::string_view native_path;  // "/" separates folders
-};
-
-constexpr std::array<DefaultFolder, 10> DEFAULT_FOLDERS = {{
-    {"openmw", "USERPROFILE", R"(Documents\My Games\OpenMW\saves)", NativeBase::data,
-     "openmw/saves"},
-    {"zelda64", "LOCALAPPDATA", "Zelda64Recompiled", NativeBase::config, "Zelda64Recompiled"},
-    {"openrct2-pc", "USERPROFILE", R"(Documents\OpenRCT2)", NativeBase::config, "OpenRCT2"},
-    // The port keeps its profile in a folder named after its author.
-    {"rigelengine", "APPDATA", R"(lethal-guitar\Rigel Engine)", NativeBase::data,
-     "lethal-guitar/Rigel Engine"},
-    {"doukutsu-rs", "LOCALAPPDATA", "doukutsu-rs", NativeBase::data, "doukutsu-rs"},
-    {"jak-and-daxter-opengoal", "APPDATA", R"(OpenGOAL\jak1\saves)", NativeBase::config,
-     "OpenGOAL/jak1/saves"},
-    {"jak-ii-opengoal", "APPDATA", R"(OpenGOAL\jak2\saves)", NativeBase::config,
-     "OpenGOAL/jak2/saves"},
-    {"jak-3-opengoal", "APPDATA", R"(OpenGOAL\jak3\saves)", NativeBase::config,
-     "OpenGOAL/jak3/saves"},
-    {"daggerfall-unity", "LOCALAPPDATA",
-     R"(..\LocalLow\Daggerfall Workshop\Daggerfall Unity\Saves)", NativeBase::config,
-     "unity3d/Daggerfall Workshop/Daggerfall Unity/Saves"},
-    {"the-force-engine", "USERPROFILE", R"(Documents\TheForceEngine)", NativeBase::data,
-     "TheForceEngine"},
-}};
 
 // `base` joined with each part of `relative` between separators, as written:
 // ".." and "." stay unresolved.
@@ -87,10 +53,18 @@ std::optional<fs::path> wine_profile(const platform::Environment& env, std::stri
   return profile;
 }
 
+// The game's default save folder among those of every save format.
+const DefaultFolder* find_default_folder(std::string_view game_id) {
+  for (const auto& format : save_formats())
+    for (const auto& folder : format.folders)
+      if (folder.game_id == game_id) return &folder;
+  return nullptr;
+}
+
 void add_default_folders(std::string_view game_id, const platform::Environment& env,
                          std::vector<fs::path>& roots) {
-  const auto row = std::ranges::find(DEFAULT_FOLDERS, game_id, &DefaultFolder::game_id);
-  if (row == DEFAULT_FOLDERS.end()) return;
+  const DefaultFolder* row = find_default_folder(game_id);
+  if (row == nullptr) return;
   if (auto windows = absolute_variable(env, row->variable)) {
     roots.push_back(join_parts(*windows, row->windows_path, '\\'));
     return;

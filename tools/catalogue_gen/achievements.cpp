@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "progress/readers/save_reader_metrics.hpp"
+
 namespace catalogue_gen {
 namespace {
 
@@ -17,40 +19,6 @@ constexpr std::size_t CARDS_PER_SERIES = 4;
 constexpr std::size_t LEGACY_PER_SERIES = 4;
 constexpr std::size_t MAX_ADAPTER_SOURCES = 7;
 constexpr std::uint64_t MAX_SAMPLE_COUNT = 10;
-
-// Every reader and the metrics its profiles carry that rules may name.
-const std::map<std::string, std::set<std::string>>& reader_metrics() {
-  static const std::map<std::string, std::set<std::string>> readers = [] {
-    std::map<std::string, std::set<std::string>> r = {
-        {"2ship-json", {"questItems", "healthCapacity"}},
-        {"mm-flash", {"questItems", "healthCapacity"}},
-        {"dfu-json", {"level"}},
-        {"ghost-json", {"stars"}},
-        {"openmw-esm", {"level"}},
-        {"openrct2-scores", {"scenarios"}},
-        {"paperboat-json", {"spirits", "level"}},
-        {"rigel-msgpack", {"episode0Level", "episode1Level", "episode2Level", "episode3Level"}},
-        {"soh-json", {"equipment", "questItems", "skulltulas"}},
-        {"rsdk-udata", {"nativeCount"}},
-        {"mania-achievements", {}},
-        {"kart-eeprom",
-         {"cc0golds", "cc1golds", "cc2golds", "cc3golds", "cc0cup0", "cc1cup0", "cc2cup0",
-          "golds"}},
-        {"starship-eeprom", {"clears", "medals", "expertMedals"}},
-        {"darkforces-pilot",
-         {"mission1", "mission3", "mission6", "mission10", "mission14", "completed"}},
-        {"trx-bson", {"level", "gameVersion"}},
-        {"cavestory-profile", {"weapon2", "weapon3", "weapon7", "weapon13", "maxLife"}},
-        {"opengoal-bank",
-         {"powerCells", "orbs", "scoutFlies", "completionBasisPoints", "gameVersion"}},
-        {"mm7-lod", {"partyLevel", "arcomageTaverns", "gold"}},
-    };
-    for (int n = 0; n < 12; ++n) r["rsdk-udata"].insert("native" + std::to_string(n));
-    for (int n = 0; n < 18; ++n) r["mania-achievements"].insert("native" + std::to_string(n));
-    return r;
-  }();
-  return readers;
-}
 
 std::unexpected<std::string> bad(const std::string& where, const std::string& what) {
   return fail("data/achievements.json, " + where + ": " + what);
@@ -149,7 +117,7 @@ Status check_legacy(const Value& series, const std::string& where) {
 
 Status check_adapter(const Value& adapter, const std::string& where) {
   const Value* id = member(adapter, "id");
-  if (!is_text(id) || !reader_metrics().contains(id->get<std::string>()))
+  if (!is_text(id) || !progress::save_reader_metrics().contains(id->get<std::string>()))
     return bad(where, "`id` must name a save reader");
   const Value* version = member(adapter, "version");
   if (!is_unsigned(version) || version->get<std::uint64_t>() != 1)
@@ -209,7 +177,7 @@ Status check_series(const Value& series, const std::set<std::string>& catalogue_
   if (adapter) {
     if (!adapter->is_object()) return bad(where, "`adapter` must be an object");
     if (auto ok = check_adapter(*adapter, where + ", adapter"); !ok) return ok;
-    metrics = &reader_metrics().at((*adapter)["id"].get<std::string>());
+    metrics = &progress::save_reader_metrics().at((*adapter)["id"].get<std::string>());
   }
   if ((adapter == nullptr) != is_text(member(series, "supportNote")))
     return bad(where, "a `supportNote` explains exactly the series without adapter");

@@ -10,6 +10,7 @@
 
 #include "progress/achievement_registry.hpp"
 #include "progress/readers/json_fields.hpp"
+#include "progress/readers/save_formats.hpp"
 #include "save_reading.hpp"
 #include "support/saves/bson_writer.hpp"
 #include "support/saves/fixed_saves.hpp"
@@ -166,6 +167,31 @@ TEST(SaveReaderMetrics, AgreeWithTheBundledRegistry) {
     }
   }
   EXPECT_EQ(adapters, 24u);
+}
+
+// A default save folder sits in its reader's row: the game it names must
+// read its saves with that reader, or the folder would be searched for saves
+// of another format.
+TEST(SaveFormats, EachDefaultFolderBelongsToAGameOfItsReader) {
+  const json::Value* series =
+      progress::find_member(progress::bundled_achievement_registry(), "series");
+  ASSERT_TRUE(series != nullptr && series->is_array());
+  std::map<std::string, std::string> reader_of_game;
+  for (const auto& entry : *series) {
+    const json::Value* id = progress::find_json_pointer(entry, "/adapter/id");
+    if (id != nullptr && id->is_string())
+      reader_of_game[progress::find_member(entry, "gameId")->get<std::string>()] =
+          id->get<std::string>();
+  }
+  std::size_t folders = 0;
+  for (const auto& format : progress::save_formats()) {
+    EXPECT_NE(format.binary == nullptr, format.json == nullptr) << format.id;
+    for (const auto& folder : format.folders) {
+      ++folders;
+      EXPECT_EQ(reader_of_game[std::string(folder.game_id)], format.id) << folder.game_id;
+    }
+  }
+  EXPECT_EQ(folders, 10u);
 }
 
 }  // namespace
