@@ -73,7 +73,7 @@ int main() {
          bench_support::Bound::none()},
         [&] {
           return bench_support::seconds_of([&] {
-            auto png = library::prepare_cover_png(file);
+            auto png = covers::prepare_cover_png(file);
             bench_support::require(bool(png), png ? "" : png.error());
           });
         },

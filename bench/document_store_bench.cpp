@@ -160,8 +160,9 @@ void save_and_load() {
   const auto ours = [&] {
     flush_file_system(folder);
     return spent_on([&] {
-      require(bool(runtime::save_local_document(target, big_document(), LOAD_LIMIT)), "save failed");
-      auto back = runtime::load_local_document<BigDocument>(target, LOAD_LIMIT);
+      require(bool(documents::save_local_document(target, big_document(), LOAD_LIMIT)),
+              "save failed");
+      auto back = documents::load_local_document<BigDocument>(target, LOAD_LIMIT);
       require(back && back->items.size() == big_document().items.size(), "load failed");
     });
   };
@@ -194,12 +195,12 @@ void save_and_load() {
 
 void load() {
   const auto target = bench_folder() / "load-v1.json";
-  require(bool(runtime::save_local_document(target, big_document(), LOAD_LIMIT)), "save failed");
+  require(bool(documents::save_local_document(target, big_document(), LOAD_LIMIT)), "save failed");
   compare(
       {size_text() + " load vs read + nlohmann parse", Bound::ratio_at_most(1.5)},
       [&] {
         return seconds_of([&] {
-          auto back = runtime::load_local_document<BigDocument>(target, LOAD_LIMIT);
+          auto back = documents::load_local_document<BigDocument>(target, LOAD_LIMIT);
           require(bool(back), "load failed");
         });
       },

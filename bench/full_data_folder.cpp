@@ -27,12 +27,12 @@ std::string hex_of(int i) {
 
 template <class T>
 void save(const std::filesystem::path& path, const T& document, std::uint64_t limit) {
-  if (auto saved = runtime::save_local_document(path, document, limit); !saved)
+  if (auto saved = documents::save_local_document(path, document, limit); !saved)
     throw std::runtime_error(saved.error());
 }
 
-releases::ReleaseInfo release_for(const std::string& game_id, int i) {
-  releases::ReleaseInfo release;
+catalogue::ReleaseInfo release_for(const std::string& game_id, int i) {
+  catalogue::ReleaseInfo release;
   release.game_id = game_id;
   release.release_id = 100000 + i;
   release.tag = "v1." + std::to_string(i);
@@ -42,7 +42,7 @@ releases::ReleaseInfo release_for(const std::string& game_id, int i) {
   release.published_at = "2025-06-01T00:00:00Z";
   release.checked_at = 1'740'000'000'000;
   for (int a = 0; a < 6; ++a) {
-    releases::ReleaseAsset asset;
+    catalogue::ReleaseAsset asset;
     asset.id = 500000 + i * 10 + a;
     asset.name = "game-windows-x64-" + std::to_string(a) + ".zip";
     asset.size = 50'000'000;
@@ -60,13 +60,13 @@ releases::ReleaseInfo release_for(const std::string& game_id, int i) {
 void build_full_folder(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
 
-  library::NotificationHistory history;
+  notifications::NotificationHistory history;
   history.initialized = true;
   for (int i = 0; i < 4000; ++i) history.seen.push_back(hex_of(i));
   for (int i = 0; i < 200; ++i)
     history.items.push_back({hex_of(i), "downloads", "openmw", "OpenMW installed",
                              std::string(300, 'm'), 1'740'000'000'000ull - i, 0});
-  save(folder / "notifications-v1.json", history, library::MAX_NOTIFICATIONS_FILE_BYTES);
+  save(folder / "notifications-v1.json", history, notifications::MAX_NOTIFICATIONS_FILE_BYTES);
 
   library::LibraryDocument library;
   for (int i = 0; i < 500; ++i) {
@@ -125,16 +125,16 @@ void build_full_folder(const std::filesystem::path& folder) {
 
   // Jobs that pass the real job check: built from the reviewed releases the
   // program starts with.
-  auto seeded = runtime::load_core_documents(folder.parent_path() / "seed-only");
+  auto seeded = app::load_core_documents(folder.parent_path() / "seed-only");
   if (!seeded) throw std::runtime_error(seeded.error());
   downloads::DownloadQueueDocument queue;
-  std::vector<releases::ReleaseInfo> managed;
+  std::vector<catalogue::ReleaseInfo> managed;
   for (const auto& [game_id, release] : seeded->releases.releases)
-    if (releases::find_managed_asset(release) != nullptr) managed.push_back(release);
+    if (catalogue::find_managed_asset(release) != nullptr) managed.push_back(release);
   if (managed.empty()) throw std::runtime_error("no reviewed release with a managed asset");
   for (int i = 0; i < 100; ++i) {
     const auto& release = managed[i % managed.size()];
-    const auto& asset = *releases::find_managed_asset(release);
+    const auto& asset = *catalogue::find_managed_asset(release);
     downloads::Job job;
     job.created_at = 1'700'000'000'000ull + i;
     job.game_id = release.game_id;
@@ -143,7 +143,7 @@ void build_full_folder(const std::filesystem::path& folder) {
     job.release = release;
     job.asset = asset;
     job.status = i % 2 ? "complete" : "failed";
-    job.total = releases::download_total_bytes(asset);
+    job.total = catalogue::download_total_bytes(asset);
     job.error = i % 2 ? "" : "Network lost.";
     queue.jobs.push_back(job);
   }

@@ -93,7 +93,7 @@ std::string release_json(std::uint64_t id, const std::string& package) {
          std::to_string(id) + R"(,"name":")" + name + R"(","size":)" +
          std::to_string(package.size()) + R"(,"browser_download_url":"https://github.com/)" +
          REPOSITORY + "/releases/download/" + tag + "/" + name + R"(","digest":"sha256:)" +
-         runtime::sha256_hex(package) + R"("}]})";
+         text::sha256_hex(package) + R"("}]})";
 }
 
 std::string download_path(std::uint64_t id) {
@@ -190,7 +190,7 @@ std::vector<double> install_growth(std::uint16_t port) {
     routing.connect_to.push_back(std::string(host) + ":443:127.0.0.1:" + std::to_string(port));
   routing.extra_ca_file = test_support::test_ca().ca_cert.string();
   platform::http::set_routing(routing);
-  auto loaded = runtime::load_core_documents(scratch / "data");
+  auto loaded = app::load_core_documents(scratch / "data");
   require(bool(loaded), loaded ? "" : loaded.error());
   auto store = runtime::make_shared_store(std::move(*loaded));
   {
@@ -214,7 +214,7 @@ std::vector<double> install_growth(std::uint16_t port) {
 // The resident size loading the data folder adds, in KiB.
 std::vector<double> load_growth(const fs::path& folder) {
   const std::uint64_t before = bench_support::resting_resident_kib();
-  auto loaded = runtime::load_core_documents(folder);
+  auto loaded = app::load_core_documents(folder);
   require(bool(loaded), loaded ? "" : loaded.error());
   return {double(bench_support::own_status_kib("VmRSS")) - double(before)};
 }
@@ -255,8 +255,8 @@ void load_figures(std::size_t files) {
     fs::create_directories(folder);
     library::LibraryDocument document;
     document.entries["openmw"] = bench::many_files_game(count);
-    require(bool(runtime::save_local_document(folder / "library-v1.json", document,
-                                                  library::MAX_LIBRARY_FILE_BYTES)),
+    require(bool(documents::save_local_document(folder / "library-v1.json", document,
+                                                library::MAX_LIBRARY_FILE_BYTES)),
             "save failed");
     for (int run = 0; run < RUNS; ++run)
       figures->push_back(in_child([&] { return load_growth(folder); }, 1)[0]);

@@ -20,7 +20,7 @@ library::InstalledVersion version_of(int number, std::size_t files) {
   version.asset_url =
       "https://github.com/OpenMW/openmw/releases/download/" + tag + "/" + version.asset_name;
   version.release_url = "https://github.com/OpenMW/openmw/releases/tag/" + tag;
-  version.digest = runtime::sha256_hex(tag);
+  version.digest = text::sha256_hex(tag);
   version.integrity_source = "github";
   version.archive_bytes = 900'000'000;
   version.bytes = 40'000 * 4096ull;
@@ -28,7 +28,7 @@ library::InstalledVersion version_of(int number, std::size_t files) {
   for (std::size_t f = 0; f < files; ++f) {
     const std::string path =
         "data/textures/pack-" + std::to_string(f / 500) + "/texture-" + std::to_string(f) + ".dds";
-    version.files.push_back({path, runtime::sha256_hex(tag + path), 4096});
+    version.files.push_back({path, text::sha256_hex(tag + path), 4096});
   }
   return version;
 }
@@ -42,7 +42,7 @@ library::Entry many_files_game(std::size_t files) {
   library::ManagedInstallation managed{version_of(3, files),
                                        {version_of(2, files), version_of(1, files)}};
   entry.executable = managed.current.executable;
-  entry.sha256 = runtime::sha256_hex("openmw.exe");
+  entry.sha256 = text::sha256_hex("openmw.exe");
   entry.added_at = 1'740'000'000'000;
   entry.version_label = managed.current.version;
   entry.managed = std::move(managed);

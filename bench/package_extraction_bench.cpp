@@ -111,15 +111,15 @@ fs::path fresh_target(const std::string& name) {
   return target;
 }
 
-Result<downloads::StagedPackage> extract(const fs::path& package, const fs::path& destination) {
-  const downloads::JobProgressContext context{
+Result<installation::StagedPackage> extract(const fs::path& package, const fs::path& destination) {
+  const installation::JobProgressContext context{
       [](std::string_view, std::uint64_t, std::uint64_t, downloads::JobStatus, std::uint64_t) {
         return Status{};
       },
       "bench-1", 0};
-  downloads::StagingLedger ledger(destination);
-  return downloads::extract_package_zip(package, destination, "Game.exe",
-                                        downloads::ProgressMapping::whole, context, ledger);
+  installation::StagingLedger ledger(destination);
+  return installation::extract_package_zip(package, destination, "Game.exe",
+                                           installation::ProgressMapping::whole, context, ledger);
 }
 
 void extraction(const std::string& what, const fs::path& package) {
@@ -184,7 +184,7 @@ void checking_pass() {
         return seconds_of([&] {
           auto archive = platform::ZipArchive::open(package);
           require(bool(archive), "open failed");
-          auto planned = downloads::check_package_entries(*archive);
+          auto planned = installation::check_package_entries(*archive);
           require(bool(planned), planned ? "" : planned.error());
         });
       },

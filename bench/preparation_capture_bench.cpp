@@ -57,11 +57,11 @@ void capture_threads() {
   request.null_input = request.capture_output = request.new_session = true;
   auto child = platform::system_processes().spawn(request);
   require(bool(child), child ? "" : child.error());
-  auto log = downloads::open_preparation_log(f.folder);
+  auto log = preparation::open_preparation_log(f.folder);
   require(bool(log), log ? "" : log.error());
   auto pipes = (*child)->take_output_pipes();
-  std::thread out(downloads::capture_pipe_output, *log, std::move(pipes.output));
-  std::thread err(downloads::capture_pipe_output, *log, std::move(pipes.errors));
+  std::thread out(preparation::capture_pipe_output, *log, std::move(pipes.output));
+  std::thread err(preparation::capture_pipe_output, *log, std::move(pipes.errors));
   out.join();
   err.join();
   require((*child)->wait().value_or(-1) == 0, "the extractor failed");

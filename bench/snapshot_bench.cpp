@@ -47,7 +47,7 @@ struct FullCore {
     root = pattern;
     folder = root / "data";
     bench::build_full_folder(folder);
-    auto core = runtime::load_core_documents(folder);
+    auto core = app::load_core_documents(folder);
     if (!core) throw std::runtime_error(core.error());
     store = std::make_unique<runtime::Store<runtime::Core>>(std::move(*core));
   }
@@ -97,7 +97,7 @@ double snapshot_through_tree(bool include_releases) {
     app::StateDocument copy;
     {
       auto guard = core.store->lock();
-      (void)library::refresh_notifications(**guard, 1'750'000'000'000);
+      (void)notifications::refresh_notifications(**guard, 1'750'000'000'000);
       copy = app::copy_state_document(**guard, include_releases, std::chrono::steady_clock::now());
     }
     require(bool(json::write(json::to_value(copy), json::Form::compact)), "write failed");
@@ -118,19 +118,19 @@ double held_section(bool include_releases, bool changed) {
     downloads = std::vector<downloads::Job>(*downloads);
   }
   std::chrono::duration<double> held{0};
-  std::optional<library::NoticeSources> sources;
+  std::optional<notifications::NoticeSources> sources;
   auto start = Clock::now();
   {
     auto guard = core.store->lock();
-    sources = library::notice_sources_to_refresh(**guard);
+    sources = notifications::notice_sources_to_refresh(**guard);
   }
   held += Clock::now() - start;
   if (sources) {
-    auto derived = library::derive_from(std::move(*sources), 1'750'000'000'000);
+    auto derived = notifications::derive_from(std::move(*sources), 1'750'000'000'000);
     start = Clock::now();
     {
       auto guard = core.store->lock();
-      (void)library::finish_notice_refresh(**guard, derived, 1'750'000'000'000);
+      (void)notifications::finish_notice_refresh(**guard, derived, 1'750'000'000'000);
     }
     held += Clock::now() - start;
   }
@@ -151,7 +151,7 @@ double held_copying_documents() {
   return seconds_of([&] {
     app::StateDocument copy;
     auto guard = core.store->lock();
-    (void)library::refresh_notifications(**guard, 1'750'000'000'000);
+    (void)notifications::refresh_notifications(**guard, 1'750'000'000'000);
     copy = app::copy_state_document(**guard, true, std::chrono::steady_clock::now());
   });
 }
@@ -226,7 +226,7 @@ int main() {
         bench_support::median_time(9,
                                    [&] {
                                      return seconds_of([&] {
-                                       require(bool(runtime::load_core_documents(core.folder)),
+                                       require(bool(app::load_core_documents(core.folder)),
                                                "load failed");
                                      });
                                    }),

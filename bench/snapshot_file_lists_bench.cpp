@@ -60,7 +60,7 @@ struct Library {
   std::unique_ptr<runtime::Store<runtime::Core>> store;
 
   Library(const DataFolder& folder, std::size_t files) {
-    auto core = runtime::load_core_documents(folder.root / "data");
+    auto core = app::load_core_documents(folder.root / "data");
     if (!core) throw std::runtime_error(core.error());
     auto entries = plain_entries();
     entries["openmw"] = bench::many_files_game(files);

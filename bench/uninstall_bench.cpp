@@ -58,14 +58,14 @@ void install(runtime::Store<runtime::Core>& store, const fs::path& data, int rou
   version.digest = std::string(64, 'a');
   const std::string exe = executable_bytes();
   write_bytes(version.executable, exe);
-  version.files.push_back({"Game.exe", runtime::sha256_hex(exe), exe.size()});
+  version.files.push_back({"Game.exe", text::sha256_hex(exe), exe.size()});
   std::mt19937_64 noise{std::uint64_t(round)};
   std::string bytes(FILE_BYTES, '\0');
   for (std::size_t i = 0; i < file_count(); ++i) {
     for (auto& c : bytes) c = char(noise());
     const std::string rel = "data/" + std::to_string(i / 500) + "/" + std::to_string(i) + ".dat";
     write_bytes(version.root / rel, bytes);
-    version.files.push_back({rel, runtime::sha256_hex(bytes), bytes.size()});
+    version.files.push_back({rel, text::sha256_hex(bytes), bytes.size()});
   }
   auto core = store.lock();
   if (!core) std::abort();
@@ -80,22 +80,23 @@ int main() {
     using namespace bench_support;
     const fs::path data =
         fs::temp_directory_path() / ("dorvo-uninstall-bench-" + std::to_string(::getpid()));
-    auto core = runtime::open_core(data);
+    auto core = app::open_core(data);
     require(core.has_value(), core ? "" : core.error());
     const auto store = runtime::make_shared_store(std::move(*core));
     int round = 0;
     const auto uninstall = [&] {
       install(*store, data, round++);
       return seconds_of([&] {
-        require(library::uninstall_game_files(store, GAME).has_value(), "uninstall_game failed");
+        require(installation::uninstall_game_files(store, GAME).has_value(),
+                "uninstall_game failed");
       });
     };
     const auto verify = [&] {
       install(*store, data, round++);
       const double seconds = seconds_of([&] {
-        require(library::verify_game_blocking(store, GAME).has_value(), "verify_game failed");
+        require(installation::verify_game_blocking(store, GAME).has_value(), "verify_game failed");
       });
-      require(library::uninstall_game_files(store, GAME).has_value(), "uninstall_game failed");
+      require(installation::uninstall_game_files(store, GAME).has_value(), "uninstall_game failed");
       return seconds;
     };
     Comparison comparison(

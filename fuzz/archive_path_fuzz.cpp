@@ -17,15 +17,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fuzz::ScratchFolder scratch("archive-path");
   const std::string_view relative(reinterpret_cast<const char*>(data), size);
-  if (!runtime::is_valid_utf8(runtime::code_page_437_to_utf8(relative))) fuzz::broken_promise();
-  if (!runtime::is_valid_utf8(runtime::unicode_lower(relative))) fuzz::broken_promise();
-  const auto checked = downloads::check_archive_path(relative);
+  if (!text::is_valid_utf8(text::code_page_437_to_utf8(relative))) fuzz::broken_promise();
+  if (!text::is_valid_utf8(text::unicode_lower(relative))) fuzz::broken_promise();
+  const auto checked = installation::check_archive_path(relative);
   if (!checked) {
-    if (checked.error() != downloads::UNSAFE_PATH) fuzz::broken_promise();
+    if (checked.error() != installation::UNSAFE_PATH) fuzz::broken_promise();
     return 0;
   }
   const std::string& path = *checked;
-  if (path.empty() || path.size() > downloads::MAX_ARCHIVE_PATH_BYTES || path.front() == '/' ||
+  if (path.empty() || path.size() > installation::MAX_ARCHIVE_PATH_BYTES || path.front() == '/' ||
       path.back() == '/' || path.find_first_of(":\\") != std::string::npos) {
     fuzz::broken_promise();
   }
@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == path.size()) break;
     start = end + 1;
   }
-  const auto again = downloads::check_archive_path(path);
+  const auto again = installation::check_archive_path(path);
   if (!again || *again != path) fuzz::broken_promise();
 
-  const auto resolved = downloads::resolve_install_path(scratch.path(), relative);
+  const auto resolved = installation::resolve_install_path(scratch.path(), relative);
   if (!resolved) fuzz::broken_promise();  // nothing below the scratch folder is a link
   const auto normal = resolved->lexically_normal();
   if (normal != *resolved || !normal.string().starts_with(scratch.path().string() + "/"))

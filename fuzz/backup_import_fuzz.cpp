@@ -14,15 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::uint64_t NOW = 1'700'000'000'000;
   const auto path =
       scratch.write("backup.json", std::string_view(reinterpret_cast<const char*>(data), size));
-  const auto backup = library::read_backup(path, NOW);
+  const auto backup = backup::read_backup(path, NOW);
   if (!backup) {
     if (backup.error().empty()) fuzz::broken_promise();
     return 0;
   }
-  if (!library::check_backup_limits(*backup)) fuzz::broken_promise();
+  if (!backup::check_backup_limits(*backup)) fuzz::broken_promise();
   const auto text = json::write_text(*backup, json::Form::pretty);
   if (!text) fuzz::broken_promise();
-  const auto again = library::read_backup(scratch.write("again.json", *text), NOW);
+  const auto again = backup::read_backup(scratch.write("again.json", *text), NOW);
   if (!again || *again != *backup) fuzz::broken_promise();
   return 0;
 }

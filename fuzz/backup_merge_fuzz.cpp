@@ -32,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::create_directories(folder);
   const auto path =
       scratch.write("backup.json", std::string_view(reinterpret_cast<const char*>(data), size));
-  const auto backup = library::read_backup(path, NOW);
+  const auto backup = backup::read_backup(path, NOW);
   if (!backup) return 0;
 
   runtime::Core core = test_support::make_test_core(folder);
-  const auto checks = library::check_backup_executables(*backup, {});
-  const auto merged = library::merge_backup(core, *backup, checks, NOW);
+  const auto checks = backup::check_backup_executables(*backup, {});
+  const auto merged = backup::merge_backup(core, *backup, checks, NOW);
   if (!merged) {
     if (merged.error().empty()) fuzz::broken_promise();
   }

@@ -12,20 +12,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (const auto format = runtime::image_format(bytes)) {
-    (void)runtime::media_subtype(*format);
-    (void)runtime::read_image_size(*format, bytes);
+  if (const auto format = text::image_format(bytes)) {
+    (void)text::media_subtype(*format);
+    (void)text::read_image_size(*format, bytes);
   }
-  const auto image = library::decode_cover_image(bytes);
+  const auto image = covers::decode_cover_image(bytes);
   if (!image) {
-    if (image.error() != library::COVER_DECODE_FAILED) fuzz::broken_promise();
+    if (image.error() != covers::COVER_DECODE_FAILED) fuzz::broken_promise();
     return 0;
   }
-  if (image->width < 1 || image->height < 1 || image->width > library::MAX_COVER_DECODE_SIDE ||
-      image->height > library::MAX_COVER_DECODE_SIDE || image->channels < 1 ||
-      image->channels > 4 ||
+  if (image->width < 1 || image->height < 1 || image->width > covers::MAX_COVER_DECODE_SIDE ||
+      image->height > covers::MAX_COVER_DECODE_SIDE || image->channels < 1 || image->channels > 4 ||
       image->pixels.size() != std::size_t{image->width} * image->height * image->channels ||
-      image->pixels.size() > library::MAX_COVER_DECODE_BYTES)
+      image->pixels.size() > covers::MAX_COVER_DECODE_BYTES)
     fuzz::broken_promise();
   return 0;
 }

@@ -48,7 +48,8 @@ void check_saved(const std::filesystem::path& path, Save save, Reload same_after
   const std::string before = read_back(path);
   if (save()) {
     if (!same_after_reload()) fuzz::broken_promise();
-  } else if (read_back(path) != before || std::filesystem::exists(runtime::temporary_path(path))) {
+  } else if (read_back(path) != before ||
+             std::filesystem::exists(documents::temporary_path(path))) {
     fuzz::broken_promise();
   }
 }
@@ -89,13 +90,13 @@ void download_queue(const std::filesystem::path& path) {
 }
 
 void notifications(const std::filesystem::path& path) {
-  auto state = library::load_notification_history(path, NOW);
+  auto state = notifications::load_notification_history(path, NOW);
   if (!state) return;
   const auto history = *state->history;
   check_saved(
-      path, [&] { return bool(library::save_notification_history(*state, history, NOW)); },
+      path, [&] { return bool(notifications::save_notification_history(*state, history, NOW)); },
       [&] {
-        auto again = library::load_notification_history(path, NOW);
+        auto again = notifications::load_notification_history(path, NOW);
         return again && *again->history == history;
       });
 }
@@ -108,7 +109,8 @@ void automatic_progress(const std::filesystem::path& path) {
   check_saved(
       path,
       [&] {
-        return bool(runtime::save_local_document(path, journal, progress::MAX_PROGRESS_FILE_BYTES));
+        return bool(
+            documents::save_local_document(path, journal, progress::MAX_PROGRESS_FILE_BYTES));
       },
       [&] {
         auto again = progress::load_automatic_progress(path, NOW, monotonic);
@@ -135,7 +137,8 @@ void chart_cache(const std::filesystem::path& path) {
   check_saved(
       path,
       [&] {
-        return bool(runtime::save_local_document(path, cache, charts::MAX_CHART_CACHE_FILE_BYTES));
+        return bool(
+            documents::save_local_document(path, cache, charts::MAX_CHART_CACHE_FILE_BYTES));
       },
       [&] { return charts::load_chart_cache(path) == cache; });
 }

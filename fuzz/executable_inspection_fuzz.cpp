@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       inspected->identity.size != bytes.size())
     fuzz::broken_promise();
   if (windows && (bytes.size() < 64 || !bytes.starts_with("MZ"))) fuzz::broken_promise();
-  runtime::Sha256 digest;
+  text::Sha256 digest;
   if (!digest.update(bytes)) fuzz::broken_promise();
   const auto hex = digest.finish_hex();
   if (!hex || *hex != inspected->sha256) fuzz::broken_promise();

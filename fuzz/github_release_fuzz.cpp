@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto text = json::write_text(*release, json::Form::compact);
   if (!text) fuzz::broken_promise();
-  const auto again = json::read_text<releases::ReleaseInfo>(*text);
+  const auto again = json::read_text<catalogue::ReleaseInfo>(*text);
   if (!again || *again != *release) fuzz::broken_promise();
   return 0;
 }

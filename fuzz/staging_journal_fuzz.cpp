@@ -36,16 +36,16 @@ void plant(const fuzz::ScratchFolder& scratch) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fuzz::ScratchFolder scratch("staging-journal");
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const auto listed = downloads::staging_journal_paths(bytes);
+  const auto listed = installation::staging_journal_paths(bytes);
   for (const auto& path : listed)
     if (path.empty() || path.front() == '/' || path == ".." || path.starts_with("../") ||
         path.find("/../") != std::string::npos || path.ends_with("/.."))
       fuzz::broken_promise();
 
   plant(scratch);
-  const std::string journal = std::string(downloads::STAGING_JOURNAL_PREFIX) + "7-1";
+  const std::string journal = std::string(installation::STAGING_JOURNAL_PREFIX) + "7-1";
   (void)scratch.write("game/" + journal, bytes);
-  (void)downloads::remove_leftover_stagings(scratch / "game", {}, nullptr);
+  (void)installation::remove_leftover_stagings(scratch / "game", {}, nullptr);
 
   const auto stage = scratch / "game" / "stage-7-1";
   if (!fs::exists(scratch / "game" / "saves.dat")) fuzz::broken_promise();

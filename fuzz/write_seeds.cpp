@@ -192,7 +192,7 @@ std::map<std::string, std::vector<Bytes>> document_seeds() {
   job.created_at = 1'700'000'000'000;
   queue.jobs = {job};
 
-  library::NotificationHistory history;
+  notifications::NotificationHistory history;
   history.initialized = true;
   history.seen = {"a"};
 
@@ -214,7 +214,7 @@ std::map<std::string, std::vector<Bytes>> document_seeds() {
        {written(preferences::default_preferences_document()), written(preferences)}},
       {"document-library", {written(library::LibraryDocument{}), written(library)}},
       {"document-download-queue", {written(downloads::DownloadQueueDocument{}), written(queue)}},
-      {"document-notifications", {written(library::NotificationHistory{}), written(history)}},
+      {"document-notifications", {written(notifications::NotificationHistory{}), written(history)}},
       {"document-automatic-progress",
        {written(progress::AutomaticProgressDocument{}), written(journal)}},
       {"document-release-cache", {written(cache)}},
@@ -257,11 +257,11 @@ std::vector<Bytes> request_seeds() {
 }
 
 std::vector<Bytes> image_seeds() {
-  library::Image grey{3, 2, 1, {0, 50, 100, 150, 200, 250}};
-  library::Image rgba{1, 1, 4, {1, 2, 3, 4}};
+  covers::Image grey{3, 2, 1, {0, 50, 100, 150, 200, 250}};
+  covers::Image rgba{1, 1, 4, {1, 2, 3, 4}};
   return {
-      bytes_of(*library::encode_png(grey)),
-      bytes_of(*library::encode_png(rgba)),
+      bytes_of(*covers::encode_png(grey)),
+      bytes_of(*covers::encode_png(rgba)),
       bytes_of(test_support::png_header_only(8192, 8192)),
       bytes_of(test_support::jpeg_of(8, 6)),
       bytes_of(

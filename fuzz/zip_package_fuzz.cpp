@@ -37,16 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path destination = staging / "version";
   fs::create_directories(staging);
 
-  downloads::StagingLedger ledger(staging);
-  const downloads::JobProgressContext context{
+  installation::StagingLedger ledger(staging);
+  const installation::JobProgressContext context{
       [](std::string_view, std::uint64_t, std::uint64_t, downloads::JobStatus,
          std::uint64_t progress) -> Status {
         if (progress > 100) fuzz::broken_promise();
         return {};
       },
       "job", 0};
-  const auto staged = downloads::extract_package_zip(
-      archive, destination, "Game.exe", downloads::ProgressMapping::whole, context, ledger);
+  const auto staged = installation::extract_package_zip(
+      archive, destination, "Game.exe", installation::ProgressMapping::whole, context, ledger);
 
   for (const auto& entry : fs::directory_iterator(scratch.path()))
     if (entry.path() != archive && entry.path() != staging) fuzz::broken_promise();

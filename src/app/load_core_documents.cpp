@@ -16,7 +16,7 @@
 #include "releases/release_cache.hpp"
 #include "runtime/free_heap.hpp"
 
-namespace runtime {
+namespace app {
 
 namespace {
 
@@ -31,8 +31,8 @@ const json::Value& registry_of(const CoreLoadOptions& options) {
 
 }  // namespace
 
-Result<Core> load_core_documents(std::filesystem::path data_folder,
-                                 const CoreLoadOptions& options) {
+Result<runtime::Core> load_core_documents(std::filesystem::path data_folder,
+                                          const CoreLoadOptions& options) {
   const platform::Clock& clock = clock_of(options);
   const json::Value& registry = registry_of(options);
 
@@ -40,32 +40,32 @@ Result<Core> load_core_documents(std::filesystem::path data_folder,
   if (!platform::local_file_system().create_folders(data_folder))
     return fail(std::string(COULD_NOT_CREATE_STORAGE));
 
-  const auto now = runtime::now_unix_millis(clock);
+  const auto now = documents::now_unix_millis(clock);
 
-  auto notifications_path = data_folder / NOTIFICATIONS_FILE;
-  auto loaded_notifications = library::load_notification_history(notifications_path, now);
-  library::NotificationState notifications =
+  auto notifications_path = data_folder / core::NOTIFICATIONS_FILE;
+  auto loaded_notifications = notifications::load_notification_history(notifications_path, now);
+  notifications::NotificationState notifications =
       loaded_notifications ? std::move(*loaded_notifications)
-                           : library::fallback_notification_history(notifications_path,
-                                                                    loaded_notifications.error());
+                           : notifications::fallback_notification_history(
+                                 notifications_path, loaded_notifications.error());
 
   auto automatic_progress = TRY(progress::load_automatic_progress(
-      data_folder / AUTOMATIC_PROGRESS_FILE, now, clock.monotonic_now(), registry));
+      data_folder / core::AUTOMATIC_PROGRESS_FILE, now, clock.monotonic_now(), registry));
 
-  auto library = TRY(library::load_library_document(data_folder / LIBRARY_FILE));
+  auto library = TRY(library::load_library_document(data_folder / core::LIBRARY_FILE));
 
-  auto preferences =
-      TRY(preferences::load_preferences_document(data_folder / PREFERENCES_FILE, now, registry));
+  auto preferences = TRY(
+      preferences::load_preferences_document(data_folder / core::PREFERENCES_FILE, now, registry));
 
-  releases::ReleaseCache releases = releases::load_release_cache(data_folder / RELEASES_FILE);
+  releases::ReleaseCache releases = releases::load_release_cache(data_folder / core::RELEASES_FILE);
 
   auto downloads = TRY(downloads::restore_download_queue(
-      data_folder / DOWNLOADS_FILE,
+      data_folder / core::DOWNLOADS_FILE,
       options.validate_job
           ? options.validate_job
           : std::function<Status(const downloads::Job&)>(downloads::validate_download_job)));
 
-  Core core{
+  runtime::Core core{
       .notifications = std::move(notifications),
       .automatic_progress = std::move(automatic_progress),
       .data_folder = std::move(data_folder),
@@ -83,29 +83,29 @@ Result<Core> load_core_documents(std::filesystem::path data_folder,
   };
   if (core.notifications.warning) core.warning = *core.notifications.warning;
 
-  run_load_steps(core, runtime::now_unix_millis(clock));
+  core::run_load_steps(core, documents::now_unix_millis(clock));
   // The documents' texts and what parsing them left are gone now.
-  give_back_free_heap();
+  runtime::give_back_free_heap();
   return core;
 }
 
-Result<Core> open_core(std::filesystem::path data_folder, const CoreLoadOptions& options) {
+Result<runtime::Core> open_core(std::filesystem::path data_folder, const CoreLoadOptions& options) {
   std::error_code ec;
-  const bool first_start = !std::filesystem::exists(data_folder / PREFERENCES_FILE, ec);
+  const bool first_start = !std::filesystem::exists(data_folder / core::PREFERENCES_FILE, ec);
   auto core = load_core_documents(std::move(data_folder), options);
   if (!core) return core;
   const std::filesystem::path& folder = core->data_folder;
-  (void)remove_leftover_temporary_files({folder / NOTIFICATIONS_FILE,
-                                         folder / AUTOMATIC_PROGRESS_FILE, folder / LIBRARY_FILE,
-                                         folder / PREFERENCES_FILE, folder / RELEASES_FILE,
-                                         folder / DOWNLOADS_FILE, folder / CHARTS_FILE});
+  (void)documents::remove_leftover_temporary_files(
+      {folder / core::NOTIFICATIONS_FILE, folder / core::AUTOMATIC_PROGRESS_FILE,
+       folder / core::LIBRARY_FILE, folder / core::PREFERENCES_FILE, folder / core::RELEASES_FILE,
+       folder / core::DOWNLOADS_FILE, folder / core::CHARTS_FILE});
   if (!first_start) return core;
   preferences::PreferencesDocument fresh = core->preferences.document;
   fresh.settings.offline = false;
   TRY(preferences::save_preferences_document(core->preferences, std::move(fresh),
-                                             runtime::now_unix_millis(clock_of(options)),
+                                             documents::now_unix_millis(clock_of(options)),
                                              registry_of(options)));
   return core;
 }
 
-}  // namespace runtime
+}  // namespace app

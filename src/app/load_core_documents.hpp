@@ -12,7 +12,7 @@
 #include "platform/clock.hpp"
 #include "runtime/result.hpp"
 
-namespace runtime {
+namespace app {
 
 inline constexpr std::string_view COULD_NOT_CREATE_STORAGE = "Could not create local app storage.";
 
@@ -31,8 +31,8 @@ struct CoreLoadOptions {
 // loading with its text and nothing but the folder has been written. Then
 // refreshes the notifications once (its failure is dropped; the warnings it
 // sets stay).
-Result<Core> load_core_documents(std::filesystem::path data_folder,
-                                 const CoreLoadOptions& options = {});
+Result<runtime::Core> load_core_documents(std::filesystem::path data_folder,
+                                          const CoreLoadOptions& options = {});
 
 // What the setup hook runs: notes whether preferences-v1.json exists, loads
 // the Core, takes away the temporary files that killed saves left beside the
@@ -40,6 +40,7 @@ Result<Core> load_core_documents(std::filesystem::path data_folder,
 // mode switched off; a failed save ends start-up with its text. Only one
 // launcher runs on a data folder by then, so no temporary file is another
 // one's save in progress.
-Result<Core> open_core(std::filesystem::path data_folder, const CoreLoadOptions& options = {});
+Result<runtime::Core> open_core(std::filesystem::path data_folder,
+                                const CoreLoadOptions& options = {});
 
-}  // namespace runtime
+}  // namespace app

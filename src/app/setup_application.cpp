@@ -10,7 +10,7 @@ namespace app {
 Status setup_application(commands::Application& app, const std::filesystem::path& data_folder) {
   // Loads every document and, on a first start, saves the preferences with
   // offline mode off; any failure here ends start-up with its text.
-  auto core = TRY(runtime::open_core(data_folder));
+  auto core = TRY(app::open_core(data_folder));
   commands::SharedCore store = runtime::make_shared_store(std::move(core));
 
   commands::StartupContext ctx{app, store, {}, {}, std::string(config::APPLICATION_VERSION)};

@@ -36,13 +36,13 @@ CoreParts take_core_parts(const runtime::Core& core, bool include_releases,
   small.notification_warning = core.notifications.warning;
   small.scanning = progress.scanning;
   small.cloud_message = progress.cloud_message;
-  small.running = library::list_running_games(core.running_games, now);
+  small.running = launching::list_running_games(core.running_games, now);
   small.warning = core.warning;
   small.storage = core.data_folder;
-  small.preparations =
-      downloads::describe_preparations(core.finished_preparations, core.running_preparations, now);
+  small.preparations = preparation::describe_preparations(core.finished_preparations,
+                                                          core.running_preparations, now);
   for (const auto& [game_id, work] : core.file_work) {
-    if (work == runtime::FileWork::uninstall) small.uninstalling.push_back(game_id);
+    if (work == core::FileWork::uninstall) small.uninstalling.push_back(game_id);
   }
   return parts;
 }
@@ -122,7 +122,7 @@ std::size_t room_for_next_reply() {
 Result<runtime::ReplyText> snapshot(runtime::Store<runtime::Core>& store,
                              std::optional<bool> include_releases, const platform::Clock& clock) {
   // A failed merge stands as the notification warning the state shows.
-  (void)library::refresh_notifications(store, runtime::now_unix_millis(clock));
+  (void)notifications::refresh_notifications(store, documents::now_unix_millis(clock));
   CoreParts parts;
   {
     auto core = TRY(store.lock());

@@ -32,18 +32,18 @@ namespace app {
 // shares them (never changed once shared), so making the state costs what
 // the reply carries and no copy of them.
 struct StateDocument {
-  std::shared_ptr<const library::NotificationHistory> notifications;
+  std::shared_ptr<const notifications::NotificationHistory> notifications;
   std::optional<std::string> notification_warning;
   progress::AutomaticProgressView automatic_progress;
   std::vector<library::LibraryEntryView> entries;  // ascending game id
   std::shared_ptr<const preferences::PreferencesDocument> preferences;
-  std::vector<runtime::RunningGame> running;                     // ascending game id
+  std::vector<launching::RunningGame> running;                   // ascending game id
   std::shared_ptr<const std::vector<downloads::Job>> downloads;  // service order
   // Null when the caller asked without releases.
   std::shared_ptr<const releases::ReleaseMap> releases;
   std::string warning;  // "" when there is none
   std::filesystem::path storage;
-  std::vector<runtime::PreparationStatusItem> preparations;  // finished, then running
+  std::vector<preparation::PreparationStatusItem> preparations;  // finished, then running
 };
 
 // The parts of the state document held by value: small, and some of them
@@ -52,10 +52,10 @@ struct SmallParts {
   std::optional<std::string> notification_warning;
   bool scanning = false;
   std::string cloud_message;
-  std::vector<runtime::RunningGame> running;
+  std::vector<launching::RunningGame> running;
   std::string warning;
   std::filesystem::path storage;
-  std::vector<runtime::PreparationStatusItem> preparations;
+  std::vector<preparation::PreparationStatusItem> preparations;
   std::vector<std::string> uninstalling;  // game ids, ascending
 
   bool operator==(const SmallParts&) const = default;
@@ -66,7 +66,7 @@ struct SmallParts {
 // small in-memory parts, so the lock is held for the same few steps whatever
 // the documents' sizes.
 struct CoreParts {
-  std::shared_ptr<const library::NotificationHistory> notifications;
+  std::shared_ptr<const notifications::NotificationHistory> notifications;
   std::shared_ptr<const progress::AutomaticProgressDocument> progress_journal;
   std::shared_ptr<const std::map<std::string, progress::ProgressStatus>> progress_status;
   std::shared_ptr<const library::Entries> entries;

@@ -95,7 +95,7 @@ std::string sha256_source(const std::string& bytes) {
   unsigned char digest[32];
   unsigned int len = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_sha256(), nullptr);
-  return "'sha256-" + runtime::base64(std::string_view(reinterpret_cast<char*>(digest), len)) + "'";
+  return "'sha256-" + text::base64(std::string_view(reinterpret_cast<char*>(digest), len)) + "'";
 }
 
 BuiltTable build_asset_table(std::vector<InputFile> files, std::uint64_t seed) {

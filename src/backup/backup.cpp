@@ -15,7 +15,7 @@
 #include "text/game_id.hpp"
 #include "text/user_text.hpp"
 
-namespace library {
+namespace backup {
 namespace {
 
 std::unexpected<std::string> invalid_entry() {
@@ -35,11 +35,11 @@ std::optional<std::string> file_stamp(const std::filesystem::path& path) {
 
 // The id, argument and title rules, in their order; the title text is the
 // failure of the user-text check.
-Status check_entry_shape(const Entry& entry) {
-  if (!runtime::is_well_formed_game_id(entry.game_id)) return invalid_entry();
+Status check_entry_shape(const library::Entry& entry) {
+  if (!text::is_well_formed_game_id(entry.game_id)) return invalid_entry();
   if (entry.arguments.size() > MAX_BACKUP_ENTRY_ARGUMENTS || any_invalid_argument(entry.arguments))
     return invalid_entry();
-  auto title = TRY(runtime::validate_user_text(entry.title, MAX_GAME_TITLE_CHARS));
+  auto title = TRY(text::validate_user_text(entry.title, library::MAX_GAME_TITLE_CHARS));
   if (title.empty()) return invalid_entry();
   return {};
 }
@@ -47,13 +47,14 @@ Status check_entry_shape(const Entry& entry) {
 ExecutableCheck inspect_with_stamp(const std::filesystem::path& executable) {
   ExecutableCheck check{executable, fail(""), std::nullopt};
   const auto before = file_stamp(executable);
-  check.inspected = inspect_executable(executable);
+  check.inspected = library::inspect_executable(executable);
   const auto after = file_stamp(executable);
   if (before && before == after) check.stamp = before;
   return check;
 }
 
-bool digest_matches(const Result<InspectedExecutable>& inspected, std::string_view expected) {
+bool digest_matches(const Result<library::InspectedExecutable>& inspected,
+                    std::string_view expected) {
   return inspected && inspected->sha256 == expected;
 }
 
@@ -127,7 +128,7 @@ bool has_download_in_progress(const std::vector<downloads::Job>& jobs) {
 }
 
 Result<Backup> read_backup(const std::filesystem::path& path, std::uint64_t now) {
-  auto backup = TRY(runtime::load_local_document<Backup>(path, MAX_BACKUP_FILE_BYTES));
+  auto backup = TRY(documents::load_local_document<Backup>(path, MAX_BACKUP_FILE_BYTES));
   TRY(check_backup_limits(backup));
   TRY(preferences::validate_preferences_document(backup.preferences, now));
   return backup;
@@ -160,7 +161,8 @@ Result<MergeCounts> merge_backup(runtime::Core& core, const Backup& backup,
     const auto found = checks.find(source.game_id);
     const bool fresh = found != checks.end() && found->second.executable == source.executable &&
                        found->second.stamp && file_stamp(source.executable) == found->second.stamp;
-    const auto inspected = fresh ? found->second.inspected : inspect_executable(source.executable);
+    const auto inspected =
+        fresh ? found->second.inspected : library::inspect_executable(source.executable);
     if (!digest_matches(inspected, source.sha256)) {
       ++counts.skipped;
       continue;
@@ -168,13 +170,13 @@ Result<MergeCounts> merge_backup(runtime::Core& core, const Backup& backup,
     if (source.working_directory) {
       // Held to what the folder dialog accepts.
       if (!source.working_directory->is_absolute()) return fail("Choose a local folder.");
-      TRY(check_local_folder(*source.working_directory));
+      TRY(library::check_local_folder(*source.working_directory));
     }
-    Entry entry = source;
+    library::Entry entry = source;
     entry.managed.reset();
     entry.uninstall_started = false;
     entry.custom = !catalogue::is_catalogue_project(entry.game_id);
-    TRY(upsert_library_entry(core.library, std::move(entry)));
+    TRY(library::upsert_library_entry(core.library, std::move(entry)));
     ++counts.merged;
   }
   auto merged = merged_preferences(core, backup.preferences);
@@ -189,4 +191,4 @@ std::string backup_summary(const MergeCounts& counts) {
          "is not included in backups.";
 }
 
-}  // namespace library
+}  // namespace backup

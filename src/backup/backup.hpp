@@ -18,15 +18,15 @@
 #include "preferences/preferences_document.hpp"
 #include "runtime/result.hpp"
 
-namespace library {
+namespace backup {
 
 inline constexpr std::uint32_t BACKUP_VERSION = 1;
 inline constexpr std::uint64_t MAX_BACKUP_FILE_BYTES = 16'777'216;
-inline constexpr std::size_t MAX_BACKUP_ENTRIES = MAX_LIBRARY_ENTRIES;
+inline constexpr std::size_t MAX_BACKUP_ENTRIES = library::MAX_LIBRARY_ENTRIES;
 
 struct Backup {
   std::uint32_t version = BACKUP_VERSION;
-  std::vector<Entry> entries;  // ascending game id
+  std::vector<library::Entry> entries;  // ascending game id
   preferences::PreferencesDocument preferences;
 
   friend bool operator==(const Backup&, const Backup&) = default;
@@ -35,11 +35,11 @@ struct Backup {
 // Version 1 and at most 500 entries, else "Unsupported library backup.".
 Status check_backup_limits(const Backup& backup);
 
-}  // namespace library
+}  // namespace backup
 
 template <>
-struct json::Record<library::Backup> {
-  using B = library::Backup;
+struct json::Record<backup::Backup> {
+  using B = backup::Backup;
   static constexpr std::string_view name = "Backup";
   static constexpr auto fields = std::make_tuple(json::required("version", &B::version),
                                                  json::required("entries", &B::entries),
@@ -50,7 +50,7 @@ namespace runtime {
 struct Core;
 }
 
-namespace library {
+namespace backup {
 
 inline constexpr std::size_t MAX_BACKUP_ENTRY_ARGUMENTS = 32;
 inline constexpr std::size_t MAX_BACKUP_ARGUMENT_BYTES = 1'024;
@@ -83,7 +83,7 @@ Result<Backup> read_backup(const std::filesystem::path& path, std::uint64_t now)
 // changed since.
 struct ExecutableCheck {
   std::filesystem::path executable;  // as the entry names it
-  Result<InspectedExecutable> inspected = fail("");
+  Result<library::InspectedExecutable> inspected = fail("");
   std::optional<std::string> stamp;  // none: the file changed while it was read
 };
 
@@ -106,4 +106,4 @@ Result<MergeCounts> merge_backup(runtime::Core& core, const Backup& backup,
 
 std::string backup_summary(const MergeCounts& counts);
 
-}  // namespace library
+}  // namespace backup

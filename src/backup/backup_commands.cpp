@@ -32,8 +32,8 @@ Result<bool> export_backup(commands::Application& app, const commands::SharedCor
                                                    "Choose a local file."));
   if (!answer) return false;
   auto core = TRY(store->lock());
-  TRY(runtime::save_local_document(*answer, library::make_backup(*core),
-                                   library::MAX_BACKUP_FILE_BYTES));
+  TRY(documents::save_local_document(*answer, backup::make_backup(*core),
+                                     backup::MAX_BACKUP_FILE_BYTES));
   return true;
 }
 
@@ -44,29 +44,29 @@ Result<std::string> import_backup(commands::Application& app, const commands::Sh
                                                     .default_name = {},
                                                     .start_folder = {}},
                                                    "Choose a local file."));
-  if (!answer) return std::string(library::BACKUP_IMPORT_CANCELLED);
-  auto backup = TRY(library::read_backup(*answer, runtime::now_unix_millis()));
+  if (!answer) return std::string(backup::BACKUP_IMPORT_CANCELLED);
+  auto backup = TRY(backup::read_backup(*answer, documents::now_unix_millis()));
 
   std::set<std::string> existing;
   {
     auto core = TRY(store->lock());
     // Refused early so nothing is hashed in vain; checked again below.
-    if (!core->running_games.empty() || library::has_download_in_progress(core->downloads.jobs))
-      return fail(std::string(library::BACKUP_BLOCKED));
+    if (!core->running_games.empty() || backup::has_download_in_progress(core->downloads.jobs))
+      return fail(std::string(backup::BACKUP_BLOCKED));
     for (const auto& [id, entry] : core->library.entries) existing.insert(id);
   }
   // Hashing up to 500 executables under the lock would stall every other
   // command; the merge re-checks that each file is still the one hashed.
-  using Checks = std::map<std::string, library::ExecutableCheck>;
+  using Checks = std::map<std::string, backup::ExecutableCheck>;
   const auto checks = TRY(commands::run_blocking<Checks>(
       [&backup, &existing]() -> Result<Checks> {
-        return library::check_backup_executables(backup, existing);
+        return backup::check_backup_executables(backup, existing);
       },
       INTERRUPTED));
 
   auto core = TRY(store->lock());
-  auto counts = TRY(library::merge_backup(*core, backup, checks, runtime::now_unix_millis()));
-  return library::backup_summary(counts);
+  auto counts = TRY(backup::merge_backup(*core, backup, checks, documents::now_unix_millis()));
+  return backup::backup_summary(counts);
 }
 
 const commands::CommandRegistration export_command{commands::async_command(

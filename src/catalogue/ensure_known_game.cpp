@@ -2,7 +2,7 @@
 
 #include "catalogue/catalogue.hpp"
 
-namespace runtime {
+namespace catalogue {
 
 Status ensure_known_game(const runtime::Core& core, std::string_view game_id) {
   if (catalogue::is_catalogue_project(game_id)) return {};
@@ -10,4 +10,4 @@ Status ensure_known_game(const runtime::Core& core, std::string_view game_id) {
   return fail(std::string(UNKNOWN_GAME));
 }
 
-}  // namespace runtime
+}  // namespace catalogue

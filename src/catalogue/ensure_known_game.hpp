@@ -6,7 +6,7 @@
 #include "core/core.hpp"
 #include "runtime/result.hpp"
 
-namespace runtime {
+namespace catalogue {
 
 inline constexpr std::string_view UNKNOWN_GAME = "Unknown game.";
 
@@ -14,4 +14,4 @@ inline constexpr std::string_view UNKNOWN_GAME = "Unknown game.";
 // (bytes compared, no case folding), else "Unknown game.".
 Status ensure_known_game(const runtime::Core& core, std::string_view game_id);
 
-}  // namespace runtime
+}  // namespace catalogue

@@ -40,7 +40,7 @@ struct Recipe {
   std::vector<std::string> arguments;  // default launch arguments
   std::string setup;                   // original-data preparation selector, or ""
   std::vector<Pin> pins;
-  std::optional<releases::Dependency> dependency;
+  std::optional<catalogue::Dependency> dependency;
 
   friend bool operator==(const Recipe&, const Recipe&) = default;
 };

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace releases {
+namespace catalogue {
 
 std::string_view integrity_source_text(IntegritySource source) {
   return json::enum_name(source);
@@ -31,4 +31,4 @@ std::uint64_t download_total_bytes(const ReleaseAsset& asset) {
   return asset.size > max - extra ? max : asset.size + extra;
 }
 
-}  // namespace releases
+}  // namespace catalogue

@@ -17,7 +17,7 @@
 
 #include "json/record.hpp"
 
-namespace releases {
+namespace catalogue {
 
 // One asset of a release of another repository that a package needs.
 struct Dependency {
@@ -84,16 +84,16 @@ const ReleaseAsset* find_managed_asset(const ReleaseInfo& release);
 // dependency's bytes, saturating at the largest u64 instead of wrapping.
 std::uint64_t download_total_bytes(const ReleaseAsset& asset);
 
-}  // namespace releases
+}  // namespace catalogue
 
 template <>
-struct json::EnumNames<releases::IntegritySource> {
+struct json::EnumNames<catalogue::IntegritySource> {
   static constexpr std::array<std::string_view, 2> names = {"github", "reviewed-pinned"};
 };
 
 template <>
-struct json::Record<releases::Dependency> {
-  using D = releases::Dependency;
+struct json::Record<catalogue::Dependency> {
+  using D = catalogue::Dependency;
   static constexpr std::string_view name = "Dependency";
   static constexpr auto fields = std::make_tuple(
       json::required("repository", &D::repository), json::required("releaseId", &D::release_id),
@@ -104,8 +104,8 @@ struct json::Record<releases::Dependency> {
 };
 
 template <>
-struct json::Record<releases::ReleaseAsset> {
-  using A = releases::ReleaseAsset;
+struct json::Record<catalogue::ReleaseAsset> {
+  using A = catalogue::ReleaseAsset;
   static constexpr std::string_view name = "ReleaseAsset";
   static constexpr auto fields =
       std::make_tuple(json::required("id", &A::id), json::required("name", &A::name),
@@ -116,8 +116,8 @@ struct json::Record<releases::ReleaseAsset> {
 };
 
 template <>
-struct json::Record<releases::ReleaseInfo> {
-  using R = releases::ReleaseInfo;
+struct json::Record<catalogue::ReleaseInfo> {
+  using R = catalogue::ReleaseInfo;
   static constexpr std::string_view name = "ReleaseInfo";
   static constexpr auto fields = std::make_tuple(
       json::required("gameId", &R::game_id), json::required("releaseId", &R::release_id),

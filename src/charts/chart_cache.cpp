@@ -24,7 +24,7 @@ Result<std::string> chart_document_hash(const json::Value& document) {
     return chart_document_hash(json::with_sorted_keys(document));
   // The canonical text goes through the digest in pieces: a document of
   // megabytes is never written out whole only to be hashed and dropped.
-  runtime::Sha256 digest;
+  text::Sha256 digest;
   const json::TextSink feed = [&](std::string_view piece) { return digest.update(piece); };
   auto hex = json::stream_text(document, json::Form::compact, feed, HASH_PIECE_BYTES)
                  ? digest.finish_hex()

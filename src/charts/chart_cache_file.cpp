@@ -48,7 +48,7 @@ bool is_valid_cached_chart(const Saved& saved) {
 }
 
 Cache load_chart_cache(const std::filesystem::path& path, const platform::FileSystem& fs) {
-  auto cache = runtime::load_local_document<Cache>(path, MAX_CHART_CACHE_FILE_BYTES, fs);
+  auto cache = documents::load_local_document<Cache>(path, MAX_CHART_CACHE_FILE_BYTES, fs);
   if (!cache) return {};
   // A hand-edited file may repeat a key; its later member counts, as it does
   // for the hash, so every check below sees one member per key.
@@ -65,7 +65,7 @@ Status save_chart_to_cache(const std::filesystem::path& path, const json::Value&
   Cache cache = load_chart_cache(path, fs);
   insert_saved(cache, TRY(make_saved(reply)));
   const std::string text = TRY(cache_file_text(cache));
-  return runtime::save_document_text(path, text, MAX_CHART_CACHE_FILE_BYTES, fs);
+  return documents::save_document_text(path, text, MAX_CHART_CACHE_FILE_BYTES, fs);
 }
 
 void sort_charts_by_day(std::vector<Saved>& entries) {

@@ -23,7 +23,7 @@
 
 namespace charts {
 
-inline constexpr std::string_view CHART_CACHE_FILE = runtime::CHARTS_FILE;
+inline constexpr std::string_view CHART_CACHE_FILE = core::CHARTS_FILE;
 
 inline constexpr std::string_view CHART_CACHE_BUSY = "The chart cache is busy.";
 inline constexpr std::string_view NO_SAVED_CHART =

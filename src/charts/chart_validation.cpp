@@ -48,7 +48,7 @@ bool text_of_length(const json::Value& value, std::string_view key, std::size_t 
 
 bool is_timestamp(const json::Value& value, std::string_view key) {
   const auto text = text_member(value, key);
-  return text && runtime::parse_rfc3339(*text).has_value();
+  return text && text::parse_rfc3339(*text).has_value();
 }
 
 bool is_link(const json::Value& value, std::string_view key, bool site_paths) {
@@ -171,7 +171,7 @@ bool validate_chart_document(const json::Value& document, std::string_view kind,
   if (!text_equals(document, "kind", kind) || !text_equals(document, "period", period))
     return false;
   const auto day = text_member(document, "day");
-  if (!day || !runtime::parse_calendar_date(*day)) return false;
+  if (!day || !text::parse_calendar_date(*day)) return false;
   const json::Value* rows = chart_member(document, "rows");
   if (!rows || !rows->is_array() || rows->empty() || rows->size() > MAX_CHART_ROWS) return false;
   const json::Value* window = chart_member(document, "window");

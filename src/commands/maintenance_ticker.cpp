@@ -54,7 +54,7 @@ Status run_maintenance_pass(runtime::Store<runtime::Core>& store, const platform
     auto core = TRY(store.lock());
     for (const auto& s : tick_steps()) s.step(*core, clock, play);
   }
-  for (const auto& step : tick_store_steps()) step(store, runtime::now_unix_millis(clock));
+  for (const auto& step : tick_store_steps()) step(store, documents::now_unix_millis(clock));
   return {};
 }
 

@@ -5,7 +5,7 @@
 
 #include "runtime/invariant.hpp"
 
-namespace runtime {
+namespace core {
 
 namespace {
 
@@ -32,9 +32,10 @@ Status ensure_game_idle(const runtime::Core& core, std::string_view game_id) {
   return {};
 }
 
-FileWorkMark::FileWorkMark(Core& core, SharedStore<Core> store, std::string game_id, FileWork work)
+FileWorkMark::FileWorkMark(runtime::Core& core, runtime::SharedStore<runtime::Core> store,
+                           std::string game_id, FileWork work)
     : store_(std::move(store)), game_id_(std::move(game_id)) {
-  verify(core.file_work.emplace(game_id_, work).second, "file work begun on a busy game");
+  runtime::verify(core.file_work.emplace(game_id_, work).second, "file work begun on a busy game");
 }
 
 FileWorkMark::~FileWorkMark() {
@@ -42,9 +43,9 @@ FileWorkMark::~FileWorkMark() {
   if (auto core = store_->lock()) (*core)->file_work.erase(game_id_);
 }
 
-void FileWorkMark::end(Core& core) {
+void FileWorkMark::end(runtime::Core& core) {
   core.file_work.erase(game_id_);
   ended_ = true;
 }
 
-}  // namespace runtime
+}  // namespace core

@@ -5,7 +5,7 @@
 // Core lock; the guard only reads. A subsystem whose own work keeps a game
 // busy (the download queue) registers its check from its own file:
 //
-//   const runtime::BusyCheckRegistration check{
+//   const core::BusyCheckRegistration check{
 //       [](const runtime::Core& core, std::string_view game_id) -> Status { ... }};
 #include <functional>
 #include <string>
@@ -15,7 +15,7 @@
 #include "runtime/result.hpp"
 #include "runtime/store.hpp"
 
-namespace runtime {
+namespace core {
 
 inline constexpr std::string_view PREPARATION_RUNNING =
     "Wait for original-data preparation to finish, or cancel it first.";
@@ -26,7 +26,7 @@ inline constexpr std::string_view VERIFICATION_RUNNING =
 inline constexpr std::string_view UNINSTALL_RUNNING = "Wait for this game's uninstall to finish.";
 
 // A subsystem's reason to refuse a game: its text while the game is busy.
-using BusyCheck = std::function<Status(const Core&, std::string_view game_id)>;
+using BusyCheck = std::function<Status(const runtime::Core&, std::string_view game_id)>;
 
 struct BusyCheckRegistration {
   explicit BusyCheckRegistration(BusyCheck check);
@@ -43,17 +43,18 @@ Status ensure_game_idle(const runtime::Core& core, std::string_view game_id);
 // the record, as it refuses every command anyway).
 class FileWorkMark {
  public:
-  FileWorkMark(Core& core, SharedStore<Core> store, std::string game_id, FileWork work);
+  FileWorkMark(runtime::Core& core, runtime::SharedStore<runtime::Core> store, std::string game_id,
+               FileWork work);
   FileWorkMark(const FileWorkMark&) = delete;
   FileWorkMark& operator=(const FileWorkMark&) = delete;
   ~FileWorkMark();
 
-  void end(Core& core);
+  void end(runtime::Core& core);
 
  private:
-  SharedStore<Core> store_;
+  runtime::SharedStore<runtime::Core> store_;
   std::string game_id_;
   bool ended_ = false;
 };
 
-}  // namespace runtime
+}  // namespace core

@@ -26,13 +26,17 @@
 #include "progress/automatic_progress_state.hpp"
 #include "releases/release_cache.hpp"
 
-namespace runtime {
+namespace core {
 
 // Work on one game's files that runs without the Core lock.
 enum class FileWork { verification, uninstall };
 
+}  // namespace core
+
+namespace runtime {
+
 struct Core {
-  library::NotificationState notifications;             // notifications-v1.json
+  notifications::NotificationState notifications;       // notifications-v1.json
   progress::AutomaticProgressState automatic_progress;  // automatic-progress-v1.json
   std::filesystem::path data_folder;                    // never changes
   library::LocalLibrary library;                        // library-v1.json
@@ -43,12 +47,12 @@ struct Core {
   std::string warning;
   std::optional<hub::CommunitySession> community_session;
   // In memory only: empty at every start, keyed by game id.
-  std::map<std::string, library::TrackedProcess> running_games;
-  std::map<std::string, downloads::PreparationJob> running_preparations;
-  std::map<std::string, runtime::PreparationStatusItem> finished_preparations;
+  std::map<std::string, launching::TrackedProcess> running_games;
+  std::map<std::string, preparation::PreparationJob> running_preparations;
+  std::map<std::string, preparation::PreparationStatusItem> finished_preparations;
   // Games whose files a command hashes or deletes outside the lock; the busy
   // guard refuses them meanwhile (FileWorkMark keeps the record).
-  std::map<std::string, FileWork> file_work;
+  std::map<std::string, core::FileWork> file_work;
   // The generations of the documents notices are derived from (and whether
   // the notification warning stood), as the last notification refresh left
   // them; none before the first.

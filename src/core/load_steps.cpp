@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-namespace runtime {
+namespace core {
 
 namespace {
 
@@ -18,8 +18,8 @@ LoadStepRegistration::LoadStepRegistration(LoadStep step) {
   load_steps().push_back(std::move(step));
 }
 
-void run_load_steps(Core& core, std::uint64_t now) {
+void run_load_steps(runtime::Core& core, std::uint64_t now) {
   for (const auto& step : load_steps()) step(core, now);
 }
 
-}  // namespace runtime
+}  // namespace core

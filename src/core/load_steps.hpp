@@ -4,7 +4,7 @@
 // is, so loading names no subsystem's services (the notifications derive
 // their first notices here).
 //
-//   const runtime::LoadStepRegistration step{[](runtime::Core& core, std::uint64_t now) { ... }};
+//   const core::LoadStepRegistration step{[](runtime::Core& core, std::uint64_t now) { ... }};
 //
 // Steps run in registration order, with the Core not yet shared, so no lock
 // is taken. A step cannot fail loading: it records its own failure in the
@@ -16,12 +16,16 @@ namespace runtime {
 
 struct Core;
 
-using LoadStep = std::function<void(Core&, std::uint64_t now)>;
+}  // namespace runtime
+
+namespace core {
+
+using LoadStep = std::function<void(runtime::Core&, std::uint64_t now)>;
 
 struct LoadStepRegistration {
   explicit LoadStepRegistration(LoadStep step);
 };
 
-void run_load_steps(Core& core, std::uint64_t now);
+void run_load_steps(runtime::Core& core, std::uint64_t now);
 
-}  // namespace runtime
+}  // namespace core

@@ -28,14 +28,14 @@ Status choose_cover(commands::Application& app, const commands::SharedCore& stor
                                    "Choose a local image."));
   if (!answer) return {};
   auto png = TRY(commands::run_blocking<std::string>(
-      [path = *answer] { return library::prepare_cover_png(path); }, INTERRUPTED));
+      [path = *answer] { return covers::prepare_cover_png(path); }, INTERRUPTED));
   auto core = TRY(store->lock());
-  return library::store_cover(*core, game_id, png, runtime::now_unix_millis());
+  return covers::store_cover(*core, game_id, png, documents::now_unix_millis());
 }
 
 Result<std::map<std::string, std::string>> local_covers(const commands::SharedCore& store) {
   auto core = TRY(store->lock());
-  return library::local_cover_images(*core);
+  return covers::local_cover_images(*core);
 }
 
 const commands::CommandRegistration cover_command{commands::async_command(

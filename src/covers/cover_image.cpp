@@ -10,7 +10,7 @@
 #include "covers/webp_decoding.hpp"
 #include "text/image_header.hpp"
 
-namespace library {
+namespace covers {
 namespace {
 
 Result<Image> decode_png(std::string_view bytes) {
@@ -92,14 +92,14 @@ std::unexpected<std::string> undecodable() {
 }
 
 Result<Image> decode_cover_image(std::string_view bytes) {
-  const auto format = runtime::image_format(bytes);
+  const auto format = text::image_format(bytes);
   if (!format) return undecodable();
   switch (*format) {
-    case runtime::ImageFormat::png:
+    case text::ImageFormat::png:
       return decode_png(bytes);
-    case runtime::ImageFormat::jpeg:
+    case text::ImageFormat::jpeg:
       return decode_jpeg(bytes);
-    case runtime::ImageFormat::webp:
+    case text::ImageFormat::webp:
       return decode_webp(bytes);
   }
   return undecodable();
@@ -188,4 +188,4 @@ Result<std::string> make_cover_thumbnail(std::string_view bytes) {
   return encode_png(turned_upright(resample_box(image, stored), image.orientation));
 }
 
-}  // namespace library
+}  // namespace covers

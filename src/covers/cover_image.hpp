@@ -11,7 +11,7 @@
 #include "covers/jpeg_metadata.hpp"
 #include "runtime/result.hpp"
 
-namespace library {
+namespace covers {
 
 inline constexpr std::uint64_t MAX_COVER_FILE_BYTES = 20'971'520;
 inline constexpr std::uint32_t MAX_COVER_DECODE_SIDE = 8'192;
@@ -72,4 +72,4 @@ Result<std::string> encode_png(const Image& image);
 // its upright sides.
 Result<std::string> make_cover_thumbnail(std::string_view bytes);
 
-}  // namespace library
+}  // namespace covers

@@ -16,7 +16,7 @@
 #include "text/base64.hpp"
 #include "text/sha256.hpp"
 
-namespace library {
+namespace covers {
 namespace {
 
 std::optional<std::string> read_whole(const std::filesystem::path& path) {
@@ -50,17 +50,17 @@ Result<std::string> prepare_cover_png(const std::filesystem::path& image) {
 }
 
 std::string cover_file_name(std::string_view png) {
-  return runtime::sha256_hex(png) + ".png";
+  return text::sha256_hex(png) + ".png";
 }
 
 Status store_cover(runtime::Core& core, std::string_view game_id, std::string_view png,
                    std::uint64_t now) {
-  TRY(runtime::ensure_known_game(core, game_id));
+  TRY(catalogue::ensure_known_game(core, game_id));
   const auto folder = core.data_folder / COVERS_FOLDER;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return fail("Could not create the artwork folder.");
-  if (is_link_path(folder)) return fail("Artwork folder cannot be a link.");
+  if (library::is_link_path(folder)) return fail("Artwork folder cannot be a link.");
   const std::string name = cover_file_name(png);
   if (!write_file(folder / name, png)) return fail("Could not save artwork.");
   const auto& games = core.preferences.document->games;
@@ -78,9 +78,9 @@ std::map<std::string, std::string> local_cover_images(const runtime::Core& core)
     if (!prefs.cover) continue;
     auto bytes = read_whole(folder / *prefs.cover);
     if (!bytes || bytes->size() >= MAX_LOCAL_COVER_BYTES) continue;
-    out.emplace(game_id, "data:image/png;base64," + runtime::base64(*bytes));
+    out.emplace(game_id, "data:image/png;base64," + text::base64(*bytes));
   }
   return out;
 }
 
-}  // namespace library
+}  // namespace covers

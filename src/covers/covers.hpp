@@ -15,7 +15,7 @@ namespace runtime {
 struct Core;
 }
 
-namespace library {
+namespace covers {
 
 inline constexpr std::string_view COVERS_FOLDER = "covers";
 inline constexpr std::uint64_t MAX_LOCAL_COVER_BYTES = 8'388'608;
@@ -37,4 +37,4 @@ Status store_cover(runtime::Core& core, std::string_view game_id, std::string_vi
 // be read and is under 8 MiB; the others are left out.
 std::map<std::string, std::string> local_cover_images(const runtime::Core& core);
 
-}  // namespace library
+}  // namespace covers

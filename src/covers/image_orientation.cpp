@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace library {
+namespace covers {
 namespace {
 
 // Upright pixel (x, y) comes from stored pixel (sx, sy): with `transpose`,
@@ -59,4 +59,4 @@ Image turned_upright(const Image& stored, std::uint8_t orientation) {
   return out;
 }
 
-}  // namespace library
+}  // namespace covers

@@ -5,7 +5,7 @@
 
 #include "covers/cover_image.hpp"
 
-namespace library {
+namespace covers {
 
 // Whether the orientation swaps width and height (5–8).
 bool swaps_sides(std::uint8_t orientation);
@@ -14,4 +14,4 @@ bool swaps_sides(std::uint8_t orientation);
 // as 1.
 Image turned_upright(const Image& stored, std::uint8_t orientation);
 
-}  // namespace library
+}  // namespace covers

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace library {
+namespace covers {
 namespace {
 
 enum class JpegColours { grey, rgb, ink };
@@ -75,4 +75,4 @@ Result<Image> decode_jpeg(std::string_view bytes) {
   return image;
 }
 
-}  // namespace library
+}  // namespace covers

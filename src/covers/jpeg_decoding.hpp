@@ -5,7 +5,7 @@
 
 #include "covers/cover_image.hpp"
 
-namespace library {
+namespace covers {
 
 // Grey gives one channel, everything else three; the limits count the four
 // samples a CMYK picture decodes into.
@@ -15,4 +15,4 @@ Result<Image> decode_jpeg(std::string_view bytes);
 // store every sample inverted (255 is no ink).
 void cmyk_to_rgb(Image& image, bool adobe_inverted);
 
-}  // namespace library
+}  // namespace covers

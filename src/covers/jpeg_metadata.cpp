@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace library {
+namespace covers {
 namespace {
 
 constexpr std::uint8_t APP1 = 0xE1;
@@ -107,4 +107,4 @@ JpegMetadata read_jpeg_metadata(std::string_view jpeg) {
   return found;
 }
 
-}  // namespace library
+}  // namespace covers

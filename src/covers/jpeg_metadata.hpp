@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace library {
+namespace covers {
 
 // The EXIF Orientation values: how the stored rows must be turned to show the
 // picture upright. 1 is as stored.
@@ -27,4 +27,4 @@ JpegMetadata read_jpeg_metadata(std::string_view jpeg);
 // or "MM"; UPRIGHT when it is missing or anything on the way is malformed.
 std::uint8_t exif_orientation(std::string_view tiff);
 
-}  // namespace library
+}  // namespace covers

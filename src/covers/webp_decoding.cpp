@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace library {
+namespace covers {
 namespace {
 
 Result<Image> decode_still(std::string_view bytes, const WebPBitstreamFeatures& features) {
@@ -69,4 +69,4 @@ Result<Image> decode_webp(std::string_view bytes) {
   return features.has_animation ? decode_first_frame(bytes) : decode_still(bytes, features);
 }
 
-}  // namespace library
+}  // namespace covers

@@ -4,11 +4,11 @@
 
 #include "covers/cover_image.hpp"
 
-namespace library {
+namespace covers {
 
 // A still picture gives three channels, or four with alpha. Of an animated
 // one the first frame as it is first shown: drawn at its offset on a
 // transparent canvas of the animation's size, always four channels.
 Result<Image> decode_webp(std::string_view bytes);
 
-}  // namespace library
+}  // namespace covers

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace runtime {
+namespace documents {
 
 bool within_clock_tolerance(std::uint64_t time, std::uint64_t now) {
   constexpr auto max = std::numeric_limits<std::uint64_t>::max();
@@ -14,4 +14,4 @@ std::uint64_t clamp_stored_time(std::uint64_t time, std::uint64_t now) {
   return within_clock_tolerance(time, now) ? time : now;
 }
 
-}  // namespace runtime
+}  // namespace documents

@@ -6,7 +6,7 @@
 // loaders bring it back to now instead.
 #include <cstdint>
 
-namespace runtime {
+namespace documents {
 
 inline constexpr std::uint64_t CLOCK_TOLERANCE_MS = 86'400'000;
 
@@ -16,4 +16,4 @@ bool within_clock_tolerance(std::uint64_t time, std::uint64_t now);
 // `time`, or `now` when `time` lies more than one day after `now`.
 std::uint64_t clamp_stored_time(std::uint64_t time, std::uint64_t now);
 
-}  // namespace runtime
+}  // namespace documents

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-namespace runtime {
+namespace documents {
 
 bool document_absent(const std::filesystem::path& path) {
   std::error_code ec;
@@ -10,4 +10,4 @@ bool document_absent(const std::filesystem::path& path) {
   return status.type() == std::filesystem::file_type::not_found;
 }
 
-}  // namespace runtime
+}  // namespace documents

@@ -7,8 +7,8 @@
 // let the next save replace a file the user may still need.
 #include <filesystem>
 
-namespace runtime {
+namespace documents {
 
 bool document_absent(const std::filesystem::path& path);
 
-}  // namespace runtime
+}  // namespace documents

@@ -1,6 +1,6 @@
 #include "documents/document_store.hpp"
 
-namespace runtime {
+namespace documents {
 
 std::filesystem::path temporary_path(const std::filesystem::path& target) {
   std::filesystem::path tmp = target;
@@ -129,4 +129,4 @@ Result<std::string> read_document_bytes(const std::filesystem::path& path, std::
   return fail(std::string(COULD_NOT_READ_LOCAL_DATA));
 }
 
-}  // namespace runtime
+}  // namespace documents

@@ -23,7 +23,7 @@
 #include "platform/fs.hpp"
 #include "runtime/result.hpp"
 
-namespace runtime {
+namespace documents {
 
 inline constexpr std::string_view INVALID_LOCAL_DATA_FOLDER = "Invalid local data folder.";
 inline constexpr std::string_view LOCAL_DATA_FOLDER_NOT_WRITABLE =
@@ -107,4 +107,4 @@ Result<T> load_local_document(const std::filesystem::path& path, std::uint64_t l
   return std::move(*document);
 }
 
-}  // namespace runtime
+}  // namespace documents

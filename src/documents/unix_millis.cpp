@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace runtime {
+namespace documents {
 
 std::uint64_t now_unix_millis(const platform::Clock& clock) {
   using namespace std::chrono;
@@ -11,4 +11,4 @@ std::uint64_t now_unix_millis(const platform::Clock& clock) {
   return static_cast<std::uint64_t>(duration_cast<milliseconds>(since_epoch).count());
 }
 
-}  // namespace runtime
+}  // namespace documents

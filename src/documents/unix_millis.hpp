@@ -4,9 +4,9 @@
 
 #include "platform/clock.hpp"
 
-namespace runtime {
+namespace documents {
 
 // Milliseconds since the Unix epoch, rounded down; 0 before 1970.
 std::uint64_t now_unix_millis(const platform::Clock& clock = platform::system_clock());
 
-}  // namespace runtime
+}  // namespace documents

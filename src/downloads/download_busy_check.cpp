@@ -20,7 +20,7 @@ bool game_has_unfinished_download(const DownloadQueue& queue, std::string_view g
   return false;
 }
 
-const runtime::BusyCheckRegistration unfinished_download{
+const core::BusyCheckRegistration unfinished_download{
     [](const runtime::Core& core, std::string_view game_id) -> Status {
       if (game_has_unfinished_download(core.downloads, game_id))
         return fail(std::string(DOWNLOAD_ACTIVE));

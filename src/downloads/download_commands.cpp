@@ -42,12 +42,12 @@ bool online(const runtime::Core& core) {
 Result<std::string> queue_install(const commands::SharedCore& store, const std::string& game_id,
                                   std::uint64_t asset_id) {
   auto core = TRY(store->lock());
-  TRY(runtime::ensure_game_idle(*core, game_id));
+  TRY(core::ensure_game_idle(*core, game_id));
   if (!online(*core)) return fail(std::string(downloads::ENABLE_ONLINE_FIRST));
   const auto cached = core->releases.releases.find(game_id);
   if (cached == core->releases.releases.end()) return fail(std::string(CHECK_RELEASE_FIRST));
   return downloads::enqueue_download(core->downloads, cached->second, asset_id,
-                                     runtime::now_unix_millis());
+                                     documents::now_unix_millis());
 }
 
 Result<QueuedUpdates> queue_updates(const commands::SharedCore& store) {
@@ -59,12 +59,12 @@ Result<QueuedUpdates> queue_updates(const commands::SharedCore& store) {
       candidates.push_back(std::move(*candidate));
   QueuedUpdates counts;
   for (auto& candidate : candidates) {
-    if (!runtime::ensure_game_idle(*core, candidate.game_id)) {
+    if (!core::ensure_game_idle(*core, candidate.game_id)) {
       ++counts.skipped;
       continue;
     }
     TRY(downloads::enqueue_download(core->downloads, std::move(candidate.release),
-                                    candidate.asset_id, runtime::now_unix_millis()));
+                                    candidate.asset_id, documents::now_unix_millis()));
     ++counts.queued;
   }
   return counts;

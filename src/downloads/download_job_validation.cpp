@@ -23,16 +23,15 @@ Status validate_download_job(const Job& job) {
     return fail(std::string(DEPENDENCY_MISMATCH));
   if (dependency &&
       (!releases::is_release_download_url(dependency->url, dependency->repository) ||
-       !runtime::is_sha256_hex(dependency->sha256) || dependency->required_tag != job.release.tag))
+       !text::is_sha256_hex(dependency->sha256) || dependency->required_tag != job.release.tag))
     return fail(std::string(INVALID_PACKAGE_DEPENDENCY));
 
   const auto& asset = job.asset;
-  const bool package_ok = runtime::is_well_formed_game_id(job.id) &&
-                          job.release.game_id == job.game_id &&
-                          releases::is_release_download_url(asset.url, repository) &&
-                          releases::asset_matches_recipe(recipe, asset.name) && asset.managed &&
-                          asset.size >= 1 && asset.size <= MAX_MANAGED_ASSET_BYTES &&
-                          asset.sha256 && runtime::is_sha256_hex(*asset.sha256);
+  const bool package_ok =
+      text::is_well_formed_game_id(job.id) && job.release.game_id == job.game_id &&
+      releases::is_release_download_url(asset.url, repository) &&
+      releases::asset_matches_recipe(recipe, asset.name) && asset.managed && asset.size >= 1 &&
+      asset.size <= MAX_MANAGED_ASSET_BYTES && asset.sha256 && text::is_sha256_hex(*asset.sha256);
   if (!package_ok) return fail(std::string(INVALID_DOWNLOAD_METADATA));
   return {};
 }

@@ -56,14 +56,14 @@ Job* edit_job_by_id(runtime::Shared<std::vector<Job>>& jobs, std::string_view id
 
 Status save_download_queue(const DownloadQueue& queue) {
   const DownloadQueueDocument document{DOWNLOAD_QUEUE_VERSION, queue.jobs};
-  return runtime::save_local_document(queue.path, document, MAX_DOWNLOADS_FILE_BYTES);
+  return documents::save_local_document(queue.path, document, MAX_DOWNLOADS_FILE_BYTES);
 }
 
 void purge_finished_jobs(std::vector<Job>& jobs) {
   std::erase_if(jobs, is_removable);
 }
 
-Result<std::string> enqueue_download(DownloadQueue& queue, releases::ReleaseInfo release,
+Result<std::string> enqueue_download(DownloadQueue& queue, catalogue::ReleaseInfo release,
                                      std::uint64_t asset_id, std::uint64_t now_millis) {
   const bool busy = std::any_of(queue.jobs.begin(), queue.jobs.end(), [&](const Job& j) {
     return j.game_id == release.game_id && !is_finished_status(j.status);
@@ -82,7 +82,7 @@ Result<std::string> enqueue_download(DownloadQueue& queue, releases::ReleaseInfo
   job.asset = *asset;
   job.release = std::move(release);
   set_status(job, JobStatus::queued);
-  job.total = releases::download_total_bytes(job.asset);
+  job.total = catalogue::download_total_bytes(job.asset);
   TRY(validate_download_job(job));
 
   auto kept = queue.jobs;  // shares the list; the edit below copies it

@@ -48,7 +48,7 @@ void purge_finished_jobs(std::vector<Job>& jobs);
 // after purging finished jobs at most 59 left ("The queue is full. Clear
 // completed downloads first."; the purge stays in memory). `now_millis`
 // becomes `createdAt` and names the job. Returns the job's id.
-Result<std::string> enqueue_download(DownloadQueue& queue, releases::ReleaseInfo release,
+Result<std::string> enqueue_download(DownloadQueue& queue, catalogue::ReleaseInfo release,
                                      std::uint64_t asset_id, std::uint64_t now_millis);
 
 // "pause", "resume" or "cancel" on one job, then a save also when nothing

@@ -28,7 +28,7 @@ std::string make_job_id(std::string_view game_id, std::uint64_t created_at) {
 bool is_well_formed_job_id(const Job& job) {
   // A job id has the game id's own form and length bound.
   const std::string_view id = job.id;
-  if (!runtime::is_well_formed_game_id(id)) return false;
+  if (!text::is_well_formed_game_id(id)) return false;
   if (job.game_id.empty() || !id.starts_with(job.game_id)) return false;
   const std::string_view rest = id.substr(job.game_id.size());
   return rest.size() >= 2 && rest[0] == '-' && std::all_of(rest.begin() + 1, rest.end(), is_digit);

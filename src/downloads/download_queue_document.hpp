@@ -68,8 +68,8 @@ struct Job {
   std::string id;  // "<game id>-<createdAt digits>"; names files in the download cache
   std::string game_id;
   std::string title;
-  releases::ReleaseInfo release;
-  releases::ReleaseAsset asset;
+  catalogue::ReleaseInfo release;
+  catalogue::ReleaseAsset asset;
   std::string status;
   std::uint64_t downloaded = 0;
   std::uint64_t total = 0;

@@ -7,9 +7,9 @@ namespace downloads {
 
 Result<DownloadQueue> restore_download_queue(
     std::filesystem::path path, const std::function<Status(const Job&)>& validate_job) {
-  if (runtime::document_absent(path)) return DownloadQueue{std::move(path), {}};
+  if (documents::document_absent(path)) return DownloadQueue{std::move(path), {}};
   auto document =
-      TRY(runtime::load_local_document<DownloadQueueDocument>(path, MAX_DOWNLOADS_FILE_BYTES));
+      TRY(documents::load_local_document<DownloadQueueDocument>(path, MAX_DOWNLOADS_FILE_BYTES));
   TRY(check_download_queue_document(document));
   for (auto& job : document.jobs) {
     // Job ids name files in the download cache: a crafted id must never

@@ -247,7 +247,7 @@ class ItemDownload {
     auto digest = TRY(library::hash_file_sha256(path_));
     // Digests are hexadecimal: a reviewed digest written in upper case names
     // the same bytes.
-    if (runtime::same_digest(digest, item_.sha256)) return {};
+    if (text::same_digest(digest, item_.sha256)) return {};
     std::error_code ec;
     if (!fs::remove(path_, ec) || ec) return fail(text(INVALID_PACKAGE_NOT_REMOVED));
     return fail(text(DIGEST_MISMATCH));
@@ -293,7 +293,7 @@ Status run_download_job(const Store& store, const Job& job, const DownloadServic
     earlier += item.size;
   }
   return services.install(store, job, data_folder, verified,
-                          releases::download_total_bytes(job.asset));
+                          catalogue::download_total_bytes(job.asset));
 }
 
 }  // namespace downloads

@@ -5,7 +5,7 @@
 // job (install_downloaded_job). The installation registers that step from
 // its own file, so the worker, which runs first, does not depend on it:
 //
-//   const downloads::InstallationStepRegistration step{&downloads::install_downloaded_job};
+//   const downloads::InstallationStepRegistration step{&installation::install_downloaded_job};
 //
 // Tests give the worker a step of their own (DownloadServices::install).
 #include <cstdint>

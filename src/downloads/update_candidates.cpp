@@ -8,9 +8,9 @@ std::optional<UpdateCandidate> find_update_candidate(const releases::ReleaseCach
                                                      const library::Entry& entry) {
   const auto cached = cache.releases.find(entry.game_id);
   if (cached == cache.releases.end()) return std::nullopt;
-  const releases::ReleaseInfo& release = cached->second;
+  const catalogue::ReleaseInfo& release = cached->second;
   if (!releases::release_has_update(entry, release)) return std::nullopt;
-  const releases::ReleaseAsset* asset = releases::find_managed_asset(release);
+  const catalogue::ReleaseAsset* asset = catalogue::find_managed_asset(release);
   if (asset == nullptr) return std::nullopt;
   return UpdateCandidate{entry.game_id, release, asset->id};
 }

@@ -11,7 +11,7 @@ namespace downloads {
 
 struct UpdateCandidate {
   std::string game_id;
-  releases::ReleaseInfo release;  // a copy of the cached release
+  catalogue::ReleaseInfo release;  // a copy of the cached release
   std::uint64_t asset_id = 0;     // its first managed asset
 };
 

@@ -43,15 +43,15 @@ Result<std::string> load_community_image(const std::filesystem::path& path) {
   if (!bytes) return fail(std::string(IMAGE_UNAVAILABLE));
   if (bytes->empty() || bytes->size() > MAX_COMMUNITY_IMAGE_BYTES)
     return fail(std::string(IMAGE_TOO_LARGE));
-  const auto format = runtime::image_format(*bytes);
+  const auto format = text::image_format(*bytes);
   if (!format) return fail(std::string(IMAGE_FORMAT_REFUSED));
-  const auto size = runtime::read_image_size(*format, *bytes);
+  const auto size = text::read_image_size(*format, *bytes);
   if (!size) return fail(std::string(IMAGE_UNDECODABLE));
   if (size->width == 0 || size->height == 0 ||
       std::uint64_t{size->width} * size->height > MAX_COMMUNITY_IMAGE_PIXELS)
     return fail(std::string(IMAGE_TOO_MANY_PIXELS));
-  return "data:image/" + std::string(runtime::media_subtype(*format)) + ";base64," +
-         runtime::base64(*bytes);
+  return "data:image/" + std::string(text::media_subtype(*format)) + ";base64," +
+         text::base64(*bytes);
 }
 
 Result<std::optional<std::string>> choose_community_image(commands::Application& app,

@@ -80,8 +80,7 @@ Result<json::Value> send_community_request(std::string_view area, std::string_vi
 
   const auto reply = TRY(send_to_area(request, COMMUNITY_TEXTS));
   if (image_reply)
-    return json::Value::object(
-        {{"dataUrl", "data:image/webp;base64," + runtime::base64(reply.body)}});
+    return json::Value::object({{"dataUrl", "data:image/webp;base64," + text::base64(reply.body)}});
 
   return read_community_reply(area, reply);
 }

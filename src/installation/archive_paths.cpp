@@ -7,7 +7,7 @@
 
 #include "text/ascii_text.hpp"
 
-namespace downloads {
+namespace installation {
 namespace {
 
 // C0 controls, DEL and the C1 controls U+0080 to U+009F (C2 80 to C2 9F in
@@ -29,7 +29,7 @@ bool has_control_character(std::string_view path) {
 // superscript one, two or three.
 bool is_device_name(std::string_view component) {
   std::string stem(component.substr(0, component.find('.')));
-  std::ranges::transform(stem, stem.begin(), runtime::ascii_upper);
+  std::ranges::transform(stem, stem.begin(), text::ascii_upper);
   static constexpr std::string_view devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   if (std::ranges::find(devices, stem) != std::end(devices)) return true;
   const std::string_view head = std::string_view(stem).substr(0, 3);
@@ -102,4 +102,4 @@ Result<std::filesystem::path> resolve_install_path(const std::filesystem::path& 
   return target;
 }
 
-}  // namespace downloads
+}  // namespace installation

@@ -12,7 +12,7 @@
 
 #include "runtime/result.hpp"
 
-namespace downloads {
+namespace installation {
 
 // Longest relative path, counted in bytes of UTF-8.
 inline constexpr std::size_t MAX_ARCHIVE_PATH_BYTES = 480;
@@ -41,4 +41,4 @@ std::string_view without_leading_dot_components(std::string_view name);
 Result<std::filesystem::path> resolve_install_path(const std::filesystem::path& root,
                                                    std::string_view relative);
 
-}  // namespace downloads
+}  // namespace installation

@@ -7,7 +7,7 @@
 
 #include "platform/unique_fd.hpp"
 
-namespace downloads {
+namespace installation {
 
 std::expected<std::uint64_t, CopyFailure> copy_file_data(int from, int to) {
   std::vector<char> buffer(1 << 20);
@@ -25,4 +25,4 @@ std::expected<std::uint64_t, CopyFailure> copy_file_data(int from, int to) {
   }
 }
 
-}  // namespace downloads
+}  // namespace installation

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <expected>
 
-namespace downloads {
+namespace installation {
 
 enum class CopyFailure { read, write };
 
 // Copies from the current offset of `from` to its end; the bytes copied.
 std::expected<std::uint64_t, CopyFailure> copy_file_data(int from, int to);
 
-}  // namespace downloads
+}  // namespace installation

@@ -19,7 +19,7 @@
 #include "text/ascii_text.hpp"
 #include "text/hex_digest.hpp"
 
-namespace downloads {
+namespace installation {
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,7 +32,7 @@ struct RunFolders {
   fs::path journal;
 };
 
-Result<RunFolders> prepare_game_folder(const fs::path& data_folder, const Job& job,
+Result<RunFolders> prepare_game_folder(const fs::path& data_folder, const downloads::Job& job,
                                        std::uint64_t stamp) {
   RunFolders folders;
   folders.games = data_folder / "games";
@@ -63,11 +63,12 @@ struct LedgerCleanup {
   ~LedgerCleanup() { ledger.remove_all(); }
 };
 
-Status refuse_activation(const runtime::Core& core, const Job& job) {
+Status refuse_activation(const runtime::Core& core, const downloads::Job& job) {
   const auto& jobs = core.downloads.jobs;
-  const auto live = std::ranges::find(jobs, job.id, &Job::id);
-  if (live != jobs.end() && (live->status == job_status_text(JobStatus::paused) ||
-                             live->status == job_status_text(JobStatus::cancelled))) {
+  const auto live = std::ranges::find(jobs, job.id, &downloads::Job::id);
+  if (live != jobs.end() &&
+      (live->status == downloads::job_status_text(downloads::JobStatus::paused) ||
+       live->status == downloads::job_status_text(downloads::JobStatus::cancelled))) {
     return fail(std::string(PAUSED_BEFORE_ACTIVATION));
   }
   if (core.running_games.contains(job.game_id) || core.running_preparations.contains(job.game_id)) {
@@ -91,7 +92,7 @@ Status activate(const RunFolders& folders) {
   return {};
 }
 
-library::InstalledVersion new_version_record(const Job& job, const RunFolders& folders,
+library::InstalledVersion new_version_record(const downloads::Job& job, const RunFolders& folders,
                                              const fs::path& executable_relative,
                                              bool data_prepared, StagedPackage staged) {
   library::InstalledVersion version;
@@ -103,7 +104,7 @@ library::InstalledVersion new_version_record(const Job& job, const RunFolders& f
   version.asset_name = job.asset.name;
   version.asset_url = job.asset.url;
   version.release_url = job.release.url;
-  version.digest = runtime::ascii_lowered(job.asset.sha256.value_or(""));
+  version.digest = text::ascii_lowered(job.asset.sha256.value_or(""));
   version.integrity_source = job.asset.integrity_source;
   version.dependency = job.asset.dependency;
   version.data_prepared = data_prepared;
@@ -130,7 +131,7 @@ struct Activated {
 
 // Steps under the one hold of the lock: the refusals, the rename, the
 // library record and the job's completion.
-Result<Activated> activate_and_record(runtime::Core& core, const Job& job,
+Result<Activated> activate_and_record(runtime::Core& core, const downloads::Job& job,
                                       const RunFolders& folders, StagedPackage staged,
                                       bool data_prepared, std::uint64_t total_bytes,
                                       StagingLedger& ledger, const InstallationServices& services) {
@@ -148,12 +149,12 @@ Result<Activated> activate_and_record(runtime::Core& core, const Job& job,
       *services.clock));
   ledger.keep();
 
-  Job* live = edit_job_by_id(core.downloads.jobs, job.id);
+  downloads::Job* live = downloads::edit_job_by_id(core.downloads.jobs, job.id);
   if (live == nullptr) {
     activated.outcome = fail("Download removed.");
     return activated;
   }
-  live->status = job_status_text(JobStatus::complete);
+  live->status = downloads::job_status_text(downloads::JobStatus::complete);
   live->downloaded = total_bytes;
   live->speed = 0;
   live->progress = 100;
@@ -182,18 +183,18 @@ std::optional<library::InstalledVersion> previous_version_record(const library::
   return entry.managed->current;
 }
 
-bool keeps_data_prepared(const Job& job, const library::InstalledVersion& previous) {
+bool keeps_data_prepared(const downloads::Job& job, const library::InstalledVersion& previous) {
   return previous.data_prepared &&
-         runtime::same_digest(previous.digest, job.asset.sha256.value_or(""));
+         text::same_digest(previous.digest, job.asset.sha256.value_or(""));
 }
 
-Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store, const Job& job,
-                              const fs::path& data_folder,
+Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store,
+                              const downloads::Job& job, const fs::path& data_folder,
                               const std::vector<fs::path>& verified_files,
                               std::uint64_t total_bytes, const InstallationServices& services) {
   const FreeHeapGivenBack give_back;
   const RunFolders folders =
-      TRY(prepare_game_folder(data_folder, job, runtime::now_unix_millis(*services.clock)));
+      TRY(prepare_game_folder(data_folder, job, documents::now_unix_millis(*services.clock)));
   {
     // What earlier runs of the game left when they were killed goes first.
     std::vector<fs::path> recorded;
@@ -222,7 +223,7 @@ Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store, 
     data_prepared = keeps_data_prepared(job, *previous);
     TRY(preserve_user_files(*previous, folders.staging, staged.executable, ledger));
   }
-  TRY(services.update_job_progress(job.id, total_bytes, 0, JobStatus::activating, 100));
+  TRY(services.update_job_progress(job.id, total_bytes, 0, downloads::JobStatus::activating, 100));
 
   Activated activated;
   {
@@ -241,4 +242,4 @@ Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store, 
   return {};
 }
 
-}  // namespace downloads
+}  // namespace installation

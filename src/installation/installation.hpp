@@ -20,7 +20,7 @@
 #include "runtime/result.hpp"
 #include "runtime/store.hpp"
 
-namespace downloads {
+namespace installation {
 
 inline constexpr std::string_view PAUSED_BEFORE_ACTIVATION =
     "Paused or cancelled before activation.";
@@ -31,14 +31,14 @@ inline constexpr std::string_view CLOSE_GAME_BEFORE_ACTIVATION =
 // step uses update_job_progress, save_download_queue and the system clock.
 struct InstallationServices {
   JobProgressReport update_job_progress;
-  std::function<Status(const DownloadQueue&)> save_download_queue;
+  std::function<Status(const downloads::DownloadQueue&)> save_download_queue;
   const platform::Clock* clock = &platform::system_clock();
 };
 
 // Nothing when the job is complete, else a failure or stop text. A run that
 // ends before its version is recorded takes away what it made on disk.
-Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store, const Job& job,
-                              const std::filesystem::path& data_folder,
+Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store,
+                              const downloads::Job& job, const std::filesystem::path& data_folder,
                               const std::vector<std::filesystem::path>& verified_files,
                               std::uint64_t total_bytes, const InstallationServices& services);
 
@@ -52,6 +52,6 @@ std::optional<library::InstalledVersion> previous_version_record(const library::
 
 // The prepared original data carries over only when the very same package
 // (digest, letter case ignored) is installed again.
-bool keeps_data_prepared(const Job& job, const library::InstalledVersion& previous);
+bool keeps_data_prepared(const downloads::Job& job, const library::InstalledVersion& previous);
 
-}  // namespace downloads
+}  // namespace installation

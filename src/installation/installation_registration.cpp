@@ -6,24 +6,25 @@
 #include "downloads/job_progress.hpp"
 #include "installation/installation.hpp"
 
-namespace downloads {
+namespace installation {
 namespace {
 
 Status install_with_system_services(const runtime::SharedStore<runtime::Core>& store,
-                                    const Job& job, const std::filesystem::path& data_folder,
+                                    const downloads::Job& job,
+                                    const std::filesystem::path& data_folder,
                                     const std::vector<std::filesystem::path>& verified_files,
                                     std::uint64_t total_bytes) {
   InstallationServices services;
   services.update_job_progress = [&store](std::string_view job_id, std::uint64_t downloaded,
-                                          std::uint64_t speed, JobStatus status,
+                                          std::uint64_t speed, downloads::JobStatus status,
                                           std::uint64_t progress) {
-    return update_job_progress(store, job_id, downloaded, speed, status, progress);
+    return downloads::update_job_progress(store, job_id, downloaded, speed, status, progress);
   };
-  services.save_download_queue = &save_download_queue;
+  services.save_download_queue = &downloads::save_download_queue;
   return install_downloaded_job(store, job, data_folder, verified_files, total_bytes, services);
 }
 
-const InstallationStepRegistration step{&install_with_system_services};
+const downloads::InstallationStepRegistration step{&install_with_system_services};
 
 }  // namespace
-}  // namespace downloads
+}  // namespace installation

@@ -11,7 +11,7 @@
 #include "library/file_digest.hpp"
 #include "platform/anchored_folder.hpp"
 
-namespace downloads {
+namespace installation {
 namespace {
 
 namespace fs = std::filesystem;
@@ -160,9 +160,9 @@ Result<RemovalCounts> remove_engine_files(const library::InstalledVersion& versi
   return counts;
 }
 
-const releases::ReleaseAsset* find_recorded_asset(const std::vector<releases::ReleaseAsset>& assets,
-                                                  std::uint64_t asset_id, std::string_view url,
-                                                  std::string_view digest) {
+const catalogue::ReleaseAsset* find_recorded_asset(
+    const std::vector<catalogue::ReleaseAsset>& assets, std::uint64_t asset_id,
+    std::string_view url, std::string_view digest) {
   for (const auto& asset : assets) {
     if (asset.id == asset_id && asset.sha256 && *asset.sha256 == digest && asset.url == url) {
       return &asset;
@@ -171,4 +171,4 @@ const releases::ReleaseAsset* find_recorded_asset(const std::vector<releases::Re
   return nullptr;
 }
 
-}  // namespace downloads
+}  // namespace installation

@@ -14,7 +14,7 @@
 #include "library/installed_version.hpp"
 #include "runtime/result.hpp"
 
-namespace downloads {
+namespace installation {
 
 // Paths each list keeps; the counters go on past it.
 inline constexpr std::size_t MAX_REPORTED_PATHS = 100;
@@ -57,15 +57,15 @@ Result<RemovalCounts> remove_engine_files(
 
 // The first asset with the recorded id, URL and digest (an asset without a
 // digest never matches), or null.
-const releases::ReleaseAsset* find_recorded_asset(const std::vector<releases::ReleaseAsset>& assets,
-                                                  std::uint64_t asset_id, std::string_view url,
-                                                  std::string_view digest);
+const catalogue::ReleaseAsset* find_recorded_asset(
+    const std::vector<catalogue::ReleaseAsset>& assets, std::uint64_t asset_id,
+    std::string_view url, std::string_view digest);
 
-}  // namespace downloads
+}  // namespace installation
 
 template <>
-struct json::Record<downloads::VerificationReport> {
-  using R = downloads::VerificationReport;
+struct json::Record<installation::VerificationReport> {
+  using R = installation::VerificationReport;
   static constexpr std::string_view name = "VerificationReport";
   static constexpr auto fields = std::make_tuple(
       json::required("checked", &R::checked), json::required("healthy", &R::healthy),

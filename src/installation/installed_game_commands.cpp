@@ -6,10 +6,11 @@
 #include "commands/core_state.hpp"
 #include "installation/installed_game_files.hpp"
 
-namespace library {
+namespace installation {
 namespace {
 
-Result<downloads::VerificationReport> verify_game(commands::SharedCore store, std::string game_id) {
+Result<installation::VerificationReport> verify_game(commands::SharedCore store,
+                                                     std::string game_id) {
   return verify_game_body(store, std::move(game_id));
 }
 
@@ -24,4 +25,4 @@ const commands::CommandRegistration uninstall{commands::async_command(
     &uninstall_game)};
 
 }  // namespace
-}  // namespace library
+}  // namespace installation

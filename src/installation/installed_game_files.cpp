@@ -11,16 +11,16 @@
 #include "library/library_entries.hpp"
 #include "text/hex_digest.hpp"
 
-namespace library {
+namespace installation {
 namespace {
 
 namespace fs = std::filesystem;
 
-downloads::VerificationReport verify_custom_executable(const fs::path& executable,
-                                                       std::string_view sha256) {
-  const auto inspected = inspect_executable(executable);
-  const bool healthy = inspected && runtime::same_digest(inspected->sha256, sha256);
-  downloads::VerificationReport report{1, healthy ? 1u : 0u, {}, {}};
+installation::VerificationReport verify_custom_executable(const fs::path& executable,
+                                                          std::string_view sha256) {
+  const auto inspected = library::inspect_executable(executable);
+  const bool healthy = inspected && text::same_digest(inspected->sha256, sha256);
+  installation::VerificationReport report{1, healthy ? 1u : 0u, {}, {}};
   struct stat info {};
   if (::stat(executable.c_str(), &info) != 0) {
     report.missing.emplace_back(SELECTED_EXECUTABLE);
@@ -32,25 +32,26 @@ downloads::VerificationReport verify_custom_executable(const fs::path& executabl
 
 // The current version's executable goes last of all, so that an entry kept
 // after a run cut short names an executable that is still there.
-Result<downloads::RemovalCounts> remove_every_version(const ManagedInstallation& versions,
-                                                      const fs::path& games,
-                                                      const EngineFileRemoval& remove) {
-  downloads::RemovalCounts sum;
-  auto add = [&](const InstalledVersion& version, downloads::ExecutableRemoval which) -> Status {
+Result<installation::RemovalCounts> remove_every_version(
+    const library::ManagedInstallation& versions, const fs::path& games,
+    const EngineFileRemoval& remove) {
+  installation::RemovalCounts sum;
+  auto add = [&](const library::InstalledVersion& version,
+                 installation::ExecutableRemoval which) -> Status {
     const auto counts = TRY(remove(version, games, which));
     sum.removed += counts.removed;
     sum.kept += counts.kept;
     return {};
   };
-  TRY(add(versions.current, downloads::ExecutableRemoval::skip));
+  TRY(add(versions.current, installation::ExecutableRemoval::skip));
   for (const auto& version : versions.previous) {
-    TRY(add(version, downloads::ExecutableRemoval::with_others));
+    TRY(add(version, installation::ExecutableRemoval::with_others));
   }
-  TRY(add(versions.current, downloads::ExecutableRemoval::only));
+  TRY(add(versions.current, installation::ExecutableRemoval::only));
   return sum;
 }
 
-std::string removal_summary(const downloads::RemovalCounts& counts) {
+std::string removal_summary(const installation::RemovalCounts& counts) {
   return "Removed " + std::to_string(counts.removed) +
          " unchanged engine files. Preserved saves, unknown files and " +
          std::to_string(counts.kept) + " changed engine files in the game folders.";
@@ -58,16 +59,16 @@ std::string removal_summary(const downloads::RemovalCounts& counts) {
 
 }  // namespace
 
-Result<downloads::VerificationReport> verify_game_blocking(
+Result<installation::VerificationReport> verify_game_blocking(
     const runtime::SharedStore<runtime::Core>& store, std::string_view game_id) {
-  std::optional<runtime::FileWorkMark> work;
-  std::optional<InstalledVersion> current;
+  std::optional<core::FileWorkMark> work;
+  std::optional<library::InstalledVersion> current;
   fs::path executable;
   std::string sha256;
   {
     auto core = TRY(store->lock());
-    TRY(runtime::ensure_game_idle(*core, game_id));
-    const Entry* entry = find_library_entry(core->library, game_id);
+    TRY(core::ensure_game_idle(*core, game_id));
+    const library::Entry* entry = library::find_library_entry(core->library, game_id);
     if (!entry) return fail("Add this game first.");
     if (entry->managed) {
       current = entry->managed->current;
@@ -75,16 +76,16 @@ Result<downloads::VerificationReport> verify_game_blocking(
       executable = entry->executable;
       sha256 = entry->sha256;
     }
-    work.emplace(*core, store, std::string(game_id), runtime::FileWork::verification);
+    work.emplace(*core, store, std::string(game_id), core::FileWork::verification);
   }
   // Hashed without the lock, the game marked as for an uninstall.
   if (!current) return verify_custom_executable(executable, sha256);
-  return downloads::verify_installed_files(*current);
+  return installation::verify_installed_files(*current);
 }
 
-Result<downloads::VerificationReport> verify_game_body(
+Result<installation::VerificationReport> verify_game_body(
     const runtime::SharedStore<runtime::Core>& store, std::string game_id, const VerifyWork& work) {
-  return commands::run_blocking<downloads::VerificationReport>(
+  return commands::run_blocking<installation::VerificationReport>(
       [store, game_id = std::move(game_id), work] { return work(store, game_id); },
       "Verification stopped unexpectedly.");
 }
@@ -92,21 +93,21 @@ Result<downloads::VerificationReport> verify_game_body(
 Result<std::string> uninstall_game_files(const runtime::SharedStore<runtime::Core>& store,
                                          std::string_view game_id,
                                          const EngineFileRemoval& remove) {
-  std::optional<runtime::FileWorkMark> work;
-  ManagedInstallation versions;
+  std::optional<core::FileWorkMark> work;
+  library::ManagedInstallation versions;
   fs::path games;
   {
     auto core = TRY(store->lock());
-    TRY(runtime::ensure_game_idle(*core, game_id));
-    const Entry* entry = find_library_entry(core->library, game_id);
+    TRY(core::ensure_game_idle(*core, game_id));
+    const library::Entry* entry = library::find_library_entry(core->library, game_id);
     if (!entry) return fail("Game not installed.");
     if (!entry->managed) {
       return fail("Imported files are managed outside Dorvo. Remove the library shortcut instead.");
     }
     versions = *entry->managed;
     games = core->data_folder / "games";
-    TRY(mark_uninstall_started(core->library, game_id));
-    work.emplace(*core, store, std::string(game_id), runtime::FileWork::uninstall);
+    TRY(library::mark_uninstall_started(core->library, game_id));
+    work.emplace(*core, store, std::string(game_id), core::FileWork::uninstall);
   }
   // Deleting can take minutes on a slow disk: the Core answers every other
   // command meanwhile, the mark refuses this game's.
@@ -114,8 +115,8 @@ Result<std::string> uninstall_game_files(const runtime::SharedStore<runtime::Cor
   auto core = TRY(store->lock());
   work->end(*core);
   const auto counts = TRY(removed);
-  TRY(remove_library_entry(core->library, game_id));
+  TRY(library::remove_library_entry(core->library, game_id));
   return removal_summary(counts);
 }
 
-}  // namespace library
+}  // namespace installation

@@ -15,27 +15,28 @@
 #include "runtime/result.hpp"
 #include "runtime/store.hpp"
 
-namespace library {
+namespace installation {
 
 // The one path a custom game's report names.
 inline constexpr std::string_view SELECTED_EXECUTABLE = "Selected executable";
 
 // Verifies the game's current files.
-Result<downloads::VerificationReport> verify_game_blocking(
+Result<installation::VerificationReport> verify_game_blocking(
     const runtime::SharedStore<runtime::Core>& store, std::string_view game_id);
 
 // The command's body: runs `work` (verify_game_blocking) on the blocking
 // pool and waits for it; work that ends without a result gives
 // "Verification stopped unexpectedly.".
-using VerifyWork = std::function<Result<downloads::VerificationReport>(
+using VerifyWork = std::function<Result<installation::VerificationReport>(
     const runtime::SharedStore<runtime::Core>&, std::string_view)>;
-Result<downloads::VerificationReport> verify_game_body(
+Result<installation::VerificationReport> verify_game_body(
     const runtime::SharedStore<runtime::Core>& store, std::string game_id,
     const VerifyWork& work = verify_game_blocking);
 
 // How the uninstall removes one version's engine files (remove_engine_files).
-using EngineFileRemoval = std::function<Result<downloads::RemovalCounts>(
-    const InstalledVersion&, const std::filesystem::path&, downloads::ExecutableRemoval)>;
+using EngineFileRemoval = std::function<Result<installation::RemovalCounts>(
+    const library::InstalledVersion&, const std::filesystem::path&,
+    installation::ExecutableRemoval)>;
 
 // Removes the unchanged engine files of every kept version, then the entry;
 // the summary text of the counts. The entry is marked (and saved) before
@@ -44,6 +45,6 @@ using EngineFileRemoval = std::function<Result<downloads::RemovalCounts>(
 // marked entry finishes the uninstall.
 Result<std::string> uninstall_game_files(
     const runtime::SharedStore<runtime::Core>& store, std::string_view game_id,
-    const EngineFileRemoval& remove = EngineFileRemoval(&downloads::remove_engine_files));
+    const EngineFileRemoval& remove = EngineFileRemoval(&installation::remove_engine_files));
 
-}  // namespace library
+}  // namespace installation

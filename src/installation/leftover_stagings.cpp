@@ -16,7 +16,7 @@
 #include "installation/staging_ledger.hpp"
 #include "platform/anchored_folder.hpp"
 
-namespace downloads {
+namespace installation {
 namespace {
 
 namespace fs = std::filesystem;
@@ -198,4 +198,4 @@ LeftoverSweep remove_leftover_stagings_in_library(const fs::path& games,
   return sweep;
 }
 
-}  // namespace downloads
+}  // namespace installation

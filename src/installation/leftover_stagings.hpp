@@ -20,7 +20,7 @@
 
 #include "library/local_library.hpp"
 
-namespace downloads {
+namespace installation {
 
 struct LeftoverSweep {
   std::vector<std::filesystem::path> removed;  // folders taken away
@@ -45,4 +45,4 @@ LeftoverSweep remove_leftover_stagings_in_library(const std::filesystem::path& g
 // The version folders of every entry of the library.
 std::vector<std::filesystem::path> recorded_version_folders(const library::LocalLibrary& library);
 
-}  // namespace downloads
+}  // namespace installation

@@ -5,12 +5,12 @@
 #include "core/load_steps.hpp"
 #include "installation/leftover_stagings.hpp"
 
-namespace downloads {
+namespace installation {
 namespace {
 
-const runtime::LoadStepRegistration sweep_after_load{[](runtime::Core& core, std::uint64_t) {
+const core::LoadStepRegistration sweep_after_load{[](runtime::Core& core, std::uint64_t) {
   (void)remove_leftover_stagings_in_library(core.data_folder / "games", core.library);
 }};
 
 }  // namespace
-}  // namespace downloads
+}  // namespace installation

@@ -15,7 +15,7 @@
 #include "text/sha256.hpp"
 #include "text/unicode_text.hpp"
 
-namespace downloads {
+namespace installation {
 namespace {
 
 constexpr std::size_t COPY_CHUNK_BYTES = 1 << 20;
@@ -23,8 +23,8 @@ constexpr std::uint32_t FILE_TYPE_BITS = 0xF000;
 constexpr std::uint32_t SYMBOLIC_LINK_TYPE = 0xA000;
 
 Status report_step(const JobProgressContext& context, std::uint64_t progress) {
-  return context.update_job_progress(context.job_id, context.downloaded, 0, JobStatus::extracting,
-                                     progress);
+  return context.update_job_progress(context.job_id, context.downloaded, 0,
+                                     downloads::JobStatus::extracting, progress);
 }
 
 Status report_mapped(const JobProgressContext& context, ProgressMapping mapping, std::uint64_t step,
@@ -43,7 +43,7 @@ Status report_mapped(const JobProgressContext& context, ProgressMapping mapping,
 // A name is UTF-8 when its bytes are, whatever the entry's encoding flag
 // claims; otherwise it is read as code page 437, which every byte string is.
 std::string entry_name_text(const std::string& raw) {
-  return runtime::is_valid_utf8(raw) ? raw : runtime::code_page_437_to_utf8(raw);
+  return text::is_valid_utf8(raw) ? raw : text::code_page_437_to_utf8(raw);
 }
 
 bool breaks_size_limits(const platform::ZipEntryInfo& entry, std::uint64_t total) {
@@ -103,7 +103,7 @@ struct Copied {
 Result<Copied> copy_entry(platform::ZipEntryReader& reader, int fd, std::uint64_t declared,
                           std::vector<char>& buffer) {
   Copied copied;
-  runtime::Sha256 digest;
+  text::Sha256 digest;
   const std::uint64_t limit = declared + 1;
   while (copied.bytes < limit) {
     const auto want = std::size_t(std::min<std::uint64_t>(buffer.size(), limit - copied.bytes));
@@ -194,7 +194,7 @@ Result<std::filesystem::path> find_executable(const std::filesystem::path& desti
   for (const auto& file : files) {
     const std::string_view path = file.path;
     const std::string_view name = path.substr(path.rfind('/') + 1);
-    if (!runtime::same_ignoring_ascii_case(name, executable)) continue;
+    if (!text::same_ignoring_ascii_case(name, executable)) continue;
     if (match) return fail("Expected exactly one " + executable + " in the package.");
     match = &file;
   }
@@ -227,7 +227,7 @@ Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive)
   for (std::uint64_t i = 0; i < count; ++i) {
     const platform::ZipEntryInfo info = TRY(read_entry(archive, i));
     const PlannedEntry entry = TRY(plan_entry(info));
-    if (!is_root_entry(entry) && !keys.insert(runtime::unicode_lower(entry.path))) {
+    if (!is_root_entry(entry) && !keys.insert(text::unicode_lower(entry.path))) {
       return fail("The package contains colliding Windows paths.");
     }
     if (__builtin_add_overflow(total, entry.size, &total)) return fail("Package is too large.");
@@ -290,4 +290,4 @@ Result<StagedPackage> extract_package_zip(const std::filesystem::path& archive_p
   return staged;
 }
 
-}  // namespace downloads
+}  // namespace installation

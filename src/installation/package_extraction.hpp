@@ -18,7 +18,7 @@
 #include "platform/zip_archive.hpp"
 #include "runtime/result.hpp"
 
-namespace downloads {
+namespace installation {
 
 inline constexpr std::uint64_t MAX_PACKAGE_ENTRIES = 50'000;
 inline constexpr std::uint64_t MAX_PACKAGE_ENTRY_BYTES = 1'073'741'824;
@@ -45,7 +45,7 @@ struct StagedPackage {
 // the stop text (or failure) that ends the run.
 using JobProgressReport =
     std::function<Status(std::string_view job_id, std::uint64_t downloaded, std::uint64_t speed,
-                         JobStatus status, std::uint64_t progress)>;
+                         downloads::JobStatus status, std::uint64_t progress)>;
 
 struct JobProgressContext {
   JobProgressReport update_job_progress;
@@ -81,4 +81,4 @@ Result<StagedPackage> extract_package_zip(const std::filesystem::path& archive,
                                           ProgressMapping mapping,
                                           const JobProgressContext& context, StagingLedger& ledger);
 
-}  // namespace downloads
+}  // namespace installation

@@ -3,7 +3,7 @@
 #include <bit>
 #include <functional>
 
-namespace downloads {
+namespace installation {
 namespace {
 
 std::uint32_t hash_of(std::string_view key) {
@@ -51,4 +51,4 @@ void PathKeys::grow() {
   }
 }
 
-}  // namespace downloads
+}  // namespace installation

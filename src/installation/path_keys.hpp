@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace downloads {
+namespace installation {
 
 class PathKeys {
  public:
@@ -32,4 +32,4 @@ class PathKeys {
   std::size_t count_ = 0;
 };
 
-}  // namespace downloads
+}  // namespace installation

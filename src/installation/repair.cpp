@@ -6,7 +6,7 @@
 #include "installation/installed_files.hpp"
 #include "library/library_entries.hpp"
 
-namespace downloads {
+namespace installation {
 namespace {
 
 // The recorded package size, or for older manifests the size of the same
@@ -23,17 +23,17 @@ Result<std::uint64_t> package_size(const runtime::Core& core, std::string_view g
   return fail(std::string(REPAIR_PREDATES_MANIFEST));
 }
 
-releases::ReleaseInfo repair_release(std::string_view game_id,
-                                     const library::InstalledVersion& recorded,
-                                     std::uint64_t package_bytes, std::uint64_t now_millis) {
-  releases::ReleaseInfo release;
+catalogue::ReleaseInfo repair_release(std::string_view game_id,
+                                      const library::InstalledVersion& recorded,
+                                      std::uint64_t package_bytes, std::uint64_t now_millis) {
+  catalogue::ReleaseInfo release;
   release.game_id = std::string(game_id);
   release.release_id = recorded.release_id;
   release.tag = recorded.version;
   release.name = "Repair recorded engine";
   release.url = recorded.release_url;
   release.checked_at = now_millis;
-  releases::ReleaseAsset asset;
+  catalogue::ReleaseAsset asset;
   asset.id = recorded.asset_id;
   asset.name = recorded.asset_name;
   asset.size = package_bytes;
@@ -50,15 +50,15 @@ releases::ReleaseInfo repair_release(std::string_view game_id,
 
 Result<std::string> repair_installation(runtime::Core& core, std::string_view game_id,
                                         const platform::Clock& clock) {
-  TRY(runtime::ensure_game_idle(core, game_id));
+  TRY(core::ensure_game_idle(core, game_id));
   if (core.preferences.document->settings.offline) return fail(std::string(REPAIR_NEEDS_ONLINE));
   const library::Entry* entry = library::find_library_entry(core.library, game_id);
   if (!entry || !entry->managed) return fail(std::string(REPAIR_UNMANAGED));
   const library::InstalledVersion recorded = entry->managed->current;
   const std::uint64_t bytes = TRY(package_size(core, game_id, recorded));
-  const std::uint64_t now = runtime::now_unix_millis(clock);
-  return enqueue_download(core.downloads, repair_release(game_id, recorded, bytes, now),
-                          recorded.asset_id, now);
+  const std::uint64_t now = documents::now_unix_millis(clock);
+  return downloads::enqueue_download(core.downloads, repair_release(game_id, recorded, bytes, now),
+                                     recorded.asset_id, now);
 }
 
-}  // namespace downloads
+}  // namespace installation

@@ -9,7 +9,7 @@
 #include "platform/clock.hpp"
 #include "runtime/result.hpp"
 
-namespace downloads {
+namespace installation {
 
 inline constexpr std::string_view REPAIR_NEEDS_ONLINE =
     "Enable online features to repair the recorded package.";
@@ -24,4 +24,4 @@ inline constexpr std::string_view REPAIR_PREDATES_MANIFEST =
 Result<std::string> repair_installation(runtime::Core& core, std::string_view game_id,
                                         const platform::Clock& clock = platform::system_clock());
 
-}  // namespace downloads
+}  // namespace installation

@@ -4,7 +4,7 @@
 #include "commands/core_state.hpp"
 #include "installation/repair.hpp"
 
-namespace downloads {
+namespace installation {
 namespace {
 
 Result<std::string> repair_game(const commands::SharedCore& store, const std::string& game_id) {
@@ -16,4 +16,4 @@ const commands::CommandRegistration repair{commands::sync_command(
     "repair_game", commands::params(commands::store, commands::text("gameId")), &repair_game)};
 
 }  // namespace
-}  // namespace downloads
+}  // namespace installation

@@ -13,7 +13,7 @@
 #include "text/ascii_text.hpp"
 #include "text/unicode_text.hpp"
 
-namespace downloads {
+namespace installation {
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 const library::OwnedFile* find_module_record(const std::vector<library::OwnedFile>& files,
                                              std::string_view module) {
   for (const auto& file : files)
-    if (runtime::same_ignoring_ascii_case(file.path, module)) return &file;
+    if (text::same_ignoring_ascii_case(file.path, module)) return &file;
   return nullptr;
 }
 
@@ -29,10 +29,10 @@ const library::OwnedFile* find_module_record(const std::vector<library::OwnedFil
 // system would make a second one, and the manifest would list one path
 // twice.
 bool holds_name_in_any_case(const fs::path& folder, std::string_view name) {
-  const std::string key = runtime::unicode_lower(name);
+  const std::string key = text::unicode_lower(name);
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (runtime::unicode_lower(entry.path().filename().string()) == key) return true;
+    if (text::unicode_lower(entry.path().filename().string()) == key) return true;
   }
   return false;
 }
@@ -62,12 +62,13 @@ Status copy_game_module(const fs::path& source, const fs::path& staging,
   return {};
 }
 
-Result<StagedPackage> stage_engine_and_module(const Job& job, const catalogue::Recipe& recipe,
+Result<StagedPackage> stage_engine_and_module(const downloads::Job& job,
+                                              const catalogue::Recipe& recipe,
                                               const std::vector<fs::path>& downloads,
                                               const fs::path& staging,
                                               const JobProgressContext& context,
                                               StagingLedger& ledger) {
-  const releases::Dependency& dependency = *job.asset.dependency;
+  const catalogue::Dependency& dependency = *job.asset.dependency;
   StagedPackage engine = TRY(extract_package_zip(downloads.at(1), staging, recipe.executable,
                                                  ProgressMapping::first_half, context, ledger));
   const fs::path module_folder = staging / GAME_MODULE_FOLDER;
@@ -128,13 +129,13 @@ Result<StagedPackage> stage_portable_executable(const catalogue::Recipe& recipe,
 }  // namespace
 
 Status report_staging_progress(const JobProgressContext& context, std::uint64_t step) {
-  return context.update_job_progress(context.job_id, context.downloaded, 0, JobStatus::extracting,
-                                     step * 100);
+  return context.update_job_progress(context.job_id, context.downloaded, 0,
+                                     downloads::JobStatus::extracting, step * 100);
 }
 
-Result<StagedPackage> stage_package(const Job& job, const std::vector<fs::path>& downloads,
-                                    const fs::path& staging, const JobProgressContext& context,
-                                    StagingLedger& ledger) {
+Result<StagedPackage> stage_package(const downloads::Job& job,
+                                    const std::vector<fs::path>& downloads, const fs::path& staging,
+                                    const JobProgressContext& context, StagingLedger& ledger) {
   const catalogue::Support* support = catalogue::find_installer_support(job.game_id);
   if (!support || !support->recipe) return fail("No installation adapter.");
   const catalogue::Recipe& recipe = *support->recipe;
@@ -148,4 +149,4 @@ Result<StagedPackage> stage_package(const Job& job, const std::vector<fs::path>&
                              context, ledger);
 }
 
-}  // namespace downloads
+}  // namespace installation

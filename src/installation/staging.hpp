@@ -14,7 +14,7 @@
 #include "installation/staging_ledger.hpp"
 #include "runtime/result.hpp"
 
-namespace downloads {
+namespace installation {
 
 inline constexpr std::string_view GAME_MODULE_FOLDER = "lanternoak-game-module";
 inline constexpr std::string_view GAME_MODULE_COPY = "Game.dll";
@@ -25,9 +25,9 @@ Status report_staging_progress(const JobProgressContext& context, std::uint64_t 
 // `downloads` are the job's verified cache files in item order: the package,
 // then the dependency's archive when the job's asset has one. `staging` must
 // not exist yet; what is made there is noted in `ledger`.
-Result<StagedPackage> stage_package(const Job& job,
+Result<StagedPackage> stage_package(const downloads::Job& job,
                                     const std::vector<std::filesystem::path>& downloads,
                                     const std::filesystem::path& staging,
                                     const JobProgressContext& context, StagingLedger& ledger);
 
-}  // namespace downloads
+}  // namespace installation

@@ -9,7 +9,7 @@
 
 #include "platform/anchored_folder.hpp"
 
-namespace downloads {
+namespace installation {
 namespace {
 
 std::mutex live_mutex;
@@ -100,4 +100,4 @@ bool is_live_staging_journal(const std::filesystem::path& journal) {
   return live_journals().contains(journal.lexically_normal());
 }
 
-}  // namespace downloads
+}  // namespace installation

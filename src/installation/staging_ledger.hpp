@@ -17,7 +17,7 @@
 
 #include "platform/anchored_folder.hpp"
 
-namespace downloads {
+namespace installation {
 
 // A run's journal in the game folder: this prefix, then the asset id and the
 // run's time stamp as in its staging folder's name ("stage-7-1700000000000").
@@ -81,4 +81,4 @@ class StagingLedger {
 // True while a ledger of this process keeps the journal at `journal`.
 bool is_live_staging_journal(const std::filesystem::path& journal);
 
-}  // namespace downloads
+}  // namespace installation

@@ -19,7 +19,7 @@
 #include "text/ascii_text.hpp"
 #include "text/unicode_text.hpp"
 
-namespace downloads {
+namespace installation {
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,7 +29,7 @@ using ManifestIndex = std::unordered_map<std::string, const library::OwnedFile*>
 ManifestIndex index_manifest(const std::vector<library::OwnedFile>& files) {
   ManifestIndex index;
   index.reserve(files.size());
-  for (const auto& file : files) index.emplace(runtime::unicode_lower(file.path), &file);
+  for (const auto& file : files) index.emplace(text::unicode_lower(file.path), &file);
   return index;
 }
 
@@ -38,7 +38,7 @@ bool has_preserved_extension(std::string_view rel) {
   const std::string_view name = rel.substr(rel.rfind('/') + 1);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
-  const std::string extension = runtime::ascii_lowered(name.substr(dot + 1));
+  const std::string extension = text::ascii_lowered(name.substr(dot + 1));
   return std::ranges::find(PRESERVED_CONFIG_EXTENSIONS, extension) !=
          PRESERVED_CONFIG_EXTENSIONS.end();
 }
@@ -47,7 +47,7 @@ enum class Kind { skipped, user_file, changed_configuration };
 
 Kind kind_of(const fs::path& file, const std::string& rel, const ManifestIndex& index) {
   if (rel.starts_with(SYSTEM_FILE_PREFIX)) return Kind::skipped;
-  const auto found = index.find(runtime::unicode_lower(rel));
+  const auto found = index.find(text::unicode_lower(rel));
   if (found == index.end()) return Kind::user_file;
   if (!has_preserved_extension(rel)) return Kind::skipped;
   // A file that cannot be hashed is left behind, not a failure.
@@ -196,4 +196,4 @@ Result<std::uint64_t> preserve_user_files(const library::InstalledVersion& previ
   return walk.count;
 }
 
-}  // namespace downloads
+}  // namespace installation

@@ -14,7 +14,7 @@
 #include "library/installed_version.hpp"
 #include "runtime/result.hpp"
 
-namespace downloads {
+namespace installation {
 
 inline constexpr std::uint64_t MAX_MIGRATED_USER_FILES = 50'000;
 inline constexpr std::uint64_t MAX_MIGRATED_USER_BYTES = 68'719'476'736;
@@ -32,4 +32,4 @@ Result<std::uint64_t> preserve_user_files(const library::InstalledVersion& previ
                                           const std::filesystem::path& new_executable,
                                           StagingLedger& ledger);
 
-}  // namespace downloads
+}  // namespace installation

@@ -46,7 +46,7 @@ void mark_update_checking(LauncherUpdates& updates) {
 }
 
 void stamp_update_checked_at(LauncherUpdates& updates) {
-  const std::uint64_t now = runtime::now_unix_millis(*updates.clock);
+  const std::uint64_t now = documents::now_unix_millis(*updates.clock);
   update_status(updates, [now](LauncherUpdateStatus& s) { s.checked_at = now; });
 }
 

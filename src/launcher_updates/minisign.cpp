@@ -35,12 +35,12 @@ struct PublicKey {
 };
 
 Result<PublicKey> read_public_key(std::string_view base64) {
-  const auto file = runtime::decode_base64(base64);
+  const auto file = text::decode_base64(base64);
   if (!file) return fail("The public key is not base64.");
   const auto lines = lines_of(*file);
   if (lines.size() != 2 || !lines[0].starts_with(UNTRUSTED_PREFIX))
     return fail("The public key is not a minisign key file.");
-  const auto line = runtime::decode_base64(lines[1]);
+  const auto line = text::decode_base64(lines[1]);
   if (!line || line->size() != 42 || line->substr(0, 2) != "Ed")
     return fail("The public key is not an Ed25519 key.");
   return PublicKey{line->substr(2, 8), line->substr(10, 32)};
@@ -55,7 +55,7 @@ struct Signature {
 };
 
 Result<Signature> read_signature(std::string_view base64) {
-  const auto file = runtime::decode_base64(base64);
+  const auto file = text::decode_base64(base64);
   if (!file) return fail("The signature is not base64.");
   // minisign reads four lines and nothing after them, so a blank line (or
   // anything else) after the global signature does not matter.
@@ -63,8 +63,8 @@ Result<Signature> read_signature(std::string_view base64) {
   if (lines.size() < 4 || !lines[0].starts_with(UNTRUSTED_PREFIX) ||
       !lines[2].starts_with(TRUSTED_PREFIX))
     return fail("The signature is not a minisign signature file.");
-  const auto line = runtime::decode_base64(lines[1]);
-  const auto global = runtime::decode_base64(lines[3]);
+  const auto line = text::decode_base64(lines[1]);
+  const auto global = text::decode_base64(lines[3]);
   if (!line || line->size() != 74 || !global || global->size() != 64)
     return fail("The signature has the wrong length.");
   Signature s{line->substr(0, 2), line->substr(2, 8), line->substr(10, 64),

@@ -61,7 +61,7 @@ Result<std::optional<FeedUpdate>> offered_update(const json::Value& release,
   update.version_text = update.version.text();
   update.notes = TRY(optional_text(release, "notes"));
   update.pub_date = TRY(optional_text(release, "pub_date"));
-  if (update.pub_date && !runtime::parse_rfc3339(*update.pub_date))
+  if (update.pub_date && !text::parse_rfc3339(*update.pub_date))
     return fail("`pub_date` is not an RFC 3339 date-time.");
 
   // With `platforms`, each entry needs both members; without it, the

@@ -32,7 +32,7 @@ Result<std::optional<StagedUpdate>> load_staged_update(const std::filesystem::pa
   // The store's read steps give the texts for an unavailable, oversized,
   // unreadable or unparseable record.
   const auto staged =
-      TRY(runtime::load_local_document<Staged>(record_path, MAX_STAGED_RECORD_BYTES, fs));
+      TRY(documents::load_local_document<Staged>(record_path, MAX_STAGED_RECORD_BYTES, fs));
   TRY(check_staged_size(staged));
 
   auto updater = Updater::build(source, UpdateHttpLimits{}.feed_request);
@@ -54,7 +54,7 @@ Result<std::optional<StagedUpdate>> load_staged_update(const std::filesystem::pa
   if (info->size != staged.size) return fail("The saved update is incomplete. Check again.");
   auto package = fs.read_file(package_path, MAX_UPDATE_PACKAGE_BYTES);
   if (!package) return fail("Could not read the saved update.");
-  if (runtime::sha256_hex(*package) != staged.sha256)
+  if (text::sha256_hex(*package) != staged.sha256)
     return fail("The saved update changed. Check again to replace it.");
   if (!updater->verify(*package, update))
     return fail("The saved update did not pass signature verification. Check again.");

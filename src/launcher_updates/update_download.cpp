@@ -88,11 +88,11 @@ Status download_launcher_update(const Updater& updater, const FeedUpdate& update
     return fail(
         "This update did not pass signature verification. Your app is unchanged; please report "
         "this release.");
-  const std::string digest = runtime::sha256_hex(package);
+  const std::string digest = text::sha256_hex(package);
   const auto record = TRY(staged_text(Staged{update.release, digest, package.size()}));
   // A record the next start would refuse to read is never written.
   if (record.size() > MAX_STAGED_RECORD_BYTES)
-    return fail(std::string(runtime::LOCAL_DATA_FILE_TOO_LARGE));
+    return fail(std::string(documents::LOCAL_DATA_FILE_TOO_LARGE));
   TRY(write_update_storage_file(updates.folder, "package.exe", package));
   TRY(write_update_storage_file(updates.folder, "staged.json", record));
   mark_update_ready(updates, {update.version_text, update.notes}, package.size());

@@ -62,7 +62,7 @@ std::shared_ptr<LauncherUpdates> create_launcher_updates(const std::filesystem::
   const auto settings = folder / "settings.json";
   bool automatic = true;
   if (check_update_storage_entry(settings, fs))
-    if (auto bytes = runtime::read_document_bytes(settings, MAX_UPDATE_OPTIONS_BYTES, fs))
+    if (auto bytes = documents::read_document_bytes(settings, MAX_UPDATE_OPTIONS_BYTES, fs))
       automatic = automatic_from_text(*bytes);
 
   LauncherUpdateStatus initial;

@@ -11,7 +11,7 @@
 #include "runtime/shared.hpp"
 #include "text/user_text.hpp"
 
-namespace library {
+namespace launching {
 namespace {
 
 // The code a stopped game's session records, as a forced end reports it.
@@ -23,31 +23,31 @@ Status count_launch_or_stop(preferences::PreferencesState& preferences, std::str
                             std::uint64_t started_at, const platform::Clock& clock,
                             platform::ChildProcess& child) {
   auto recorded =
-      record_game_launch(preferences, game_id, started_at, runtime::now_unix_millis(clock));
+      record_game_launch(preferences, game_id, started_at, documents::now_unix_millis(clock));
   if (!recorded && child.terminate(STOPPED_EXIT_CODE)) (void)child.wait();
   return recorded;
 }
 
 }  // namespace
 
-Status set_launch_arguments(LocalLibrary& library, std::string_view game_id,
+Status set_launch_arguments(library::LocalLibrary& library, std::string_view game_id,
                             std::string_view argument_text, std::string_view version_label) {
-  const Entry* stored = find_library_entry(library, game_id);
+  const library::Entry* stored = library::find_library_entry(library, game_id);
   if (!stored) return fail("Add this game first.");
-  auto words = TRY(parse_launch_arguments(argument_text));
-  auto label = TRY(runtime::validate_user_text(version_label, MAX_VERSION_LABEL_CHARS));
-  Entry entry = *stored;
+  auto words = TRY(library::parse_launch_arguments(argument_text));
+  auto label = TRY(text::validate_user_text(version_label, MAX_VERSION_LABEL_CHARS));
+  library::Entry entry = *stored;
   entry.arguments = std::move(words);
   entry.version_label = std::move(label);
-  TRY(upsert_library_entry(library, std::move(entry)));
+  TRY(library::upsert_library_entry(library, std::move(entry)));
   return {};
 }
 
-Result<LaunchCommand> prepare_launch_command(const LocalLibrary& library,
+Result<LaunchCommand> prepare_launch_command(const library::LocalLibrary& library,
                                              std::string_view game_id) {
-  const Entry* entry = find_library_entry(library, game_id);
+  const library::Entry* entry = library::find_library_entry(library, game_id);
   if (!entry) return fail("Add an executable for this game first.");
-  auto inspected = TRY(inspect_executable(entry->executable));
+  auto inspected = TRY(library::inspect_executable(entry->executable));
   // Exact comparison: a digest stored in upper case never matches, so such
   // an entry has to be imported (and reviewed) again.
   if (inspected.sha256 != entry->sha256) {
@@ -57,22 +57,22 @@ Result<LaunchCommand> prepare_launch_command(const LocalLibrary& library,
   }
   const auto folder = inspected.path.parent_path();
   if (folder.empty()) return fail("Invalid executable folder.");
-  auto working_folder = TRY(check_local_folder(entry->working_directory.value_or(folder)));
+  auto working_folder = TRY(library::check_local_folder(entry->working_directory.value_or(folder)));
   return LaunchCommand{inspected.path, entry->arguments, std::move(working_folder), inspected.kind};
 }
 
 Result<platform::SpawnRequest> spawn_request_for(const LaunchCommand& command,
                                                  const platform::ProgramFinder& find_program) {
   platform::SpawnRequest request{command.program, command.arguments, command.working_folder};
-  if (command.kind == ExecutableKind::native) return request;
+  if (command.kind == library::ExecutableKind::native) return request;
   return platform::windows_program_request(request, find_program);
 }
 
 Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view game_id,
                                          const LaunchServices& services) {
-  TRY(runtime::ensure_game_idle(core, game_id));
-  const Entry* entry = find_library_entry(core.library, game_id);
-  if (entry && entry->uninstall_started) return fail(std::string(UNINSTALL_INTERRUPTED));
+  TRY(core::ensure_game_idle(core, game_id));
+  const library::Entry* entry = library::find_library_entry(core.library, game_id);
+  if (entry && entry->uninstall_started) return fail(std::string(library::UNINSTALL_INTERRUPTED));
   const auto* support = catalogue::find_installer_support(game_id);
   if (entry && entry->managed && !entry->managed->current.data_prepared && support &&
       support->recipe && !support->recipe->setup.empty()) {
@@ -87,7 +87,7 @@ Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view g
 
   const platform::Clock& clock = services.clock ? *services.clock : platform::play_clock();
   const std::uint32_t pid = (*child)->pid();
-  const std::uint64_t started_at = runtime::now_unix_millis(clock);
+  const std::uint64_t started_at = documents::now_unix_millis(clock);
   const bool counts = !(entry->managed && support && support->mode == "setup");
   if (counts) TRY(count_launch_or_stop(core.preferences, game_id, started_at, clock, **child));
   TrackedProcess record;
@@ -118,4 +118,4 @@ Status stop_tracked_game(runtime::Core& core, std::string_view game_id) {
   return {};
 }
 
-}  // namespace library
+}  // namespace launching

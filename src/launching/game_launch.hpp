@@ -18,7 +18,7 @@
 #include "platform/process.hpp"
 #include "runtime/result.hpp"
 
-namespace library {
+namespace launching {
 
 inline constexpr std::size_t MAX_VERSION_LABEL_CHARS = 80;
 
@@ -26,7 +26,7 @@ struct LaunchCommand {
   std::filesystem::path program;  // the inspected executable
   std::vector<std::string> arguments;
   std::filesystem::path working_folder;  // checked and resolved
-  ExecutableKind kind = ExecutableKind::windows_pe;
+  library::ExecutableKind kind = library::ExecutableKind::windows_pe;
 };
 
 // What a start needs from the system; tests pass fakes.
@@ -39,12 +39,13 @@ struct LaunchServices {
 
 // Splits and checks the argument text and the version label, then stores
 // both in the entry.
-Status set_launch_arguments(LocalLibrary& library, std::string_view game_id,
+Status set_launch_arguments(library::LocalLibrary& library, std::string_view game_id,
                             std::string_view argument_text, std::string_view version_label);
 
 // The entry's executable, inspected again and compared with the digest
 // accepted at import, with its arguments and working folder.
-Result<LaunchCommand> prepare_launch_command(const LocalLibrary& library, std::string_view game_id);
+Result<LaunchCommand> prepare_launch_command(const library::LocalLibrary& library,
+                                             std::string_view game_id);
 
 // What the system starts for a command: a native program itself, a Windows
 // executable as the platform runs one (the platform's sentence when it
@@ -60,4 +61,4 @@ Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view g
 // maintenance pass sees the process end.
 Status stop_tracked_game(runtime::Core& core, std::string_view game_id);
 
-}  // namespace library
+}  // namespace launching

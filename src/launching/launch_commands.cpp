@@ -12,19 +12,19 @@ namespace {
 
 Result<std::uint32_t> launch_game(const commands::SharedCore& store, const std::string& game_id) {
   auto core = TRY(store->lock());
-  return library::start_tracked_game(*core, game_id);
+  return launching::start_tracked_game(*core, game_id);
 }
 
 Status stop_game(const commands::SharedCore& store, const std::string& game_id) {
   auto core = TRY(store->lock());
-  return library::stop_tracked_game(*core, game_id);
+  return launching::stop_tracked_game(*core, game_id);
 }
 
 Status save_launch_options(const commands::SharedCore& store, const std::string& game_id,
                            const std::string& arguments, const std::string& version) {
   auto core = TRY(store->lock());
-  TRY(runtime::ensure_game_idle(*core, game_id));
-  return library::set_launch_arguments(core->library, game_id, arguments, version);
+  TRY(core::ensure_game_idle(*core, game_id));
+  return launching::set_launch_arguments(core->library, game_id, arguments, version);
 }
 
 const commands::CommandRegistration launch{commands::sync_command(

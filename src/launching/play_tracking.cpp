@@ -10,7 +10,7 @@
 #include "platform/play_clock.hpp"
 #include "preferences/preferences_saving.hpp"
 
-namespace library {
+namespace launching {
 namespace {
 
 // Changes the game's activity (made with zeros when the game has none) on a
@@ -85,7 +85,7 @@ void account_tracked_games(runtime::Core& core, const platform::Clock& clock) {
     if (auto* child = tracked_child(record.pid)) {
       if (auto state = child->poll_exit(); state) exit_code = *state;
     }
-    const std::uint64_t now = runtime::now_unix_millis(clock);
+    const std::uint64_t now = documents::now_unix_millis(clock);
     if (!exit_code) {
       if (record.counts_play_time && delta >= PLAY_TIME_STEP_SECS) {
         credit(core, game_id, record, delta, elapsed, now);
@@ -111,7 +111,7 @@ void close_tracked_games(runtime::Core& core, const platform::Clock& clock) {
       const std::uint64_t elapsed = whole_seconds_since(record, clock);
       const std::uint64_t delta =
           elapsed > record.booked_seconds ? elapsed - record.booked_seconds : 0;
-      const std::uint64_t now = runtime::now_unix_millis(clock);
+      const std::uint64_t now = documents::now_unix_millis(clock);
       credit(core, game_id, record, delta, elapsed, now);
       warn(core, record_play_session(core.preferences, game_id,
                                      {record.started_at, now, elapsed, std::nullopt}, now));
@@ -141,4 +141,4 @@ const commands::ExitStepRegistration close_sessions{
 
 }  // namespace
 
-}  // namespace library
+}  // namespace launching

@@ -13,7 +13,7 @@
 #include "preferences/preferences_loading.hpp"
 #include "runtime/result.hpp"
 
-namespace library {
+namespace launching {
 
 inline constexpr std::uint64_t PLAY_TIME_STEP_SECS = 10;
 
@@ -35,4 +35,4 @@ void account_tracked_games(runtime::Core& core, const platform::Clock& clock);
 // the processes, which keep running.
 void close_tracked_games(runtime::Core& core, const platform::Clock& clock);
 
-}  // namespace library
+}  // namespace launching

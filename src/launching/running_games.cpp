@@ -1,11 +1,11 @@
 #include "launching/running_games.hpp"
 
-namespace library {
+namespace launching {
 
-std::vector<runtime::RunningGame> list_running_games(
+std::vector<launching::RunningGame> list_running_games(
     const std::map<std::string, TrackedProcess>& running,
     std::chrono::steady_clock::time_point now) {
-  std::vector<runtime::RunningGame> games;
+  std::vector<launching::RunningGame> games;
   games.reserve(running.size());
   for (const auto& [game_id, process] : running) {
     const auto elapsed =
@@ -17,4 +17,4 @@ std::vector<runtime::RunningGame> list_running_games(
   return games;
 }
 
-}  // namespace library
+}  // namespace launching

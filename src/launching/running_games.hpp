@@ -10,7 +10,7 @@
 #include "json/record.hpp"
 #include "launching/tracked_process.hpp"
 
-namespace runtime {
+namespace launching {
 
 // One game process tracked by the launcher.
 struct RunningGame {
@@ -22,24 +22,24 @@ struct RunningGame {
   bool operator==(const RunningGame&) const = default;
 };
 
-}  // namespace runtime
+}  // namespace launching
 
 template <>
-struct json::Record<runtime::RunningGame> {
+struct json::Record<launching::RunningGame> {
   static constexpr std::string_view name = "RunningGame";
   static constexpr auto fields =
-      std::make_tuple(json::required("gameId", &runtime::RunningGame::game_id),
-                      json::required("pid", &runtime::RunningGame::pid),
-                      json::required("startedAt", &runtime::RunningGame::started_at),
-                      json::required("seconds", &runtime::RunningGame::seconds));
+      std::make_tuple(json::required("gameId", &launching::RunningGame::game_id),
+                      json::required("pid", &launching::RunningGame::pid),
+                      json::required("startedAt", &launching::RunningGame::started_at),
+                      json::required("seconds", &launching::RunningGame::seconds));
 };
 
-namespace library {
+namespace launching {
 
 // One item per tracked game in ascending game id; `seconds` are the whole
 // seconds from the recorded start instant to `now`.
-std::vector<runtime::RunningGame> list_running_games(
+std::vector<launching::RunningGame> list_running_games(
     const std::map<std::string, TrackedProcess>& running,
     std::chrono::steady_clock::time_point now);
 
-}  // namespace library
+}  // namespace launching

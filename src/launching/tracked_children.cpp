@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-namespace library {
+namespace launching {
 namespace {
 
 // Its own small lock as well: the Core lock already orders every use, this
@@ -53,4 +53,4 @@ void release_tracked_child(std::uint32_t pid) {
   }
 }
 
-}  // namespace library
+}  // namespace launching

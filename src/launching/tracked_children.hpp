@@ -10,7 +10,7 @@
 
 #include "platform/process.hpp"
 
-namespace library {
+namespace launching {
 
 // `play_start` is the launch on the play clock (platform::play_clock(),
 // which counts suspended time); the record's own start instant is on the
@@ -25,4 +25,4 @@ std::optional<std::chrono::steady_clock::time_point> tracked_play_start(std::uin
 // if it has not ended).
 void release_tracked_child(std::uint32_t pid);
 
-}  // namespace library
+}  // namespace launching

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace library {
+namespace launching {
 
 struct TrackedProcess {
   std::uint32_t pid = 0;
@@ -15,4 +15,4 @@ struct TrackedProcess {
   bool counts_play_time = true;
 };
 
-}  // namespace library
+}  // namespace launching

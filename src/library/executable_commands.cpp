@@ -25,7 +25,7 @@ Result<std::optional<library::LibraryEntryView>> import_executable(
   if (id_arg) {
     game_id = *id_arg;
     auto core = TRY(store->lock());
-    TRY(runtime::ensure_game_idle(*core, game_id));
+    TRY(core::ensure_game_idle(*core, game_id));
     if (auto project = catalogue::find_catalogue_project(game_id)) {
       title = project->title;
     } else if (auto entry = core->library.entries.find(game_id);
@@ -36,7 +36,7 @@ Result<std::optional<library::LibraryEntryView>> import_executable(
     }
   } else {
     auto checked =
-        TRY(runtime::validate_user_text(title_arg.value_or(""), library::MAX_GAME_TITLE_CHARS));
+        TRY(text::validate_user_text(title_arg.value_or(""), library::MAX_GAME_TITLE_CHARS));
     if (checked.empty()) return fail("Give your game a title.");
     title = std::move(checked);
     // The id is chosen after the dialog, under the lock that stores it.
@@ -52,13 +52,13 @@ Result<std::optional<library::LibraryEntryView>> import_executable(
   if (!answer) return std::optional<library::LibraryEntryView>{};
 
   auto core = TRY(store->lock());
-  if (!id_arg) game_id = library::free_custom_game_id(core->library, runtime::now_unix_millis());
-  TRY(runtime::ensure_game_idle(*core, game_id));
+  if (!id_arg) game_id = library::free_custom_game_id(core->library, documents::now_unix_millis());
+  TRY(core::ensure_game_idle(*core, game_id));
   // The executable is inspected and hashed under the lock: the entry must be
   // stored for exactly the file that was checked, and a second import of the
   // same game must not interleave with this one.
   auto stored = TRY(library::import_local_executable(core->library, game_id, title, *answer,
-                                                     runtime::now_unix_millis(),
+                                                     documents::now_unix_millis(),
                                                      library::own_executable_path()));
   return std::optional(library::to_entry_view(std::move(stored)));
 }
@@ -76,7 +76,7 @@ Status choose_working_directory(commands::Application& app, const commands::Shar
     if (!folder) return {};
   }
   auto core = TRY(store->lock());
-  TRY(runtime::ensure_game_idle(*core, game_id));
+  TRY(core::ensure_game_idle(*core, game_id));
   return library::set_working_directory(core->library, game_id, folder);
 }
 

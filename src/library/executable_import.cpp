@@ -28,8 +28,8 @@ Result<Entry> import_local_executable(LocalLibrary& library, std::string_view ga
                                       std::string_view title, const std::filesystem::path& path,
                                       std::uint64_t now_ms,
                                       const std::optional<std::filesystem::path>& own_executable) {
-  if (!runtime::is_well_formed_game_id(game_id)) return fail("Unknown game identifier.");
-  auto checked_title = TRY(runtime::validate_user_text(title, MAX_GAME_TITLE_CHARS));
+  if (!text::is_well_formed_game_id(game_id)) return fail("Unknown game identifier.");
+  auto checked_title = TRY(text::validate_user_text(title, MAX_GAME_TITLE_CHARS));
   if (checked_title.empty()) return fail("Give this game a title.");
   auto inspected = TRY(inspect_executable(path));
   // Paths compare component by component, as the resolved forms stand.

@@ -15,7 +15,7 @@
 namespace library {
 
 Result<std::string> hash_open_file_sha256(int descriptor) {
-  runtime::Sha256 digest;
+  text::Sha256 digest;
   std::vector<char> chunk(HASH_CHUNK_BYTES);
   while (true) {
     const ssize_t got = ::read(descriptor, chunk.data(), chunk.size());

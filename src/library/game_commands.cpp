@@ -12,13 +12,13 @@ namespace {
 
 Status remove_game(const commands::SharedCore& store, const std::string& game_id) {
   auto core = TRY(store->lock());
-  TRY(runtime::ensure_game_idle(*core, game_id));
+  TRY(core::ensure_game_idle(*core, game_id));
   return library::remove_library_entry(core->library, game_id);
 }
 
 Status rollback_game(const commands::SharedCore& store, const std::string& game_id) {
   auto core = TRY(store->lock());
-  TRY(runtime::ensure_game_idle(*core, game_id));
+  TRY(core::ensure_game_idle(*core, game_id));
   return library::rollback_to_previous_version(core->library, game_id);
 }
 

@@ -9,7 +9,7 @@
 namespace library {
 
 bool is_same_package(const InstalledVersion& a, const InstalledVersion& b) {
-  return !a.digest.empty() && runtime::same_digest(a.digest, b.digest);
+  return !a.digest.empty() && text::same_digest(a.digest, b.digest);
 }
 
 std::vector<InstalledVersion> previous_after_replacing(
@@ -40,7 +40,7 @@ std::uint64_t manifest_bytes(const std::vector<OwnedFile>& files) {
 
 void share_repeated_paths(ManagedInstallation& managed) {
   // Keyed by the texts of the first holders, which stay as they are.
-  std::unordered_map<std::string_view, const runtime::SharedText*> first;
+  std::unordered_map<std::string_view, const text::SharedText*> first;
   first.reserve(managed.current.files.size());
   const auto share = [&](InstalledVersion& version) {
     for (auto& file : version.files) {

@@ -26,8 +26,8 @@ inline constexpr std::size_t MAX_PREVIOUS_VERSIONS = 3;
 // held as its 32 bytes and the path as a text shared with the same path of
 // the other versions (share_repeated_paths).
 struct OwnedFile {
-  runtime::SharedText path;  // relative to the version's root, "/" separators
-  runtime::Sha256Digest sha256;
+  text::SharedText path;  // relative to the version's root, "/" separators
+  text::Sha256Digest sha256;
   std::uint64_t bytes = 0;
 
   friend bool operator==(const OwnedFile&, const OwnedFile&) = default;
@@ -45,7 +45,7 @@ struct InstalledVersion {
   std::string release_url;
   std::string digest;  // SHA-256 of the package archive
   std::string integrity_source;
-  std::optional<releases::Dependency> dependency;
+  std::optional<catalogue::Dependency> dependency;
   bool data_prepared = false;
   std::uint64_t archive_bytes = 0;
   std::uint64_t bytes = 0;  // sum of the manifest's bytes
@@ -104,31 +104,31 @@ json::Read<T> read_text_as(In& in, json::Path& path) {
 
 // Both are written and read as the texts they stand for.
 template <>
-struct json::Codec<runtime::SharedText> {
-  static Value to_value(const runtime::SharedText& v) { return Value(v.str()); }
-  static void write(TextWriter& w, const runtime::SharedText& v) { w.string(v.view()); }
+struct json::Codec<text::SharedText> {
+  static Value to_value(const text::SharedText& v) { return Value(v.str()); }
+  static void write(TextWriter& w, const text::SharedText& v) { w.string(v.view()); }
   template <PullReader In>
-  static Read<runtime::SharedText> read(In& in, Path& path) {
-    return library::read_text_as<runtime::SharedText>(in, path);
+  static Read<text::SharedText> read(In& in, Path& path) {
+    return library::read_text_as<text::SharedText>(in, path);
   }
-  static Read<runtime::SharedText> read(const Value& v, Path& path) {
-    return read_tree<runtime::SharedText>(v, path);
+  static Read<text::SharedText> read(const Value& v, Path& path) {
+    return read_tree<text::SharedText>(v, path);
   }
 };
 
 template <>
-struct json::Codec<runtime::Sha256Digest> {
-  static Value to_value(const runtime::Sha256Digest& v) { return Value(v.text()); }
-  static void write(TextWriter& w, const runtime::Sha256Digest& v) {
-    runtime::Sha256Digest::TextRoom room;
+struct json::Codec<text::Sha256Digest> {
+  static Value to_value(const text::Sha256Digest& v) { return Value(v.text()); }
+  static void write(TextWriter& w, const text::Sha256Digest& v) {
+    text::Sha256Digest::TextRoom room;
     w.string(v.text(room));
   }
   template <PullReader In>
-  static Read<runtime::Sha256Digest> read(In& in, Path& path) {
-    return library::read_text_as<runtime::Sha256Digest>(in, path);
+  static Read<text::Sha256Digest> read(In& in, Path& path) {
+    return library::read_text_as<text::Sha256Digest>(in, path);
   }
-  static Read<runtime::Sha256Digest> read(const Value& v, Path& path) {
-    return read_tree<runtime::Sha256Digest>(v, path);
+  static Read<text::Sha256Digest> read(const Value& v, Path& path) {
+    return read_tree<text::Sha256Digest>(v, path);
   }
 };
 

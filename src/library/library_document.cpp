@@ -20,8 +20,8 @@ bool are_valid_launch_arguments(const std::vector<std::string>& arguments) {
 }
 
 bool is_valid_stored_entry(std::string_view key, const Entry& entry) {
-  return runtime::is_well_formed_game_id(key) && entry.game_id == key &&
-         runtime::is_sha256_hex(entry.sha256) && are_valid_launch_arguments(entry.arguments);
+  return text::is_well_formed_game_id(key) && entry.game_id == key &&
+         text::is_sha256_hex(entry.sha256) && are_valid_launch_arguments(entry.arguments);
 }
 
 Status check_library_document(const LibraryDocument& document) {

@@ -60,7 +60,7 @@ const Entry* find_library_entry(const LocalLibrary& library, std::string_view ga
 Status save_library_document(LocalLibrary& library, Entries entries) {
   LibraryDocument document;
   document.entries = entries;
-  TRY(runtime::save_local_document(library.path, document, MAX_LIBRARY_FILE_BYTES));
+  TRY(documents::save_local_document(library.path, document, MAX_LIBRARY_FILE_BYTES));
   library.entries = std::move(entries);
   return {};
 }
@@ -110,7 +110,7 @@ Status record_managed_installation(LocalLibrary& library, std::string_view game_
   entry.title = std::string(title);
   entry.executable = inspected.path;
   entry.sha256 = inspected.sha256;
-  entry.added_at = old ? old->added_at : runtime::now_unix_millis(clock);
+  entry.added_at = old ? old->added_at : documents::now_unix_millis(clock);
   if (old && (old->managed || !old->arguments.empty())) {
     entry.arguments = old->arguments;
   } else if (const auto* support = catalogue::find_installer_support(game_id);

@@ -6,8 +6,9 @@
 namespace library {
 
 Result<LocalLibrary> load_library_document(std::filesystem::path path) {
-  if (runtime::document_absent(path)) return LocalLibrary{std::move(path), {}};
-  auto document = TRY(runtime::load_local_document<LibraryDocument>(path, MAX_LIBRARY_FILE_BYTES));
+  if (documents::document_absent(path)) return LocalLibrary{std::move(path), {}};
+  auto document =
+      TRY(documents::load_local_document<LibraryDocument>(path, MAX_LIBRARY_FILE_BYTES));
   TRY(check_library_document(document));
   for (auto& [game_id, entry] : document.entries)
     if (entry.managed) share_repeated_paths(*entry.managed);

@@ -10,7 +10,7 @@
 #include "core/load_steps.hpp"
 #include "notifications/notifications_loading.hpp"
 
-namespace library {
+namespace notifications {
 
 namespace {
 
@@ -107,7 +107,7 @@ namespace {
 
 // Loading ends with a refresh; its failure is already in both warnings, and
 // loading goes on regardless.
-const runtime::LoadStepRegistration refresh_after_load{
+const core::LoadStepRegistration refresh_after_load{
     [](runtime::Core& core, std::uint64_t now) { (void)refresh_notifications(core, now); }};
 
 // Every maintenance tick ends with a refresh; a failed merge stands as the
@@ -124,4 +124,4 @@ const commands::TickWorkRegistration refresh_work{
 
 }  // namespace
 
-}  // namespace library
+}  // namespace notifications

@@ -27,7 +27,7 @@ namespace runtime {
 struct Core;
 }
 
-namespace library {
+namespace notifications {
 
 // The generations of the documents notices are derived from, and whether
 // the notification warning stood. Equal inputs give equal candidates.
@@ -42,7 +42,7 @@ struct NoticeSources {
   std::shared_ptr<const std::vector<downloads::Job>> jobs;
   std::shared_ptr<const releases::ReleaseMap> releases;
   std::shared_ptr<const preferences::PreferencesDocument> preferences;
-  std::shared_ptr<const Entries> entries;
+  std::shared_ptr<const library::Entries> entries;
   std::shared_ptr<const progress::AutomaticProgressDocument> journal;
 };
 
@@ -93,4 +93,4 @@ Status refresh_notifications(runtime::Core& core, std::uint64_t now);
 // "Library busy." when the store is poisoned.
 Status refresh_notifications(runtime::Store<runtime::Core>& store, std::uint64_t now);
 
-}  // namespace library
+}  // namespace notifications

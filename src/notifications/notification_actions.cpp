@@ -6,7 +6,7 @@
 #include "documents/unix_millis.hpp"
 #include "notifications/notifications_loading.hpp"
 
-namespace library {
+namespace notifications {
 
 Status apply_notification_action(NotificationState& state, std::string_view action,
                                  std::string_view id, std::optional<bool> enabled,
@@ -20,13 +20,13 @@ Status apply_notification_action(NotificationState& state, std::string_view acti
   if (action == "read" || action == "unread") {
     auto item = find_item();
     if (item == items.end()) return gone();
-    item->read_at = action == "read" ? runtime::now_unix_millis(clock) : 0;
+    item->read_at = action == "read" ? documents::now_unix_millis(clock) : 0;
   } else if (action == "dismiss") {
     if (find_item() == items.end()) return gone();
     std::erase_if(items, [&](const Notice& n) { return n.id == id; });
   } else if (action == "read-all") {
     for (auto& n : items)
-      if (n.read_at == 0) n.read_at = runtime::now_unix_millis(clock);
+      if (n.read_at == 0) n.read_at = documents::now_unix_millis(clock);
   } else if (action == "category") {
     if (!is_notification_category(id)) return fail("Choose a notification category.");
     if (!enabled) return fail("Choose whether to enable the category.");
@@ -34,7 +34,7 @@ Status apply_notification_action(NotificationState& state, std::string_view acti
   } else {
     return fail("Unknown notification action.");
   }
-  return save_notification_history(state, std::move(next), runtime::now_unix_millis(clock));
+  return save_notification_history(state, std::move(next), documents::now_unix_millis(clock));
 }
 
-}  // namespace library
+}  // namespace notifications

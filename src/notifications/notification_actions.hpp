@@ -9,7 +9,7 @@
 #include "platform/clock.hpp"
 #include "runtime/result.hpp"
 
-namespace library {
+namespace notifications {
 
 // "read", "unread", "dismiss", "read-all" or "category" (matched exactly) on a
 // copy of the history, saved with save_notification_history (whose failure,
@@ -21,4 +21,4 @@ Status apply_notification_action(NotificationState& state, std::string_view acti
                                  std::string_view id, std::optional<bool> enabled,
                                  const platform::Clock& clock = platform::system_clock());
 
-}  // namespace library
+}  // namespace notifications

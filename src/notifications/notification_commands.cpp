@@ -14,7 +14,7 @@ namespace {
 Status notification_action(const commands::SharedCore& store, const std::string& action,
                            const std::string& id, const std::optional<bool>& enabled) {
   auto core = TRY(store->lock());
-  return library::apply_notification_action(core->notifications, action, id, enabled);
+  return notifications::apply_notification_action(core->notifications, action, id, enabled);
 }
 
 const commands::CommandRegistration registered{

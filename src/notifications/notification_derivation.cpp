@@ -14,7 +14,7 @@
 #include "text/sha256.hpp"
 #include "text/unicode_text.hpp"
 
-namespace library {
+namespace notifications {
 namespace {
 
 // Control characters other than tab and line feed become blanks. Release
@@ -43,11 +43,11 @@ NoticeCandidate candidate(std::string_view key, std::string_view category, std::
                           std::string title, std::string message, std::uint64_t created_at,
                           bool show) {
   NoticeCandidate c;
-  c.notice.id = runtime::sha256_hex(key);
+  c.notice.id = text::sha256_hex(key);
   c.notice.category = std::string(category);
   c.notice.game_id = std::move(game_id);
-  c.notice.title = runtime::first_chars(without_controls(title), NOTICE_TITLE_LIMIT);
-  c.notice.message = runtime::first_chars(without_controls(message), NOTICE_MESSAGE_LIMIT);
+  c.notice.title = text::first_chars(without_controls(title), NOTICE_TITLE_LIMIT);
+  c.notice.message = text::first_chars(without_controls(message), NOTICE_MESSAGE_LIMIT);
   c.notice.created_at = created_at;
   c.notice.read_at = 0;
   c.show = show;
@@ -86,7 +86,7 @@ void add_release_notices(const NoticeSources& sources, std::vector<NoticeCandida
   for (const auto& [game_id, release] : *sources.releases) {
     std::uint64_t asset_id = 0;
     std::string digest;
-    if (const auto* asset = releases::find_managed_asset(release)) {
+    if (const auto* asset = catalogue::find_managed_asset(release)) {
       asset_id = asset->id;
       digest = asset->sha256.value_or("");
     }
@@ -147,4 +147,4 @@ std::vector<NoticeCandidate> derive_notices(const runtime::Core& core, std::uint
   return derive_notices(take_notice_sources(core), now, registry);
 }
 
-}  // namespace library
+}  // namespace notifications

@@ -8,16 +8,16 @@
 #include "text/hex_digest.hpp"
 #include "text/user_text.hpp"
 
-namespace library {
+namespace notifications {
 namespace {
 
 bool valid_notice(const Notice& n, std::uint64_t now) {
-  return runtime::is_sha256_hex(n.id) && is_notification_category(n.category) &&
-         runtime::is_well_formed_game_id(n.game_id) &&
-         runtime::validate_user_text(n.title, NOTICE_TITLE_LIMIT).has_value() &&
-         runtime::validate_user_text(n.message, NOTICE_MESSAGE_LIMIT).has_value() &&
-         runtime::within_clock_tolerance(n.created_at, now) &&
-         runtime::within_clock_tolerance(n.read_at, now);
+  return text::is_sha256_hex(n.id) && is_notification_category(n.category) &&
+         text::is_well_formed_game_id(n.game_id) &&
+         text::validate_user_text(n.title, NOTICE_TITLE_LIMIT).has_value() &&
+         text::validate_user_text(n.message, NOTICE_MESSAGE_LIMIT).has_value() &&
+         documents::within_clock_tolerance(n.created_at, now) &&
+         documents::within_clock_tolerance(n.read_at, now);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ Status validate_notification_history(const NotificationHistory& h, std::uint64_t
   if (h.seen.size() > MAX_SEEN_NOTICE_IDS) return bad();
   std::set<std::string_view> seen;
   for (const auto& id : h.seen)
-    if (!runtime::is_sha256_hex(id) || !seen.insert(id).second) return bad();
+    if (!text::is_sha256_hex(id) || !seen.insert(id).second) return bad();
   if (h.enabled.size() != NOTIFICATION_CATEGORIES.size()) return bad();
   for (const auto category : NOTIFICATION_CATEGORIES)
     if (!h.enabled.contains(std::string(category))) return bad();
@@ -54,9 +54,9 @@ Status validate_notification_history(const NotificationHistory& h, std::uint64_t
 
 void clamp_stored_times(NotificationHistory& history, std::uint64_t now) {
   for (auto& n : history.items) {
-    n.created_at = runtime::clamp_stored_time(n.created_at, now);
-    n.read_at = runtime::clamp_stored_time(n.read_at, now);
+    n.created_at = documents::clamp_stored_time(n.created_at, now);
+    n.read_at = documents::clamp_stored_time(n.read_at, now);
   }
 }
 
-}  // namespace library
+}  // namespace notifications

@@ -14,7 +14,7 @@
 #include "json/record.hpp"
 #include "runtime/result.hpp"
 
-namespace library {
+namespace notifications {
 
 inline constexpr std::uint32_t NOTIFICATION_HISTORY_VERSION = 1;
 inline constexpr std::size_t MAX_NOTICES = 200;
@@ -67,11 +67,11 @@ Status validate_notification_history(const NotificationHistory& history, std::ui
 // Brings notice times that lie more than a day after `now` back to `now`.
 void clamp_stored_times(NotificationHistory& history, std::uint64_t now);
 
-}  // namespace library
+}  // namespace notifications
 
 template <>
-struct json::Record<library::Notice> {
-  using N = library::Notice;
+struct json::Record<notifications::Notice> {
+  using N = notifications::Notice;
   static constexpr std::string_view name = "Notice";
   static constexpr auto fields = std::make_tuple(
       json::required("id", &N::id), json::required("category", &N::category),
@@ -81,8 +81,8 @@ struct json::Record<library::Notice> {
 };
 
 template <>
-struct json::Record<library::NotificationHistory> {
-  using H = library::NotificationHistory;
+struct json::Record<notifications::NotificationHistory> {
+  using H = notifications::NotificationHistory;
   static constexpr std::string_view name = "Document";
   static constexpr auto fields = std::make_tuple(
       json::defaulted("version", &H::version), json::defaulted("initialized", &H::initialized),

@@ -8,7 +8,7 @@
 #include "notifications/notification_history.hpp"
 #include "runtime/shared.hpp"
 
-namespace library {
+namespace notifications {
 
 struct NotificationState {
   std::filesystem::path path;
@@ -25,4 +25,4 @@ struct NoticeCandidate {
   bool show = true;
 };
 
-}  // namespace library
+}  // namespace notifications

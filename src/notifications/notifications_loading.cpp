@@ -9,7 +9,7 @@
 #include "documents/document_store.hpp"
 #include "notifications/notice_refresh.hpp"
 
-namespace library {
+namespace notifications {
 
 namespace {
 
@@ -45,10 +45,10 @@ void trim_seen(std::vector<std::string>& seen, const std::set<std::string>& curr
 }  // namespace
 
 Result<NotificationState> load_notification_history(std::filesystem::path path, std::uint64_t now) {
-  if (runtime::document_absent(path))
+  if (documents::document_absent(path))
     return NotificationState{std::move(path), fresh_history(false), std::nullopt};
   auto history =
-      TRY(runtime::load_local_document<NotificationHistory>(path, MAX_NOTIFICATIONS_FILE_BYTES));
+      TRY(documents::load_local_document<NotificationHistory>(path, MAX_NOTIFICATIONS_FILE_BYTES));
   clamp_stored_times(history, now);
   TRY(validate_notification_history(history, now));
   return NotificationState{std::move(path), std::move(history), std::nullopt};
@@ -64,7 +64,7 @@ Status save_notification_history(NotificationState& state, NotificationHistory h
                                  std::uint64_t now) {
   if (state.warning) return fail(*state.warning);
   TRY(validate_notification_history(history, now));
-  TRY(runtime::save_local_document(state.path, history, MAX_NOTIFICATIONS_FILE_BYTES));
+  TRY(documents::save_local_document(state.path, history, MAX_NOTIFICATIONS_FILE_BYTES));
   state.history = std::move(history);
   return {};
 }
@@ -92,4 +92,4 @@ Status merge_notices(NotificationState& state, const std::vector<NoticeCandidate
   return save_notification_history(state, std::move(next), now);
 }
 
-}  // namespace library
+}  // namespace notifications

@@ -11,7 +11,7 @@
 #include "notifications/notification_state.hpp"
 #include "runtime/result.hpp"
 
-namespace library {
+namespace notifications {
 
 inline constexpr std::uint64_t MAX_NOTIFICATIONS_FILE_BYTES = 4'194'304;
 
@@ -40,4 +40,4 @@ Status save_notification_history(NotificationState& state, NotificationHistory h
 // changed; succeeds without change while a warning stands.
 Status merge_notices(NotificationState& state, const std::vector<NoticeCandidate>& candidates,
                      std::uint64_t now);
-}  // namespace library
+}  // namespace notifications

@@ -69,7 +69,7 @@ Result<std::uint64_t> apply_bulk_library_edit(PreferencesState& state,
   }
   std::set<std::string_view> seen;
   for (const auto& id : ids) {
-    if (!runtime::is_well_formed_game_id(id) || !seen.insert(id).second)
+    if (!text::is_well_formed_game_id(id) || !seen.insert(id).second)
       return fail("Invalid or repeated game identifier.");
     GamePreferences& prefs = copy.games[id];  // the default record when there is none
     TRY(apply_to_game(copy, id, prefs, action, value, now));

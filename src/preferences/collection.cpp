@@ -37,7 +37,7 @@ std::string new_collection_id(const std::vector<Collection>& existing, std::uint
 }
 
 bool names_clash(std::string_view a, std::string_view b) {
-  return runtime::unicode_lower(a) == runtime::unicode_lower(b);
+  return text::unicode_lower(a) == text::unicode_lower(b);
 }
 
 bool names_clash_ascii(std::string_view a, std::string_view b) {
@@ -48,9 +48,9 @@ bool names_clash_ascii(std::string_view a, std::string_view b) {
 }
 
 Status validate_collection_rules(const CollectionRules& rules) {
-  TRY(runtime::validate_user_text(rules.platform, RULE_TEXT_LIMIT));
-  TRY(runtime::validate_user_text(rules.kind, RULE_TEXT_LIMIT));
-  TRY(runtime::validate_user_text(rules.tag, RULE_TAG_LIMIT));
+  TRY(text::validate_user_text(rules.platform, RULE_TEXT_LIMIT));
+  TRY(text::validate_user_text(rules.kind, RULE_TEXT_LIMIT));
+  TRY(text::validate_user_text(rules.tag, RULE_TAG_LIMIT));
   if (!is_backlog_state(rules.backlog)) return fail("Unknown smart collection backlog.");
   const bool any = rules.installed || rules.favorite || rules.unplayed || !rules.platform.empty() ||
                    !rules.kind.empty() || !rules.backlog.empty() || !rules.tag.empty();
@@ -63,13 +63,12 @@ Status validate_collections(const std::vector<Collection>& collections) {
   std::set<std::string> lowered_names;
   for (const auto& c : collections) {
     if (c.rules && !validate_collection_rules(*c.rules)) return fail(invalid_collection);
-    if (!runtime::is_well_formed_game_id(c.id) || !ids.insert(c.id).second)
+    if (!text::is_well_formed_game_id(c.id) || !ids.insert(c.id).second)
       return fail(invalid_collection);
-    auto trimmed = TRY(runtime::validate_user_text(c.name, COLLECTION_NAME_LIMIT));
+    auto trimmed = TRY(text::validate_user_text(c.name, COLLECTION_NAME_LIMIT));
     if (trimmed.empty()) return fail(invalid_collection);
     // The stored name, lower-cased without trimming.
-    if (!lowered_names.insert(runtime::unicode_lower(c.name)).second)
-      return fail(invalid_collection);
+    if (!lowered_names.insert(text::unicode_lower(c.name)).second) return fail(invalid_collection);
     if (!is_collection_colour(c.color)) return fail(invalid_collection);
   }
   return {};
@@ -77,7 +76,7 @@ Status validate_collections(const std::vector<Collection>& collections) {
 
 Result<std::string> check_new_manual_collection(const std::vector<Collection>& existing,
                                                 std::string_view name, std::string_view colour) {
-  auto trimmed = TRY(runtime::validate_user_text(name, COLLECTION_NAME_LIMIT));
+  auto trimmed = TRY(text::validate_user_text(name, COLLECTION_NAME_LIMIT));
   if (trimmed.empty()) return fail("Give the collection a name.");
   if (existing.size() >= MAX_COLLECTIONS) return fail("The collection limit is 40.");
   for (const auto& c : existing)

@@ -31,7 +31,7 @@ Result<Collection> update_collection(PreferencesState& state, const std::optiona
                                      const std::optional<CollectionRules>& rules, std::uint64_t now,
                                      const json::Value& registry) {
   PreferencesDocument copy = clone_preferences_document(state);
-  auto trimmed = TRY(runtime::validate_user_text(name, COLLECTION_NAME_LIMIT));
+  auto trimmed = TRY(text::validate_user_text(name, COLLECTION_NAME_LIMIT));
   Collection stored;
   if (!id) {
     stored = Collection{new_collection_id(copy.collections, now), std::move(trimmed),

@@ -12,8 +12,7 @@ bool known_unique_projects(const std::vector<std::string>& ids,
                            const DiscoveryCatalogue& catalogue) {
   std::set<std::string_view> seen;
   for (const auto& id : ids) {
-    if (!runtime::is_well_formed_game_id(id) || !seen.insert(id).second ||
-        !catalogue.has_project(id))
+    if (!text::is_well_formed_game_id(id) || !seen.insert(id).second || !catalogue.has_project(id))
       return false;
   }
   return true;
@@ -25,7 +24,7 @@ Status validate_discovery(const Discovery& d, const DiscoveryCatalogue& catalogu
                           std::uint64_t now) {
   bool limits = d.queue.size() <= DISCOVERY_BATCH_SIZE && d.cursor <= d.queue.size() &&
                 d.visited.size() <= MAX_DISCOVERY_VISITED && d.batch <= MAX_DISCOVERY_BATCH &&
-                runtime::within_clock_tolerance(d.started_at, now) &&
+                documents::within_clock_tolerance(d.started_at, now) &&
                 d.excluded_genres.size() <= MAX_EXCLUDED_GENRES &&
                 (d.platform.empty() || catalogue.has_original(d.platform));
   for (const auto& genre : d.excluded_genres)

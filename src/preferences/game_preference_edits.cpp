@@ -41,8 +41,8 @@ std::vector<std::string> effective_wishlist_order(const PreferencesDocument& doc
 Status update_game_preferences(PreferencesState& state, std::string_view game_id,
                                GamePreferences value, std::uint64_t now,
                                const json::Value& registry) {
-  if (!runtime::is_well_formed_game_id(game_id)) return fail("Unknown game identifier.");
-  value.notes = TRY(runtime::validate_user_text(value.notes, NOTES_LIMIT));
+  if (!text::is_well_formed_game_id(game_id)) return fail("Unknown game identifier.");
+  value.notes = TRY(text::validate_user_text(value.notes, NOTES_LIMIT));
   value.tags = TRY(normalize_tags(value.tags));
   if (!is_backlog_state(value.backlog)) return fail("Choose a known backlog state.");
   std::sort(value.collections.begin(), value.collections.end());
@@ -90,7 +90,7 @@ Status restore_wishlist_entry(PreferencesState& state, std::string_view game_id,
                               std::uint64_t added_at, std::uint64_t now,
                               const json::Value& registry) {
   static const std::string too_late = "This wishlist removal can no longer be restored.";
-  if (!runtime::within_clock_tolerance(added_at, now)) return fail(too_late);
+  if (!documents::within_clock_tolerance(added_at, now)) return fail(too_late);
   PreferencesDocument copy = clone_preferences_document(state);
   const std::string id(game_id);
   auto record = copy.games.find(id);

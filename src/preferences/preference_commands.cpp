@@ -27,30 +27,31 @@ Status save_settings(const commands::SharedCore& store, Settings value) {
   auto& state = core->preferences;
   auto copy = preferences::clone_preferences_document(state);
   copy.settings = std::move(value);  // whole: nothing is kept from the old settings
-  return preferences::save_preferences_document(state, std::move(copy), runtime::now_unix_millis());
+  return preferences::save_preferences_document(state, std::move(copy),
+                                                documents::now_unix_millis());
 }
 
 Status rank_wishlist(const commands::SharedCore& store, const std::string& game_id,
                      std::uint64_t rank) {
   auto core = TRY(store->lock());
-  TRY(runtime::ensure_known_game(*core, game_id));
+  TRY(catalogue::ensure_known_game(*core, game_id));
   return preferences::set_wishlist_rank(core->preferences, game_id, rank,
-                                        runtime::now_unix_millis());
+                                        documents::now_unix_millis());
 }
 
 Status restore_wishlist(const commands::SharedCore& store, const std::string& game_id,
                         std::uint64_t rank, std::uint64_t added_at) {
   auto core = TRY(store->lock());
-  TRY(runtime::ensure_known_game(*core, game_id));
+  TRY(catalogue::ensure_known_game(*core, game_id));
   return preferences::restore_wishlist_entry(core->preferences, game_id, rank, added_at,
-                                             runtime::now_unix_millis());
+                                             documents::now_unix_millis());
 }
 
 Status discovery_action(const commands::SharedCore& store, const std::string& action) {
   auto core = TRY(store->lock());
   preferences::LibraryIds library_ids;
   for (const auto& [id, entry] : core->library.entries) library_ids.insert(id);
-  const auto now = runtime::now_unix_millis();
+  const auto now = documents::now_unix_millis();
   const auto today =
       platform::local_now(platform::system_clock(), platform::local_time_zone()).date;
   auto& state = core->preferences;
@@ -70,7 +71,7 @@ Status save_discovery_preferences(const commands::SharedCore& store, bool includ
   d.managed_only = managed_only;
   d.platform = platform;
   d.excluded_genres = excluded_genres;
-  const auto now = runtime::now_unix_millis();
+  const auto now = documents::now_unix_millis();
   TRY(preferences::validate_discovery_preferences(d, now));
   return preferences::save_preferences_document(state, std::move(copy), now);
 }
@@ -80,7 +81,7 @@ Result<preferences::Collection> create_collection(const commands::SharedCore& st
                                                   const std::string& color) {
   auto core = TRY(store->lock());
   return preferences::create_manual_collection(core->preferences, name, color,
-                                               runtime::now_unix_millis());
+                                               documents::now_unix_millis());
 }
 
 Result<preferences::Collection> save_collection(const commands::SharedCore& store,
@@ -89,18 +90,18 @@ Result<preferences::Collection> save_collection(const commands::SharedCore& stor
                                                 const std::optional<CollectionRules>& rules) {
   auto core = TRY(store->lock());
   return preferences::update_collection(core->preferences, id, name, color, rules,
-                                        runtime::now_unix_millis());
+                                        documents::now_unix_millis());
 }
 
 Status delete_collection(const commands::SharedCore& store, const std::string& id) {
   auto core = TRY(store->lock());
-  return preferences::remove_collection(core->preferences, id, runtime::now_unix_millis());
+  return preferences::remove_collection(core->preferences, id, documents::now_unix_millis());
 }
 
 Status set_game_preferences(const commands::SharedCore& store, const std::string& game_id,
                             GamePreferences value) {
   auto core = TRY(store->lock());
-  TRY(runtime::ensure_known_game(*core, game_id));
+  TRY(catalogue::ensure_known_game(*core, game_id));
   auto& state = core->preferences;
   // The page cannot change the archived achievement claims through this path.
   const auto stored = state.document->games.find(game_id);
@@ -108,16 +109,16 @@ Status set_game_preferences(const commands::SharedCore& store, const std::string
                            ? std::map<std::string, std::uint64_t>{}
                            : stored->second.achievements;
   return preferences::update_game_preferences(state, game_id, std::move(value),
-                                              runtime::now_unix_millis());
+                                              documents::now_unix_millis());
 }
 
 Result<std::uint64_t> bulk_library_edit(const commands::SharedCore& store,
                                         const std::vector<std::string>& ids,
                                         const std::string& action, const std::string& value) {
   auto core = TRY(store->lock());
-  for (const auto& id : ids) TRY(runtime::ensure_known_game(*core, id));
+  for (const auto& id : ids) TRY(catalogue::ensure_known_game(*core, id));
   return preferences::apply_bulk_library_edit(core->preferences, ids, action, value,
-                                              runtime::now_unix_millis());
+                                              documents::now_unix_millis());
 }
 
 const commands::CommandRegistration settings{commands::sync_command(

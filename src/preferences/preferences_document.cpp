@@ -22,7 +22,7 @@ Status validate_wishlist_order(const PreferencesDocument& doc) {
   if (doc.wishlist_order.size() > MAX_WISHLIST_ORDER) return fail("Invalid wishlist order.");
   std::set<std::string_view> seen;
   for (const auto& id : doc.wishlist_order)
-    if (!runtime::is_well_formed_game_id(id) || !seen.insert(id).second)
+    if (!text::is_well_formed_game_id(id) || !seen.insert(id).second)
       return fail("Invalid wishlist order.");
   return {};
 }
@@ -38,7 +38,7 @@ void complete_wishlist_order(PreferencesDocument& doc) {
 void clamp_stored_times(PreferencesDocument& doc, std::uint64_t now) {
   for (auto& [id, prefs] : doc.games) clamp_stored_times(prefs, now);
   for (auto& [id, activity] : doc.activity) clamp_stored_times(activity, now);
-  doc.discovery.started_at = runtime::clamp_stored_time(doc.discovery.started_at, now);
+  doc.discovery.started_at = documents::clamp_stored_time(doc.discovery.started_at, now);
 }
 
 }  // namespace preferences

@@ -9,9 +9,9 @@ namespace preferences {
 Result<PreferencesState> load_preferences_document(std::filesystem::path path, std::uint64_t now,
                                                    const json::Value& registry) {
   PreferencesDocument document = default_preferences_document();
-  if (!runtime::document_absent(path)) {
+  if (!documents::document_absent(path)) {
     auto read =
-        TRY(runtime::load_local_document<PreferencesDocument>(path, MAX_PREFERENCES_FILE_BYTES));
+        TRY(documents::load_local_document<PreferencesDocument>(path, MAX_PREFERENCES_FILE_BYTES));
     document = std::move(read);
     clamp_stored_times(document, now);
   }

@@ -11,7 +11,7 @@ Result<std::vector<std::string>> normalize_tags(const std::vector<std::string>& 
   if (tags.size() > MAX_TAGS + 1) return fail(too_many);
   std::vector<std::string> kept;
   for (const auto& tag : tags) {
-    auto trimmed = TRY(runtime::validate_user_text(tag, TAG_LIMIT));
+    auto trimmed = TRY(text::validate_user_text(tag, TAG_LIMIT));
     if (trimmed.empty()) return fail("Tags must have a name.");
     bool repeated = false;
     for (const auto& k : kept)

@@ -17,7 +17,7 @@
 #include "runtime/shared.hpp"
 #include "text/ascii_text.hpp"
 
-namespace downloads {
+namespace preparation {
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,7 +26,7 @@ constexpr std::string_view ISO_REFUSED = "Choose a local PS2 .iso file smaller t
 
 bool has_iso_extension(const fs::path& path) {
   const auto extension = path.extension().string();
-  return runtime::same_ignoring_ascii_case(extension, ".iso");
+  return text::same_ignoring_ascii_case(extension, ".iso");
 }
 
 bool start_detached(std::function<void()> body) {
@@ -59,10 +59,10 @@ Result<fs::path> check_iso(const fs::path& chosen) {
 Result<library::InspectedExecutable> check_extractor(const library::InstalledVersion& version) {
   // The top-level name itself, for the linked-folder check; the manifest
   // may spell it in another letter case, which is the file on disk.
-  TRY(resolve_install_path(version.root, EXTRACTOR_FILE_NAME));
+  TRY(installation::resolve_install_path(version.root, EXTRACTOR_FILE_NAME));
   const library::OwnedFile* record = extractor_path(version.files);
   if (!record) return fail("The installed extractor is not in the verified manifest.");
-  const fs::path path = TRY(resolve_install_path(version.root, record->path));
+  const fs::path path = TRY(installation::resolve_install_path(version.root, record->path));
   auto inspected = TRY(library::inspect_executable(path));
   if (inspected.sha256 != record->sha256) return fail(std::string(EXTRACTOR_CHANGED));
   return inspected;
@@ -80,7 +80,7 @@ Status check_preparation_project(std::string_view game_id) {
 
 const library::OwnedFile* extractor_path(const std::vector<library::OwnedFile>& files) {
   for (const auto& file : files)
-    if (runtime::same_ignoring_ascii_case(file.path, EXTRACTOR_FILE_NAME)) return &file;
+    if (text::same_ignoring_ascii_case(file.path, EXTRACTOR_FILE_NAME)) return &file;
   return nullptr;
 }
 
@@ -94,7 +94,7 @@ std::string wine_path(const fs::path& path) {
 Result<std::uint32_t> run_original_data_preparation(runtime::Core& core, std::string_view game_id,
                                                     const fs::path& chosen_iso,
                                                     const PreparationServices& services) {
-  TRY(runtime::ensure_game_idle(core, game_id));
+  TRY(core::ensure_game_idle(core, game_id));
   const auto* support = catalogue::find_installer_support(game_id);
   if (!support || !support->recipe) return fail("This game has no managed data-preparation adapter.");
   const std::string& setup = support->recipe->setup;
@@ -111,9 +111,9 @@ Result<std::uint32_t> run_original_data_preparation(runtime::Core& core, std::st
   const auto extractor = TRY(check_extractor(version));
 
   auto log = TRY(open_preparation_log(version.root));
-  const library::LaunchCommand command{
+  const launching::LaunchCommand command{
       extractor.path, {"--game", setup, wine_path(iso)}, version.root, extractor.kind};
-  auto request = library::spawn_request_for(command, services.find_program);
+  auto request = launching::spawn_request_for(command, services.find_program);
   if (!request) return fail(std::string(EXTRACTOR_START_FAILED));
   // Unattended: no terminal, nothing to read, both output streams captured.
   request->null_input = true;
@@ -148,7 +148,7 @@ Result<std::uint32_t> run_original_data_preparation(runtime::Core& core, std::st
   const platform::Clock& clock = services.clock ? *services.clock : platform::system_clock();
   const std::uint32_t pid = (*child)->pid();
   core.finished_preparations.erase(std::string(game_id));
-  library::hold_tracked_child(std::move(*child), clock.monotonic_now());
+  launching::hold_tracked_child(std::move(*child), clock.monotonic_now());
   core.running_preparations.insert_or_assign(std::string(game_id),
                                              PreparationJob{pid, clock.monotonic_now()});
   // The maintenance ticker settles it once its extractor ends.
@@ -156,4 +156,4 @@ Result<std::uint32_t> run_original_data_preparation(runtime::Core& core, std::st
   return pid;
 }
 
-}  // namespace downloads
+}  // namespace preparation

@@ -18,7 +18,7 @@
 #include "platform/process.hpp"
 #include "runtime/result.hpp"
 
-namespace downloads {
+namespace preparation {
 
 inline constexpr std::uint64_t MAX_ISO_BYTES = 17'179'869'184;  // 16 GiB; exactly this passes
 inline constexpr std::string_view EXTRACTOR_FILE_NAME = "extractor.exe";
@@ -59,4 +59,4 @@ Result<std::uint32_t> run_original_data_preparation(runtime::Core& core, std::st
                                                     const std::filesystem::path& chosen_iso,
                                                     const PreparationServices& services = {});
 
-}  // namespace downloads
+}  // namespace preparation

@@ -17,8 +17,8 @@ Result<std::optional<std::uint32_t>> prepare_original_data(commands::Application
                                                            const std::string& game_id) {
   {
     auto core = TRY(store->lock());
-    TRY(runtime::ensure_game_idle(*core, game_id));
-    TRY(downloads::check_preparation_project(game_id));
+    TRY(core::ensure_game_idle(*core, game_id));
+    TRY(preparation::check_preparation_project(game_id));
   }
   const auto chosen =
       TRY(commands::ask_local_path(app, platform::DialogKind::open_file,
@@ -29,12 +29,12 @@ Result<std::optional<std::uint32_t>> prepare_original_data(commands::Application
                                    "Choose a local ISO file."));
   if (!chosen) return std::optional<std::uint32_t>{};
   auto core = TRY(store->lock());
-  return std::optional(TRY(downloads::run_original_data_preparation(*core, game_id, *chosen)));
+  return std::optional(TRY(preparation::run_original_data_preparation(*core, game_id, *chosen)));
 }
 
 Status cancel_preparation(const commands::SharedCore& store, const std::string& game_id) {
   auto core = TRY(store->lock());
-  return downloads::cancel_preparation(*core, game_id);
+  return preparation::cancel_preparation(*core, game_id);
 }
 
 const commands::CommandRegistration prepare{commands::async_command(

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cstdint>
 
-namespace downloads {
+namespace preparation {
 
 struct PreparationJob {
   std::uint32_t pid = 0;
   std::chrono::steady_clock::time_point started{};
 };
 
-}  // namespace downloads
+}  // namespace preparation

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-namespace downloads {
+namespace preparation {
 
 Result<SharedPreparationLog> open_preparation_log(const std::filesystem::path& folder) {
   auto file = platform::OutputFile::open(folder / PREPARATION_LOG_NAME, /*append=*/false);
@@ -35,4 +35,4 @@ void capture_pipe_output(SharedPreparationLog log, platform::PipeReader pipe) {
   pipe.close();
 }
 
-}  // namespace downloads
+}  // namespace preparation

@@ -15,7 +15,7 @@
 #include "runtime/result.hpp"
 #include "runtime/store.hpp"
 
-namespace downloads {
+namespace preparation {
 
 inline constexpr std::string_view PREPARATION_LOG_NAME = ".lanternoak-setup.log";
 inline constexpr std::size_t PREPARATION_PIPE_CHUNK_BYTES = 4'096;
@@ -42,4 +42,4 @@ Result<SharedPreparationLog> open_preparation_log(const std::filesystem::path& f
 // errors are ignored; a poisoned log lock ends this thread's reading.
 void capture_pipe_output(SharedPreparationLog log, platform::PipeReader pipe);
 
-}  // namespace downloads
+}  // namespace preparation

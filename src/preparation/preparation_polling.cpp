@@ -9,7 +9,7 @@
 #include "launching/tracked_children.hpp"
 #include "library/library_entries.hpp"
 
-namespace downloads {
+namespace preparation {
 namespace {
 
 std::uint64_t whole_seconds_since(std::chrono::steady_clock::time_point started,
@@ -41,7 +41,7 @@ void settle_preparations(runtime::Core& core, const platform::Clock& clock) {
     const auto found = core.running_preparations.find(game_id);
     if (found == core.running_preparations.end()) continue;
     const PreparationJob job = found->second;
-    auto* child = library::tracked_child(job.pid);
+    auto* child = launching::tracked_child(job.pid);
     // Without its process the run can never be seen to end; it counts as
     // one that failed.
     std::optional<std::int32_t> exit_code = STOPPED_EXTRACTOR_EXIT_CODE;
@@ -53,11 +53,11 @@ void settle_preparations(runtime::Core& core, const platform::Clock& clock) {
     const bool complete = *exit_code == 0 && record_prepared(core, game_id);
     core.finished_preparations.insert_or_assign(
         game_id,
-        runtime::PreparationStatusItem{
+        preparation::PreparationStatusItem{
             game_id, complete ? "complete" : "failed", whole_seconds_since(job.started, clock),
-            std::string(complete ? runtime::PREPARATION_COMPLETE_MESSAGE
-                                 : runtime::PREPARATION_FAILED_MESSAGE)});
-    library::release_tracked_child(job.pid);
+            std::string(complete ? preparation::PREPARATION_COMPLETE_MESSAGE
+                                 : preparation::PREPARATION_FAILED_MESSAGE)});
+    launching::release_tracked_child(job.pid);
     core.running_preparations.erase(game_id);
   }
 }
@@ -76,16 +76,16 @@ void stop_extractors(runtime::Core& core) {
   auto running = std::move(core.running_preparations);
   core.running_preparations.clear();
   for (const auto& [game_id, job] : running) {
-    if (auto* child = library::tracked_child(job.pid)) end_extractor(*child);
+    if (auto* child = launching::tracked_child(job.pid)) end_extractor(*child);
     // A child that has not gone yet is collected in the background.
-    library::release_tracked_child(job.pid);
+    launching::release_tracked_child(job.pid);
   }
 }
 
 Status cancel_preparation(runtime::Core& core, std::string_view game_id) {
   const auto found = core.running_preparations.find(std::string(game_id));
   if (found == core.running_preparations.end()) return fail("Preparation has already ended.");
-  auto* child = library::tracked_child(found->second.pid);
+  auto* child = launching::tracked_child(found->second.pid);
   // A child no longer held has ended already, which counts as stopped.
   if (child && !child->terminate(STOPPED_EXTRACTOR_EXIT_CODE)) {
     return fail("Could not stop the extractor.");
@@ -112,4 +112,4 @@ const commands::ExitStepRegistration stop_children{commands::EXIT_STOP_PREPARATI
                                                    &stop_extractors};
 
 }  // namespace
-}  // namespace downloads
+}  // namespace preparation

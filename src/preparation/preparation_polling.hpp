@@ -11,7 +11,7 @@
 #include "platform/process.hpp"
 #include "runtime/result.hpp"
 
-namespace downloads {
+namespace preparation {
 
 // How long shutdown waits for each ended extractor before it leaves the
 // child to be collected in the background.
@@ -33,4 +33,4 @@ Status cancel_preparation(runtime::Core& core, std::string_view game_id);
 // Ends the child and waits at most EXTRACTOR_STOP_WAIT for it to go.
 void end_extractor(platform::ChildProcess& child);
 
-}  // namespace downloads
+}  // namespace preparation

@@ -1,12 +1,12 @@
 #include "preparation/preparation_status.hpp"
 
-namespace downloads {
+namespace preparation {
 
-std::vector<runtime::PreparationStatusItem> describe_preparations(
-    const std::map<std::string, runtime::PreparationStatusItem>& finished,
+std::vector<preparation::PreparationStatusItem> describe_preparations(
+    const std::map<std::string, preparation::PreparationStatusItem>& finished,
     const std::map<std::string, PreparationJob>& running,
     std::chrono::steady_clock::time_point now) {
-  std::vector<runtime::PreparationStatusItem> items;
+  std::vector<preparation::PreparationStatusItem> items;
   items.reserve(finished.size() + running.size());
   for (const auto& [game_id, item] : finished) items.push_back(item);
   for (const auto& [game_id, job] : running) {
@@ -15,9 +15,9 @@ std::vector<runtime::PreparationStatusItem> describe_preparations(
     items.push_back({game_id, "preparing",
                      static_cast<std::uint64_t>(
                          std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()),
-                     std::string(runtime::PREPARATION_RUNNING_MESSAGE)});
+                     std::string(preparation::PREPARATION_RUNNING_MESSAGE)});
   }
   return items;
 }
 
-}  // namespace downloads
+}  // namespace preparation

@@ -8,7 +8,7 @@
 
 #include "json/record.hpp"
 
-namespace runtime {
+namespace preparation {
 
 inline constexpr std::string_view PREPARATION_RUNNING_MESSAGE =
     "Preparing your original ISO locally. Closing lanternoak cancels preparation.";
@@ -29,14 +29,14 @@ struct PreparationStatusItem {
   bool operator==(const PreparationStatusItem&) const = default;
 };
 
-}  // namespace runtime
+}  // namespace preparation
 
 template <>
-struct json::Record<runtime::PreparationStatusItem> {
+struct json::Record<preparation::PreparationStatusItem> {
   static constexpr std::string_view name = "PreparationStatusItem";
   static constexpr auto fields =
-      std::make_tuple(json::required("gameId", &runtime::PreparationStatusItem::game_id),
-                      json::required("status", &runtime::PreparationStatusItem::status),
-                      json::required("seconds", &runtime::PreparationStatusItem::seconds),
-                      json::required("message", &runtime::PreparationStatusItem::message));
+      std::make_tuple(json::required("gameId", &preparation::PreparationStatusItem::game_id),
+                      json::required("status", &preparation::PreparationStatusItem::status),
+                      json::required("seconds", &preparation::PreparationStatusItem::seconds),
+                      json::required("message", &preparation::PreparationStatusItem::message));
 };

@@ -48,9 +48,9 @@ Result<AutomaticProgressState> load_automatic_progress(
     std::filesystem::path path, std::uint64_t now,
     std::chrono::steady_clock::time_point monotonic_now, const json::Value& registry) {
   AutomaticProgressDocument journal;
-  if (!runtime::document_absent(path)) {
-    auto read =
-        TRY(runtime::load_local_document<AutomaticProgressDocument>(path, MAX_PROGRESS_FILE_BYTES));
+  if (!documents::document_absent(path)) {
+    auto read = TRY(
+        documents::load_local_document<AutomaticProgressDocument>(path, MAX_PROGRESS_FILE_BYTES));
     journal = std::move(read);
   }
   if (journal.version != 1 || journal.sources.size() > MAX_PROGRESS_GAMES ||
@@ -61,9 +61,9 @@ Result<AutomaticProgressState> load_automatic_progress(
     const json::Value* series = find_registry_series(registry, game_id);
     for (auto& [achievement_id, unlock] : unlocks) {
       if (series == nullptr || !series_confirms(*series, achievement_id, unlock) ||
-          !runtime::is_sha256_hex(unlock.save_sha256))
+          !text::is_sha256_hex(unlock.save_sha256))
         return fail(std::string(INVALID_EVIDENCE));
-      unlock.detected_at = runtime::clamp_stored_time(unlock.detected_at, now);
+      unlock.detected_at = documents::clamp_stored_time(unlock.detected_at, now);
     }
   }
   if (find_invalid_progress_source(journal.sources, registry))

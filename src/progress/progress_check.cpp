@@ -155,7 +155,7 @@ void apply_profiles(const std::string& game_id, const json::Value& achievements,
       if (value == profile.end() || !rule_holds(*rule, value->second)) continue;
       if (id != nullptr)
         unlocks.push_back({game_id, *id,
-                           Unlock{runtime::now_unix_millis(*services.clock), record.reader_id,
+                           Unlock{documents::now_unix_millis(*services.clock), record.reader_id,
                                   version, record.sha256}});
       break;
     }
@@ -171,7 +171,7 @@ ProgressStatus check_game(const std::string& game_id, const json::Value& series,
   const auto roots = resolve_save_roots(game_id, adapter, copy, binding, *services.environment);
   if (roots.needs_binding) {
     ProgressStatus status;
-    status.checked_at = runtime::now_unix_millis(*services.clock);
+    status.checked_at = documents::now_unix_millis(*services.clock);
     status.message = std::string(BIND_SAVE_FOLDER_MESSAGE);
     return status;
   }
@@ -183,7 +183,7 @@ ProgressStatus check_game(const std::string& game_id, const json::Value& series,
   }
 
   ProgressStatus status;
-  status.checked_at = runtime::now_unix_millis(*services.clock);
+  status.checked_at = documents::now_unix_millis(*services.clock);
   status.files_found = found.size();
   status.source = binding;
   std::vector<std::string> errors;
@@ -255,8 +255,8 @@ void store_results(runtime::Core& core, PassInputs& inputs, PassResults& results
     // that proved an achievement stays its evidence.
     for (auto& found : results.unlocks)
       journal.unlocked[found.game_id].emplace(found.achievement_id, std::move(found.unlock));
-    if (auto saved = runtime::save_local_document(state.path, journal, MAX_PROGRESS_FILE_BYTES,
-                                                  *services.files))
+    if (auto saved = documents::save_local_document(state.path, journal, MAX_PROGRESS_FILE_BYTES,
+                                                    *services.files))
       state.journal = std::move(journal);
     else
       core.warning = std::move(saved.error());

@@ -32,7 +32,7 @@ std::vector<json::Value> collect_progress_observations(const AutomaticProgressDo
 }
 
 std::string account_key(std::string_view session_token) {
-  return runtime::sha256_hex(session_token);
+  return text::sha256_hex(session_token);
 }
 
 std::string synced_key(std::string_view account, std::string_view game_id,

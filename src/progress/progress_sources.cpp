@@ -27,7 +27,7 @@ Status set_progress_source(AutomaticProgressState& state, std::string_view game_
   } else {
     journal.sources.erase(std::string(game_id));
   }
-  TRY(runtime::save_local_document(state.path, journal, MAX_PROGRESS_FILE_BYTES, files));
+  TRY(documents::save_local_document(state.path, journal, MAX_PROGRESS_FILE_BYTES, files));
   state.journal = std::move(journal);
   state.save_read_cache.clear();
   return {};

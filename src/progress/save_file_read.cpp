@@ -53,7 +53,7 @@ Result<const SaveReadRecord*> read_save_file(const platform::FileSystem& files,
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
   auto result = reader(reader_id, std::span(data, bytes->size()));
   if (result) take_game_from_save_name(*result, reader_id, path.filename().string());
-  SaveReadRecord record{std::move(result), std::string(reader_id), runtime::sha256_hex(*bytes),
+  SaveReadRecord record{std::move(result), std::string(reader_id), text::sha256_hex(*bytes),
                         before->modified, before->size};
   auto& stored = cache[path];
   stored = std::move(record);

@@ -17,7 +17,7 @@ ReleaseCache load_release_cache(const std::filesystem::path& path, std::string_v
   ReleaseMap releases;
   // Any failure of the file (missing, too large, damaged) is dropped: the
   // cache falls back to the snapshot, which is always usable.
-  if (auto document = runtime::load_local_document<ReleaseCacheDocument>(
+  if (auto document = documents::load_local_document<ReleaseCacheDocument>(
           path, MAX_RELEASE_CACHE_FILE_BYTES, fs);
       document && document->version == 1 && document->releases.size() <= MAX_RELEASE_CACHE_ENTRIES)
     releases = std::move(document->releases);
@@ -32,11 +32,12 @@ ReleaseCache load_release_cache(const std::filesystem::path& path, const platfor
   return load_release_cache(path, REVIEWED_RELEASE_SNAPSHOT, fs);
 }
 
-Status store_release_info(ReleaseCache& cache, ReleaseInfo release, platform::FileSystem& fs) {
+Status store_release_info(ReleaseCache& cache, catalogue::ReleaseInfo release,
+                          platform::FileSystem& fs) {
   ReleaseCacheDocument document{1, cache.releases};
   const std::string id = release.game_id;
   document.releases.insert_or_assign(id, std::move(release));
-  TRY(runtime::save_local_document(cache.path, document, MAX_RELEASE_CACHE_FILE_BYTES, fs));
+  TRY(documents::save_local_document(cache.path, document, MAX_RELEASE_CACHE_FILE_BYTES, fs));
   cache.releases = std::move(document.releases);
   return {};
 }

@@ -26,7 +26,7 @@ inline constexpr std::string_view INVALID_REVIEWED_RELEASE_SNAPSHOT =
 
 // Game id → release, in byte order of the id (the order of the file and of
 // the state document).
-using ReleaseMap = std::map<std::string, ReleaseInfo>;
+using ReleaseMap = std::map<std::string, catalogue::ReleaseInfo>;
 
 // The whole content of releases-v1.json.
 struct ReleaseCacheDocument {
@@ -64,7 +64,7 @@ ReleaseCache load_release_cache(const std::filesystem::path& path, std::string_v
 // saves the whole cache. The caller holds the Core lock. The change is made
 // on a copy and reaches memory only after the file was written, so a failed
 // save (the store's text) leaves memory and disk as they were.
-Status store_release_info(ReleaseCache& cache, ReleaseInfo release,
+Status store_release_info(ReleaseCache& cache, catalogue::ReleaseInfo release,
                           platform::FileSystem& fs = platform::local_file_system());
 
 }  // namespace releases

@@ -19,14 +19,14 @@ Status refuse_offline(const commands::SharedCore& store, const char* offline_tex
   return {};
 }
 
-Result<ReleaseInfo> check_release(commands::SharedCore store, std::string game_id) {
+Result<catalogue::ReleaseInfo> check_release(commands::SharedCore store, std::string game_id) {
   TRY(refuse_offline(store, "Enable online features in Settings to contact GitHub."));
-  return commands::run_blocking<ReleaseInfo>(
+  return commands::run_blocking<catalogue::ReleaseInfo>(
       [store, game_id] { return check_release_blocking(store, game_id); },
       "Release check stopped unexpectedly.");
 }
 
-Result<runtime::ReleaseCheckSummary> check_followed_releases(commands::SharedCore store) {
+Result<releases::ReleaseCheckSummary> check_followed_releases(commands::SharedCore store) {
   std::vector<std::string> ids;
   {
     auto core = TRY(store->lock());
@@ -35,14 +35,14 @@ Result<runtime::ReleaseCheckSummary> check_followed_releases(commands::SharedCor
     for (const auto& [id, prefs] : core->preferences.document->games)
       if (prefs.followed) ids.push_back(id);
   }
-  return commands::run_blocking<runtime::ReleaseCheckSummary>(
+  return commands::run_blocking<releases::ReleaseCheckSummary>(
       [store, ids] { return check_followed_releases_blocking(store, ids); },
       "Followed release check stopped unexpectedly.");
 }
 
-Result<runtime::ReleaseCheckSummary> check_all_updates(commands::SharedCore store) {
+Result<releases::ReleaseCheckSummary> check_all_updates(commands::SharedCore store) {
   TRY(refuse_offline(store, "Enable online features to check GitHub releases."));
-  return commands::run_blocking<runtime::ReleaseCheckSummary>(
+  return commands::run_blocking<releases::ReleaseCheckSummary>(
       [store] { return check_all_updates_blocking(store); },
       "Library update check stopped unexpectedly.");
 }

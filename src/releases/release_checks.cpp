@@ -13,17 +13,17 @@
 
 namespace releases {
 
-Result<ReleaseInfo> check_release_blocking(const commands::SharedCore& store,
-                                           const std::string& game_id) {
+Result<catalogue::ReleaseInfo> check_release_blocking(const commands::SharedCore& store,
+                                                      const std::string& game_id) {
   auto release = TRY(fetch_latest_release(game_id));
   auto core = TRY(store->lock());
   TRY(store_release_info(core->releases, release));
   return release;
 }
 
-Result<runtime::ReleaseCheckSummary> check_followed_releases_blocking(
+Result<releases::ReleaseCheckSummary> check_followed_releases_blocking(
     const commands::SharedCore& store, const std::vector<std::string>& ids) {
-  runtime::ReleaseCheckSummary summary;
+  releases::ReleaseCheckSummary summary;
   for (const auto& id : ids) {
     {
       auto core = TRY(store->lock());
@@ -44,8 +44,9 @@ Result<runtime::ReleaseCheckSummary> check_followed_releases_blocking(
   return summary;
 }
 
-Result<runtime::ReleaseCheckSummary> check_all_updates_blocking(const commands::SharedCore& store) {
-  runtime::ReleaseCheckSummary summary;
+Result<releases::ReleaseCheckSummary> check_all_updates_blocking(
+    const commands::SharedCore& store) {
+  releases::ReleaseCheckSummary summary;
   std::vector<std::string> ids;
   {
     auto core = TRY(store->lock());
@@ -53,7 +54,7 @@ Result<runtime::ReleaseCheckSummary> check_all_updates_blocking(const commands::
       if (entry.managed) ids.push_back(id);
   }
   // Games built from one repository on one channel share a single request.
-  std::map<std::string, Result<ReleaseInfo>> fetched;
+  std::map<std::string, Result<catalogue::ReleaseInfo>> fetched;
   for (const auto& id : ids) {
     {
       auto core = TRY(store->lock());
@@ -67,7 +68,7 @@ Result<runtime::ReleaseCheckSummary> check_all_updates_blocking(const commands::
     if (it == fetched.end()) it = fetched.emplace(key, fetch_latest_release(id)).first;
 
     if (it->second) {
-      ReleaseInfo copy = *it->second;
+      catalogue::ReleaseInfo copy = *it->second;
       copy.game_id = id;
       auto core = TRY(store->lock());
       const auto& entries = core->library.entries;

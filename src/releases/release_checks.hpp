@@ -11,7 +11,7 @@
 #include "json/record.hpp"
 #include "runtime/result.hpp"
 
-namespace runtime {
+namespace releases {
 
 // Reply of the two release checks over several games.
 struct ReleaseCheckSummary {
@@ -20,28 +20,28 @@ struct ReleaseCheckSummary {
   std::vector<std::string> errors;
 };
 
-}  // namespace runtime
+}  // namespace releases
 
 template <>
-struct json::Record<runtime::ReleaseCheckSummary> {
+struct json::Record<releases::ReleaseCheckSummary> {
   static constexpr std::string_view name = "ReleaseCheckSummary";
   static constexpr auto fields =
-      std::make_tuple(json::required("checked", &runtime::ReleaseCheckSummary::checked),
-                      json::required("available", &runtime::ReleaseCheckSummary::available),
-                      json::required("errors", &runtime::ReleaseCheckSummary::errors));
+      std::make_tuple(json::required("checked", &releases::ReleaseCheckSummary::checked),
+                      json::required("available", &releases::ReleaseCheckSummary::available),
+                      json::required("errors", &releases::ReleaseCheckSummary::errors));
 };
 
 namespace releases {
 
-Result<ReleaseInfo> check_release_blocking(const commands::SharedCore& store,
-                                           const std::string& game_id);
+Result<catalogue::ReleaseInfo> check_release_blocking(const commands::SharedCore& store,
+                                                      const std::string& game_id);
 
 // `ids` in the order to check them (the followed games in game-id order).
-Result<runtime::ReleaseCheckSummary> check_followed_releases_blocking(
+Result<releases::ReleaseCheckSummary> check_followed_releases_blocking(
     const commands::SharedCore& store, const std::vector<std::string>& ids);
 
 // Every library entry with a managed installation; one request per
 // repository and channel.
-Result<runtime::ReleaseCheckSummary> check_all_updates_blocking(const commands::SharedCore& store);
+Result<releases::ReleaseCheckSummary> check_all_updates_blocking(const commands::SharedCore& store);
 
 }  // namespace releases

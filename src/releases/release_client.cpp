@@ -63,8 +63,8 @@ std::optional<GitHubRelease> pick_prerelease(std::vector<GitHubRelease> list,
   return std::nullopt;
 }
 
-Result<ReleaseInfo> fetch_latest_release(std::string_view game_id,
-                                         std::chrono::milliseconds timeout) {
+Result<catalogue::ReleaseInfo> fetch_latest_release(std::string_view game_id,
+                                                    std::chrono::milliseconds timeout) {
   auto repository = TRY(parse_bundled_repository(game_id));
   const catalogue::Support* support = catalogue::find_installer_support(game_id);
   const std::string channel = support && support->recipe ? support->recipe->channel : "stable";
@@ -93,11 +93,11 @@ Result<ReleaseInfo> fetch_latest_release(std::string_view game_id,
   if (response->body_end == platform::http::BodyEnd::failed)
     return fail("Could not read release information.");
 
-  return read_release_reply(game_id, body.bytes, runtime::now_unix_millis());
+  return read_release_reply(game_id, body.bytes, documents::now_unix_millis());
 }
 
-Result<ReleaseInfo> read_release_reply(std::string_view game_id, std::string_view body,
-                                       std::uint64_t now_millis) {
+Result<catalogue::ReleaseInfo> read_release_reply(std::string_view game_id, std::string_view body,
+                                                  std::uint64_t now_millis) {
   const catalogue::Support* support = catalogue::find_installer_support(game_id);
   GitHubRelease release;
   if (support && support->recipe && support->recipe->channel == "prerelease") {

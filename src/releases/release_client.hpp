@@ -54,12 +54,12 @@ std::optional<GitHubRelease> pick_prerelease(std::vector<GitHubRelease> releases
 // The body of a successful reply for `game_id`'s newest release: on the
 // prerelease channel a list, of which pick_prerelease takes one, else one
 // release; validated into a ReleaseInfo.
-Result<ReleaseInfo> read_release_reply(std::string_view game_id, std::string_view body,
-                                       std::uint64_t now_millis);
+Result<catalogue::ReleaseInfo> read_release_reply(std::string_view game_id, std::string_view body,
+                                                  std::uint64_t now_millis);
 
 // One request for the newest release of `game_id`, validated into a
 // ReleaseInfo, or the failure sentence for the page.
-Result<ReleaseInfo> fetch_latest_release(
+Result<catalogue::ReleaseInfo> fetch_latest_release(
     std::string_view game_id, std::chrono::milliseconds timeout = RELEASE_METADATA_TIMEOUT_SECS);
 
 }  // namespace releases

@@ -45,8 +45,9 @@ bool is_release_download_url(std::string_view text, std::string_view repository)
   return url->path.find("/../") == std::string::npos;
 }
 
-std::optional<ReleaseAsset> select_release_asset(const AssetSelection& s, GitHubAsset asset) {
-  const std::string lower = runtime::unicode_lower(asset.name);
+std::optional<catalogue::ReleaseAsset> select_release_asset(const AssetSelection& s,
+                                                            GitHubAsset asset) {
+  const std::string lower = text::unicode_lower(asset.name);
   if (asset.name.size() > MAX_ASSET_NAME_BYTES) return std::nullopt;
   if (asset.size < MIN_MANAGED_ASSET_BYTES || asset.size > MAX_MANAGED_ASSET_BYTES) return std::nullopt;
   if (!is_release_download_url(asset.browser_download_url, s.repository)) return std::nullopt;
@@ -60,7 +61,7 @@ std::optional<ReleaseAsset> select_release_asset(const AssetSelection& s, GitHub
   if (!lower.ends_with(".zip") && !lower.ends_with(".exe") && !lower.ends_with(".7z"))
     return std::nullopt;
 
-  ReleaseAsset out;
+  catalogue::ReleaseAsset out;
   out.id = asset.id;
   out.size = asset.size;
   out.integrity_source = "github";
@@ -86,8 +87,9 @@ std::optional<ReleaseAsset> select_release_asset(const AssetSelection& s, GitHub
   return out;
 }
 
-Result<ReleaseInfo> validate_github_release(std::string_view game_id, GitHubRelease release,
-                                            std::uint64_t now_millis) {
+Result<catalogue::ReleaseInfo> validate_github_release(std::string_view game_id,
+                                                       GitHubRelease release,
+                                                       std::uint64_t now_millis) {
   if (release.draft) return fail("Draft releases cannot be installed.");
   auto repository = TRY(parse_bundled_repository(game_id));
   const std::string page_prefix =
@@ -98,7 +100,7 @@ Result<ReleaseInfo> validate_github_release(std::string_view game_id, GitHubRele
   const catalogue::Support* support = catalogue::find_installer_support(game_id);
   const catalogue::Recipe* recipe = support && support->recipe ? &*support->recipe : nullptr;
 
-  ReleaseInfo info;
+  catalogue::ReleaseInfo info;
   info.game_id = std::string(game_id);
   info.release_id = release.id;
   const AssetSelection selection{repository, recipe, release.id, release.tag_name};
@@ -107,8 +109,8 @@ Result<ReleaseInfo> validate_github_release(std::string_view game_id, GitHubRele
     if (auto a = select_release_asset(selection, std::move(asset))) info.assets.push_back(std::move(*a));
   }
   info.tag = std::move(release.tag_name);
-  info.name = runtime::first_chars(release.name.value_or(""), MAX_RELEASE_NAME_CHARS);
-  info.body = runtime::first_chars(release.body.value_or(""), MAX_RELEASE_BODY_CHARS);
+  info.name = text::first_chars(release.name.value_or(""), MAX_RELEASE_NAME_CHARS);
+  info.body = text::first_chars(release.body.value_or(""), MAX_RELEASE_BODY_CHARS);
   info.url = std::move(release.html_url);
   info.published_at = release.published_at.value_or("");
   info.checked_at = now_millis;
@@ -116,12 +118,12 @@ Result<ReleaseInfo> validate_github_release(std::string_view game_id, GitHubRele
   return info;
 }
 
-bool release_has_update(const library::Entry& entry, const ReleaseInfo& release) {
+bool release_has_update(const library::Entry& entry, const catalogue::ReleaseInfo& release) {
   if (!entry.managed || release.assets.empty()) return false;
   const library::InstalledVersion& current = entry.managed->current;
   if (current.release_id != release.release_id)
     return std::any_of(release.assets.begin(), release.assets.end(),
-                       [](const ReleaseAsset& a) { return a.managed; });
+                       [](const catalogue::ReleaseAsset& a) { return a.managed; });
   for (const auto& asset : release.assets) {
     if (!asset.managed) continue;
     if (asset.id != current.asset_id || !asset.sha256 || *asset.sha256 != current.digest)

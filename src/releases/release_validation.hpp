@@ -29,8 +29,9 @@ inline constexpr std::uint64_t MAX_MANAGED_ASSET_BYTES = 1'073'741'824;
 // The ReleaseInfo made from a release of the game's repository, or
 // "Draft releases cannot be installed.", the repository texts, or
 // "The release does not match its bundled repository.".
-Result<ReleaseInfo> validate_github_release(std::string_view game_id, GitHubRelease release,
-                                            std::uint64_t now_millis);
+Result<catalogue::ReleaseInfo> validate_github_release(std::string_view game_id,
+                                                       GitHubRelease release,
+                                                       std::uint64_t now_millis);
 
 struct AssetSelection {
   std::string_view repository;
@@ -40,7 +41,8 @@ struct AssetSelection {
 };
 
 // The asset as a record, or none when it is skipped.
-std::optional<ReleaseAsset> select_release_asset(const AssetSelection& selection, GitHubAsset asset);
+std::optional<catalogue::ReleaseAsset> select_release_asset(const AssetSelection& selection,
+                                                            GitHubAsset asset);
 
 // The name ends in "." + the recipe's format and holds every include and no
 // exclude (ASCII letters lowered in the name only).
@@ -52,6 +54,6 @@ bool is_release_download_url(std::string_view url, std::string_view repository);
 
 // True when the cached release offers a managed package other than the
 // entry's current installed version.
-bool release_has_update(const library::Entry& entry, const ReleaseInfo& release);
+bool release_has_update(const library::Entry& entry, const catalogue::ReleaseInfo& release);
 
 }  // namespace releases

@@ -1,6 +1,6 @@
 #include "text/ascii_case.hpp"
 
-namespace runtime {
+namespace text {
 
 std::string ascii_lower(std::string_view text) {
   std::string out(text);
@@ -15,4 +15,4 @@ bool matches_name_ignore_case(std::string_view text, std::string_view name) {
   return true;
 }
 
-}  // namespace runtime
+}  // namespace text

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace runtime {
+namespace text {
 
 constexpr char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
@@ -17,4 +17,4 @@ std::string ascii_lower(std::string_view text);
 // names: "Morrowind.esm" in saves, "extractor.exe" in data preparation.
 bool matches_name_ignore_case(std::string_view text, std::string_view name);
 
-}  // namespace runtime
+}  // namespace text

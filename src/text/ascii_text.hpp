@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace runtime {
+namespace text {
 
 constexpr char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
@@ -27,4 +27,4 @@ inline std::string ascii_lowered(std::string_view text) {
   return out;
 }
 
-}  // namespace runtime
+}  // namespace text

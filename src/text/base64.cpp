@@ -2,7 +2,7 @@
 
 #include <openssl/evp.h>
 
-namespace runtime {
+namespace text {
 namespace {
 
 int sextet(char c) {
@@ -50,4 +50,4 @@ std::optional<std::string> decode_base64(std::string_view text) {
   return out;
 }
 
-}  // namespace runtime
+}  // namespace text

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace runtime {
+namespace text {
 
 std::string base64(std::string_view bytes);
 
@@ -13,4 +13,4 @@ std::string base64(std::string_view bytes);
 // end, no other characters, and no stray bits in the last group.
 std::optional<std::string> decode_base64(std::string_view text);
 
-}  // namespace runtime
+}  // namespace text

@@ -4,7 +4,7 @@
 
 #include "json/text_scan.hpp"
 
-namespace runtime {
+namespace text {
 namespace {
 
 // The characters of bytes 0x80 to 0xFF.
@@ -56,4 +56,4 @@ std::string code_page_437_to_utf8(std::string_view bytes) {
   return out;
 }
 
-}  // namespace runtime
+}  // namespace text

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace runtime {
+namespace text {
 
 // True when every byte belongs to a well-formed UTF-8 sequence.
 bool is_valid_utf8(std::string_view bytes);
@@ -13,4 +13,4 @@ bool is_valid_utf8(std::string_view bytes);
 // ASCII, the upper half the accented letters, box drawings and symbols.
 std::string code_page_437_to_utf8(std::string_view bytes);
 
-}  // namespace runtime
+}  // namespace text

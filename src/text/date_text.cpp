@@ -1,6 +1,6 @@
 #include "text/date_text.hpp"
 
-namespace runtime {
+namespace text {
 namespace {
 
 // Reads exactly `width` ASCII digits at `at`.
@@ -97,4 +97,4 @@ std::optional<DateTime> parse_rfc3339(std::string_view text) {
   return result;
 }
 
-}  // namespace runtime
+}  // namespace text

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace runtime {
+namespace text {
 
 struct CalendarDate {
   int year = 0;        // 0000 to 9999
@@ -34,4 +34,4 @@ struct DateTime {
 // case; the second may be 60 (a leap second).
 std::optional<DateTime> parse_rfc3339(std::string_view text);
 
-}  // namespace runtime
+}  // namespace text

@@ -1,6 +1,6 @@
 #include "text/game_id.hpp"
 
-namespace runtime {
+namespace text {
 
 bool is_well_formed_game_id(std::string_view id) {
   if (id.empty() || id.size() > MAX_GAME_ID_LENGTH) return false;
@@ -11,4 +11,4 @@ bool is_well_formed_game_id(std::string_view id) {
   return true;
 }
 
-}  // namespace runtime
+}  // namespace text

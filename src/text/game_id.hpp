@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace runtime {
+namespace text {
 
 inline constexpr std::size_t MAX_GAME_ID_LENGTH = 100;
 
@@ -12,4 +12,4 @@ inline constexpr std::size_t MAX_GAME_ID_LENGTH = 100;
 // digit or "-".
 bool is_well_formed_game_id(std::string_view id);
 
-}  // namespace runtime
+}  // namespace text

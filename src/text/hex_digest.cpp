@@ -2,7 +2,7 @@
 
 #include "text/ascii_case.hpp"
 
-namespace runtime {
+namespace text {
 namespace {
 
 bool is_hex_digit(char c) {
@@ -22,4 +22,4 @@ bool same_digest(std::string_view a, std::string_view b) {
   return matches_name_ignore_case(a, b);
 }
 
-}  // namespace runtime
+}  // namespace text

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace runtime {
+namespace text {
 
 inline constexpr std::size_t SHA256_HEX_LENGTH = 64;
 
@@ -15,4 +15,4 @@ bool is_sha256_hex(std::string_view text);
 // Equal texts when ASCII letter case is ignored (for hexadecimal digests).
 bool same_digest(std::string_view a, std::string_view b);
 
-}  // namespace runtime
+}  // namespace text

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace runtime {
+namespace text {
 namespace {
 
 bool starts_with(std::string_view bytes, std::string_view prefix) {
@@ -72,4 +72,4 @@ Result<ImageSize> read_image_size(ImageFormat format, std::string_view bytes) {
   return fail("Unknown image format.");
 }
 
-}  // namespace runtime
+}  // namespace text

@@ -8,7 +8,7 @@
 
 #include "runtime/result.hpp"
 
-namespace runtime {
+namespace text {
 
 enum class ImageFormat { png, jpeg, webp };
 
@@ -29,4 +29,4 @@ struct ImageSize {
 // replace by their own) when the header is cut short or invalid.
 Result<ImageSize> read_image_size(ImageFormat format, std::string_view bytes);
 
-}  // namespace runtime
+}  // namespace text

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace runtime {
+namespace text {
 namespace {
 
 std::string lower_hex(const unsigned char* bytes, unsigned int length) {
@@ -49,4 +49,4 @@ std::optional<std::string> Sha256::finish_hex() {
   return lower_hex(digest, length);
 }
 
-}  // namespace runtime
+}  // namespace text

@@ -6,7 +6,7 @@
 
 struct evp_md_ctx_st;
 
-namespace runtime {
+namespace text {
 
 std::string sha256_hex(std::string_view bytes);
 
@@ -28,4 +28,4 @@ class Sha256 {
   bool ok_;
 };
 
-}  // namespace runtime
+}  // namespace text

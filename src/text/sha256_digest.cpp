@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-namespace runtime {
+namespace text {
 namespace {
 
 constexpr char HEX_DIGITS[] = "0123456789abcdef";
@@ -51,4 +51,4 @@ std::ostream& operator<<(std::ostream& out, const Sha256Digest& digest) {
   return out << digest.text();
 }
 
-}  // namespace runtime
+}  // namespace text

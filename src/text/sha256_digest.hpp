@@ -1,5 +1,5 @@
 #pragma once
-// runtime::Sha256Digest: a SHA-256 as a record holds it in memory, its 32
+// text::Sha256Digest: a SHA-256 as a record holds it in memory, its 32
 // bytes rather than 64 characters of text. Its text is the system's form,
 // 64 lower-case hexadecimal digits. A stored record may hold some other
 // text (upper-case digits, a hand edit, nothing at all); that text is kept
@@ -15,7 +15,7 @@
 #include "text/hex_digest.hpp"
 #include "text/shared_text.hpp"
 
-namespace runtime {
+namespace text {
 
 class Sha256Digest {
  public:
@@ -47,4 +47,4 @@ class Sha256Digest {
 
 std::ostream& operator<<(std::ostream& out, const Sha256Digest& digest);
 
-}  // namespace runtime
+}  // namespace text

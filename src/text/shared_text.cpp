@@ -8,11 +8,11 @@
 
 #include "runtime/invariant.hpp"
 
-namespace runtime {
+namespace text {
 
 SharedText::SharedText(std::string_view text) {
   if (text.empty()) return;
-  verify(text.size() <= std::numeric_limits<std::uint32_t>::max(), "shared text too long");
+  runtime::verify(text.size() <= std::numeric_limits<std::uint32_t>::max(), "shared text too long");
   void* room = std::malloc(sizeof(Block) + text.size());
   if (room == nullptr) throw std::bad_alloc();
   block_ = new (room) Block{{1}, static_cast<std::uint32_t>(text.size())};
@@ -48,4 +48,4 @@ std::ostream& operator<<(std::ostream& out, const SharedText& text) {
   return out << text.view();
 }
 
-}  // namespace runtime
+}  // namespace text

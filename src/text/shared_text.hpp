@@ -1,5 +1,5 @@
 #pragma once
-// runtime::SharedText: an immutable text whose copies share one
+// text::SharedText: an immutable text whose copies share one
 // allocation, one pointer wide. For texts held many times over, such as the
 // paths of installed files, which repeat from one kept version to the next:
 // a copy costs a count, not an allocation.
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace runtime {
+namespace text {
 
 class SharedText {
  public:
@@ -63,4 +63,4 @@ class SharedText {
 
 std::ostream& operator<<(std::ostream& out, const SharedText& text);
 
-}  // namespace runtime
+}  // namespace text

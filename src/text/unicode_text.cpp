@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace runtime {
+namespace text {
 
 std::string unicode_lower(std::string_view text) {
   // ASCII text lower-cases to ASCII by the same mapping; most names are
@@ -36,4 +36,4 @@ std::string first_chars(std::string_view text, std::size_t limit) {
   return std::string(text.substr(0, i));
 }
 
-}  // namespace runtime
+}  // namespace text

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace runtime {
+namespace text {
 
 // Full Unicode lower-casing (not locale-tailored); invalid UTF-8 sequences
 // come out as U+FFFD.
@@ -15,4 +15,4 @@ std::string unicode_lower(std::string_view text);
 // The first `limit` Unicode scalar values of a UTF-8 text, never splitting one.
 std::string first_chars(std::string_view text, std::size_t limit);
 
-}  // namespace runtime
+}  // namespace text

@@ -3,7 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-namespace runtime {
+namespace text {
 namespace {
 
 bool is_refused_control(UChar32 c) {
@@ -39,4 +39,4 @@ Result<std::string> validate_user_text(std::string_view text, std::uint64_t limi
   return std::string(text.substr(keep_begin, keep_end - keep_begin));
 }
 
-}  // namespace runtime
+}  // namespace text

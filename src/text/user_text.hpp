@@ -6,7 +6,7 @@
 
 #include "runtime/result.hpp"
 
-namespace runtime {
+namespace text {
 
 // At most `limit` characters (Unicode scalar values, counted before
 // trimming), none of them a control character other than tab and line feed
@@ -16,4 +16,4 @@ namespace runtime {
 // not valid UTF-8).
 Result<std::string> validate_user_text(std::string_view text, std::uint64_t limit);
 
-}  // namespace runtime
+}  // namespace text

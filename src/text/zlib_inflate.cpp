@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace runtime {
+namespace text {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::optional<std::vector<std::uint8_t>> inflate_zlib(std::span<const std::uint8
   }
 }
 
-}  // namespace runtime
+}  // namespace text

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace runtime {
+namespace text {
 
 // The stream's output, or nothing when the stream is damaged or ends before
 // its end marker. Inflation stops once `cap` bytes are out, so the result
@@ -15,4 +15,4 @@ namespace runtime {
 std::optional<std::vector<std::uint8_t>> inflate_zlib(std::span<const std::uint8_t> stream,
                                                       std::size_t cap);
 
-}  // namespace runtime
+}  // namespace text

@@ -76,7 +76,7 @@ std::string downloads_text() {
 struct Start {
   DataFolderFixture folder;
   test_support::FakeClock clock;
-  runtime::CoreLoadOptions options;
+  app::CoreLoadOptions options;
 
   Start() {
     clock.set_unix_millis(NOW_MS);
@@ -94,7 +94,7 @@ struct Start {
     folder.write("downloads-v1.json", downloads_text());
   }
 
-  Result<runtime::Core> load() { return runtime::load_core_documents(folder.path(), options); }
+  Result<runtime::Core> load() { return app::load_core_documents(folder.path(), options); }
 };
 
 TEST(LoadCoreDocuments, MissingFolderIsCreatedAndEveryPartStartsEmpty) {
@@ -315,7 +315,7 @@ TEST(LoadCoreDocuments, DamagedNotificationHistoryStartsWithTheWarningAndIsKept)
     EXPECT_TRUE(core->notifications.history->seen.empty());
     // The refresh that ran at the end of loading wrote nothing.
     EXPECT_EQ(start.folder.picture(), before);
-    EXPECT_EQ(library::refresh_notifications(*core, NOW_MS), Status{});
+    EXPECT_EQ(notifications::refresh_notifications(*core, NOW_MS), Status{});
     EXPECT_EQ(start.folder.picture(), before);
   }
 }
@@ -417,7 +417,7 @@ TEST(LoadCoreDocuments, JobsThatNoLongerValidateComeBackFailed) {
 
 TEST(OpenCore, FirstStartSavesFreshPreferencesOnlineAndLaterStartsKeepTheStoredValue) {
   Start start;
-  auto first = runtime::open_core(start.folder.path(), start.options);
+  auto first = app::open_core(start.folder.path(), start.options);
   ASSERT_TRUE(first) << first.error();
   EXPECT_FALSE(first->preferences.document->settings.offline);
   ASSERT_TRUE(std::filesystem::exists(start.folder / "preferences-v1.json"));
@@ -427,7 +427,7 @@ TEST(OpenCore, FirstStartSavesFreshPreferencesOnlineAndLaterStartsKeepTheStoredV
   auto stored = start.folder.read("preferences-v1.json");
   stored.replace(stored.find("\"offline\": false"), 16, "\"offline\": true");
   start.folder.write("preferences-v1.json", stored);
-  auto second = runtime::open_core(start.folder.path(), start.options);
+  auto second = app::open_core(start.folder.path(), start.options);
   ASSERT_TRUE(second) << second.error();
   EXPECT_TRUE(second->preferences.document->settings.offline);
   EXPECT_EQ(start.folder.read("preferences-v1.json"), stored);
@@ -437,7 +437,7 @@ TEST(OpenCore, FailedFirstStartSaveEndsStartUp) {
   Start start;
   // A folder where the temporary file goes makes the save fail.
   std::filesystem::create_directories(start.folder / "preferences-v1.json.tmp");
-  auto core = runtime::open_core(start.folder.path(), start.options);
+  auto core = app::open_core(start.folder.path(), start.options);
   ASSERT_FALSE(core);
   EXPECT_EQ(core.error(), "Could not save local data.");
   EXPECT_FALSE(std::filesystem::exists(start.folder / "preferences-v1.json"));

@@ -40,10 +40,10 @@ struct Fixture {
 
   Fixture() {
     clock.set_unix_millis(NOW_MS);
-    runtime::CoreLoadOptions options;
+    app::CoreLoadOptions options;
     options.clock = &clock;
     options.achievement_registry = &test_support::test_achievement_registry();
-    auto core = runtime::load_core_documents(folder.path(), options);
+    auto core = app::load_core_documents(folder.path(), options);
     if (!core) throw std::runtime_error(core.error());
     store = runtime::make_shared_store(std::move(*core));
   }
@@ -81,7 +81,7 @@ TEST(Snapshot, WritesTheStateDocumentKeysInOrder) {
 
 TEST(Snapshot, ReleasesAreNullOnlyWhenAskedWithout) {
   Fixture f;
-  releases::ReleaseInfo release;
+  catalogue::ReleaseInfo release;
   release.game_id = "zz-only-here";
   release.release_id = 4;
   f.core().releases.releases.edit()["zz-only-here"] = release;
@@ -120,9 +120,9 @@ TEST(Snapshot, CopiesEveryPartOfTheCore) {
         .pid = 7, .started_at = 6, .started = mono - std::chrono::milliseconds(1999)};
     core.running_preparations["jak"] = {.pid = 9, .started = mono - std::chrono::seconds(12)};
     core.finished_preparations["zz"] = {"zz", "failed", 30,
-                                        std::string(runtime::PREPARATION_FAILED_MESSAGE)};
+                                        std::string(preparation::PREPARATION_FAILED_MESSAGE)};
     core.finished_preparations["aa"] = {"aa", "complete", 3,
-                                        std::string(runtime::PREPARATION_COMPLETE_MESSAGE)};
+                                        std::string(preparation::PREPARATION_COMPLETE_MESSAGE)};
   }
   const auto state = f.take(false);
   EXPECT_EQ(state["warning"], "Could not save local data.");
@@ -136,11 +136,11 @@ TEST(Snapshot, CopiesEveryPartOfTheCore) {
       R"([{"gameId":"alpha","pid":7,"startedAt":6,"seconds":1},{"gameId":"zeta","pid":42,"startedAt":5,"seconds":75}])");
   EXPECT_EQ(state["preparations"].dump(),
             std::string(R"([{"gameId":"aa","status":"complete","seconds":3,"message":")") +
-                std::string(runtime::PREPARATION_COMPLETE_MESSAGE) +
+                std::string(preparation::PREPARATION_COMPLETE_MESSAGE) +
                 R"("},{"gameId":"zz","status":"failed","seconds":30,"message":")" +
-                std::string(runtime::PREPARATION_FAILED_MESSAGE) +
+                std::string(preparation::PREPARATION_FAILED_MESSAGE) +
                 R"("},{"gameId":"jak","status":"preparing","seconds":12,"message":")" +
-                std::string(runtime::PREPARATION_RUNNING_MESSAGE) + R"("}])");
+                std::string(preparation::PREPARATION_RUNNING_MESSAGE) + R"("}])");
 }
 
 TEST(Snapshot, TheCopyIsIndependentOfTheCore) {
@@ -402,12 +402,12 @@ TEST(Snapshot, AnswersWhileAnUninstallDeletesAndTellsARunningOneFromAnInterrupte
   library::InstalledVersion version;
   version.root = root;
   version.executable = root / "game.exe";
-  version.files = {{"game.exe", runtime::sha256_hex(exe), exe.size()}};
+  version.files = {{"game.exe", text::sha256_hex(exe), exe.size()}};
   library::Entry entry;
   entry.game_id = "zelda64";
   entry.title = "Zelda";
   entry.executable = version.executable;
-  entry.sha256 = runtime::sha256_hex(exe);
+  entry.sha256 = text::sha256_hex(exe);
   entry.managed = library::ManagedInstallation{version, {}};
   {
     auto core = f.store->lock();
@@ -429,10 +429,10 @@ TEST(Snapshot, AnswersWhileAnUninstallDeletesAndTellsARunningOneFromAnInterrupte
     auto core = f.store->lock();
     ASSERT_TRUE(library::upsert_library_entry((*core)->library, entry));
   }
-  runtime::CoreLoadOptions options;
+  app::CoreLoadOptions options;
   options.clock = &f.clock;
   options.achievement_registry = &test_support::test_achievement_registry();
-  auto restarted = runtime::load_core_documents(f.folder.path(), options);
+  auto restarted = app::load_core_documents(f.folder.path(), options);
   ASSERT_TRUE(restarted) << restarted.error();
   runtime::Store<runtime::Core> store(std::move(*restarted));
   auto text = app::snapshot(store, false, f.clock);
@@ -446,10 +446,10 @@ TEST(EnsureKnownGame, CatalogueProjectsAndLibraryEntriesOnly) {
   entry.game_id = "custom-17";
   f.core().library.entries.edit()["custom-17"] = entry;
   auto& core = f.core();
-  EXPECT_TRUE(runtime::ensure_known_game(core, "openmw"));
-  EXPECT_TRUE(runtime::ensure_known_game(core, "custom-17"));
-  EXPECT_EQ(runtime::ensure_known_game(core, "OpenMW"), Status(fail("Unknown game.")));
-  EXPECT_EQ(runtime::ensure_known_game(core, "custom-18"), Status(fail("Unknown game.")));
+  EXPECT_TRUE(catalogue::ensure_known_game(core, "openmw"));
+  EXPECT_TRUE(catalogue::ensure_known_game(core, "custom-17"));
+  EXPECT_EQ(catalogue::ensure_known_game(core, "OpenMW"), Status(fail("Unknown game.")));
+  EXPECT_EQ(catalogue::ensure_known_game(core, "custom-18"), Status(fail("Unknown game.")));
 }
 
 }  // namespace

@@ -41,17 +41,17 @@ class BackupMerge : public ::testing::Test {
     return e;
   }
 
-  Result<library::MergeCounts> import(const library::Backup& backup) {
+  Result<backup::MergeCounts> import(const backup::Backup& backup) {
     const auto file = scratch / "backup.json";
-    if (auto saved = runtime::save_local_document(file, backup, library::MAX_BACKUP_FILE_BYTES);
+    if (auto saved = documents::save_local_document(file, backup, backup::MAX_BACKUP_FILE_BYTES);
         !saved)
       return std::unexpected(saved.error());
-    auto read = library::read_backup(file, NOW);
+    auto read = backup::read_backup(file, NOW);
     if (!read) return std::unexpected(read.error());
     std::set<std::string> existing;
     for (const auto& [id, e] : core.library.entries) existing.insert(id);
-    const auto checks = library::check_backup_executables(*read, existing);
-    return library::merge_backup(core, *read, checks, NOW);
+    const auto checks = backup::check_backup_executables(*read, existing);
+    return backup::merge_backup(core, *read, checks, NOW);
   }
 
   test_support::ScratchFolder scratch;
@@ -73,7 +73,7 @@ TEST_F(BackupMerge, ExportStripsManagedAndCoversAndReimportMergesNothing) {
   doc.activity["zelda64"].total_seconds = 30;
   const auto before = doc;
 
-  const auto backup = library::make_backup(core);
+  const auto backup = backup::make_backup(core);
   ASSERT_EQ(backup.entries.size(), 2u);
   EXPECT_EQ(backup.entries[0].game_id, "custom-1");
   for (const auto& e : backup.entries) EXPECT_FALSE(e.managed);
@@ -84,42 +84,42 @@ TEST_F(BackupMerge, ExportStripsManagedAndCoversAndReimportMergesNothing) {
   EXPECT_EQ(counts->merged, 0u);
   EXPECT_EQ(counts->skipped, 2u);
   EXPECT_EQ(core.preferences.document, before);
-  EXPECT_EQ(library::backup_summary(*counts),
+  EXPECT_EQ(backup::backup_summary(*counts),
             "Merged 0 verified executable shortcuts; skipped 2 existing or unavailable copies. "
             "Existing settings and notes were kept. Custom artwork is not included in backups.");
 }
 
 TEST_F(BackupMerge, FiveHundredEntriesAreReadAndFiveHundredOneAreNot) {
-  library::Backup backup;
+  backup::Backup backup;
   backup.entries.resize(500, shortcut("custom-1", "a.exe"));
   const auto file = scratch / "many.json";
-  ASSERT_TRUE(runtime::save_local_document(file, backup, library::MAX_BACKUP_FILE_BYTES));
-  EXPECT_TRUE(library::read_backup(file, NOW));
+  ASSERT_TRUE(documents::save_local_document(file, backup, backup::MAX_BACKUP_FILE_BYTES));
+  EXPECT_TRUE(backup::read_backup(file, NOW));
   backup.entries.push_back(backup.entries.front());
-  ASSERT_TRUE(runtime::save_local_document(file, backup, library::MAX_BACKUP_FILE_BYTES));
-  auto refused = library::read_backup(file, NOW);
+  ASSERT_TRUE(documents::save_local_document(file, backup, backup::MAX_BACKUP_FILE_BYTES));
+  auto refused = backup::read_backup(file, NOW);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "Unsupported library backup.");
   backup.entries.clear();
   backup.version = 2;
-  ASSERT_TRUE(runtime::save_local_document(file, backup, library::MAX_BACKUP_FILE_BYTES));
-  EXPECT_EQ(library::read_backup(file, NOW).error(), "Unsupported library backup.");
+  ASSERT_TRUE(documents::save_local_document(file, backup, backup::MAX_BACKUP_FILE_BYTES));
+  EXPECT_EQ(backup::read_backup(file, NOW).error(), "Unsupported library backup.");
 }
 
 TEST_F(BackupMerge, AReplacedExecutableIsSkippedEvenWhenReplacedAfterHashing) {
-  library::Backup backup;
+  backup::Backup backup;
   backup.entries = {shortcut("custom-1", "a.exe"), shortcut("custom-2", "b.exe"),
                     shortcut("custom-3", "c.exe")};
   backup.entries[0].managed = library::ManagedInstallation{};
   test_support::write_file(scratch / "b.exe", test_support::pe_bytes(64) + "other");
   const auto file = scratch / "backup.json";
-  ASSERT_TRUE(runtime::save_local_document(file, backup, library::MAX_BACKUP_FILE_BYTES));
-  auto read = library::read_backup(file, NOW);
+  ASSERT_TRUE(documents::save_local_document(file, backup, backup::MAX_BACKUP_FILE_BYTES));
+  auto read = backup::read_backup(file, NOW);
   ASSERT_TRUE(read);
-  const auto checks = library::check_backup_executables(*read, {});
+  const auto checks = backup::check_backup_executables(*read, {});
   // Replaced between the hash and the merge: the merge sees it changed.
   test_support::write_file(scratch / "c.exe", test_support::pe_bytes(64) + "changed later");
-  auto counts = library::merge_backup(core, *read, checks, NOW);
+  auto counts = backup::merge_backup(core, *read, checks, NOW);
   ASSERT_TRUE(counts) << counts.error();
   EXPECT_EQ(counts->merged, 1u);
   EXPECT_EQ(counts->skipped, 2u);
@@ -148,7 +148,7 @@ TEST_F(BackupMerge, EntryRefusalsStopTheImportAfterEarlierMerges) {
   int n = 10;
   for (const auto& c : cases) {
     core.library.entries.edit().clear();
-    library::Backup backup;
+    backup::Backup backup;
     backup.entries = {shortcut("custom-1", "a.exe"),
                       shortcut("custom-" + std::to_string(++n), "b.exe")};
     c.change(backup.entries[1]);
@@ -165,18 +165,18 @@ TEST_F(BackupMerge, BusyLibraryRefusesTheMerge) {
   for (const std::string status : {"paused", "failed", "cancelled", "complete"}) {
     job.status = status;
     core.downloads.jobs = {job};
-    EXPECT_TRUE(import(library::Backup{})) << status;
+    EXPECT_TRUE(import(backup::Backup{})) << status;
   }
   job.status = "queued";
   core.downloads.jobs = {job};
-  auto refused = import(library::Backup{});
+  auto refused = import(backup::Backup{});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "Close tracked games and pause downloads before merging a backup.");
 }
 
 TEST_F(BackupMerge, CollectionsMergeByIdAndNameUpToForty) {
   core.preferences.document.edit().collections = {collection("c1", "Favourites")};
-  library::Backup backup;
+  backup::Backup backup;
   backup.preferences.collections = {collection("c2", "FAVOURITES"), collection("c1", "Other"),
                                     collection("c3", "New")};
   backup.preferences.games["zelda64"].collections = {"c3", "c2"};
@@ -207,7 +207,7 @@ TEST_F(BackupMerge, AnOverLimitMergeKeepsEntriesAndLeavesPreferencesUnchanged) {
   for (int i = 0; i < 1000; ++i) doc.wishlist_order.push_back("custom-w" + std::to_string(i));
   ASSERT_TRUE(preferences::validate_preferences_document(doc, NOW));
   const auto before = doc;
-  library::Backup backup;
+  backup::Backup backup;
   backup.entries = {shortcut("custom-1", "a.exe")};
   backup.preferences.wishlist_order = {"custom-extra"};
   auto expected = doc;

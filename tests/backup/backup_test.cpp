@@ -9,7 +9,7 @@
 
 namespace {
 
-using library::Backup;
+using backup::Backup;
 using test_support::BACKUP_FIXTURE;
 using test_support::read_error;
 using test_support::read_or_fail;
@@ -25,7 +25,7 @@ TEST(BackupFormat, EmptyEntriesWithPreferencesRead) {
   const auto backup = read_or_fail<Backup>(R"({"version":1,"entries":[],"preferences":{}})");
   EXPECT_TRUE(backup.entries.empty());
   EXPECT_EQ(backup.preferences, preferences::default_preferences_document());
-  EXPECT_TRUE(library::check_backup_limits(backup));
+  EXPECT_TRUE(backup::check_backup_limits(backup));
 }
 
 TEST(BackupFormat, Refusals) {
@@ -61,14 +61,14 @@ TEST(BackupLimits, VersionAndEntryCount) {
   const std::string bad = "Unsupported library backup.";
   Backup backup;
   backup.entries.resize(500);
-  EXPECT_TRUE(library::check_backup_limits(backup));
+  EXPECT_TRUE(backup::check_backup_limits(backup));
   backup.entries.resize(501);
-  EXPECT_EQ(library::check_backup_limits(backup).error(), bad);
+  EXPECT_EQ(backup::check_backup_limits(backup).error(), bad);
   backup.entries.clear();
   backup.version = 2;
-  EXPECT_EQ(library::check_backup_limits(backup).error(), bad);
+  EXPECT_EQ(backup::check_backup_limits(backup).error(), bad);
   backup.version = 0;
-  EXPECT_EQ(library::check_backup_limits(backup).error(), bad);
+  EXPECT_EQ(backup::check_backup_limits(backup).error(), bad);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ namespace {
 using test_support::pretty_round_trip;
 using test_support::read_error;
 
-using releases::Dependency;
-using releases::ReleaseAsset;
-using releases::ReleaseInfo;
+using catalogue::Dependency;
+using catalogue::ReleaseAsset;
+using catalogue::ReleaseInfo;
 
 constexpr const char* kAsset =
     R"({"id":7,"name":"game-windows.zip","size":5000,"url":"https://github.com/o/r/releases/download/v1/game-windows.zip",)"
@@ -37,10 +37,10 @@ TEST(ReleaseAsset, UnknownIntegritySourceTextIsKept) {
       R"({"id":1,"name":"a","size":1,"url":"u","managed":true,"integritySource":"mirror"})"));
   ASSERT_TRUE(a) << a.error();
   EXPECT_EQ(a->integrity_source, "mirror");
-  EXPECT_FALSE(releases::parse_integrity_source("mirror"));
-  EXPECT_EQ(releases::parse_integrity_source("reviewed-pinned"),
-            releases::IntegritySource::reviewed_pinned);
-  EXPECT_EQ(releases::integrity_source_text(releases::IntegritySource::github), "github");
+  EXPECT_FALSE(catalogue::parse_integrity_source("mirror"));
+  EXPECT_EQ(catalogue::parse_integrity_source("reviewed-pinned"),
+            catalogue::IntegritySource::reviewed_pinned);
+  EXPECT_EQ(catalogue::integrity_source_text(catalogue::IntegritySource::github), "github");
 }
 
 TEST(ReleaseAsset, Refusals) {
@@ -238,18 +238,18 @@ TEST(ReleaseInfo, AssetLookupsAndDownloadTotal) {
   release.assets[1].managed = true;
   release.assets[2].id = 2;
   release.assets[2].managed = true;
-  EXPECT_EQ(releases::find_asset(release, 2), &release.assets[1]);
-  EXPECT_EQ(releases::find_asset(release, 9), nullptr);
-  EXPECT_EQ(releases::find_managed_asset(release), &release.assets[1]);
+  EXPECT_EQ(catalogue::find_asset(release, 2), &release.assets[1]);
+  EXPECT_EQ(catalogue::find_asset(release, 9), nullptr);
+  EXPECT_EQ(catalogue::find_managed_asset(release), &release.assets[1]);
 
   ReleaseAsset asset;
   asset.size = 5000;
-  EXPECT_EQ(releases::download_total_bytes(asset), 5000u);
+  EXPECT_EQ(catalogue::download_total_bytes(asset), 5000u);
   asset.dependency = Dependency{};
   asset.dependency->bytes = 1000;
-  EXPECT_EQ(releases::download_total_bytes(asset), 6000u);
+  EXPECT_EQ(catalogue::download_total_bytes(asset), 6000u);
   asset.size = std::numeric_limits<std::uint64_t>::max() - 10;
-  EXPECT_EQ(releases::download_total_bytes(asset), std::numeric_limits<std::uint64_t>::max());
+  EXPECT_EQ(catalogue::download_total_bytes(asset), std::numeric_limits<std::uint64_t>::max());
 }
 
 }  // namespace
@@ -259,10 +259,10 @@ namespace {
 TEST(ReleaseRecords, TextThatIsNotUtf8MakesTheRecordUnreadable) {
   const std::string bad_name =
       "{\"id\":1,\"name\":\"a\xff.zip\",\"size\":1,\"url\":\"u\",\"managed\":true}";
-  EXPECT_FALSE(json::read_text<releases::ReleaseAsset>(bad_name));
+  EXPECT_FALSE(json::read_text<catalogue::ReleaseAsset>(bad_name));
   const std::string good_name =
       "{\"id\":1,\"name\":\"a\xc3\xa9.zip\",\"size\":1,\"url\":\"u\",\"managed\":true}";
-  EXPECT_TRUE(json::read_text<releases::ReleaseAsset>(good_name));
+  EXPECT_TRUE(json::read_text<catalogue::ReleaseAsset>(good_name));
 }
 
 }  // namespace

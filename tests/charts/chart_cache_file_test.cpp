@@ -203,7 +203,7 @@ TEST_F(ChartCacheFile, TheFileStaysWithinFourMillionBytes) {
 TEST_F(ChartCacheFile, AFileThatCannotBeWrittenKeepsItsContent) {
   ASSERT_TRUE(save(chart_reply(1)));
   const std::string before = folder.read(charts::CHART_CACHE_FILE);
-  std::filesystem::create_directory(runtime::temporary_path(path));
+  std::filesystem::create_directory(documents::temporary_path(path));
   EXPECT_EQ(save(chart_reply(2)).error(), "Could not save local data.");
   EXPECT_EQ(folder.read(charts::CHART_CACHE_FILE), before);
 }

@@ -23,9 +23,8 @@ TEST(ChartHash, CanonicalTextSortsKeysAtEveryDepth) {
   const auto doc = parse(R"({"b":1,"a":{"z":[{"y":2,"x":1.5}],"B":null},"é":"/","A":1e2})");
   EXPECT_EQ(charts::canonical_chart_text(doc).value(),
             R"({"A":100.0,"a":{"B":null,"z":[{"x":1.5,"y":2}]},"b":1,"é":"/"})");
-  EXPECT_EQ(
-      charts::chart_document_hash(doc).value(),
-      runtime::sha256_hex(R"({"A":100.0,"a":{"B":null,"z":[{"x":1.5,"y":2}]},"b":1,"é":"/"})"));
+  EXPECT_EQ(charts::chart_document_hash(doc).value(),
+            text::sha256_hex(R"({"A":100.0,"a":{"B":null,"z":[{"x":1.5,"y":2}]},"b":1,"é":"/"})"));
 }
 
 TEST(ChartHash, MemberOrderDoesNotChangeTheHash) {

@@ -336,7 +336,7 @@ TEST_F(ChartRequest, NotFoundIsFinalEvenWhenTheSnapshotIsCached) {
 TEST_F(ChartRequest, ACacheThatCannotBeWrittenWarns) {
   cache_document(1);
   const std::string before = folder.read(charts::CHART_CACHE_FILE);
-  std::filesystem::create_directory(runtime::temporary_path(cache));
+  std::filesystem::create_directory(documents::temporary_path(cache));
   fake.answer_document(json_reply(chart_reply(2)));
   const json::Value reply = fetch("document").value();
   EXPECT_EQ(mode(reply), "online");

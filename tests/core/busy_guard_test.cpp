@@ -45,15 +45,15 @@ TEST(BusyGuard, ChecksPreparationThenPlayThenDownload) {
   };
   for (const auto& c : cases) {
     runtime::Core core = test_support::make_test_core("/nonexistent");
-    if (c.preparing) core.running_preparations.emplace("openmw", downloads::PreparationJob{});
-    if (c.playing) core.running_games.emplace("openmw", library::TrackedProcess{});
+    if (c.preparing) core.running_preparations.emplace("openmw", preparation::PreparationJob{});
+    if (c.playing) core.running_games.emplace("openmw", launching::TrackedProcess{});
     for (const auto& status : c.job_statuses)
       core.downloads.jobs.edit().push_back(job("openmw", status));
     // Another game's business never blocks this one.
-    core.running_preparations.emplace("other", downloads::PreparationJob{});
-    core.running_games.emplace("other", library::TrackedProcess{});
+    core.running_preparations.emplace("other", preparation::PreparationJob{});
+    core.running_games.emplace("other", launching::TrackedProcess{});
     core.downloads.jobs.edit().push_back(job("other", "downloading"));
-    auto idle = runtime::ensure_game_idle(core, "openmw");
+    auto idle = core::ensure_game_idle(core, "openmw");
     if (c.error == nullptr) {
       EXPECT_TRUE(idle) << c.name << ": " << idle.error();
     } else {
@@ -67,23 +67,23 @@ TEST(BusyGuard, FileWorkOfACommandHoldsTheGameUntilItEnds) {
   auto store = runtime::make_shared_store(test_support::make_test_core("/nonexistent"));
   auto refusal = [&](const char* game_id) {
     auto core = store->lock();
-    const auto idle = runtime::ensure_game_idle(**core, game_id);
+    const auto idle = core::ensure_game_idle(**core, game_id);
     return idle ? std::string() : idle.error();
   };
   {
-    std::optional<runtime::FileWorkMark> check;
-    std::optional<runtime::FileWorkMark> uninstall;
+    std::optional<core::FileWorkMark> check;
+    std::optional<core::FileWorkMark> uninstall;
     {
       auto core = store->lock();
-      check.emplace(**core, store, "openmw", runtime::FileWork::verification);
-      uninstall.emplace(**core, store, "zelda64", runtime::FileWork::uninstall);
+      check.emplace(**core, store, "openmw", core::FileWork::verification);
+      uninstall.emplace(**core, store, "zelda64", core::FileWork::uninstall);
     }
     EXPECT_EQ(refusal("openmw"), "Wait for the check of this game's files to finish.");
     EXPECT_EQ(refusal("zelda64"), "Wait for this game's uninstall to finish.");
     EXPECT_EQ(refusal("other"), "");
     auto core = store->lock();
     uninstall->end(**core);  // under the caller's lock
-    EXPECT_TRUE(runtime::ensure_game_idle(**core, "zelda64"));
+    EXPECT_TRUE(core::ensure_game_idle(**core, "zelda64"));
   }  // the other ends under a lock of its own
   EXPECT_EQ(refusal("openmw"), "");
 }

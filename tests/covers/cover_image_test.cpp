@@ -15,8 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using library::Image;
-using library::Size;
+using covers::Image;
+using covers::Size;
 using test_support::be32;
 using test_support::jpeg_of;
 const auto chunk = test_support::png_chunk;
@@ -26,13 +26,13 @@ Image solid(std::uint32_t w, std::uint32_t h, std::uint32_t channels, std::uint8
 }
 
 std::string png_of(const Image& image) {
-  auto png = library::encode_png(image);
+  auto png = covers::encode_png(image);
   EXPECT_TRUE(png);
   return *png;
 }
 
 Size decoded_size(std::string_view png) {
-  auto image = library::decode_cover_image(png);
+  auto image = covers::decode_cover_image(png);
   EXPECT_TRUE(image);
   return image ? Size{image->width, image->height} : Size{};
 }
@@ -76,28 +76,27 @@ TEST(CoverImage, FitsEverySizeInto1280By720) {
       {{640, 360}, {1280, 720}}, {{4000, 1000}, {1280, 320}}, {{8192, 1}, {1280, 1}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(library::fit_within(c.source), c.expected)
-        << c.source.width << "x" << c.source.height;
+    EXPECT_EQ(covers::fit_within(c.source), c.expected) << c.source.width << "x" << c.source.height;
   }
   // Through the whole pipeline, from PNG and from JPEG.
   for (const auto& c : {cases[0], cases[1], cases[2]}) {
-    auto png = library::make_cover_thumbnail(png_of(solid(c.source.width, c.source.height, 3)));
+    auto png = covers::make_cover_thumbnail(png_of(solid(c.source.width, c.source.height, 3)));
     ASSERT_TRUE(png) << png.error();
     EXPECT_EQ(decoded_size(*png), c.expected);
   }
-  auto from_jpeg = library::make_cover_thumbnail(jpeg_of(1920, 1080));
+  auto from_jpeg = covers::make_cover_thumbnail(jpeg_of(1920, 1080));
   ASSERT_TRUE(from_jpeg) << from_jpeg.error();
   EXPECT_EQ(decoded_size(*from_jpeg), (Size{1280, 720}));
 }
 
 TEST(CoverImage, ReductionAveragesTheSourcePixelsOnEachTarget) {
   Image source{4, 2, 1, {0, 10, 20, 30, 100, 110, 120, 130}};
-  const auto half = library::resample_box(source, {2, 1});
+  const auto half = covers::resample_box(source, {2, 1});
   EXPECT_EQ(half.pixels, (std::vector<std::uint8_t>{55, 75}));
-  const auto doubled = library::resample_box(Image{2, 1, 2, {1, 2, 3, 4}}, {4, 1});
+  const auto doubled = covers::resample_box(Image{2, 1, 2, {1, 2, 3, 4}}, {4, 1});
   EXPECT_EQ(doubled.pixels, (std::vector<std::uint8_t>{1, 2, 1, 2, 3, 4, 3, 4}));
   // The channel layout survives the round trip.
-  auto grey_alpha = library::decode_cover_image(png_of(Image{1, 1, 2, {7, 9}}));
+  auto grey_alpha = covers::decode_cover_image(png_of(Image{1, 1, 2, {7, 9}}));
   ASSERT_TRUE(grey_alpha);
   EXPECT_EQ(grey_alpha->channels, 2u);
   EXPECT_EQ(grey_alpha->pixels, (std::vector<std::uint8_t>{7, 9}));
@@ -123,20 +122,20 @@ TEST(CoverImage, ColoursAreWeightedByAlpha) {
       {"no alpha: the plain average", 3, {255, 255, 255, 0, 0, 0}, {128, 128, 128}},
   };
   for (const auto& c : cases) {
-    const auto out = library::resample_box(Image{2, 1, c.channels, c.pixels}, {1, 1});
+    const auto out = covers::resample_box(Image{2, 1, c.channels, c.pixels}, {1, 1});
     EXPECT_EQ(out.pixels, c.expected) << c.what;
   }
 }
 
 TEST(CoverImage, SidesUpTo8192DecodeAndOneMoreFails) {
-  EXPECT_TRUE(library::decode_cover_image(png_of(solid(8192, 100, 1))));
-  EXPECT_TRUE(library::decode_cover_image(png_of(solid(100, 8192, 1))));
+  EXPECT_TRUE(covers::decode_cover_image(png_of(solid(8192, 100, 1))));
+  EXPECT_TRUE(covers::decode_cover_image(png_of(solid(100, 8192, 1))));
   for (const auto& image : {solid(8193, 100, 1), solid(100, 8193, 1)}) {
-    auto decoded = library::decode_cover_image(png_of(image));
+    auto decoded = covers::decode_cover_image(png_of(image));
     ASSERT_FALSE(decoded);
     EXPECT_EQ(decoded.error(), "Could not decode this image within the 8192px / 128 MB limit.");
   }
-  auto jpeg = library::decode_cover_image(jpeg_of(8193, 8));
+  auto jpeg = covers::decode_cover_image(jpeg_of(8193, 8));
   ASSERT_FALSE(jpeg);
   EXPECT_EQ(jpeg.error(), "Could not decode this image within the 8192px / 128 MB limit.");
 }
@@ -147,7 +146,7 @@ TEST(CoverImage, PixelsOver128MiBAreRefusedFromTheHeader) {
   std::string ihdr = be32(8192) + be32(8192) + std::string("\x08\x06\0\0\0", 5);
   const std::string header_only =
       std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IEND", "");
-  auto decoded = library::decode_cover_image(header_only);
+  auto decoded = covers::decode_cover_image(header_only);
   ASSERT_FALSE(decoded);
   EXPECT_EQ(decoded.error(), "Could not decode this image within the 8192px / 128 MB limit.");
 }
@@ -158,7 +157,7 @@ TEST(CoverImage, CorruptDataFailsWithTheDecodeText) {
   for (const std::string& bytes :
        {png.substr(0, png.size() / 2), jpeg.substr(0, 40), std::string("GIF89a....."),
         std::string("RIFF\x10\0\0\0WEBPVP8 junk", 20), std::string()}) {
-    auto decoded = library::make_cover_thumbnail(bytes);
+    auto decoded = covers::make_cover_thumbnail(bytes);
     ASSERT_FALSE(decoded);
     EXPECT_EQ(decoded.error(), "Could not decode this image within the 8192px / 128 MB limit.");
   }
@@ -167,9 +166,9 @@ TEST(CoverImage, CorruptDataFailsWithTheDecodeText) {
 TEST(CoverImage, AnAnimatedPngGivesItsFirstFrame) {
   Image red{300, 200, 3, {}};
   for (std::size_t i = 0; i < 300 * 200; ++i) red.pixels.insert(red.pixels.end(), {255, 0, 0});
-  auto png = library::make_cover_thumbnail(animated_png(red));
+  auto png = covers::make_cover_thumbnail(animated_png(red));
   ASSERT_TRUE(png) << png.error();
-  auto thumb = library::decode_cover_image(*png);
+  auto thumb = covers::decode_cover_image(*png);
   ASSERT_TRUE(thumb);
   EXPECT_EQ((Size{thumb->width, thumb->height}), (Size{1080, 720}));
   EXPECT_EQ(thumb->pixels[0], 255);
@@ -187,27 +186,27 @@ class Covers : public ::testing::Test {
 
 TEST_F(Covers, TheFileSizeLimitIsCheckedBeforeDecoding) {
   const auto at_limit = scratch / "at-limit.png";
-  test_support::write_file(at_limit, std::string(library::MAX_COVER_FILE_BYTES, 'x'));
-  auto read = library::prepare_cover_png(at_limit);
+  test_support::write_file(at_limit, std::string(covers::MAX_COVER_FILE_BYTES, 'x'));
+  auto read = covers::prepare_cover_png(at_limit);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), "Could not decode this image within the 8192px / 128 MB limit.");
   const auto over = scratch / "over.png";
-  test_support::write_file(over, std::string(library::MAX_COVER_FILE_BYTES + 1, 'x'));
-  read = library::prepare_cover_png(over);
+  test_support::write_file(over, std::string(covers::MAX_COVER_FILE_BYTES + 1, 'x'));
+  read = covers::prepare_cover_png(over);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), "Choose an image smaller than 20 MB.");
-  read = library::prepare_cover_png(scratch / "missing.png");
+  read = covers::prepare_cover_png(scratch / "missing.png");
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), "Image unavailable.");
 }
 
 TEST_F(Covers, TheSamePictureForTwoGamesIsOneFileNamedByContent) {
   test_support::write_file(scratch / "a.png", png_of(solid(100, 50, 3)));
-  auto png = library::prepare_cover_png(scratch / "a.png");
+  auto png = covers::prepare_cover_png(scratch / "a.png");
   ASSERT_TRUE(png) << png.error();
-  ASSERT_TRUE(library::store_cover(core, "zelda64", *png, 1));
-  ASSERT_TRUE(library::store_cover(core, "shipwright", *png, 1));
-  const std::string name = runtime::sha256_hex(*png) + ".png";
+  ASSERT_TRUE(covers::store_cover(core, "zelda64", *png, 1));
+  ASSERT_TRUE(covers::store_cover(core, "shipwright", *png, 1));
+  const std::string name = text::sha256_hex(*png) + ".png";
   EXPECT_EQ(core.preferences.document->games.at("zelda64").cover, name);
   EXPECT_EQ(core.preferences.document->games.at("shipwright").cover, name);
   // A game without preferences got the defaults with only the cover set.
@@ -219,21 +218,21 @@ TEST_F(Covers, TheSamePictureForTwoGamesIsOneFileNamedByContent) {
     ++files;
   EXPECT_EQ(files, 1u);
 
-  const auto images = library::local_cover_images(core);
+  const auto images = covers::local_cover_images(core);
   ASSERT_EQ(images.size(), 2u);
   EXPECT_TRUE(images.at("zelda64").starts_with("data:image/png;base64,iVBORw0KGgo"));
 }
 
 TEST_F(Covers, RefusalsLeaveNoFileBehind) {
   const std::string png = png_of(solid(2, 2, 3));
-  auto unknown = library::store_cover(core, "no-such-game", png, 1);
+  auto unknown = covers::store_cover(core, "no-such-game", png, 1);
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.error(), "Unknown game.");
   EXPECT_FALSE(fs::exists(scratch / "data" / "covers"));
 
   fs::create_directories(scratch / "elsewhere");
   fs::create_directory_symlink(scratch / "elsewhere", scratch / "data" / "covers");
-  auto linked = library::store_cover(core, "zelda64", png, 1);
+  auto linked = covers::store_cover(core, "zelda64", png, 1);
   ASSERT_FALSE(linked);
   EXPECT_EQ(linked.error(), "Artwork folder cannot be a link.");
   EXPECT_TRUE(fs::is_empty(scratch / "elsewhere"));

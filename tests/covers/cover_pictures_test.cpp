@@ -15,8 +15,8 @@
 
 namespace {
 
-using library::Image;
-using library::Size;
+using covers::Image;
+using covers::Size;
 using test_support::JpegTurn;
 using test_support::Samples;
 using test_support::tool_output;
@@ -42,17 +42,17 @@ void paint(Samples& s, std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std:
 }
 
 std::string png_of(const Samples& s) {
-  auto png = library::encode_png({s.width, s.height, s.channels, s.values});
+  auto png = covers::encode_png({s.width, s.height, s.channels, s.values});
   EXPECT_TRUE(png);
   return png ? *png : std::string();
 }
 
 // The stored cover, decoded again.
 Image cover_of(std::string_view picture) {
-  auto png = library::make_cover_thumbnail(picture);
+  auto png = covers::make_cover_thumbnail(picture);
   EXPECT_TRUE(png) << png.error();
   if (!png) return {};
-  auto image = library::decode_cover_image(*png);
+  auto image = covers::decode_cover_image(*png);
   EXPECT_TRUE(image);
   return image ? *image : Image{};
 }

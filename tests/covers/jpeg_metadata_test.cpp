@@ -25,11 +25,11 @@ TEST(JpegMetadata, ReadsTheOrientationInEitherByteOrder) {
   for (std::uint16_t value = 1; value <= 8; ++value) {
     for (const bool big_endian : {false, true}) {
       const std::string jpeg = with_segment(flat_jpeg(), exif_app1(camera_tiff(value, big_endian)));
-      EXPECT_EQ(library::read_jpeg_metadata(jpeg).orientation, value)
+      EXPECT_EQ(covers::read_jpeg_metadata(jpeg).orientation, value)
           << value << (big_endian ? " MM" : " II");
     }
   }
-  EXPECT_EQ(library::read_jpeg_metadata(flat_jpeg()), library::JpegMetadata{});
+  EXPECT_EQ(covers::read_jpeg_metadata(flat_jpeg()), covers::JpegMetadata{});
 }
 
 TEST(JpegMetadata, AMalformedExifBlockMeansUpright) {
@@ -57,9 +57,9 @@ TEST(JpegMetadata, AMalformedExifBlockMeansUpright) {
       {"empty", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(library::exif_orientation(c.tiff), library::UPRIGHT) << c.what;
+    EXPECT_EQ(covers::exif_orientation(c.tiff), covers::UPRIGHT) << c.what;
     const std::string jpeg = with_segment(flat_jpeg(), exif_app1(c.tiff));
-    EXPECT_EQ(library::read_jpeg_metadata(jpeg).orientation, library::UPRIGHT) << c.what;
+    EXPECT_EQ(covers::read_jpeg_metadata(jpeg).orientation, covers::UPRIGHT) << c.what;
   }
 }
 
@@ -71,7 +71,7 @@ TEST(JpegMetadata, WalksTheSegmentsBeforeTheFirstScan) {
   struct Case {
     const char* what;
     std::string jpeg;
-    library::JpegMetadata expected;
+    covers::JpegMetadata expected;
   } cases[] = {
       {"an XMP block before the Exif one", with_segment(flat_jpeg(), xmp + exif6), {6, false}},
       {"only the first Exif block counts",
@@ -84,14 +84,14 @@ TEST(JpegMetadata, WalksTheSegmentsBeforeTheFirstScan) {
       {"cut after the marker", std::string("\xff\xd8\xff\xe1", 4), {}},
       {"not a JPEG", exif6, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(library::read_jpeg_metadata(c.jpeg), c.expected) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(covers::read_jpeg_metadata(c.jpeg), c.expected) << c.what;
   // An Exif block after the first scan is part of the image data.
   const std::string jpeg = flat_jpeg();
   const auto scan = jpeg.find("\xff\xda");
   ASSERT_NE(scan, std::string::npos);
   const std::string late =
       jpeg.substr(0, scan) + jpeg.substr(scan, 20) + exif6 + jpeg.substr(scan + 20);
-  EXPECT_EQ(library::read_jpeg_metadata(late).orientation, library::UPRIGHT);
+  EXPECT_EQ(covers::read_jpeg_metadata(late).orientation, covers::UPRIGHT);
 }
 
 }  // namespace

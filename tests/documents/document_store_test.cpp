@@ -71,11 +71,11 @@ TEST(LoadLocalDocument, AcceptsExactlyTheLimitAndRefusesOneByteMore) {
   ScratchFolder dir;
   for (std::uint64_t limit : {64u, 4000000u}) {
     write_file(dir / "at.json", note_text_of_size(limit));
-    auto at = runtime::load_local_document<Note>(dir / "at.json", limit);
+    auto at = documents::load_local_document<Note>(dir / "at.json", limit);
     ASSERT_TRUE(at) << at.error();
     EXPECT_EQ(at->text, "x");
     write_file(dir / "over.json", note_text_of_size(limit + 1));
-    auto over = runtime::load_local_document<Note>(dir / "over.json", limit);
+    auto over = documents::load_local_document<Note>(dir / "over.json", limit);
     ASSERT_FALSE(over);
     EXPECT_EQ(over.error(), "The local data file exceeds its size limit.");
   }
@@ -91,11 +91,11 @@ TEST(LoadLocalDocument, RefusesLinksFoldersAndOtherEntriesWithoutFollowingThem) 
   ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
   for (const char* name :
        {"link.json", "dangling.json", "folder.json", "folder-link.json", "pipe.json"}) {
-    auto r = runtime::load_local_document<Note>(dir / name, 1 << 20);
+    auto r = documents::load_local_document<Note>(dir / name, 1 << 20);
     ASSERT_FALSE(r) << name;
     EXPECT_EQ(r.error(), "The local data file exceeds its size limit.") << name;
   }
-  EXPECT_TRUE(runtime::load_local_document<Note>(dir / "real.json", 1 << 20));
+  EXPECT_TRUE(documents::load_local_document<Note>(dir / "real.json", 1 << 20));
 }
 
 TEST(LoadLocalDocument, FailureTexts) {
@@ -117,18 +117,18 @@ TEST(LoadLocalDocument, FailureTexts) {
   };
   for (const auto& c : cases) {
     write_file(dir / "doc.json", c.bytes);
-    auto r = runtime::load_local_document<Note>(dir / "doc.json", 1024);
+    auto r = documents::load_local_document<Note>(dir / "doc.json", 1024);
     ASSERT_FALSE(r) << c.bytes;
     EXPECT_EQ(r.error(), c.error) << c.bytes;
   }
-  auto gone = runtime::load_local_document<Note>(dir / "missing.json", 1024);
+  auto gone = documents::load_local_document<Note>(dir / "missing.json", 1024);
   EXPECT_EQ(gone.error(), "The local data file is unavailable.");
-  auto through_file = runtime::load_local_document<Note>(dir / "doc.json" / "x.json", 1024);
+  auto through_file = documents::load_local_document<Note>(dir / "doc.json" / "x.json", 1024);
   EXPECT_EQ(through_file.error(), "The local data file is unavailable.");
   if (::geteuid() != 0) {  // root reads whatever the mode says
     write_file(dir / "locked.json", R"({"version":1})");
     fs::permissions(dir / "locked.json", fs::perms::none);
-    auto locked = runtime::load_local_document<Note>(dir / "locked.json", 1024);
+    auto locked = documents::load_local_document<Note>(dir / "locked.json", 1024);
     EXPECT_EQ(locked.error(), "Could not read local data.");
   }
 }
@@ -142,24 +142,24 @@ TEST(TemporaryPath, ReplacesTheExtensionWithJsonTmp) {
       {"/d/.hidden", "/d/.hidden.json.tmp"},
       {"/d.x/plain", "/d.x/plain.json.tmp"},
   };
-  for (const auto& [target, tmp] : cases) EXPECT_EQ(runtime::temporary_path(target), tmp);
+  for (const auto& [target, tmp] : cases) EXPECT_EQ(documents::temporary_path(target), tmp);
 }
 
 TEST(SaveLocalDocument, WritesPrettyTextAndLeavesNoTemporaryFile) {
   ScratchFolder dir;
   const fs::path target = dir / "notes-v1.json";
   Note note{1, "caf\xC3\xA9\t/", "/games/a"};
-  ASSERT_TRUE(runtime::save_local_document(target, note, CAP));
+  ASSERT_TRUE(documents::save_local_document(target, note, CAP));
   EXPECT_EQ(read_all(target),
             "{\n  \"version\": 1,\n  \"text\": \"caf\xC3\xA9\\t/\",\n  \"where\": \"/games/a\"\n}");
   EXPECT_FALSE(fs::exists(dir / "notes-v1.json.tmp"));
-  auto back = runtime::load_local_document<Note>(target, 1024);
+  auto back = documents::load_local_document<Note>(target, 1024);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->text, note.text);
 
   // A chosen backup name with another extension, and one without any.
   for (const char* name : {"export.txt", "export"}) {
-    ASSERT_TRUE(runtime::save_local_document(dir / name, note, CAP));
+    ASSERT_TRUE(documents::save_local_document(dir / name, note, CAP));
     EXPECT_TRUE(fs::is_regular_file(dir / name));
     EXPECT_FALSE(fs::exists(dir / "export.json.tmp"));
   }
@@ -168,29 +168,29 @@ TEST(SaveLocalDocument, WritesPrettyTextAndLeavesNoTemporaryFile) {
 TEST(SaveLocalDocument, RecreatesADeletedFolderChain) {
   ScratchFolder dir;
   const fs::path target = dir / "data" / "deep" / "er" / "doc-v1.json";
-  ASSERT_TRUE(runtime::save_local_document(target, Note{}, CAP));
+  ASSERT_TRUE(documents::save_local_document(target, Note{}, CAP));
   fs::remove_all(dir / "data");
-  ASSERT_TRUE(runtime::save_local_document(target, note(2), CAP));
-  EXPECT_EQ(runtime::load_local_document<Note>(target, 1024)->version, 2u);
+  ASSERT_TRUE(documents::save_local_document(target, note(2), CAP));
+  EXPECT_EQ(documents::load_local_document<Note>(target, 1024)->version, 2u);
 }
 
 TEST(SaveLocalDocument, FailureTextsOfTheSteps) {
   ScratchFolder dir;
   write_file(dir / "a-file", "x");
-  EXPECT_EQ(runtime::save_local_document(fs::path("doc-v1.json"), Note{}, CAP).error(),
+  EXPECT_EQ(documents::save_local_document(fs::path("doc-v1.json"), Note{}, CAP).error(),
             "Invalid local data folder.");
-  EXPECT_EQ(runtime::save_local_document(fs::path("/"), Note{}, CAP).error(),
+  EXPECT_EQ(documents::save_local_document(fs::path("/"), Note{}, CAP).error(),
             "Invalid local data folder.");
   EXPECT_EQ(
-      runtime::save_local_document(dir / "a-file" / "sub" / "doc-v1.json", Note{}, CAP).error(),
+      documents::save_local_document(dir / "a-file" / "sub" / "doc-v1.json", Note{}, CAP).error(),
       "The local data folder is not writable.");
 
   // A path that is no Unicode text cannot be encoded; the old file stays.
   const fs::path target = dir / "doc-v1.json";
-  ASSERT_TRUE(runtime::save_local_document(target, note(1, "old"), CAP));
+  ASSERT_TRUE(documents::save_local_document(target, note(1, "old"), CAP));
   const std::string old_text = read_all(target);
   EXPECT_EQ(
-      runtime::save_local_document(target, Note{1, "new", fs::path("/games/\xFF")}, CAP).error(),
+      documents::save_local_document(target, Note{1, "new", fs::path("/games/\xFF")}, CAP).error(),
       "Could not encode local data.");
   EXPECT_EQ(read_all(target), old_text);
   EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
@@ -198,7 +198,7 @@ TEST(SaveLocalDocument, FailureTextsOfTheSteps) {
   // A link planted at the temporary name is not followed.
   write_file(dir / "elsewhere", "untouched");
   fs::create_symlink(dir / "elsewhere", dir / "doc-v1.json.tmp");
-  EXPECT_EQ(runtime::save_local_document(target, note(1, "new"), CAP).error(),
+  EXPECT_EQ(documents::save_local_document(target, note(1, "new"), CAP).error(),
             "Could not save local data.");
   EXPECT_EQ(read_all(dir / "elsewhere"), "untouched");
   EXPECT_EQ(read_all(target), old_text);
@@ -206,7 +206,7 @@ TEST(SaveLocalDocument, FailureTextsOfTheSteps) {
 
   // A folder in the target's place cannot be replaced.
   fs::create_directories(dir / "taken-v1.json" / "inside");
-  EXPECT_EQ(runtime::save_local_document(dir / "taken-v1.json", Note{}, CAP).error(),
+  EXPECT_EQ(documents::save_local_document(dir / "taken-v1.json", Note{}, CAP).error(),
             "Could not replace the local data file.");
 }
 
@@ -223,9 +223,9 @@ TEST(SaveLocalDocument, AnythingButOwnFileAtTheTemporaryNameFailsTheSave) {
       SCOPED_TRACE(std::string(name) + " / " + std::to_string(static_cast<int>(planted)));
       ScratchFolder dir;
       const fs::path target = dir / name;
-      ASSERT_TRUE(runtime::save_local_document(target, note(1, "old"), CAP));
+      ASSERT_TRUE(documents::save_local_document(target, note(1, "old"), CAP));
       const std::string old_text = read_all(target);
-      const fs::path tmp = runtime::temporary_path(target);
+      const fs::path tmp = documents::temporary_path(target);
       const fs::path outside = dir / "outside";
       write_file(outside, "untouched");
       int reader = -1;
@@ -243,7 +243,7 @@ TEST(SaveLocalDocument, AnythingButOwnFileAtTheTemporaryNameFailsTheSave) {
           fs::create_hard_link(outside, tmp);
           break;
       }
-      EXPECT_EQ(runtime::save_local_document(target, note(1, "new"), CAP).error(),
+      EXPECT_EQ(documents::save_local_document(target, note(1, "new"), CAP).error(),
                 "Could not save local data.");
       EXPECT_EQ(read_all(target), old_text);
       EXPECT_EQ(read_all(outside), "untouched");
@@ -254,8 +254,8 @@ TEST(SaveLocalDocument, AnythingButOwnFileAtTheTemporaryNameFailsTheSave) {
       }
       // Once the name is free again the next save goes through.
       fs::remove(tmp);
-      ASSERT_TRUE(runtime::save_local_document(target, note(1, "new"), CAP));
-      EXPECT_EQ(runtime::load_local_document<Note>(target, 1024)->text, "new");
+      ASSERT_TRUE(documents::save_local_document(target, note(1, "new"), CAP));
+      EXPECT_EQ(documents::load_local_document<Note>(target, 1024)->text, "new");
     }
   }
 }
@@ -284,25 +284,25 @@ class FailingFileSystem final : public test_support::ForwardingFileSystem {
 TEST(SaveLocalDocument, AFailedWriteOrMoveKeepsTheOldFileAndLeavesNoTemporaryFile) {
   ScratchFolder dir;
   const fs::path target = dir / "doc-v1.json";
-  ASSERT_TRUE(runtime::save_local_document(target, note(1, "old"), CAP));
+  ASSERT_TRUE(documents::save_local_document(target, note(1, "old"), CAP));
   const std::string old_text = read_all(target);
 
   FailingFileSystem failing;
   failing.fail_replace = true;
-  EXPECT_EQ(runtime::save_local_document(target, note(1, "new"), CAP, failing).error(),
+  EXPECT_EQ(documents::save_local_document(target, note(1, "new"), CAP, failing).error(),
             "Could not replace the local data file.");
   EXPECT_EQ(read_all(target), old_text);
   EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
 
   failing.fail_replace = false;
   failing.fail_write = true;
-  EXPECT_EQ(runtime::save_local_document(target, note(1, "newer"), CAP, failing).error(),
+  EXPECT_EQ(documents::save_local_document(target, note(1, "newer"), CAP, failing).error(),
             "Could not flush local data.");
   EXPECT_EQ(read_all(target), old_text);
   EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
 
-  ASSERT_TRUE(runtime::save_local_document(target, note(1, "x"), CAP));
-  EXPECT_EQ(runtime::load_local_document<Note>(target, 1024)->text, "x");
+  ASSERT_TRUE(documents::save_local_document(target, note(1, "x"), CAP));
+  EXPECT_EQ(documents::load_local_document<Note>(target, 1024)->text, "x");
   EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
 }
 
@@ -318,17 +318,18 @@ TEST(SaveLocalDocument, ATextOverTheReadCapIsNeverStored) {
   test_support::ForwardingFileSystem forwarding;
   platform::FileSystem* systems[] = {&platform::local_file_system(), &forwarding};
   for (platform::FileSystem* files : systems) {
-    ASSERT_TRUE(runtime::save_local_document(target, note(1, "old"), CAP, *files));
+    ASSERT_TRUE(documents::save_local_document(target, note(1, "old"), CAP, *files));
     const std::string old_text = read_all(target);
-    EXPECT_EQ(runtime::save_local_document(target, big, size - 1, *files).error(),
+    EXPECT_EQ(documents::save_local_document(target, big, size - 1, *files).error(),
               "The local data file exceeds its size limit.");
-    EXPECT_EQ(runtime::save_document_text(target, std::string(size, ' '), size - 1, *files).error(),
-              "The local data file exceeds its size limit.");
+    EXPECT_EQ(
+        documents::save_document_text(target, std::string(size, ' '), size - 1, *files).error(),
+        "The local data file exceeds its size limit.");
     EXPECT_EQ(read_all(target), old_text);
     EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
 
-    ASSERT_TRUE(runtime::save_local_document(target, big, size, *files));
-    auto back = runtime::load_local_document<Note>(target, size);
+    ASSERT_TRUE(documents::save_local_document(target, big, size, *files));
+    auto back = documents::load_local_document<Note>(target, size);
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(back->text, big.text);
   }
@@ -349,7 +350,7 @@ TEST(RemoveLeftoverTemporaryFiles, TakesOnlyTheDocumentsOwnFilesAndLinksAway) {
   ASSERT_EQ(::mkfifo((dir / "d-v1.json.tmp").c_str(), 0600), 0);
   write_file(dir / "other.json.tmp", "not a document's");
 
-  const auto removed = runtime::remove_leftover_temporary_files({a, b, c, d, e});
+  const auto removed = documents::remove_leftover_temporary_files({a, b, c, d, e});
   EXPECT_EQ(removed, (std::vector<fs::path>{dir / "a-v1.json.tmp", dir / "b-v1.json.tmp"}));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "a-v1.json.tmp")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "b-v1.json.tmp")));
@@ -362,9 +363,9 @@ TEST(RemoveLeftoverTemporaryFiles, TakesOnlyTheDocumentsOwnFilesAndLinksAway) {
 
 TEST(SaveDocumentText, SharesTheStepsForTextsWrittenElsewhere) {
   ScratchFolder dir;
-  ASSERT_TRUE(runtime::save_document_text(dir / "sub" / "raw.json", "{\"a\":1}", CAP));
+  ASSERT_TRUE(documents::save_document_text(dir / "sub" / "raw.json", "{\"a\":1}", CAP));
   EXPECT_EQ(read_all(dir / "sub" / "raw.json"), "{\"a\":1}");
-  EXPECT_EQ(runtime::save_document_text("raw.json", "{}", CAP).error(),
+  EXPECT_EQ(documents::save_document_text("raw.json", "{}", CAP).error(),
             "Invalid local data folder.");
 }
 
@@ -415,7 +416,7 @@ TEST(SaveLocalDocument, AKillAtAnyMomentLeavesAWholeDocument) {
       EXPECT_EQ(reported, 0u) << "a reported save is gone";
       continue;
     }
-    auto doc = runtime::load_local_document<test_support::SaveLoopDocument>(target, 1 << 24);
+    auto doc = documents::load_local_document<test_support::SaveLoopDocument>(target, 1 << 24);
     ASSERT_TRUE(doc) << doc.error() << " in round " << round;
     EXPECT_GE(doc->version, reported);
     EXPECT_EQ(doc->payload, test_support::save_loop_payload(doc->version));

@@ -37,7 +37,7 @@ class DownloadCommands : public ::testing::Test, public test_support::QueueCore 
 
   // The jobs as the file holds them ("<missing>" when none was written).
   std::string stored_statuses() {
-    auto document = runtime::load_local_document<downloads::DownloadQueueDocument>(
+    auto document = documents::load_local_document<downloads::DownloadQueueDocument>(
         data() / "downloads-v1.json", downloads::MAX_DOWNLOADS_FILE_BYTES);
     if (!document) return "<missing>";
     std::string out;
@@ -60,7 +60,7 @@ class DownloadCommands : public ::testing::Test, public test_support::QueueCore 
     with([&](runtime::Core& core) { core.releases.releases.edit()[base.game_id] = base.release; });
   }
   void run_game(const std::string& game_id) {
-    with([&](runtime::Core& core) { core.running_games[game_id] = library::TrackedProcess{}; });
+    with([&](runtime::Core& core) { core.running_games[game_id] = launching::TrackedProcess{}; });
   }
 
   commands::Application application;
@@ -356,7 +356,7 @@ TEST_F(DownloadCommands, ProgressReportsStopTheWorkerInOrder) {
       s.download_start = 1320;
       s.download_end = 360;
       core.running_games.clear();
-      if (c.game) core.running_games["some-other-game"] = library::TrackedProcess{};
+      if (c.game) core.running_games["some-other-game"] = launching::TrackedProcess{};
     });
     set_jobs(c.status ? std::vector<Job>{job(c.status, 1, "old")} : std::vector<Job>{});
     const auto result =

@@ -45,7 +45,7 @@ TEST(ValidateDownloadJob, ReviewedJobsPassAndEachBrokenFieldGivesItsText) {
        "Invalid managed download metadata."},
       {"release of another game", [](auto& j) { j.release.game_id = "openmw-x"; },
        "Invalid managed download metadata."},
-      {"unexpected dependency", [](auto& j) { j.asset.dependency = releases::Dependency{}; },
+      {"unexpected dependency", [](auto& j) { j.asset.dependency = catalogue::Dependency{}; },
        "The package dependency does not match the reviewed recipe."},
       {"unknown game", [](auto& j) { j.game_id = "no-such-game"; },
        "Unknown PC catalogue project."},
@@ -85,7 +85,7 @@ TEST(RestoreDownloadQueue, JobsUnderWayComeBackPausedInvalidOnesFailedAndCrafted
     document.jobs.back().error = "earlier";
     document.jobs.back().asset.sha256.reset();
   }
-  ASSERT_TRUE(runtime::save_local_document(path, document, downloads::MAX_DOWNLOADS_FILE_BYTES));
+  ASSERT_TRUE(documents::save_local_document(path, document, downloads::MAX_DOWNLOADS_FILE_BYTES));
   auto queue = downloads::restore_download_queue(path, downloads::validate_download_job);
   ASSERT_TRUE(queue) << queue.error();
   ASSERT_EQ(queue->jobs.size(), 4u);
@@ -101,7 +101,7 @@ TEST(RestoreDownloadQueue, JobsUnderWayComeBackPausedInvalidOnesFailedAndCrafted
 
   // An id that is well formed but not "<game id>-<digits>" never comes back.
   document.jobs[0].id = job->game_id + "-x1";
-  ASSERT_TRUE(runtime::save_local_document(path, document, downloads::MAX_DOWNLOADS_FILE_BYTES));
+  ASSERT_TRUE(documents::save_local_document(path, document, downloads::MAX_DOWNLOADS_FILE_BYTES));
   auto crafted = downloads::restore_download_queue(path, downloads::validate_download_job);
   ASSERT_FALSE(crafted);
   EXPECT_EQ(crafted.error(), "Invalid managed download metadata.");
@@ -119,7 +119,8 @@ TEST(RestoreDownloadQueue, VersionAndCountLimits) {
       document.jobs.back().id = downloads::make_job_id(job->game_id, i);
       document.jobs.back().status = "failed";
     }
-    ASSERT_TRUE(runtime::save_local_document(path, document, downloads::MAX_DOWNLOADS_FILE_BYTES));
+    ASSERT_TRUE(
+        documents::save_local_document(path, document, downloads::MAX_DOWNLOADS_FILE_BYTES));
     auto queue = downloads::restore_download_queue(path, downloads::validate_download_job);
     if (count == 100) {
       EXPECT_TRUE(queue) << queue.error();

@@ -125,7 +125,7 @@ TEST_F(DownloadScheduler, OfflineOrAPlayedGameTouchNothing) {
 
   with([](runtime::Core& core) {
     core.preferences.document.edit().settings.offline = false;
-    core.running_games["some-game"] = library::TrackedProcess{};
+    core.running_games["some-game"] = launching::TrackedProcess{};
   });
   at(23, 30);
   EXPECT_TRUE(pass());
@@ -139,7 +139,8 @@ TEST_F(DownloadScheduler, AGameStartedDuringTheDownloadPausesIt) {
     core.preferences.document.edit().settings.download_limit_kib = 64;
   });
   on_sleep = [&] {
-    with([](runtime::Core& core) { core.running_games["some-game"] = library::TrackedProcess{}; });
+    with(
+        [](runtime::Core& core) { core.running_games["some-game"] = launching::TrackedProcess{}; });
   };
   EXPECT_TRUE(pass());
   const Job after = live_job();
@@ -190,7 +191,7 @@ TEST_F(DownloadScheduler, ClosingTheWindowPausesWhatIsUnderWay) {
     downloads::pause_downloads_on_exit(core);
   });
   EXPECT_EQ(live_job().speed, 0u);
-  auto stored = runtime::load_local_document<downloads::DownloadQueueDocument>(
+  auto stored = documents::load_local_document<downloads::DownloadQueueDocument>(
       scratch / "data" / "downloads-v1.json", downloads::MAX_DOWNLOADS_FILE_BYTES);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->jobs[0].status, "paused");

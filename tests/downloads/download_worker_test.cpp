@@ -425,7 +425,7 @@ TEST_F(DownloadWorker, TheQueueIsSavedEveryTwoSecondsNotAtEachReport) {
   const fs::path file = scratch / "data" / "downloads-v1.json";
   std::vector<std::string> seen;  // the stored `downloaded` at each sleep
   on_sleep = [&] {
-    auto document = runtime::load_local_document<downloads::DownloadQueueDocument>(
+    auto document = documents::load_local_document<downloads::DownloadQueueDocument>(
         file, downloads::MAX_DOWNLOADS_FILE_BYTES);
     seen.push_back(document ? std::to_string(document->jobs.at(0).downloaded) : "none");
   };

@@ -40,7 +40,7 @@ TEST_F(CommunityImageTest, NamesTheSubtypeFromTheContentNotTheFileName) {
   for (const auto& c : cases) {
     const auto url = load(c.name, c.bytes);
     ASSERT_TRUE(url) << c.name << ": " << url.error();
-    EXPECT_EQ(*url, c.prefix + runtime::base64(c.bytes)) << c.name;
+    EXPECT_EQ(*url, c.prefix + text::base64(c.bytes)) << c.name;
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(CommunityImageTest, ThePickersAskWithTheirTextsAndRefuseAnythingButALocal
   };
   const Case cases[] = {
       {std::nullopt, "null"},
-      {chosen, "data:image/png;base64," + runtime::base64(png_header_only(2, 2))},
+      {chosen, "data:image/png;base64," + text::base64(png_header_only(2, 2))},
       {fs::path("sftp://host/me.png"), "fails: Choose a local image."},
       {fs::path("me.png"), "fails: Choose a local image."},
       {scratch / "gone.png", "fails: Image unavailable."},

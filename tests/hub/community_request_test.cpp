@@ -216,7 +216,7 @@ TEST_F(CommunityRequestTest, ReturnsOnlyExactWebpImageRepliesAsDataUrls) {
     }
     ASSERT_TRUE(result) << path << " " << c.reply.body.size() << ": " << result.error();
     EXPECT_EQ(compact(*result),
-              R"({"dataUrl":"data:image/webp;base64,)" + runtime::base64(c.reply.body) + R"("})");
+              R"({"dataUrl":"data:image/webp;base64,)" + text::base64(c.reply.body) + R"("})");
   }
 
   // An avatar upload is a POST, and its answer is JSON.

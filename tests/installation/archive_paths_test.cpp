@@ -10,8 +10,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using downloads::check_archive_path;
-using downloads::resolve_install_path;
+using installation::check_archive_path;
+using installation::resolve_install_path;
 
 constexpr const char* UNSAFE = "Archive contains an unsafe Windows path.";
 constexpr const char* LINKED = "A linked directory cannot be used for installation.";

@@ -71,9 +71,10 @@ TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {
   EXPECT_EQ(first.current.files.size(), 3u);
   EXPECT_TRUE(fs::is_empty(scratch / "data" / "downloads")) << "the cache files are gone";
   with([](runtime::Core& core) {
-    ASSERT_TRUE(library::refresh_notifications(core, 1'800'000'001'000));
+    ASSERT_TRUE(notifications::refresh_notifications(core, 1'800'000'001'000));
     const auto& notices = core.notifications.history->items;
-    const auto installed = std::ranges::find(notices, "downloads", &library::Notice::category);
+    const auto installed =
+        std::ranges::find(notices, "downloads", &notifications::Notice::category);
     ASSERT_NE(installed, notices.end());
     EXPECT_EQ(installed->game_id, "zelda64");
     EXPECT_EQ(installed->title, catalogue::find_catalogue_project("zelda64")->title + " installed");
@@ -84,11 +85,11 @@ TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {
   // The launch layer starts the new executable through wine.
   test_support::FakeSpawner spawner;
   with([&](runtime::Core& core) {
-    const library::LaunchServices wine{
+    const launching::LaunchServices wine{
         &spawner, nullptr, [](std::string_view name) {
           return name == "wine" ? std::optional<fs::path>("/usr/bin/wine") : std::nullopt;
         }};
-    ASSERT_TRUE(library::start_tracked_game(core, "zelda64", wine));
+    ASSERT_TRUE(launching::start_tracked_game(core, "zelda64", wine));
     core.running_games.clear();
   });
   ASSERT_EQ(spawner.requests.size(), 1u);
@@ -191,15 +192,16 @@ TEST_F(InstallRoad, AGameStartedWhileStagingFailsTheJobUntilItIsResumed) {
   services.install = [this](const runtime::SharedStore<runtime::Core>& s, const downloads::Job& job,
                             const fs::path& data_folder, const std::vector<fs::path>& files,
                             std::uint64_t total) {
-    downloads::InstallationServices installing;
+    installation::InstallationServices installing;
     installing.update_job_progress = [&](std::string_view id, std::uint64_t downloaded,
                                          std::uint64_t speed, downloads::JobStatus status,
                                          std::uint64_t progress) {
-      with([](runtime::Core& core) { core.running_games["zelda64"] = library::TrackedProcess{}; });
+      with(
+          [](runtime::Core& core) { core.running_games["zelda64"] = launching::TrackedProcess{}; });
       return downloads::update_job_progress(s, id, downloaded, speed, status, progress);
     };
     installing.save_download_queue = &downloads::save_download_queue;
-    return downloads::install_downloaded_job(s, job, data_folder, files, total, installing);
+    return installation::install_downloaded_job(s, job, data_folder, files, total, installing);
   };
   ASSERT_TRUE(downloads::run_scheduler_pass(store, services));
   EXPECT_EQ(jobs().at(0).status, "failed");

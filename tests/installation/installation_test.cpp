@@ -98,7 +98,7 @@ class Installation : public ::testing::Test {
       if (std::ranges::find(jobs, j.id, &Job::id) == jobs.end()) jobs.push_back(j);
     }
     reports_.clear();
-    return downloads::install_downloaded_job(store_, j, data_, files, 4321, services_);
+    return installation::install_downloaded_job(store_, j, data_, files, 4321, services_);
   }
 
   const library::Entry* entry() {
@@ -120,7 +120,7 @@ class Installation : public ::testing::Test {
   fs::path game_ = data_ / "games" / "shipwright";
   runtime::SharedStore<runtime::Core> store_;
   test_support::FakeClock clock_;
-  downloads::InstallationServices services_;
+  installation::InstallationServices services_;
   std::vector<std::string> reports_;
   std::function<void(JobStatus)> on_report;
   int saves_ = 0;
@@ -149,7 +149,7 @@ TEST_F(Installation, AFirstInstallGoesLiveInItsOwnVersionFolder) {
   EXPECT_FALSE(v.data_prepared);
   EXPECT_EQ(v.archive_bytes, 4321u);
   ASSERT_EQ(v.files.size(), 3u);
-  EXPECT_EQ(v.files[1], (library::OwnedFile{"engine.dll", runtime::sha256_hex("engine 1"), 8}));
+  EXPECT_EQ(v.files[1], (library::OwnedFile{"engine.dll", text::sha256_hex("engine 1"), 8}));
   EXPECT_EQ(v.bytes, v.files[0].bytes + 8 + 8);
   EXPECT_TRUE(stored->managed->previous.empty());
   EXPECT_EQ(stored->executable, fs::canonical(root / "soh.exe"));
@@ -217,14 +217,14 @@ TEST_F(Installation, ARunStoppedBeforeTheRenameTakesAwayItsStagingFolder) {
        [this](JobStatus s) {
          if (s != JobStatus::extracting) return;
          auto core = store_->lock();
-         (*core)->running_games["shipwright"] = library::TrackedProcess{};
+         (*core)->running_games["shipwright"] = launching::TrackedProcess{};
        },
        "Close the game before activating its update.", "downloading"},
       {"a preparation started while staging",
        [this](JobStatus s) {
          if (s != JobStatus::extracting) return;
          auto core = store_->lock();
-         (*core)->running_preparations["shipwright"] = downloads::PreparationJob{};
+         (*core)->running_preparations["shipwright"] = preparation::PreparationJob{};
        },
        "Close the game before activating its update.", "downloading"},
   };
@@ -255,9 +255,9 @@ TEST_F(Installation, WhatKilledRunsOfTheGameLeftGoesBeforeTheNextStages) {
   fs::create_directories(game_);
   for (const char* folder : {"stage-77-1", "release-76-2"}) {
     const std::string suffix = std::string(folder).substr(std::string(folder).find('-') + 1);
-    downloads::StagingLedger killed(
+    installation::StagingLedger killed(
         game_ / ("stage-" + suffix),
-        game_ / (std::string(downloads::STAGING_JOURNAL_PREFIX) + suffix));
+        game_ / (std::string(installation::STAGING_JOURNAL_PREFIX) + suffix));
     for (const char* file : {"soh.exe", "data/engine.dll"}) {
       killed.expect_file(game_ / ("stage-" + suffix) / file);
       test_support::write_file(game_ / folder / file, "engine");
@@ -345,12 +345,12 @@ TEST_F(Installation, AVersionTheLibraryCannotRecordIsTakenAway) {
 
 TEST(StagedExecutablePath, MustLieInsideTheStagingFolder) {
   const fs::path staging = "/data/games/g/stage-1-2";
-  EXPECT_EQ(downloads::staged_executable_path(staging / "bin/game.exe", staging).value(),
+  EXPECT_EQ(installation::staged_executable_path(staging / "bin/game.exe", staging).value(),
             "bin/game.exe");
   for (const fs::path& outside :
        {fs::path("/data/games/g/game.exe"), staging, staging / ".." / "game.exe",
         fs::path("/data/games/g/stage-1-23/x.exe")}) {
-    EXPECT_EQ(downloads::staged_executable_path(outside, staging).error(),
+    EXPECT_EQ(installation::staged_executable_path(outside, staging).error(),
               "Invalid staged executable.")
         << outside;
   }

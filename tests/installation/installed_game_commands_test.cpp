@@ -47,7 +47,7 @@ class InstalledGameCommands : public ::testing::Test {
     fs::create_directories(v.root);
     for (const auto& [path, bytes] : files) {
       write_file(v.root / path, bytes);
-      v.files.push_back({path, runtime::sha256_hex(bytes), bytes.size()});
+      v.files.push_back({path, text::sha256_hex(bytes), bytes.size()});
     }
     v.executable = v.root / "soh.exe";
     return v;
@@ -76,7 +76,7 @@ class InstalledGameCommands : public ::testing::Test {
     entry.game_id = "custom-1";
     entry.title = "My Game";
     entry.executable = executable;
-    entry.sha256 = runtime::sha256_hex(pe_bytes(64));
+    entry.sha256 = text::sha256_hex(pe_bytes(64));
     entry.custom = true;
     store_entry(std::move(entry));
   }
@@ -138,13 +138,13 @@ TEST_F(InstalledGameCommands, VerifyChecksACustomGamesExecutable) {
 TEST_F(InstalledGameCommands, VerifyFailsWithoutAReport) {
   EXPECT_EQ(call("verify_game", "shipwright"), "!Add this game first.");
   auto current = version("release-1-1", {{"soh.exe", pe_bytes(64)}});
-  current.files.push_back({"../outside.dll", runtime::sha256_hex(""), 0});
+  current.files.push_back({"../outside.dll", text::sha256_hex(""), 0});
   store_managed(current);
   EXPECT_EQ(call("verify_game", "shipwright"), "!Archive contains an unsafe Windows path.");
 
-  const auto thrown = library::verify_game_body(
+  const auto thrown = installation::verify_game_body(
       store, "shipwright",
-      [](const auto&, std::string_view) -> Result<downloads::VerificationReport> {
+      [](const auto&, std::string_view) -> Result<installation::VerificationReport> {
         throw std::runtime_error("lost");
       });
   EXPECT_EQ(thrown.error(), "Verification stopped unexpectedly.");
@@ -241,7 +241,7 @@ TEST_F(InstalledGameCommands, RefusalsTouchNoFile) {
   store_managed(current);
   {
     auto core = store->lock();
-    (*core)->running_games["shipwright"] = library::TrackedProcess{};
+    (*core)->running_games["shipwright"] = launching::TrackedProcess{};
   }
   for (const char* command : {"verify_game", "uninstall_game"}) {
     EXPECT_EQ(call(command, "shipwright"), "!Close the tracked game before changing its files.")

@@ -16,7 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using downloads::StagingLedger;
+using installation::StagingLedger;
 using test_support::write_file;
 
 // What a killed run leaves: its journal listing `files` (relative to its
@@ -27,7 +27,8 @@ std::unique_ptr<StagingLedger> killed_run(const fs::path& game, const std::strin
                                           bool live = false) {
   const std::string suffix = folder.substr(folder.find('-') + 1);
   auto ledger = std::make_unique<StagingLedger>(
-      game / ("stage-" + suffix), game / (std::string(downloads::STAGING_JOURNAL_PREFIX) + suffix));
+      game / ("stage-" + suffix),
+      game / (std::string(installation::STAGING_JOURNAL_PREFIX) + suffix));
   for (const auto& file : files) {
     ledger->expect_file(game / ("stage-" + suffix) / file);
     if (!file.starts_with("..")) write_file(game / folder / file, "engine");
@@ -144,7 +145,7 @@ TEST(LeftoverStagings, TakesAwayOnlyWhatAKilledRunWroteInsideItsOwnFolders) {
        [](const fs::path& game, const fs::path&, auto&) {
          killed_run(game, "stage-1-5", {"Game.exe"});
          const fs::path journal = game / ".lanternoak-staging-1-5";
-         fs::resize_file(journal, downloads::MAX_STAGING_JOURNAL_BYTES + 1);
+         fs::resize_file(journal, installation::MAX_STAGING_JOURNAL_BYTES + 1);
          return std::vector<fs::path>{};
        },
        {"game/", "game/.lanternoak-staging-1-5", "game/stage-1-5/", "game/stage-1-5/Game.exe",
@@ -159,7 +160,7 @@ TEST(LeftoverStagings, TakesAwayOnlyWhatAKilledRunWroteInsideItsOwnFolders) {
     std::unique_ptr<StagingLedger> live;
     const auto recorded = c.setup(game, scratch / "outside", live);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(std::tmpfile(), &std::fclose);
-    downloads::remove_leftover_stagings(game, recorded, log.get());
+    installation::remove_leftover_stagings(game, recorded, log.get());
     EXPECT_EQ(listing(scratch.path()), c.left) << c.what;
     std::string expected_log = c.log;
     if (const auto at = expected_log.find("{game}"); at != std::string::npos) {
@@ -180,7 +181,7 @@ TEST(LeftoverStagings, ARunThatEndsTakesItsJournalAlong) {
     ledger.expect_file(game / "stage-1-5/Game.exe");
     write_file(game / "stage-1-5/Game.exe", "engine");
     ledger.note_file(game / "stage-1-5/Game.exe");
-    EXPECT_TRUE(downloads::is_live_staging_journal(game / ".lanternoak-staging-1-5"));
+    EXPECT_TRUE(installation::is_live_staging_journal(game / ".lanternoak-staging-1-5"));
     if (recorded) {
       fs::rename(game / "stage-1-5", game / "release-1-5");
       ledger.moved_to(game / "release-1-5");

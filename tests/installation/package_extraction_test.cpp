@@ -14,9 +14,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using downloads::JobProgressContext;
-using downloads::ProgressMapping;
-using downloads::StagingLedger;
+using installation::JobProgressContext;
+using installation::ProgressMapping;
+using installation::StagingLedger;
 using test_support::zip_file;
 using test_support::zip_folder;
 using test_support::ZipEntrySpec;
@@ -50,13 +50,13 @@ class Extraction : public ::testing::Test {
   fs::path archive() const { return scratch_ / "package.zip"; }
   fs::path destination() const { return scratch_ / "games" / "stage-1"; }
 
-  Result<downloads::StagedPackage> extract(const std::vector<ZipEntrySpec>& entries,
-                                           std::optional<std::string> executable = "Game.exe",
-                                           ProgressMapping mapping = ProgressMapping::whole) {
+  Result<installation::StagedPackage> extract(const std::vector<ZipEntrySpec>& entries,
+                                              std::optional<std::string> executable = "Game.exe",
+                                              ProgressMapping mapping = ProgressMapping::whole) {
     test_support::write_zip(archive(), entries);
     auto context = reports_.context();
-    return downloads::extract_package_zip(archive(), destination(), executable, mapping, context,
-                                          ledger_);
+    return installation::extract_package_zip(archive(), destination(), executable, mapping, context,
+                                             ledger_);
   }
 
   // Relative path → content of every file under the destination ("/" for folders).
@@ -91,10 +91,9 @@ TEST_F(Extraction, WritesEveryEntryAndRecordsItsDigestInArchiveOrder) {
   ASSERT_TRUE(staged) << staged.error();
   EXPECT_EQ(staged->executable, destination() / "bin/GAME.exe");
   ASSERT_EQ(staged->files.size(), 3u);
-  EXPECT_EQ(staged->files[0],
-            (library::OwnedFile{"bin/GAME.exe", runtime::sha256_hex("MZ game"), 7}));
+  EXPECT_EQ(staged->files[0], (library::OwnedFile{"bin/GAME.exe", text::sha256_hex("MZ game"), 7}));
   EXPECT_EQ(staged->files[1].path, "data/levels/1.dat");
-  EXPECT_EQ(staged->files[1].sha256, runtime::sha256_hex(std::string(5000, 'x')));
+  EXPECT_EQ(staged->files[1].sha256, text::sha256_hex(std::string(5000, 'x')));
   EXPECT_EQ(staged->files[2].path, "readme.txt");
   EXPECT_EQ(staged->files[2].bytes, 100'000u);
   EXPECT_EQ(written(),
@@ -258,7 +257,7 @@ TEST_F(Extraction, AcceptsEntriesAtTheLimits) {
     test_support::write_zip(archive(), entries);
     auto zip = platform::ZipArchive::open(archive());
     ASSERT_TRUE(zip);
-    const auto planned = downloads::check_package_entries(*zip);
+    const auto planned = installation::check_package_entries(*zip);
     EXPECT_TRUE(planned) << entries.front().name << ": " << planned.error();
   }
 }
@@ -270,7 +269,7 @@ TEST_F(Extraction, CountsEntriesUpToFiftyThousand) {
     test_support::write_zip(archive(), entries);
     auto zip = platform::ZipArchive::open(archive());
     ASSERT_TRUE(zip);
-    const auto planned = downloads::check_package_entries(*zip);
+    const auto planned = installation::check_package_entries(*zip);
     if (count == 50'000) {
       ASSERT_TRUE(planned) << planned.error();
       EXPECT_EQ(*planned, 50'000u);
@@ -337,14 +336,14 @@ TEST_F(Extraction, NeedsANewDestination) {
 }
 
 TEST_F(Extraction, ReportsArchivesItCannotOpen) {
-  EXPECT_EQ(downloads::extract_package_zip(archive(), destination(), "Game.exe",
-                                           ProgressMapping::whole, reports_.context(), ledger_)
+  EXPECT_EQ(installation::extract_package_zip(archive(), destination(), "Game.exe",
+                                              ProgressMapping::whole, reports_.context(), ledger_)
                 .error(),
             "Downloaded archive is unavailable.");
   fs::remove_all(destination());
   std::ofstream(archive()) << "not a zip at all";
-  EXPECT_EQ(downloads::extract_package_zip(archive(), destination(), "Game.exe",
-                                           ProgressMapping::whole, reports_.context(), ledger_)
+  EXPECT_EQ(installation::extract_package_zip(archive(), destination(), "Game.exe",
+                                              ProgressMapping::whole, reports_.context(), ledger_)
                 .error(),
             "The package is not a supported ZIP archive.");
 }

@@ -26,7 +26,7 @@ class Repair : public ::testing::Test, public test_support::QueueCore {
   Repair() {
     clock.set_unix_millis(NOW);
     release = *test_support::reviewed_release(false);
-    asset = *releases::find_managed_asset(release);
+    asset = *catalogue::find_managed_asset(release);
     game = release.game_id;
     recorded.root = scratch / "data" / "games" / game / "release-1-1";
     recorded.executable = recorded.root / "game.exe";
@@ -56,13 +56,13 @@ class Repair : public ::testing::Test, public test_support::QueueCore {
 
   Result<std::string> repair() {
     Result<std::string> id;
-    with([&](runtime::Core& core) { id = downloads::repair_installation(core, game, clock); });
+    with([&](runtime::Core& core) { id = installation::repair_installation(core, game, clock); });
     return id;
   }
 
   test_support::FakeClock clock;
-  releases::ReleaseInfo release;
-  releases::ReleaseAsset asset;
+  catalogue::ReleaseInfo release;
+  catalogue::ReleaseAsset asset;
   std::string game;
   library::InstalledVersion recorded;
 };
@@ -76,14 +76,14 @@ TEST_F(Repair, QueuesExactlyTheRecordedPackage) {
   EXPECT_EQ(job.id, *id);
   EXPECT_EQ(job.status, "queued");
   EXPECT_EQ(job.created_at, NOW);
-  releases::ReleaseInfo expected;
+  catalogue::ReleaseInfo expected;
   expected.game_id = game;
   expected.release_id = release.release_id;
   expected.tag = release.tag;
   expected.name = "Repair recorded engine";
   expected.url = release.url;
   expected.checked_at = NOW;
-  releases::ReleaseAsset expected_asset = asset;
+  catalogue::ReleaseAsset expected_asset = asset;
   expected_asset.managed = true;
   expected.assets = {expected_asset};
   EXPECT_EQ(job.release, expected);
@@ -114,9 +114,9 @@ TEST_F(Repair, RefusalsLeaveTheQueueAsItWas) {
   };
   const Case cases[] = {
       {"preparing",
-       [&](runtime::Core& c) { c.running_preparations[game] = downloads::PreparationJob{}; },
+       [&](runtime::Core& c) { c.running_preparations[game] = preparation::PreparationJob{}; },
        "Wait for original-data preparation to finish, or cancel it first."},
-      {"playing", [&](runtime::Core& c) { c.running_games[game] = library::TrackedProcess{}; },
+      {"playing", [&](runtime::Core& c) { c.running_games[game] = launching::TrackedProcess{}; },
        "Close the tracked game before changing its files."},
       {"downloading",
        [&](runtime::Core& c) {

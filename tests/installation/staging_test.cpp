@@ -35,9 +35,9 @@ class Staging : public ::testing::Test {
     return job;
   }
 
-  Result<downloads::StagedPackage> stage(const downloads::Job& job,
-                                         std::vector<fs::path> downloads) {
-    const downloads::JobProgressContext context{
+  Result<installation::StagedPackage> stage(const downloads::Job& job,
+                                            std::vector<fs::path> downloads) {
+    const installation::JobProgressContext context{
         [this](std::string_view, std::uint64_t, std::uint64_t, JobStatus status,
                std::uint64_t progress) -> Status {
           EXPECT_EQ(status, JobStatus::extracting);
@@ -46,7 +46,7 @@ class Staging : public ::testing::Test {
           return {};
         },
         "job", 10};
-    return downloads::stage_package(job, downloads, stage_, context, ledger_);
+    return installation::stage_package(job, downloads, stage_, context, ledger_);
   }
 
   fs::path zip(const std::string& name, const std::vector<test_support::ZipEntrySpec>& entries) {
@@ -57,7 +57,7 @@ class Staging : public ::testing::Test {
 
   test_support::ScratchFolder scratch_;
   fs::path stage_ = scratch_ / "game" / "stage-1";
-  downloads::StagingLedger ledger_{stage_};
+  installation::StagingLedger ledger_{stage_};
   std::vector<std::uint64_t> progress_;
   std::optional<std::size_t> stop_at;
 };
@@ -77,8 +77,9 @@ TEST_F(Staging, APortableExecutableIsCopiedUnderTheRecipesName) {
   const auto staged = stage(job_for("doukutsu-rs"), {download});
   ASSERT_TRUE(staged) << staged.error();
   EXPECT_EQ(staged->executable, stage_ / "doukutsu-rs.exe");
-  EXPECT_EQ(staged->files, (std::vector<library::OwnedFile>{
-                               {"doukutsu-rs.exe", runtime::sha256_hex("MZ portable"), 11}}));
+  EXPECT_EQ(
+      staged->files,
+      (std::vector<library::OwnedFile>{{"doukutsu-rs.exe", text::sha256_hex("MZ portable"), 11}}));
   EXPECT_EQ(read(stage_ / "doukutsu-rs.exe"), "MZ portable");
   EXPECT_EQ(progress_, (std::vector<std::uint64_t>{0, 100}));
 
@@ -103,7 +104,7 @@ TEST_F(Staging, AnEngineTakesThePackageAsItsModule) {
   EXPECT_EQ(paths, (std::vector<std::string>{"RSDKv5U.exe", "lib.dll", "Game.dll",
                                              "lanternoak-game-module/V5U/GAME.DLL",
                                              "lanternoak-game-module/Data/readme.txt"}));
-  EXPECT_EQ(staged->files[2], (library::OwnedFile{"Game.dll", runtime::sha256_hex("module"), 6}));
+  EXPECT_EQ(staged->files[2], (library::OwnedFile{"Game.dll", text::sha256_hex("module"), 6}));
   EXPECT_EQ(read(stage_ / "Game.dll"), "module");
   // Engine 0, 25 before its two entries and 50 at its end; the package's
   // three entries from 50 up to 100; then the module copy.

@@ -32,7 +32,7 @@ class Preservation : public ::testing::Test {
   // A file the previous version installed (recorded with `installed`), then
   // possibly changed on disk to `now`.
   void installed(const std::string& rel, const std::string& installed, const std::string& now) {
-    previous_.files.push_back({rel, runtime::sha256_hex(installed), installed.size()});
+    previous_.files.push_back({rel, text::sha256_hex(installed), installed.size()});
     write_file(previous_.root / rel, now);
   }
   void user(const std::string& rel, const std::string& bytes) {
@@ -40,14 +40,14 @@ class Preservation : public ::testing::Test {
   }
 
   Result<std::uint64_t> preserve(const fs::path& new_executable) {
-    return downloads::preserve_user_files(previous_, stage_, new_executable, ledger_);
+    return installation::preserve_user_files(previous_, stage_, new_executable, ledger_);
   }
   Result<std::uint64_t> preserve() { return preserve(stage_ / "game.exe"); }
 
   test_support::ScratchFolder scratch_;
   library::InstalledVersion previous_;
   fs::path stage_ = scratch_ / "stage-2";
-  downloads::StagingLedger ledger_{stage_};
+  installation::StagingLedger ledger_{stage_};
 };
 
 TEST_F(Preservation, CarriesUserFilesAndChangedConfigurationOver) {

@@ -187,7 +187,7 @@ TEST(Signature, LinesAfterTheSignatureAreIgnoredAsMinisignIgnoresThem) {
   const auto& keys = UpdateWorld::keys();
   const std::string package = "MZ the installer";
   const std::string comment = test_support::trusted_comment_for("0.15.12");
-  const std::string written = runtime::decode_base64(keys.sign(package, comment)).value();
+  const std::string written = text::decode_base64(keys.sign(package, comment)).value();
   std::vector<std::string> lines;  // each with its line feed
   for (std::size_t at = 0; at < written.size();) {
     const std::size_t end = written.find('\n', at) + 1;
@@ -226,7 +226,7 @@ TEST(Signature, LinesAfterTheSignatureAreIgnoredAsMinisignIgnoresThem) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(keys.minisign_verifies(package, c.file), c.passes) << "minisign's own verdict";
     const auto checked =
-        launcher_updates::verify_minisign(keys.public_key(), runtime::base64(c.file), package);
+        launcher_updates::verify_minisign(keys.public_key(), text::base64(c.file), package);
     EXPECT_EQ(checked.has_value(), c.passes);
     if (checked) {
       EXPECT_EQ(*checked, comment);

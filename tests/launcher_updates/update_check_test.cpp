@@ -90,7 +90,7 @@ TEST_F(UpdateCheck, DownloadsVerifiesAndStages) {
   EXPECT_EQ(s.error, std::nullopt);
   EXPECT_EQ(world.read("package.exe"), PACKAGE);
   const auto staged = json::parse(world.read("staged.json")).value();
-  EXPECT_EQ(staged["sha256"], runtime::sha256_hex(PACKAGE));
+  EXPECT_EQ(staged["sha256"], text::sha256_hex(PACKAGE));
   EXPECT_EQ(staged["size"], PACKAGE.size());
   EXPECT_EQ(staged.begin().key(), "manifest");
   EXPECT_FALSE(world.exists("package.exe.pending"));

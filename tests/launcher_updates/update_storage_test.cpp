@@ -160,7 +160,7 @@ TEST(StagedUpdate, EachStepOfTheLoad) {
   const std::string signature =
       UpdateWorld::keys().sign(PACKAGE, test_support::trusted_comment_for("0.15.12"));
   const std::string manifest = test_support::manifest_text("0.15.12", signature);
-  const std::string sha = runtime::sha256_hex(PACKAGE);
+  const std::string sha = text::sha256_hex(PACKAGE);
   std::string upper = sha;
   for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::string changed = PACKAGE;

@@ -38,7 +38,7 @@ class GameLaunch : public ::testing::Test {
   void await_end(const std::string& game_id) {
     const auto deadline = test_support::hang_deadline();
     while (core.running_games.contains(game_id) && std::chrono::steady_clock::now() < deadline) {
-      library::account_tracked_games(core, platform::play_clock());
+      launching::account_tracked_games(core, platform::play_clock());
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_FALSE(core.running_games.contains(game_id));
@@ -49,7 +49,7 @@ class GameLaunch : public ::testing::Test {
 };
 
 TEST_F(GameLaunch, LaunchOptionsAreSplitCheckedAndStored) {
-  auto missing = library::set_launch_arguments(core.library, "custom-1", "-a", "");
+  auto missing = launching::set_launch_arguments(core.library, "custom-1", "-a", "");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "Add this game first.");
   write_file(scratch / "Game.exe", pe_bytes(64));
@@ -66,26 +66,26 @@ TEST_F(GameLaunch, LaunchOptionsAreSplitCheckedAndStored) {
       {"ok", std::string(81, 'v'), "Use text up to 80 characters, without control characters."},
   };
   for (const auto& c : refusals) {
-    auto saved = library::set_launch_arguments(core.library, "custom-1", c.arguments, c.version);
+    auto saved = launching::set_launch_arguments(core.library, "custom-1", c.arguments, c.version);
     ASSERT_FALSE(saved) << c.error;
     EXPECT_EQ(saved.error(), c.error);
   }
   EXPECT_TRUE(core.library.entries.at("custom-1").arguments.empty());
-  ASSERT_TRUE(library::set_launch_arguments(core.library, "custom-1",
-                                            R"(--data 'My Saves' "say \"hi\"" # note)", " 1.2 "));
+  ASSERT_TRUE(launching::set_launch_arguments(core.library, "custom-1",
+                                              R"(--data 'My Saves' "say \"hi\"" # note)", " 1.2 "));
   const auto& entry = core.library.entries.at("custom-1");
   EXPECT_EQ(entry.arguments, (std::vector<std::string>{"--data", "My Saves", "say \"hi\""}));
   EXPECT_EQ(entry.version_label, "1.2");
 }
 
 TEST_F(GameLaunch, TheLaunchCommandReviewsTheExecutable) {
-  auto none = library::prepare_launch_command(core.library, "custom-1");
+  auto none = launching::prepare_launch_command(core.library, "custom-1");
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error(), "Add an executable for this game first.");
 
   write_file(scratch / "games" / "Game.exe", pe_bytes(64));
   add("custom-1", scratch / "games" / "Game.exe");
-  auto command = library::prepare_launch_command(core.library, "custom-1");
+  auto command = launching::prepare_launch_command(core.library, "custom-1");
   ASSERT_TRUE(command) << command.error();
   EXPECT_EQ(command->program, scratch / "games" / "Game.exe");
   EXPECT_EQ(command->working_folder, scratch / "games");
@@ -98,39 +98,40 @@ TEST_F(GameLaunch, TheLaunchCommandReviewsTheExecutable) {
   const std::string changed =
       "This executable changed since import. Use Review executable to inspect and accept this "
       "version.";
-  EXPECT_EQ(library::prepare_launch_command(core.library, "custom-1").error(), changed);
+  EXPECT_EQ(launching::prepare_launch_command(core.library, "custom-1").error(), changed);
   entry.sha256 = digest;
   // Replaced on disk after import.
   write_file(scratch / "games" / "Game.exe", pe_bytes(64) + "patched");
-  EXPECT_EQ(library::prepare_launch_command(core.library, "custom-1").error(), changed);
+  EXPECT_EQ(launching::prepare_launch_command(core.library, "custom-1").error(), changed);
   add("custom-1", scratch / "games" / "Game.exe");  // the review accepts it
-  ASSERT_TRUE(library::prepare_launch_command(core.library, "custom-1"));
+  ASSERT_TRUE(launching::prepare_launch_command(core.library, "custom-1"));
 
   // A chosen working folder that has gone away.
   core.library.entries.edit().at("custom-1").working_directory = scratch / "gone";
-  EXPECT_EQ(library::prepare_launch_command(core.library, "custom-1").error(),
+  EXPECT_EQ(launching::prepare_launch_command(core.library, "custom-1").error(),
             "The selected folder is unavailable.");
   // Moved executables fail their inspection.
   fs::remove(scratch / "games" / "Game.exe");
-  EXPECT_EQ(library::prepare_launch_command(core.library, "custom-1").error(),
+  EXPECT_EQ(launching::prepare_launch_command(core.library, "custom-1").error(),
             "The executable cannot be found.");
 }
 
 TEST_F(GameLaunch, WindowsExecutablesStartThroughWine) {
-  const library::LaunchCommand windows{
+  const launching::LaunchCommand windows{
       "/games/Game.exe", {"-w", "two words"}, "/games", library::ExecutableKind::windows_pe};
-  auto with_wine = library::spawn_request_for(windows, [](std::string_view name) {
+  auto with_wine = launching::spawn_request_for(windows, [](std::string_view name) {
     return name == "wine" ? std::optional<fs::path>("/usr/bin/wine") : std::nullopt;
   });
   ASSERT_TRUE(with_wine);
   EXPECT_EQ(with_wine->program, "/usr/bin/wine");
   EXPECT_EQ(with_wine->arguments, (std::vector<std::string>{"/games/Game.exe", "-w", "two words"}));
   EXPECT_EQ(with_wine->working_folder, "/games");
-  EXPECT_FALSE(library::spawn_request_for(windows, [](std::string_view) { return std::nullopt; }));
+  EXPECT_FALSE(
+      launching::spawn_request_for(windows, [](std::string_view) { return std::nullopt; }));
 
-  const library::LaunchCommand native{
+  const launching::LaunchCommand native{
       "/games/run", {"-x"}, "/games", library::ExecutableKind::native};
-  auto direct = library::spawn_request_for(native, [](std::string_view) { return std::nullopt; });
+  auto direct = launching::spawn_request_for(native, [](std::string_view) { return std::nullopt; });
   ASSERT_TRUE(direct);
   EXPECT_EQ(direct->program, "/games/run");
   EXPECT_EQ(direct->arguments, std::vector<std::string>{"-x"});
@@ -150,7 +151,7 @@ TEST_F(GameLaunch, WithoutWineOnThePathTheStartSaysWhatIsMissing) {
   const std::string path = (scratch / "bin").string() + ":relative:";
   const test_support::ScopedVariable no_wine("PATH", path.c_str());
   test_support::FakeSpawner spawner;
-  auto started = library::start_tracked_game(core, "custom-1", {.spawner = &spawner});
+  auto started = launching::start_tracked_game(core, "custom-1", {.spawner = &spawner});
   ASSERT_FALSE(started);
   EXPECT_EQ(started.error(), missing);
   EXPECT_TRUE(spawner.requests.empty());
@@ -159,7 +160,7 @@ TEST_F(GameLaunch, WithoutWineOnThePathTheStartSaysWhatIsMissing) {
 
   // Once wine is there, the same start goes through it.
   write_file(scratch / "bin" / "wine", "#!/bin/sh\n", true);
-  ASSERT_TRUE(library::start_tracked_game(core, "custom-1", {.spawner = &spawner}));
+  ASSERT_TRUE(launching::start_tracked_game(core, "custom-1", {.spawner = &spawner}));
   ASSERT_EQ(spawner.requests.size(), 1u);
   EXPECT_EQ(spawner.requests[0].program, scratch / "bin" / "wine");
 }
@@ -170,11 +171,11 @@ TEST_F(GameLaunch, ARealGameGetsItsArgumentsFolderAndExitCode) {
   fs::copy_file(test_support::record_launch_program(), scratch / "game" / "record_launch");
   add("custom-1", scratch / "game" / "record_launch");
   const auto report = scratch / "report.json";
-  ASSERT_TRUE(library::set_launch_arguments(
+  ASSERT_TRUE(launching::set_launch_arguments(
       core.library, "custom-1", "'" + report.string() + "' 'two words' \"\\$HOME\" '*' --exit=7",
       ""));
   ASSERT_TRUE(library::set_working_directory(core.library, "custom-1", scratch / "game" / "saves"));
-  auto pid = library::start_tracked_game(core, "custom-1");
+  auto pid = launching::start_tracked_game(core, "custom-1");
   ASSERT_TRUE(pid) << pid.error();
   EXPECT_EQ(core.running_games.at("custom-1").pid, *pid);
   const auto recorded = test_support::read_launch_report(report);
@@ -192,13 +193,13 @@ TEST_F(GameLaunch, StoppingARealGameEndsItAndRecordsCodeOne) {
   fs::copy_file(test_support::record_launch_program(), scratch / "record_launch");
   add("custom-1", scratch / "record_launch");
   const auto report = scratch / "report.json";
-  ASSERT_TRUE(library::set_launch_arguments(core.library, "custom-1",
-                                            "'" + report.string() + "' --wait", ""));
-  EXPECT_EQ(library::stop_tracked_game(core, "custom-1").error(),
+  ASSERT_TRUE(launching::set_launch_arguments(core.library, "custom-1",
+                                              "'" + report.string() + "' --wait", ""));
+  EXPECT_EQ(launching::stop_tracked_game(core, "custom-1").error(),
             "The tracked process has already ended.");
-  ASSERT_TRUE(library::start_tracked_game(core, "custom-1"));
+  ASSERT_TRUE(launching::start_tracked_game(core, "custom-1"));
   ASSERT_TRUE(test_support::read_launch_report(report));
-  ASSERT_TRUE(library::stop_tracked_game(core, "custom-1"));
+  ASSERT_TRUE(launching::stop_tracked_game(core, "custom-1"));
   // Still listed until a pass sees the end.
   EXPECT_TRUE(core.running_games.contains("custom-1"));
   await_end("custom-1");
@@ -216,15 +217,15 @@ TEST_F(GameLaunch, AManagedCopyWaitingForItsDataCannotStart) {
   test_support::FakeSpawner spawner;
   test_support::FakeClock clock;
   clock.set_unix_millis(1'800'000'000'000);
-  library::LaunchServices services{&spawner, &clock,
-                                   [](std::string_view) { return fs::path("/usr/bin/wine"); }};
-  auto refused = library::start_tracked_game(core, game, services);
+  launching::LaunchServices services{&spawner, &clock,
+                                     [](std::string_view) { return fs::path("/usr/bin/wine"); }};
+  auto refused = launching::start_tracked_game(core, game, services);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(),
             "Prepare your original PS2 ISO before launching this managed OpenGOAL copy.");
   EXPECT_TRUE(spawner.requests.empty());
   entry.managed->current.data_prepared = true;
-  ASSERT_TRUE(library::start_tracked_game(core, game, services));
+  ASSERT_TRUE(launching::start_tracked_game(core, game, services));
   ASSERT_EQ(spawner.requests.size(), 1u);
   EXPECT_EQ(spawner.requests[0].program, "/usr/bin/wine");
   EXPECT_EQ(spawner.requests[0].arguments,

@@ -114,7 +114,7 @@ TEST_F(LibraryCommands, ConcurrentCustomImportsNeverReplaceEachOther) {
   }
   EXPECT_EQ(ids.size(), std::size_t{imports});
   for (const auto& id : ids) EXPECT_TRUE(library::is_custom_game_id(id)) << id;
-  auto on_disk = runtime::load_local_document<library::LibraryDocument>(
+  auto on_disk = documents::load_local_document<library::LibraryDocument>(
       scratch / "data" / "library-v1.json", 1 << 20);
   ASSERT_TRUE(on_disk) << on_disk.error();
   std::set<std::string> stored;
@@ -188,7 +188,7 @@ TEST_F(LibraryCommands, LaunchStopAndTheGuardThroughTheDispatcher) {
   const auto deadline = test_support::hang_deadline();
   while (std::chrono::steady_clock::now() < deadline) {
     auto core = store->lock();
-    library::account_tracked_games(**core, platform::play_clock());
+    launching::account_tracked_games(**core, platform::play_clock());
     if ((*core)->running_games.empty()) break;
   }
   EXPECT_EQ(call("stop_game", game), "!The tracked process has already ended.");

@@ -30,12 +30,12 @@ class PlayTracking : public ::testing::Test {
     EXPECT_TRUE(added) << added.error();
   }
 
-  library::LaunchServices services() {
+  launching::LaunchServices services() {
     return {&spawner, &clock, [](std::string_view) { return std::nullopt; }};
   }
 
   FakeChild::State& start(const std::string& game_id = "custom-1") {
-    auto pid = library::start_tracked_game(core, game_id, services());
+    auto pid = launching::start_tracked_game(core, game_id, services());
     EXPECT_TRUE(pid) << pid.error();
     return *spawner.children.back();
   }
@@ -44,7 +44,7 @@ class PlayTracking : public ::testing::Test {
   void tick(int seconds) {
     for (int i = 0; i < seconds; ++i) {
       clock.advance(1s);
-      library::account_tracked_games(core, clock);
+      launching::account_tracked_games(core, clock);
     }
   }
 
@@ -80,7 +80,7 @@ TEST_F(PlayTracking, ALaunchIsCountedAndTracked) {
   EXPECT_EQ(spawner.requests[0].program, scratch / "games" / "run.sh");
   EXPECT_EQ(spawner.requests[0].working_folder, scratch / "games");
   // A tracked game cannot be started again.
-  auto again = library::start_tracked_game(core, "custom-1", services());
+  auto again = launching::start_tracked_game(core, "custom-1", services());
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error(), "Close the tracked game before changing its files.");
   EXPECT_EQ(spawner.requests.size(), 1u);
@@ -133,7 +133,7 @@ TEST_F(PlayTracking, TheThirtyFirstSessionDropsTheOldest) {
     auto& child = start();
     tick(run);  // run n lasts n seconds
     child.exit_code = run;
-    library::account_tracked_games(core, clock);
+    launching::account_tracked_games(core, clock);
   }
   const auto stored = activity_on_disk();
   ASSERT_EQ(stored.sessions.size(), 30u);
@@ -194,7 +194,7 @@ TEST_F(PlayTracking, ClosingTheLauncherClosesSessionsAndLeavesGamesRunning) {
   auto& child = start();
   tick(14);
   ASSERT_EQ(activity().total_seconds, 10u);
-  library::close_tracked_games(core, clock);
+  launching::close_tracked_games(core, clock);
   EXPECT_TRUE(core.running_games.empty());
   EXPECT_EQ(child.terminations, 0);
   EXPECT_TRUE(child.released);
@@ -230,7 +230,7 @@ TEST_F(PlayTracking, ASetupToolCopyIsTrackedButNotCounted) {
 TEST_F(PlayTracking, ALaunchThatCannotBeRecordedIsTakenBack) {
   core.preferences.path = scratch / "blocked" / "preferences-v1.json";
   test_support::write_file(scratch / "blocked", "a file, not a folder");
-  auto pid = library::start_tracked_game(core, "custom-1", services());
+  auto pid = launching::start_tracked_game(core, "custom-1", services());
   ASSERT_FALSE(pid);
   EXPECT_EQ(pid.error(), "The local data folder is not writable.");
   ASSERT_EQ(spawner.children.size(), 1u);
@@ -240,7 +240,7 @@ TEST_F(PlayTracking, ALaunchThatCannotBeRecordedIsTakenBack) {
 
 TEST_F(PlayTracking, AProgramThatCannotStartLeavesNoRecord) {
   spawner.refuse = true;
-  auto pid = library::start_tracked_game(core, "custom-1", services());
+  auto pid = launching::start_tracked_game(core, "custom-1", services());
   ASSERT_FALSE(pid);
   EXPECT_EQ(pid.error(), "Windows could not start this executable.");
   EXPECT_TRUE(core.running_games.empty());

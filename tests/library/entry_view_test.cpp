@@ -59,7 +59,7 @@ TEST(LibraryEntryView, ManagedEntryWritesEighteenKeysInOrder) {
   e.sha256 = "AB";
   e.version_label = "v4";
   InstalledVersion current = installed("v4");
-  current.dependency = releases::Dependency{};
+  current.dependency = catalogue::Dependency{};
   current.dependency->sha256 = "ee";
   current.data_prepared = true;
   e.managed =

@@ -38,17 +38,17 @@ downloads::Job job(std::string id, std::string status, std::string error = "") {
   return j;
 }
 
-releases::ReleaseInfo release(std::uint64_t release_id, std::uint64_t asset_id,
-                              std::string name = "Spring") {
-  releases::ReleaseInfo r;
+catalogue::ReleaseInfo release(std::uint64_t release_id, std::uint64_t asset_id,
+                               std::string name = "Spring") {
+  catalogue::ReleaseInfo r;
   r.game_id = "zelda64";
   r.release_id = release_id;
   r.tag = "v" + std::to_string(release_id);
   r.name = std::move(name);
   r.checked_at = NOW - 5;
-  releases::ReleaseAsset other;
+  catalogue::ReleaseAsset other;
   other.id = 1;
-  releases::ReleaseAsset managed;
+  catalogue::ReleaseAsset managed;
   managed.id = asset_id;
   managed.managed = true;
   managed.sha256 = std::string(64, 'a');
@@ -63,11 +63,11 @@ class Notices : public ::testing::Test {
     core.notifications.path = scratch / "data" / "notifications-v1.json";
   }
   fs::path file() const { return core.notifications.path; }
-  Status refresh() { return library::refresh_notifications(core, NOW); }
+  Status refresh() { return notifications::refresh_notifications(core, NOW); }
   Status merge_with_registry() {
-    return library::merge_notices(
+    return notifications::merge_notices(
         core.notifications,
-        library::derive_notices(core, NOW, test_support::test_achievement_registry()), NOW);
+        notifications::derive_notices(core, NOW, test_support::test_achievement_registry()), NOW);
   }
 
   test_support::ScratchFolder scratch;
@@ -81,24 +81,25 @@ TEST_F(Notices, KeyTextsGiveTheIdsInDerivationOrder) {
   core.automatic_progress.journal.edit().unlocked["openmw"]["auto-level-10"].detected_at = 99;
   core.automatic_progress.journal.edit().unlocked["openmw"]["not-in-registry"].detected_at = 1;
   core.automatic_progress.journal.edit().unlocked["unknown-game"]["auto-x"].detected_at = 1;
-  const auto c = library::derive_notices(core, NOW, test_support::test_achievement_registry());
+  const auto c =
+      notifications::derive_notices(core, NOW, test_support::test_achievement_registry());
   ASSERT_EQ(c.size(), 4u);
-  EXPECT_EQ(c[0].notice.id, runtime::sha256_hex("download:zelda64-1:complete"));
+  EXPECT_EQ(c[0].notice.id, text::sha256_hex("download:zelda64-1:complete"));
   EXPECT_EQ(c[0].notice.title, "Zelda 64: Recompiled installed");
   EXPECT_EQ(c[0].notice.message,
             "v1.2.0 was installed and verified. Original game data may still need preparation.");
   EXPECT_EQ(c[0].notice.created_at, NOW);
-  EXPECT_EQ(c[1].notice.id, runtime::sha256_hex("download:zelda64-3:failed"));
+  EXPECT_EQ(c[1].notice.id, text::sha256_hex("download:zelda64-3:failed"));
   EXPECT_EQ(c[1].notice.title, "Zelda 64: Recompiled download needs attention");
   EXPECT_EQ(c[1].notice.message, "Disk full.");
-  EXPECT_EQ(c[2].notice.id, runtime::sha256_hex("release:zelda64:7:42:" + std::string(64, 'a')));
+  EXPECT_EQ(c[2].notice.id, text::sha256_hex("release:zelda64:7:42:" + std::string(64, 'a')));
   EXPECT_EQ(c[2].notice.category, "updates");
   EXPECT_EQ(c[2].notice.title, "Release checked: Zelda 64: Recompiled");
   EXPECT_EQ(c[2].notice.message,
             "v7 \u00b7 Spring. Open the project to read the developer's release notes.");
   EXPECT_EQ(c[2].notice.created_at, NOW - 5);
   EXPECT_FALSE(c[2].show);  // neither followed nor in the library
-  EXPECT_EQ(c[3].notice.id, runtime::sha256_hex("achievement:openmw:auto-level-10"));
+  EXPECT_EQ(c[3].notice.id, text::sha256_hex("achievement:openmw:auto-level-10"));
   EXPECT_EQ(c[3].notice.category, "achievements");
   EXPECT_EQ(c[3].notice.title, "Achievement unlocked: Seasoned");
   EXPECT_EQ(c[3].notice.message, "OpenMW \u00b7 Reached level 10.");
@@ -111,7 +112,7 @@ TEST_F(Notices, LongTextsAreCutByCharacters) {
   auto long_job = job("zelda64-1", "failed", error);
   long_job.title = std::string(200, 't');
   core.downloads.jobs = {long_job};
-  const auto c = library::derive_notices(core, NOW);
+  const auto c = notifications::derive_notices(core, NOW);
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0].notice.message.size(), 1600u);  // 800 characters
   EXPECT_EQ(c[0].notice.title, std::string(180, 't'));
@@ -146,21 +147,21 @@ TEST_F(Notices, ChangesBetweenTheRefreshStepsAreKeptAndMergedOnce) {
   core.downloads.jobs = {job("zelda64-1", "complete")};
   ASSERT_TRUE(refresh());  // first start: recorded, not listed
   core.downloads.jobs.edit().push_back(job("zelda64-2", "complete"));
-  auto sources = library::notice_sources_to_refresh(core);
+  auto sources = notifications::notice_sources_to_refresh(core);
   ASSERT_TRUE(sources);
-  auto derived = library::derive_from(std::move(*sources), NOW);
+  auto derived = notifications::derive_from(std::move(*sources), NOW);
   EXPECT_TRUE(derived.adds);
 
   // Meanwhile another job finishes and the page marks everything read.
   core.downloads.jobs.edit().push_back(job("zelda64-3", "failed", "Disk full."));
   test_support::FakeClock clock;
   clock.set_unix_millis(static_cast<std::int64_t>(NOW));
-  ASSERT_TRUE(
-      library::apply_notification_action(core.notifications, "read-all", "", std::nullopt, clock));
-  ASSERT_TRUE(library::finish_notice_refresh(core, derived, NOW));
+  ASSERT_TRUE(notifications::apply_notification_action(core.notifications, "read-all", "",
+                                                       std::nullopt, clock));
+  ASSERT_TRUE(notifications::finish_notice_refresh(core, derived, NOW));
   ASSERT_EQ(core.notifications.history->items.size(), 1u);
   EXPECT_EQ(core.notifications.history->items[0].id,
-            runtime::sha256_hex("download:zelda64-2:complete"));
+            text::sha256_hex("download:zelda64-2:complete"));
 
   // The later job was not among the documents taken, so the next refresh
   // derives again and lists it; the one after finds nothing changed.
@@ -168,23 +169,23 @@ TEST_F(Notices, ChangesBetweenTheRefreshStepsAreKeptAndMergedOnce) {
   const auto& items = core.notifications.history->items;
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(std::ranges::count(items, std::string("Zelda 64: Recompiled download needs attention"),
-                               &library::Notice::title),
+                               &notifications::Notice::title),
             1);
-  EXPECT_FALSE(library::notice_sources_to_refresh(core));
+  EXPECT_FALSE(notifications::notice_sources_to_refresh(core));
 
   // Two refreshes derived from the same documents: the second finds the
   // first's merge and lists nothing twice.
   core.downloads.jobs.edit().push_back(job("zelda64-4", "complete"));
-  auto first = library::derive_from(*library::notice_sources_to_refresh(core), NOW);
-  auto second = library::derive_from(*library::notice_sources_to_refresh(core), NOW);
-  ASSERT_TRUE(library::finish_notice_refresh(core, first, NOW));
+  auto first = notifications::derive_from(*notifications::notice_sources_to_refresh(core), NOW);
+  auto second = notifications::derive_from(*notifications::notice_sources_to_refresh(core), NOW);
+  ASSERT_TRUE(notifications::finish_notice_refresh(core, first, NOW));
   const auto written = read_text(file());
   fs::remove(file());
-  ASSERT_TRUE(library::finish_notice_refresh(core, second, NOW));
+  ASSERT_TRUE(notifications::finish_notice_refresh(core, second, NOW));
   EXPECT_EQ(core.notifications.history->items.size(), 3u);
   EXPECT_FALSE(fs::exists(file()));  // nothing new: not written again
-  EXPECT_FALSE(library::notice_sources_to_refresh(core));
-  EXPECT_NE(written.find(runtime::sha256_hex("download:zelda64-4:complete")), std::string::npos);
+  EXPECT_FALSE(notifications::notice_sources_to_refresh(core));
+  EXPECT_NE(written.find(text::sha256_hex("download:zelda64-4:complete")), std::string::npos);
 }
 
 TEST_F(Notices, ReleaseInterestDecidesListingAndAnotherManagedAssetIsANewFact) {
@@ -225,13 +226,13 @@ TEST_F(Notices, DismissedNoticesStayAwayAndActionsReportTheirTexts) {
   clock.set_unix_millis(static_cast<std::int64_t>(NOW));
   auto& state = core.notifications;
 
-  ASSERT_TRUE(library::apply_notification_action(state, "read", id, std::nullopt, clock));
+  ASSERT_TRUE(notifications::apply_notification_action(state, "read", id, std::nullopt, clock));
   EXPECT_EQ(state.history->items[0].read_at, NOW);
-  ASSERT_TRUE(library::apply_notification_action(state, "unread", id, std::nullopt, clock));
+  ASSERT_TRUE(notifications::apply_notification_action(state, "unread", id, std::nullopt, clock));
   EXPECT_EQ(state.history->items[0].read_at, 0u);
-  ASSERT_TRUE(library::apply_notification_action(state, "read-all", "", std::nullopt, clock));
+  ASSERT_TRUE(notifications::apply_notification_action(state, "read-all", "", std::nullopt, clock));
   EXPECT_EQ(state.history->items[0].read_at, NOW);
-  ASSERT_TRUE(library::apply_notification_action(state, "dismiss", id, std::nullopt, clock));
+  ASSERT_TRUE(notifications::apply_notification_action(state, "dismiss", id, std::nullopt, clock));
   EXPECT_TRUE(state.history->items.empty());
   ASSERT_TRUE(merge_with_registry());
   EXPECT_TRUE(state.history->items.empty());
@@ -250,7 +251,7 @@ TEST_F(Notices, DismissedNoticesStayAwayAndActionsReportTheirTexts) {
       {"Read", id, {}, "Unknown notification action."},
   };
   for (const auto& c : refusals) {
-    auto done = library::apply_notification_action(state, c.action, c.id, c.enabled, clock);
+    auto done = notifications::apply_notification_action(state, c.action, c.id, c.enabled, clock);
     ASSERT_FALSE(done) << c.action;
     EXPECT_EQ(done.error(), c.text) << c.action;
   }
@@ -261,8 +262,8 @@ TEST_F(Notices, EachCategorySwitchIsStoredAndNoticesKeepComing) {
   test_support::FakeClock clock;
   clock.set_unix_millis(static_cast<std::int64_t>(NOW));
   for (const std::string category : {"downloads", "updates", "achievements"}) {
-    ASSERT_TRUE(
-        library::apply_notification_action(core.notifications, "category", category, false, clock));
+    ASSERT_TRUE(notifications::apply_notification_action(core.notifications, "category", category,
+                                                         false, clock));
     EXPECT_FALSE(core.notifications.history->enabled.at(category));
     const auto written = read_text(file());
     EXPECT_NE(written.find("\"" + category + "\": false"), std::string::npos);
@@ -274,20 +275,23 @@ TEST_F(Notices, EachCategorySwitchIsStoredAndNoticesKeepComing) {
   core.automatic_progress.journal.edit().unlocked["openmw"]["auto-first-save"].detected_at = 5;
   ASSERT_TRUE(merge_with_registry());
   EXPECT_EQ(core.notifications.history->items.size(), 3u);
-  ASSERT_TRUE(
-      library::apply_notification_action(core.notifications, "category", "updates", true, clock));
+  ASSERT_TRUE(notifications::apply_notification_action(core.notifications, "category", "updates",
+                                                       true, clock));
   EXPECT_TRUE(core.notifications.history->enabled.at("updates"));
 }
 
 TEST_F(Notices, AStandingWarningBlocksMergesAndActions) {
-  core.notifications = library::fallback_notification_history(file(), "Could not read local data.");
+  core.notifications =
+      notifications::fallback_notification_history(file(), "Could not read local data.");
   core.downloads.jobs = {job("zelda64-1", "complete")};
   ASSERT_TRUE(refresh());
   EXPECT_TRUE(core.notifications.history->seen.empty());
   EXPECT_FALSE(fs::exists(file()));
-  auto read = library::apply_notification_action(core.notifications, "read", "x", std::nullopt);
+  auto read =
+      notifications::apply_notification_action(core.notifications, "read", "x", std::nullopt);
   EXPECT_EQ(read.error(), "Notification is no longer in history.");
-  auto all = library::apply_notification_action(core.notifications, "read-all", "", std::nullopt);
+  auto all =
+      notifications::apply_notification_action(core.notifications, "read-all", "", std::nullopt);
   EXPECT_EQ(all.error(),
             "Notification history could not be opened. The original file was kept. Could not "
             "read local data.");

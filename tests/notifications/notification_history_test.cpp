@@ -8,8 +8,8 @@
 
 namespace {
 
-using library::Notice;
-using library::NotificationHistory;
+using notifications::Notice;
+using notifications::NotificationHistory;
 using test_support::read_error;
 using test_support::read_or_fail;
 
@@ -61,19 +61,19 @@ constexpr std::string_view FIXTURE = R"({
 
 TEST(NotificationHistoryFormat, FixtureRoundTripsByteForByteAndIsValid) {
   EXPECT_EQ(test_support::pretty_round_trip<NotificationHistory>(FIXTURE), FIXTURE);
-  EXPECT_EQ(outcome(library::validate_notification_history(
+  EXPECT_EQ(outcome(notifications::validate_notification_history(
                 read_or_fail<NotificationHistory>(FIXTURE), NOW)),
             "ok");
 }
 
 TEST(NotificationHistoryFormat, DefaultsOfAnEmptyDocument) {
   const auto h = read_or_fail<NotificationHistory>("{}");
-  EXPECT_EQ(h, library::default_notification_history());
+  EXPECT_EQ(h, notifications::default_notification_history());
   EXPECT_EQ(read_or_fail<NotificationHistory>("[]"), h);
   EXPECT_EQ(json::write_text(h, json::Form::compact).value(),
             R"({"version":1,"initialized":false,"seen":[],"items":[],)"
             R"("enabled":{"achievements":true,"downloads":true,"updates":true}})");
-  EXPECT_EQ(outcome(library::validate_notification_history(h, NOW)), "ok");
+  EXPECT_EQ(outcome(notifications::validate_notification_history(h, NOW)), "ok");
 }
 
 TEST(NotificationHistoryFormat, EnabledIsWrittenInKeyOrderAndKeepsALaterRepeat) {
@@ -120,7 +120,7 @@ TEST(NotificationHistoryFormat, Refusals) {
 
 TEST(NotificationHistoryValidity, Limits) {
   const auto check = [](const NotificationHistory& h) {
-    return outcome(library::validate_notification_history(h, NOW));
+    return outcome(notifications::validate_notification_history(h, NOW));
   };
   NotificationHistory h;
   for (std::size_t i = 0; i < 200; ++i) h.items.push_back(notice(i));
@@ -205,7 +205,7 @@ TEST(NotificationHistoryValidity, Rules) {
     NotificationHistory h;
     h.items.push_back(notice(1));
     c.edit(h);
-    EXPECT_EQ(outcome(library::validate_notification_history(h, NOW)), c.ok ? "ok" : INVALID);
+    EXPECT_EQ(outcome(notifications::validate_notification_history(h, NOW)), c.ok ? "ok" : INVALID);
   }
 }
 
@@ -215,11 +215,11 @@ TEST(NotificationHistoryClock, TimesFarAheadLoadAsNow) {
   h.items[0].created_at = NOW + 2 * DAY;
   h.items[0].read_at = NOW + DAY + 1;
   h.items[1].created_at = NOW + DAY;
-  library::clamp_stored_times(h, NOW);
+  notifications::clamp_stored_times(h, NOW);
   EXPECT_EQ(h.items[0].created_at, NOW);
   EXPECT_EQ(h.items[0].read_at, NOW);
   EXPECT_EQ(h.items[1].created_at, NOW + DAY);
-  EXPECT_EQ(outcome(library::validate_notification_history(h, NOW)), "ok");
+  EXPECT_EQ(outcome(notifications::validate_notification_history(h, NOW)), "ok");
 }
 
 }  // namespace

@@ -18,16 +18,16 @@ std::string hex_id(int i) {
   return std::string(64 - digits.size(), '0') + digits;
 }
 
-library::NoticeCandidate candidate(int i, std::uint64_t created_at, bool show = true) {
+notifications::NoticeCandidate candidate(int i, std::uint64_t created_at, bool show = true) {
   return {{hex_id(i), "updates", "openmw", "Release checked: OpenMW", "v1", created_at, 0}, show};
 }
 
 struct History {
   test_support::DataFolderFixture folder;
-  library::NotificationState state;
+  notifications::NotificationState state;
   History() {
     std::filesystem::create_directories(folder.path());
-    auto loaded = library::load_notification_history(folder / "notifications-v1.json", NOW);
+    auto loaded = notifications::load_notification_history(folder / "notifications-v1.json", NOW);
     EXPECT_TRUE(loaded);
     state = std::move(*loaded);
   }
@@ -36,13 +36,14 @@ struct History {
 TEST(LoadNotificationHistory, FileAtTheLimitLoadsAndOneByteMoreIsRefused) {
   History h;
   const std::string body = R"({"version":1,"initialized":true})";
-  std::string text = body + std::string(library::MAX_NOTIFICATIONS_FILE_BYTES - body.size(), ' ');
+  std::string text =
+      body + std::string(notifications::MAX_NOTIFICATIONS_FILE_BYTES - body.size(), ' ');
   h.folder.write("notifications-v1.json", text);
-  auto at_limit = library::load_notification_history(h.folder / "notifications-v1.json", NOW);
+  auto at_limit = notifications::load_notification_history(h.folder / "notifications-v1.json", NOW);
   ASSERT_TRUE(at_limit) << at_limit.error();
   EXPECT_TRUE(at_limit->history->initialized);
   h.folder.write("notifications-v1.json", text + " ");
-  auto over = library::load_notification_history(h.folder / "notifications-v1.json", NOW);
+  auto over = notifications::load_notification_history(h.folder / "notifications-v1.json", NOW);
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error(), "The local data file exceeds its size limit.");
 }
@@ -50,7 +51,7 @@ TEST(LoadNotificationHistory, FileAtTheLimitLoadsAndOneByteMoreIsRefused) {
 TEST(MergeNotices, FirstMergeRecordsIdsWithoutNoticesThenAddsNewOnes) {
   History h;
   EXPECT_FALSE(h.state.history->initialized);
-  ASSERT_TRUE(library::merge_notices(h.state, {candidate(1, 10), candidate(2, 20)}, NOW));
+  ASSERT_TRUE(notifications::merge_notices(h.state, {candidate(1, 10), candidate(2, 20)}, NOW));
   EXPECT_TRUE(h.state.history->initialized);
   EXPECT_EQ(h.state.history->seen, (std::vector<std::string>{hex_id(1), hex_id(2)}));
   EXPECT_TRUE(h.state.history->items.empty());
@@ -58,12 +59,12 @@ TEST(MergeNotices, FirstMergeRecordsIdsWithoutNoticesThenAddsNewOnes) {
 
   // The same facts again: nothing changes, nothing is written.
   std::filesystem::remove(h.folder / "notifications-v1.json");
-  ASSERT_TRUE(library::merge_notices(h.state, {candidate(1, 10), candidate(2, 20)}, NOW));
+  ASSERT_TRUE(notifications::merge_notices(h.state, {candidate(1, 10), candidate(2, 20)}, NOW));
   EXPECT_FALSE(std::filesystem::exists(h.folder / "notifications-v1.json"));
   h.folder.write("notifications-v1.json", written);
 
   // New facts: listed newest first, equal times by id; hidden ones only seen.
-  ASSERT_TRUE(library::merge_notices(
+  ASSERT_TRUE(notifications::merge_notices(
       h.state, {candidate(5, 30), candidate(4, 30), candidate(3, 40), candidate(6, 50, false)},
       NOW));
   ASSERT_EQ(h.state.history->items.size(), 3u);
@@ -75,25 +76,25 @@ TEST(MergeNotices, FirstMergeRecordsIdsWithoutNoticesThenAddsNewOnes) {
 
 TEST(MergeNotices, KeepsTheNewest200AndTrimsSeenIdsSparingCurrentCandidates) {
   History h;
-  ASSERT_TRUE(library::merge_notices(h.state, {}, NOW));  // initialise
-  std::vector<library::NoticeCandidate> many;
+  ASSERT_TRUE(notifications::merge_notices(h.state, {}, NOW));  // initialise
+  std::vector<notifications::NoticeCandidate> many;
   for (int i = 0; i < 250; ++i) many.push_back(candidate(i, 1000 + i));
-  ASSERT_TRUE(library::merge_notices(h.state, many, NOW));
+  ASSERT_TRUE(notifications::merge_notices(h.state, many, NOW));
   ASSERT_EQ(h.state.history->items.size(), 200u);
   EXPECT_EQ(h.state.history->items.front().id, hex_id(249));
   EXPECT_EQ(h.state.history->items.back().id, hex_id(50));
 
   // 4,000 seen ids, then 10 new ones while the 10 oldest are candidates again:
   // the 11th to 20th oldest go.
-  library::NotificationHistory full = h.state.history;
+  notifications::NotificationHistory full = h.state.history;
   full.items.clear();
   full.seen.clear();
   for (int i = 0; i < 4000; ++i) full.seen.push_back(hex_id(10000 + i));
-  ASSERT_TRUE(library::save_notification_history(h.state, full, NOW));
-  std::vector<library::NoticeCandidate> next;
+  ASSERT_TRUE(notifications::save_notification_history(h.state, full, NOW));
+  std::vector<notifications::NoticeCandidate> next;
   for (int i = 0; i < 10; ++i) next.push_back(candidate(10000 + i, 1));
   for (int i = 0; i < 10; ++i) next.push_back(candidate(90000 + i, 1));
-  ASSERT_TRUE(library::merge_notices(h.state, next, NOW));
+  ASSERT_TRUE(notifications::merge_notices(h.state, next, NOW));
   const auto& seen = h.state.history.edit().seen;
   ASSERT_EQ(seen.size(), 4000u);
   EXPECT_EQ(seen[0], hex_id(10000));
@@ -108,7 +109,7 @@ TEST(RefreshNotifications, FailedSaveBlocksTheHistoryWithBothWarnings) {
   core.notifications = std::move(h.state);
   // A folder where the temporary file goes makes the save fail.
   std::filesystem::create_directories(h.folder / "notifications-v1.json.tmp");
-  auto refreshed = library::refresh_notifications(core, NOW);
+  auto refreshed = notifications::refresh_notifications(core, NOW);
   ASSERT_FALSE(refreshed);
   EXPECT_EQ(refreshed.error(), "Could not save local data.");
   const std::string warning =
@@ -120,16 +121,17 @@ TEST(RefreshNotifications, FailedSaveBlocksTheHistoryWithBothWarnings) {
 
   // Blocked: refreshes succeed without change, saves fail with the warning.
   std::filesystem::remove(h.folder / "notifications-v1.json.tmp");
-  EXPECT_TRUE(library::refresh_notifications(core, NOW));
+  EXPECT_TRUE(notifications::refresh_notifications(core, NOW));
   EXPECT_FALSE(std::filesystem::exists(h.folder / "notifications-v1.json"));
-  EXPECT_EQ(library::save_notification_history(core.notifications, {}, NOW), Status(fail(warning)));
+  EXPECT_EQ(notifications::save_notification_history(core.notifications, {}, NOW),
+            Status(fail(warning)));
 }
 
 TEST(SaveNotificationHistory, InvalidHistoryIsNotWritten) {
   History h;
-  library::NotificationHistory bad;
+  notifications::NotificationHistory bad;
   bad.items.push_back({hex_id(1), "updates", "openmw", "a\rb", "m", 1, 0});
-  EXPECT_EQ(library::save_notification_history(h.state, bad, NOW),
+  EXPECT_EQ(notifications::save_notification_history(h.state, bad, NOW),
             Status(fail("Notification history is invalid. Keep a copy before repairing it.")));
   EXPECT_FALSE(std::filesystem::exists(h.folder / "notifications-v1.json"));
 }

@@ -106,7 +106,7 @@ TEST(CollectionNames, FullUnicodeLowerCasing) {
   EXPECT_TRUE(preferences::names_clash("Ⅻ", "ⅻ"));
   EXPECT_FALSE(preferences::names_clash("STRASSE", "straße"));
   EXPECT_FALSE(preferences::names_clash(" a", "a"));        // not trimmed
-  EXPECT_EQ(runtime::unicode_lower("İ"), "i\xcc\x87");  // full mapping, two code points
+  EXPECT_EQ(text::unicode_lower("İ"), "i\xcc\x87");         // full mapping, two code points
   EXPECT_TRUE(preferences::names_clash_ascii("Weekend", "wEEKEND"));
   EXPECT_FALSE(preferences::names_clash_ascii("ÉCOLE", "école"));
 }

@@ -36,7 +36,7 @@ class MaintenanceTicker : public ::testing::Test {
     fs::create_directories(scratch / "data");
     auto core = test_support::make_test_core(scratch / "data");
     core.notifications.path = scratch / "data" / "notifications-v1.json";
-    EXPECT_TRUE(library::refresh_notifications(core, 1));
+    EXPECT_TRUE(notifications::refresh_notifications(core, 1));
     return core;
   }
 

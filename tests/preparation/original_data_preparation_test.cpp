@@ -101,8 +101,8 @@ class Preparation : public ::testing::Test {
   }
 
   // Services that start the fake extractor for wine, for real.
-  downloads::PreparationServices real() {
-    downloads::PreparationServices services;
+  preparation::PreparationServices real() {
+    preparation::PreparationServices services;
     services.clock = &clock;
     services.find_program = [](std::string_view name) -> std::optional<fs::path> {
       if (name == "wine") return fake_extractor();
@@ -111,14 +111,14 @@ class Preparation : public ::testing::Test {
     return services;
   }
 
-  downloads::PreparationServices faked() {
+  preparation::PreparationServices faked() {
     auto services = real();
     services.spawner = &spawner;
     return services;
   }
 
-  Result<std::uint32_t> run(const fs::path& iso, const downloads::PreparationServices& services) {
-    return downloads::run_original_data_preparation(core, JAK, iso, services);
+  Result<std::uint32_t> run(const fs::path& iso, const preparation::PreparationServices& services) {
+    return preparation::run_original_data_preparation(core, JAK, iso, services);
   }
 
   // Polls once a few milliseconds of real time until no preparation runs:
@@ -127,7 +127,7 @@ class Preparation : public ::testing::Test {
     const auto deadline = test_support::hang_deadline();
     while (!core.running_preparations.empty() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      downloads::settle_preparations(core, clock);
+      preparation::settle_preparations(core, clock);
     }
     ASSERT_TRUE(core.running_preparations.empty()) << "the extractor did not end";
   }
@@ -135,7 +135,7 @@ class Preparation : public ::testing::Test {
   // The log once the capture threads have written `bytes` (they finish after
   // the extractor has ended).
   std::string log_of(std::uint64_t bytes) {
-    const auto log = root() / downloads::PREPARATION_LOG_NAME;
+    const auto log = root() / preparation::PREPARATION_LOG_NAME;
     const auto deadline = test_support::hang_deadline();
     std::error_code error;
     while (fs::file_size(log, error) < bytes && std::chrono::steady_clock::now() < deadline)
@@ -143,7 +143,7 @@ class Preparation : public ::testing::Test {
     return read_file(log);
   }
 
-  runtime::PreparationStatusItem finished() {
+  preparation::PreparationStatusItem finished() {
     return core.finished_preparations.at(std::string(JAK));
   }
 
@@ -185,7 +185,7 @@ TEST_F(Preparation, EachCheckRefusesWithItsTextAndStartsNothing) {
       {"one byte over 16 GiB",
        [](Preparation& t) {
          write_file(t.scratch / "discs" / "big.iso", "");
-         fs::resize_file(t.scratch / "discs" / "big.iso", downloads::MAX_ISO_BYTES + 1);
+         fs::resize_file(t.scratch / "discs" / "big.iso", preparation::MAX_ISO_BYTES + 1);
        },
        std::string(JAK), "big.iso", iso_refused},
       {"no library entry", [](Preparation& t) { t.core.library.entries.edit().clear(); },
@@ -228,7 +228,7 @@ TEST_F(Preparation, EachCheckRefusesWithItsTextAndStartsNothing) {
     core = test_support::make_test_core(scratch / "data");
     install();
     if (c.arrange) c.arrange(t);
-    const auto started = downloads::run_original_data_preparation(
+    const auto started = preparation::run_original_data_preparation(
         core, c.game_id, scratch / "discs" / c.iso, faked());
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error(), c.refusal);
@@ -244,7 +244,7 @@ TEST_F(Preparation, AcceptsAnUpperCaseIsoOfExactly16GiBAndAnExtractorNamedInOthe
   install("Extractor.EXE");
   const auto iso = scratch / "discs" / "GAME.ISO";
   write_file(iso, "");
-  fs::resize_file(iso, downloads::MAX_ISO_BYTES);  // sparse: no 16 GiB on the disk
+  fs::resize_file(iso, preparation::MAX_ISO_BYTES);  // sparse: no 16 GiB on the disk
 
   const auto pid = run(iso, faked());
   ASSERT_TRUE(pid) << pid.error();
@@ -253,19 +253,19 @@ TEST_F(Preparation, AcceptsAnUpperCaseIsoOfExactly16GiBAndAnExtractorNamedInOthe
   EXPECT_EQ(request.program, fake_extractor());
   EXPECT_EQ(request.arguments,
             (std::vector<std::string>{(root() / "Extractor.EXE").string(), "--game", "jak1",
-                                      downloads::wine_path(iso)}));
+                                      preparation::wine_path(iso)}));
   EXPECT_EQ(request.working_folder, root());
   EXPECT_TRUE(request.null_input && request.capture_output && request.new_session);
   EXPECT_TRUE(core.running_preparations.contains(std::string(JAK)));
   // The log is there, emptied, before the extractor writes to it.
-  EXPECT_EQ(read_file(root() / downloads::PREPARATION_LOG_NAME), "");
-  EXPECT_EQ(downloads::wine_path("/home/a b/GAME.ISO"), "Z:\\home\\a b\\GAME.ISO");
+  EXPECT_EQ(read_file(root() / preparation::PREPARATION_LOG_NAME), "");
+  EXPECT_EQ(preparation::wine_path("/home/a b/GAME.ISO"), "Z:\\home\\a b\\GAME.ISO");
 }
 
 TEST_F(Preparation, AStartThatCannotHappenRecordsNothing) {
   struct Case {
     const char* what;
-    std::function<void(downloads::PreparationServices&)> arrange;
+    std::function<void(preparation::PreparationServices&)> arrange;
     std::string refusal;
   };
   const Case cases[] = {
@@ -329,7 +329,7 @@ TEST_F(Preparation, ARunCapsItsLogRunsToItsEndAndMarksTheVersionPrepared) {
   const auto pid = run(iso, real());
   ASSERT_TRUE(pid) << pid.error();
   // A new run replaces the finished item with a running one.
-  const auto listed = downloads::describe_preparations(
+  const auto listed = preparation::describe_preparations(
       core.finished_preparations, core.running_preparations, clock.monotonic_now());
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].status, "preparing");
@@ -338,7 +338,7 @@ TEST_F(Preparation, ARunCapsItsLogRunsToItsEndAndMarksTheVersionPrepared) {
   ASSERT_TRUE(launched);
   EXPECT_EQ(launched->arguments,
             (std::vector<std::string>{(root() / "extractor.exe").string(), "--game", "jak1",
-                                      downloads::wine_path(iso)}));
+                                      preparation::wine_path(iso)}));
   EXPECT_EQ(launched->working_folder, root().string());
 
   clock.advance(std::chrono::milliseconds(7'500));
@@ -352,22 +352,22 @@ TEST_F(Preparation, ARunCapsItsLogRunsToItsEndAndMarksTheVersionPrepared) {
   ASSERT_TRUE(stored) << stored.error();
   EXPECT_TRUE(stored->entries.at(std::string(JAK)).managed->current.data_prepared);
 
-  const auto log = log_of(downloads::MAX_PREPARATION_LOG_BYTES);
-  EXPECT_EQ(log.size(), downloads::MAX_PREPARATION_LOG_BYTES);
+  const auto log = log_of(preparation::MAX_PREPARATION_LOG_BYTES);
+  EXPECT_EQ(log.size(), preparation::MAX_PREPARATION_LOG_BYTES);
   EXPECT_EQ(log.find_first_not_of("oe"), std::string::npos);
   // Both streams feed it; no more comes once the extractor has gone.
   EXPECT_NE(log.find('e'), std::string::npos);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(fs::file_size(root() / downloads::PREPARATION_LOG_NAME),
-            downloads::MAX_PREPARATION_LOG_BYTES);
+  EXPECT_EQ(fs::file_size(root() / preparation::PREPARATION_LOG_NAME),
+            preparation::MAX_PREPARATION_LOG_BYTES);
 
   // The launch guard lets the prepared copy start.
   FakeSpawner games;
-  const auto game = library::start_tracked_game(
+  const auto game = launching::start_tracked_game(
       core, JAK, {&games, &clock, [](std::string_view) { return fs::path("/usr/bin/wine"); }});
   EXPECT_TRUE(game) << game.error();
-  downloads::stop_extractors(core);
-  library::close_tracked_games(core, clock);
+  preparation::stop_extractors(core);
+  launching::close_tracked_games(core, clock);
 }
 
 TEST_F(Preparation, TheEndOfARunIsRecordedByItsExitCodeAndTheSave) {
@@ -392,16 +392,16 @@ TEST_F(Preparation, TheEndOfARunIsRecordedByItsExitCodeAndTheSave) {
     install();
     if (c.arrange) c.arrange(*this);
     ASSERT_TRUE(run(scratch / "discs" / "game.iso", faked()));
-    downloads::settle_preparations(core, clock);
+    preparation::settle_preparations(core, clock);
     EXPECT_EQ(core.running_preparations.size(), 1u) << "still running";
     spawner.children.back()->exit_code = c.exit_code;
-    downloads::settle_preparations(core, clock);
+    preparation::settle_preparations(core, clock);
     EXPECT_TRUE(core.running_preparations.empty());
     EXPECT_TRUE(spawner.children.back()->released);
     EXPECT_EQ(finished().status, c.status);
     EXPECT_EQ(finished().message, c.status == "complete"
-                                      ? std::string(runtime::PREPARATION_COMPLETE_MESSAGE)
-                                      : std::string(runtime::PREPARATION_FAILED_MESSAGE));
+                                      ? std::string(preparation::PREPARATION_COMPLETE_MESSAGE)
+                                      : std::string(preparation::PREPARATION_FAILED_MESSAGE));
     EXPECT_EQ(current().data_prepared, c.prepared);
     EXPECT_EQ(core.warning, c.warning);
     fs::remove_all(scratch / "data" / "library-v1.json.tmp");
@@ -412,7 +412,7 @@ TEST_F(Preparation, ARunWhoseGameWasRemovedCompletesAndSavesNothing) {
   ASSERT_TRUE(run(scratch / "discs" / "game.iso", faked()));
   core.library.entries.edit().clear();
   spawner.children.back()->exit_code = 0;
-  downloads::settle_preparations(core, clock);
+  preparation::settle_preparations(core, clock);
   EXPECT_EQ(finished().status, "complete");
   EXPECT_FALSE(fs::exists(core.library.path));
 }
@@ -424,7 +424,7 @@ TEST_F(Preparation, ACancelledRunIsRecordedAsFailedAtTheNextPoll) {
   ASSERT_TRUE(pid) << pid.error();
   ASSERT_TRUE(test_support::read_launch_report(report));
 
-  EXPECT_TRUE(downloads::cancel_preparation(core, JAK));
+  EXPECT_TRUE(preparation::cancel_preparation(core, JAK));
   poll_until_settled();
   EXPECT_EQ(finished().status, "failed");
   EXPECT_EQ(finished().message,
@@ -432,19 +432,19 @@ TEST_F(Preparation, ACancelledRunIsRecordedAsFailedAtTheNextPoll) {
             "developer's ISO requirements; no original data was uploaded.");
   EXPECT_FALSE(current().data_prepared);
   EXPECT_FALSE(process_exists(*pid));
-  const auto again = downloads::cancel_preparation(core, JAK);
+  const auto again = preparation::cancel_preparation(core, JAK);
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error(), "Preparation has already ended.");
 
   // Another run takes the failed item's place with a running one.
   ASSERT_TRUE(run(write_iso("game.iso", {{"wait", true}}), real()));
-  const auto listed = downloads::describe_preparations(
+  const auto listed = preparation::describe_preparations(
       core.finished_preparations, core.running_preparations, clock.monotonic_now());
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].status, "preparing");
   EXPECT_EQ(listed[0].message,
             "Preparing your original ISO locally. Closing lanternoak cancels preparation.");
-  downloads::stop_extractors(core);
+  preparation::stop_extractors(core);
 }
 
 TEST_F(Preparation, TheWindowCloseEndsTheExtractorAndRecordsNothing) {

@@ -271,12 +271,12 @@ TEST_F(ProgressCheck, RulesGoalProgressAndTheGameVersionFilter) {
   EXPECT_FALSE(mm_unlocks.contains("auto-ten-hearts"));
   // The first file in path order that proves an achievement is its evidence.
   EXPECT_EQ(mm_unlocks.at("auto-remains-0").save_sha256,
-            runtime::sha256_hex("questItems=7,healthCapacity=144"));
+            text::sha256_hex("questItems=7,healthCapacity=144"));
   EXPECT_EQ(mm_unlocks.at("auto-all-remains").save_sha256,
-            runtime::sha256_hex("questItems=2|questItems=15"));
+            text::sha256_hex("questItems=2|questItems=15"));
   EXPECT_EQ(mm_unlocks.at("auto-all-remains"),
             (progress::Unlock{static_cast<std::uint64_t>(NOW), "2ship-json", 1,
-                              runtime::sha256_hex("questItems=2|questItems=15")}));
+                              text::sha256_hex("questItems=2|questItems=15")}));
 
   const auto trx_status = status_of("tomb-raider-i-trx");
   EXPECT_EQ(trx_status.goal_progress,
@@ -286,7 +286,7 @@ TEST_F(ProgressCheck, RulesGoalProgressAndTheGameVersionFilter) {
   EXPECT_EQ(trx_unlocks.size(), 2u);
   EXPECT_TRUE(trx_unlocks.contains("auto-level-8"));
   // Saved as the pass found it.
-  auto on_disk = runtime::load_local_document<progress::AutomaticProgressDocument>(
+  auto on_disk = documents::load_local_document<progress::AutomaticProgressDocument>(
       scratch / "data" / "automatic-progress-v1.json", 1 << 20);
   ASSERT_TRUE(on_disk) << on_disk.error();
   EXPECT_EQ(*on_disk, journal());
@@ -430,7 +430,7 @@ TEST_F(ProgressCheck, ABindingDuringAPassDiscardsItAndTheWaitingCommandRunsItsOw
   EXPECT_EQ(s.source, fs::canonical(scratch / "new"));
   EXPECT_EQ(journal().unlocked.at("ghostship").size(), 2u);
   EXPECT_EQ(journal().unlocked.at("ghostship").at("auto-stars-1").save_sha256,
-            runtime::sha256_hex("stars=8"));
+            text::sha256_hex("stars=8"));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-using releases::ReleaseInfo;
+using catalogue::ReleaseInfo;
 
 constexpr std::string_view FILE_NAME = "releases-v1.json";
 

@@ -164,9 +164,15 @@ TEST(SelectReleaseAsset, SkipsWhatCannotBeTrustedAndMarksManagedPackages) {
   EXPECT_EQ(a->integrity_source, "github");
 
   // The dependency rides only on a managed asset of the required tag.
-  recipe.dependency = releases::Dependency{.repository = "Owner/Engine", .release_id = 1, .asset_id = 2,
-                                          .name = "e.zip", .bytes = 3, .url = "u", .sha256 = lower_hex,
-                                          .required_tag = "v1", .module = "m"};
+  recipe.dependency = catalogue::Dependency{.repository = "Owner/Engine",
+                                            .release_id = 1,
+                                            .asset_id = 2,
+                                            .name = "e.zip",
+                                            .bytes = 3,
+                                            .url = "u",
+                                            .sha256 = lower_hex,
+                                            .required_tag = "v1",
+                                            .module = "m"};
   a = releases::select_release_asset(with_recipe, asset("game-windows.zip", 10, "sha256:" + hex));
   ASSERT_TRUE(a && a->managed && a->dependency);
   const releases::AssetSelection other_tag{"Owner/Repo", &recipe, 5, "v2"};
@@ -202,7 +208,7 @@ TEST(ValidateGitHubRelease, ChecksTheRepositoryAndCutsTexts) {
   ASSERT_EQ(info->assets.size(), 30u);
   EXPECT_EQ(info->assets.back().name, "x-windows-29.zip");
 
-  EXPECT_EQ(runtime::first_chars("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9");
+  EXPECT_EQ(text::first_chars("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9");
 
   auto draft = r;
   draft.draft = true;
@@ -222,11 +228,16 @@ TEST(ValidateGitHubRelease, ChecksTheRepositoryAndCutsTexts) {
 
 TEST(ReleaseHasUpdate, ComparesTheManagedPackageWithTheCurrentVersion) {
   library::Entry entry;
-  releases::ReleaseInfo release;
+  catalogue::ReleaseInfo release;
   release.release_id = 5;
-  releases::ReleaseAsset managed{.id = 7, .name = "a.zip", .size = 1, .url = "u",
-                                 .sha256 = std::string(64, 'a'), .managed = true,
-                                 .integrity_source = "github", .dependency = std::nullopt};
+  catalogue::ReleaseAsset managed{.id = 7,
+                                  .name = "a.zip",
+                                  .size = 1,
+                                  .url = "u",
+                                  .sha256 = std::string(64, 'a'),
+                                  .managed = true,
+                                  .integrity_source = "github",
+                                  .dependency = std::nullopt};
   release.assets = {managed};
   EXPECT_FALSE(releases::release_has_update(entry, release));  // nothing installed
 
@@ -244,7 +255,7 @@ TEST(ReleaseHasUpdate, ComparesTheManagedPackageWithTheCurrentVersion) {
   changed.assets[0].id = 8;
   EXPECT_TRUE(releases::release_has_update(entry, changed));
   changed = release;
-  changed.assets[0].dependency = releases::Dependency{};
+  changed.assets[0].dependency = catalogue::Dependency{};
   EXPECT_TRUE(releases::release_has_update(entry, changed));  // a dependency appeared
 
   auto other = release;

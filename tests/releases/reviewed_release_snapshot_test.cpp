@@ -15,7 +15,7 @@
 
 namespace {
 
-using releases::ReleaseInfo;
+using catalogue::ReleaseInfo;
 using releases::ReleaseMap;
 
 ReleaseMap snapshot() {
@@ -122,7 +122,7 @@ TEST(ReviewedReleaseSnapshot, MatchesTheReviewedTable) {
     EXPECT_EQ(release.tag, row.tag);
     EXPECT_EQ(release.assets.size(), row.assets);
     EXPECT_EQ(release.prerelease, row.prerelease);
-    const auto* asset = releases::find_managed_asset(release);
+    const auto* asset = catalogue::find_managed_asset(release);
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(asset->name, row.managed);
     EXPECT_EQ(asset->integrity_source, row.integrity);

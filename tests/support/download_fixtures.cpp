@@ -6,11 +6,11 @@
 
 namespace test_support {
 
-std::optional<releases::ReleaseInfo> reviewed_release(bool with_dependency) {
+std::optional<catalogue::ReleaseInfo> reviewed_release(bool with_dependency) {
   const auto seed = releases::load_release_cache("/nonexistent/releases-v1.json");
   for (const auto& [game_id, release] : seed.releases) {
     const auto* support = catalogue::find_installer_support(game_id);
-    const auto* asset = releases::find_managed_asset(release);
+    const auto* asset = catalogue::find_managed_asset(release);
     if (support == nullptr || !support->recipe || asset == nullptr) continue;
     if (support->recipe->dependency.has_value() != with_dependency) continue;
     return release;
@@ -26,18 +26,18 @@ std::optional<downloads::Job> reviewed_job(bool with_dependency, std::string_vie
   job.game_id = release->game_id;
   job.id = downloads::make_job_id(job.game_id, job.created_at);
   job.title = job.game_id;
-  job.asset = *releases::find_managed_asset(*release);
+  job.asset = *catalogue::find_managed_asset(*release);
   job.release = std::move(*release);
   job.status = std::string(status);
   job.speed = 900;
-  job.total = releases::download_total_bytes(job.asset);
+  job.total = catalogue::download_total_bytes(job.asset);
   return job;
 }
 
 void serve_package(downloads::Job& job, std::string_view bytes) {
   job.asset.size = bytes.size();
-  job.asset.sha256 = runtime::sha256_hex(bytes);
-  job.total = releases::download_total_bytes(job.asset);
+  job.asset.sha256 = text::sha256_hex(bytes);
+  job.total = catalogue::download_total_bytes(job.asset);
   for (auto& asset : job.release.assets)
     if (asset.id == job.asset.id) asset = job.asset;
 }

@@ -18,7 +18,7 @@ namespace test_support {
 
 // The first reviewed release of a game with a recipe (with or without a
 // dependency), as the release cache holds it.
-std::optional<releases::ReleaseInfo> reviewed_release(bool with_dependency);
+std::optional<catalogue::ReleaseInfo> reviewed_release(bool with_dependency);
 
 // A `status` job for that release's managed asset, as the queue makes it.
 std::optional<downloads::Job> reviewed_job(bool with_dependency, std::string_view status = "downloading");

@@ -16,17 +16,17 @@ class HeldUninstall {
   // Starts the uninstall and returns once its deletion is held.
   HeldUninstall(runtime::SharedStore<runtime::Core> store, std::string game_id)
       : released_(go_on_.get_future().share()) {
-    library::EngineFileRemoval held = [this, first = true](const auto& version, const auto& library,
-                                                           auto which) mutable {
-      if (std::exchange(first, false)) {
-        entered_.set_value();
-        released_.wait();
-      }
-      return downloads::remove_engine_files(version, library, which);
-    };
+    installation::EngineFileRemoval held =
+        [this, first = true](const auto& version, const auto& library, auto which) mutable {
+          if (std::exchange(first, false)) {
+            entered_.set_value();
+            released_.wait();
+          }
+          return installation::remove_engine_files(version, library, which);
+        };
     thread_ = std::thread(
         [this, store = std::move(store), game_id = std::move(game_id), held = std::move(held)] {
-          result_ = library::uninstall_game_files(store, game_id, held);
+          result_ = installation::uninstall_game_files(store, game_id, held);
         });
     entered_.get_future().wait();
   }

@@ -119,7 +119,7 @@ void UpdateWorld::offer(std::string_view version, std::string_view package,
 void UpdateWorld::stage(std::string_view version, std::string_view package) {
   const std::string signature = keys().sign(package, trusted_comment_for(version));
   launcher_updates::Staged staged{json::parse(manifest_text(version, signature)).value(),
-                                  runtime::sha256_hex(package), package.size()};
+                                  text::sha256_hex(package), package.size()};
   write("package.exe", package);
   write("staged.json", launcher_updates::staged_text(staged).value());
 }

@@ -24,7 +24,7 @@ std::string shell_quoted(const std::filesystem::path& p) {
 MinisignKeys::MinisignKeys() {
   run("minisign -G -W -p " + shell_quoted(folder_ / "key.pub") + " -s " +
       shell_quoted(folder_ / "key.sec"));
-  public_key_ = runtime::base64(read_file(folder_ / "key.pub"));
+  public_key_ = text::base64(read_file(folder_ / "key.pub"));
 }
 
 std::string MinisignKeys::sign(std::string_view bytes, std::string_view trusted_comment,
@@ -37,7 +37,7 @@ std::string MinisignKeys::sign(std::string_view bytes, std::string_view trusted_
   run(std::string("minisign -S ") + (legacy ? "-l " : "") + "-s " +
       shell_quoted(folder_ / "key.sec") + " -m " + shell_quoted(file) + " -x " +
       shell_quoted(file.string() + ".minisig") + " -t \"$(cat " + shell_quoted(comment) + ")\"");
-  return runtime::base64(read_file(file.string() + ".minisig"));
+  return text::base64(read_file(file.string() + ".minisig"));
 }
 
 bool MinisignKeys::minisign_verifies(std::string_view bytes,

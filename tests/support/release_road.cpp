@@ -19,7 +19,7 @@ ReleaseRoad::ReleaseRoad()
     : application({.host = nullptr, .opener = nullptr, .dialogs = nullptr, .context = nullptr}) {
   // The Core as start-up loads it, notification history and release cache
   // included.
-  auto loaded = runtime::load_core_documents(scratch / "data");
+  auto loaded = app::load_core_documents(scratch / "data");
   EXPECT_TRUE(loaded) << loaded.error();
   if (loaded) store = runtime::make_shared_store(std::move(*loaded));
   with([](runtime::Core& core) { core.preferences.document.edit().settings.offline = false; });
@@ -47,7 +47,7 @@ void ReleaseRoad::publish_package(std::uint64_t id, const std::string& package_b
       R"(","published_at":"2026-12-01T00:00:00Z","draft":false,"assets":[{"id":)" +
       std::to_string(id) + R"(,"name":")" + name + R"(","size":)" +
       std::to_string(package->size()) + R"(,"browser_download_url":"https://github.com)" +
-      download + R"(","digest":"sha256:)" + runtime::sha256_hex(*package) + "\"" + asset_members +
+      download + R"(","digest":"sha256:)" + text::sha256_hex(*package) + "\"" + asset_members +
       "}]}";
   server.clear_routes();
   server.route("GET", "/repos/" + repository + "/releases/latest", Reply::json(release));

@@ -7,8 +7,8 @@
 
 namespace {
 
-using runtime::CalendarDate;
-using runtime::DateTime;
+using text::CalendarDate;
+using text::DateTime;
 
 TEST(CalendarDateText, OnlyRealPaddedDaysPass) {
   const struct {
@@ -36,7 +36,7 @@ TEST(CalendarDateText, OnlyRealPaddedDaysPass) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(runtime::parse_calendar_date(c.text), c.date);
+    EXPECT_EQ(text::parse_calendar_date(c.text), c.date);
   }
 }
 
@@ -76,7 +76,7 @@ TEST(Rfc3339Text, FormsOfTheRfcPassAndLooserOnesFail) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(runtime::parse_rfc3339(c.text), c.time);
+    EXPECT_EQ(text::parse_rfc3339(c.text), c.time);
   }
 }
 

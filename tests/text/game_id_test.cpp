@@ -23,5 +23,5 @@ TEST(GameId, FormOfWellFormedIds) {
       {"z\xc3\xa9", false},
       {std::string("ze\0lda", 6), false},
   };
-  for (const auto& c : cases) EXPECT_EQ(runtime::is_well_formed_game_id(c.id), c.ok) << c.id;
+  for (const auto& c : cases) EXPECT_EQ(text::is_well_formed_game_id(c.id), c.ok) << c.id;
 }

@@ -10,13 +10,13 @@
 
 namespace {
 
-using runtime::Sha256Digest;
-using runtime::SharedText;
+using text::Sha256Digest;
+using text::SharedText;
 
 // Every text comes back as it was given, whether it was held as 32 bytes or
 // kept as a text, and it equals only itself.
 TEST(Sha256Digest, GivesBackTheTextItWasMadeOf) {
-  const std::string computed = runtime::sha256_hex("abc");
+  const std::string computed = text::sha256_hex("abc");
   std::string upper = computed;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const std::vector<std::string> texts{

@@ -53,7 +53,7 @@ TEST(ValidateUserText, Boundaries) {
       {"a\xFF", 10, std::nullopt},  // not UTF-8
   };
   for (const auto& c : cases) {
-    auto r = runtime::validate_user_text(c.text, c.limit);
+    auto r = text::validate_user_text(c.text, c.limit);
     if (c.result) {
       ASSERT_TRUE(r) << testing::PrintToString(c.text);
       EXPECT_EQ(*r, *c.result) << testing::PrintToString(c.text);
@@ -66,7 +66,7 @@ TEST(ValidateUserText, Boundaries) {
 }
 
 TEST(ValidateUserText, MessageCarriesTheCallersLimit) {
-  EXPECT_EQ(runtime::validate_user_text(repeat("x", 4001), 4000).error(),
+  EXPECT_EQ(text::validate_user_text(repeat("x", 4001), 4000).error(),
             "Use text up to 4000 characters, without control characters.");
 }
 

@@ -36,7 +36,7 @@ sockaddr_un socket_address(const std::filesystem::path& folder, socklen_t& lengt
     std::memcpy(addr.sun_path, file.c_str(), file.size() + 1);
     length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + file.size() + 1);
   } else {
-    const std::string name = "dorvo-testers-" + runtime::sha256_hex(folder.string());
+    const std::string name = "dorvo-testers-" + text::sha256_hex(folder.string());
     addr.sun_path[0] = '\0';
     std::memcpy(addr.sun_path + 1, name.data(), name.size());
     length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());

@@ -99,7 +99,7 @@ class LinuxUpdateInstaller final : public UpdateInstaller {
     UniqueFd image(::open(fresh.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (image.get() < 0) return give_up("The package cannot be reopened.");
     const auto written = read_all(image.get());
-    if (!written || runtime::sha256_hex(*written) != runtime::sha256_hex(package))
+    if (!written || text::sha256_hex(*written) != text::sha256_hex(package))
       return give_up("The package changed on the disk.");
 
     struct stat old {};

@@ -48,7 +48,7 @@ bool names_morrowind_master(Bytes data) {
   while (!data.empty() && data.back() == 0) data = data.first(data.size() - 1);
   const std::string_view name(reinterpret_cast<const char*>(data.data()), data.size());
   return name.size() == 13 && is_strict_utf8(data) &&
-         runtime::matches_name_ignore_case(name, "Morrowind.esm");
+         text::matches_name_ignore_case(name, "Morrowind.esm");
 }
 
 }  // namespace

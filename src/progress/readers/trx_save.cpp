@@ -71,7 +71,7 @@ Result<std::vector<ProgressProfile>> read_trx_save(std::span<const std::uint8_t>
   if (TRX_HEADER_BYTES + compressed > bytes.size()) return fail("TRX save is incomplete.");
   // One byte past the declared size is enough to tell that the stream is longer.
   const auto document =
-      runtime::inflate_zlib(bytes.subspan(TRX_HEADER_BYTES, compressed), declared + 1);
+      text::inflate_zlib(bytes.subspan(TRX_HEADER_BYTES, compressed), declared + 1);
   if (!document) return fail("TRX save compression is invalid.");
   if (document->size() != declared)
     return fail("TRX decompressed length did not match its header.");
@@ -97,8 +97,8 @@ std::optional<std::uint64_t> trx_game_of_save_name(std::string_view name) {
   constexpr std::string_view PREFIX = "save_tr";
   constexpr std::string_view SUFFIX = ".dat";
   if (name.size() < PREFIX.size() + 3 + SUFFIX.size() ||
-      !runtime::same_ignoring_ascii_case(name.substr(0, PREFIX.size()), PREFIX) ||
-      !runtime::same_ignoring_ascii_case(name.substr(name.size() - SUFFIX.size()), SUFFIX))
+      !text::same_ignoring_ascii_case(name.substr(0, PREFIX.size()), PREFIX) ||
+      !text::same_ignoring_ascii_case(name.substr(name.size() - SUFFIX.size()), SUFFIX))
     return std::nullopt;
   const char game = name[PREFIX.size()];
   if (game < '1' || game > '3' || name[PREFIX.size() + 1] != '_') return std::nullopt;

@@ -86,13 +86,13 @@ TEST(SaveCursor, ReadsNulTerminatedStrings) {
 }
 
 TEST(MatchesNameIgnoreCase, FoldsOnlyAsciiLetters) {
-  EXPECT_TRUE(runtime::matches_name_ignore_case("MORROWIND.ESM", "Morrowind.esm"));
-  EXPECT_TRUE(runtime::matches_name_ignore_case("extractor.exe", "EXTRACTOR.EXE"));
-  EXPECT_FALSE(runtime::matches_name_ignore_case("Morrowind.esn", "Morrowind.esm"));
-  EXPECT_FALSE(runtime::matches_name_ignore_case("Morrowind_esm", "Morrowind.esm"));
+  EXPECT_TRUE(text::matches_name_ignore_case("MORROWIND.ESM", "Morrowind.esm"));
+  EXPECT_TRUE(text::matches_name_ignore_case("extractor.exe", "EXTRACTOR.EXE"));
+  EXPECT_FALSE(text::matches_name_ignore_case("Morrowind.esn", "Morrowind.esm"));
+  EXPECT_FALSE(text::matches_name_ignore_case("Morrowind_esm", "Morrowind.esm"));
   // '@' and '`', '[' and '{' differ only in the case bit but are no letters.
-  EXPECT_FALSE(runtime::matches_name_ignore_case("@[", "`{"));
-  EXPECT_FALSE(runtime::matches_name_ignore_case("Morrowind.es", "Morrowind.esm"));
+  EXPECT_FALSE(text::matches_name_ignore_case("@[", "`{"));
+  EXPECT_FALSE(text::matches_name_ignore_case("Morrowind.es", "Morrowind.esm"));
 }
 
 }  // namespace

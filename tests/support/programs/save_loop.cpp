@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path target = argv[1];
   for (std::uint64_t version = 1;; ++version) {
     const test_support::SaveLoopDocument doc{version, test_support::save_loop_payload(version)};
-    if (auto saved = runtime::save_local_document(target, doc, std::uint64_t{1} << 24); !saved) {
+    if (auto saved = documents::save_local_document(target, doc, std::uint64_t{1} << 24); !saved) {
       std::fprintf(stderr, "%s\n", saved.error().c_str());
       return 1;
     }

@@ -20,9 +20,8 @@ int main(int argc, char** argv) {
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) return 1;
-  std::printf("%s\n",
-              runtime::sha256_hex(
-                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
-                  .c_str());
+  std::printf("%s\n", text::sha256_hex(std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                        bytes.size()))
+                          .c_str());
   return 0;
 }

@@ -50,7 +50,7 @@ Result<std::map<std::string, Bytes>> read_entries(const Directory& directory) {
   std::map<std::string, Bytes> entries;
   for (std::uint64_t i = 0; i < directory.entries; ++i) {
     const Bytes entry = records.subspan(ENTRY_BYTES * i, ENTRY_BYTES);
-    const std::string name = runtime::ascii_lower(TRY(decode_save_identity(entry.first(16))));
+    const std::string name = text::ascii_lower(TRY(decode_save_identity(entry.first(16))));
     if (name.empty() || TRY(read_save_u16_at(entry, 28)) != 0) return fail(std::string(BAD_ENTRY));
     const std::uint64_t data_offset = TRY(read_save_u32_at(entry, 16));
     if (data_offset < ENTRY_BYTES * directory.entries)
@@ -64,7 +64,7 @@ Result<std::map<std::string, Bytes>> read_entries(const Directory& directory) {
 
 Status check_location(Bytes header) {
   const std::string location =
-      runtime::ascii_lower(TRY(decode_save_identity(TRY(read_save_bytes_at(header, 20, 20)))));
+      text::ascii_lower(TRY(decode_save_identity(TRY(read_save_bytes_at(header, 20, 20)))));
   if (!(location.size() >= 4 && (location.ends_with(".odm") || location.ends_with(".blv"))))
     return fail("MM7 save location is invalid.");
   return {};
