@@ -42,8 +42,8 @@
 //   written as compact JSON: bool, integers, text, std::optional (null when
 //   none), json::Value as it is, commands::JsonText as already written, and any
 //   json::Record through its writer. A failure text rejects the call as it is.
-// - The registration object must live in a file of dorvo_core; the launcher
-//   and the test binaries link the whole library, so it is never dropped.
+// - The registration object lives in its folder's library; the launcher and the
+//   test binaries link every folder library whole, so it is never dropped.
 #include <cstdint>
 #include <functional>
 #include <memory>
