@@ -89,7 +89,7 @@ void download_queue(const std::filesystem::path& path) {
       });
 }
 
-void notifications(const std::filesystem::path& path) {
+void notifications_document(const std::filesystem::path& path) {
   auto state = notifications::load_notification_history(path, NOW);
   if (!state) return;
   const auto history = *state->history;
@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if constexpr (DOCUMENT == "download-queue") {
     download_queue(scratch.write("downloads-v1.json", bytes));
   } else if constexpr (DOCUMENT == "notifications") {
-    notifications(scratch.write("notifications-v1.json", bytes));
+    notifications_document(scratch.write("notifications-v1.json", bytes));
   } else if constexpr (DOCUMENT == "automatic-progress") {
     automatic_progress(scratch.write("automatic-progress-v1.json", bytes));
   } else if constexpr (DOCUMENT == "release-cache") {
