@@ -35,6 +35,12 @@ TEST(KeptReplies, OnlyTheTagTheTextWasSentWithAnswersForIt) {
   EXPECT_EQ(kept.reply("status", 2, R"(1)"), R"({"kept":2})");
 }
 
+TEST(KeptReplies, AWatchNumberGoesIntoEitherEnvelope) {
+  KeptReplies kept;
+  EXPECT_EQ(kept.reply("snapshot", 0, "[1]", 4), R"({"ok":[1],"kept":1,"watch":4})");
+  EXPECT_EQ(kept.reply("snapshot", 1, "[1]", 5), R"({"kept":1,"watch":5})");
+}
+
 TEST(KeptReplies, TwoPagesPollingInTurnBothComeToHoldTheTag) {
   // Two browser tabs on one loopback host, each sending the tag it holds.
   KeptReplies kept;

@@ -43,8 +43,19 @@ export const desktopHost = Boolean(desktop);
 // told which reply the page holds (the desktop host in the message, the loopback host in the
 // X-Dorvo-Kept field) and answer an unchanged one with its tag alone, {"kept":N}; a new reply
 // comes in the envelope {"ok":…,"kept":N}.
+//
+// The desktop host also watches these replies itself and numbers them ("watch":W in either
+// envelope); when one changes it says so with a "dorvo:reply-changed" event carrying the
+// command and the new number. A poll (`poll`) then answers from the copy it holds while that
+// copy's number is the newest heard of for the command, it was fetched with the same arguments
+// and no other command has been sent since that fetch began: a call across processes at every
+// tick only to hear "unchanged" costs the window about ten wakeups. Every other call still asks.
 const KEPT_REPLIES = new Set(['snapshot', 'launcher_update_status']);
 const keptReplies = new Map();
+// The newest watch number heard of for each command, from replies and change events alike.
+const newestWatch = new Map();
+// Counts the calls of other commands, which may change what the polled replies say.
+let otherCalls = 0;
 
 const UNREADABLE = 'The launcher returned an unreadable reply.';
 
@@ -61,26 +72,56 @@ function readEnvelope(reply) {
   return reply && typeof reply === 'object' ? reply.ok : undefined;
 }
 
+function hearWatch(command, watch) {
+  if (!KEPT_REPLIES.has(command) || !Number.isSafeInteger(watch)) return;
+  if (watch > (newestWatch.get(command) ?? 0)) newestWatch.set(command, watch);
+}
+
 // The one reading of a kept command's envelope, whichever host sent it; `send` carries the call
 // with the tag the page holds (null: none) and resolves with the envelope read.
-async function callKept(command, send) {
+async function callKept(command, argsText, send) {
   const held = keptReplies.get(command);
+  const calls = otherCalls;
   const envelope = await send(held?.tag ?? null);
   const tagged = envelope && typeof envelope === 'object' && Number.isInteger(envelope.kept);
+  const watch = tagged && Number.isSafeInteger(envelope.watch) ? envelope.watch : null;
+  if (watch !== null) hearWatch(command, watch);
+  const hold = (tag, value) => keptReplies.set(command, { tag, value, argsText, watch, calls });
   if (tagged && !Object.hasOwn(envelope, 'ok') && !Object.hasOwn(envelope, 'error')) {
     // The tag alone answers only for the reply held under it.
-    if (held?.tag === envelope.kept) return held.value;
-    throw UNREADABLE;
+    if (held?.tag !== envelope.kept) throw UNREADABLE;
+    hold(held.tag, held.value);
+    return held.value;
   }
   const value = readEnvelope(envelope);
-  if (tagged) keptReplies.set(command, { tag: envelope.kept, value });
+  if (tagged) hold(envelope.kept, value);
   return value;
+}
+
+// The held copy still stands for a poll with these arguments.
+function heldStands(command, argsText) {
+  const held = keptReplies.get(command);
+  if (!held || held.watch === null || held.argsText !== argsText || held.calls !== otherCalls) return null;
+  return held.watch >= (newestWatch.get(command) ?? 0) ? held : null;
 }
 
 async function callDesktop(command, args) {
   const post = async (message) => String(await desktop.postMessage(JSON.stringify(message)));
-  if (!KEPT_REPLIES.has(command)) return readEnvelope(parseJson(await post({ command, args })));
-  return callKept(command, async (kept) => parseJson(await post({ command, args, kept })));
+  if (!KEPT_REPLIES.has(command)) {
+    // Counted when the call starts and when it ends: a poll fetched meanwhile may predate its
+    // effect.
+    otherCalls += 1;
+    try {
+      return readEnvelope(parseJson(await post({ command, args })));
+    } finally {
+      otherCalls += 1;
+    }
+  }
+  return callKept(command, JSON.stringify(args), async (kept) => parseJson(await post({ command, args, kept })));
+}
+
+if (desktop) {
+  window.addEventListener?.('dorvo:reply-changed', (event) => hearWatch(event?.detail?.command, event?.detail?.watch));
 }
 
 async function postLoopback(command, args, extraHeaders) {
@@ -107,7 +148,7 @@ async function postLoopback(command, args, extraHeaders) {
 // is then held under no tag.
 function callLoopback(command, args) {
   if (!KEPT_REPLIES.has(command)) return postLoopback(command, args).then(({ text }) => parseLoopbackBody(text));
-  return callKept(command, async (kept) => {
+  return callKept(command, JSON.stringify(args), async (kept) => {
     const { text, envelope } = await postLoopback(command, args, { 'X-Dorvo-Kept': String(kept ?? 0) });
     return envelope ? parseJson(text) : { ok: parseLoopbackBody(text) };
   });
@@ -126,6 +167,16 @@ export function invoke(command, args = {}) {
   if (desktop) return callDesktop(command, args ?? {});
   if (loopbackToken) return callLoopback(command, args ?? {});
   return Promise.reject(new Error('Open the Windows desktop app to use this feature.'));
+}
+
+/**
+ * A polling loop's read of a polled command: answered from the copy the page holds while the
+ * desktop host vouches for it, otherwise the same as `invoke`.
+ */
+export function poll(command, args = {}) {
+  const held = desktop ? heldStands(command, JSON.stringify(args ?? {})) : null;
+  if (held) return Promise.resolve(held.value);
+  return invoke(command, args);
 }
 
 /** The text a banner shows for a failure: the core's text verbatim, or a thrown error's text form. */

@@ -170,6 +170,85 @@ it('the loopback bridge sends the held tag beside its usual headers', async () =
   expect(fetch.mock.calls[0][1].headers).toEqual({ Authorization: 'Bearer t', 'Content-Type': 'application/json', 'X-Dorvo-Kept': '0' });
 });
 
+describe('desktop bridge, a poll of a watched reply', () => {
+  // The desktop host answers from a list; each answer is the envelope text, or a function of the
+  // message that returns it.
+  const watchedWindow = (answers) => {
+    const events = new EventTarget();
+    const sent = [];
+    const win = {
+      __DORVO_NATIVE__: true,
+      location: { search: '' },
+      sessionStorage: memorySession(),
+      addEventListener: (...args) => events.addEventListener(...args),
+      webkit: { messageHandlers: { dorvo: { postMessage: async (text) => {
+        const message = JSON.parse(text);
+        sent.push(message.command);
+        const next = answers.shift();
+        return typeof next === 'function' ? next(message) : next;
+      } } } },
+    };
+    const changed = (command, watch) => events.dispatchEvent(new CustomEvent('dorvo:reply-changed', { detail: { command, watch } }));
+    return { win, sent, changed };
+  };
+  const args = { includeReleases: false };
+
+  it('answers from the copy the host vouches for until the host tells of a newer one', async () => {
+    const { win, sent, changed } = watchedWindow(['{"ok":{"entries":[1]},"kept":4,"watch":7}', '{"ok":{"entries":[2]},"kept":5,"watch":9}']);
+    const bridge = await loadBridge(win);
+    const first = await bridge.poll('snapshot', args);
+    expect(await bridge.poll('snapshot', args)).toBe(first);
+    expect(await bridge.poll('snapshot', args)).toBe(first);
+    // A change of another command, or one older than the copy, leaves it standing.
+    changed('launcher_update_status', 99);
+    changed('snapshot', 6);
+    expect(await bridge.poll('snapshot', args)).toBe(first);
+    changed('snapshot', 9);
+    expect(await bridge.poll('snapshot', args)).toEqual({ entries: [2] });
+    expect(await bridge.poll('snapshot', args)).toEqual({ entries: [2] });
+    expect(sent).toEqual(['snapshot', 'snapshot']);
+  });
+
+  it.each([
+    ['other arguments', async (bridge) => bridge.poll('snapshot', { includeReleases: true })],
+    ['a call of another command', async (bridge) => { await bridge.invoke('save_settings', {}); return bridge.poll('snapshot', args); }],
+    ['an invoke, which always asks', async (bridge) => bridge.invoke('snapshot', args)],
+  ])('asks the host again after %s', async (_, next) => {
+    const { win, sent } = watchedWindow(['{"ok":{"entries":[1]},"kept":4,"watch":7}', '{"ok":null}', '{"kept":4,"watch":7}']);
+    const bridge = await loadBridge(win);
+    await bridge.poll('snapshot', args);
+    await next(bridge);
+    expect(sent.filter((command) => command === 'snapshot')).toEqual(['snapshot', 'snapshot']);
+  });
+
+  it('does not trust a copy fetched while another command ran', async () => {
+    let finish;
+    const { win, sent } = watchedWindow([
+      () => new Promise((resolve) => { finish = resolve; }),
+      '{"ok":{"entries":[1]},"kept":4,"watch":7}',
+      '{"kept":4,"watch":7}',
+    ]);
+    const bridge = await loadBridge(win);
+    const command = bridge.invoke('save_settings', {});
+    await bridge.poll('snapshot', args);
+    finish('{"ok":null}');
+    await command;
+    await bridge.poll('snapshot', args);
+    expect(await bridge.poll('snapshot', args)).toEqual({ entries: [1] });
+    expect(sent).toEqual(['save_settings', 'snapshot', 'snapshot']);
+  });
+
+  it('never answers for itself on the loopback host, which watches nothing', async () => {
+    const fetch = vi.fn(async () => ({ ok: true, status: 200, headers: new Headers({ 'X-Dorvo-Kept': 'envelope' }),
+      text: async () => '{"ok":{"entries":[1]},"kept":4,"watch":7}' }));
+    vi.stubGlobal('fetch', fetch);
+    const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
+    await bridge.poll('snapshot', args);
+    await bridge.poll('snapshot', args);
+    expect(fetch).toHaveBeenCalledTimes(2);
+  });
+});
+
 describe('browser preview', () => {
   it('has no host and refuses every command', async () => {
     const bridge = await loadBridge({ location: { search: '' }, sessionStorage: memorySession() });

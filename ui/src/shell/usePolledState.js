@@ -1,7 +1,7 @@
 // The page-side copy of the core's state document: the start-up read with the covers, the poll,
 // and the release check at start. Every read of the state goes through `refresh`.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { failureText, invoke, native } from '../host/bridge.js';
+import { failureText, invoke, native, poll } from '../host/bridge.js';
 import { applySnapshot, createEmptyState } from '../data/state.js';
 import { POLL_INTERVAL_MS } from '../data/config.js';
 import { loadPreviewState } from '../preview/preview.js';
@@ -34,11 +34,12 @@ export function usePolledState(setError) {
   // The record as it is now, for edits computed from it between renders.
   const readState = useCallback(() => stateRef.current, []);
 
-  const refresh = useCallback(async (includeReleases = true) => {
+  // `call` is the bridge's `invoke`, or its `poll` for the polling loop's ticks.
+  const read = useCallback(async (includeReleases, call) => {
     if (!native) return;
     pendingReads.current += 1;
     try {
-      const reply = await invoke('snapshot', { includeReleases });
+      const reply = await call('snapshot', { includeReleases });
       if (reply === applied.current.reply && stateRef.current === applied.current.state) return;
       setState((previous) => {
         const next = applySnapshot(previous, reply);
@@ -49,6 +50,8 @@ export function usePolledState(setError) {
       pendingReads.current -= 1;
     }
   }, [setState]);
+
+  const refresh = useCallback((includeReleases = true) => read(includeReleases, invoke), [read]);
 
   // Start-up: the first full read, then the covers; the poll reads without releases meanwhile.
   useEffect(() => {
@@ -67,13 +70,13 @@ export function usePolledState(setError) {
     const timer = setInterval(() => {
       // A slow core must not gather reads: while one is unanswered the tick is skipped.
       if (pendingReads.current > 0) return;
-      refresh(false).catch((failure) => live && setError(failureText(failure)));
+      read(false, poll).catch((failure) => live && setError(failureText(failure)));
     }, POLL_INTERVAL_MS);
     return () => {
       live = false;
       clearInterval(timer);
     };
-  }, [refresh, setError]);
+  }, [read, refresh, setError]);
 
   // Release check once loaded in online mode, and again when either switch changes.
   const { checkUpdatesOnStart, offline } = state.preferences?.settings || {};

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -22,6 +23,8 @@
 #include "platform/linux/gtk/main_thread.hpp"
 #include "platform/linux/gtk/window_size.hpp"
 #include "platform/linux/kept_replies.hpp"
+#include "platform/linux/reply_watcher.hpp"
+#include "platform/linux/watched_replies.hpp"
 #include "platform/linux/xdg_opener.hpp"
 
 namespace platform::gtk {
@@ -35,7 +38,8 @@ constexpr std::string_view PAGE_PREFIX = "dorvo://localhost/";
 // it is not there.
 std::string web_process_extensions() {
   std::error_code ec;
-  const auto folder = std::filesystem::canonical("/proc/self/exe", ec).parent_path() / "web-process";
+  const auto folder =
+      std::filesystem::canonical("/proc/self/exe", ec).parent_path() / "web-process";
   return !ec && std::filesystem::is_directory(folder, ec) ? folder.string() : std::string();
 }
 
@@ -133,6 +137,11 @@ class WebKitHost : public Host {
     if (hooks_.setup) {
       TRY(hooks_.setup());
     }
+    if (hooks_.page_request)
+      watcher_ = std::make_unique<ReplyWatcher>(
+          watched_, hooks_.page_request, [this](const std::string& command, std::uint64_t number) {
+            post_to_main([this, command, number] { tell_reply_changed(command, number); });
+          });
     TRY(create_window());
     gtk_main();
     return {};
@@ -329,16 +338,22 @@ class WebKitHost : public Host {
     webkit_script_message_reply_ref(reply);
     g_object_ref(js);
     auto hooks = self->hooks_.page_request;
-    self->commands_.post([self, hooks, request = std::move(request), held, reply, js]() mutable {
-      auto deliver = [self, command = request.command, held, reply,
+    // A kept reply is watched, so the page may answer its polls itself.
+    std::optional<PageRequest> watched;
+    if (held) watched = request;
+    self->commands_.post([self, hooks, request = std::move(request), held,
+                          watched = std::move(watched), reply, js]() mutable {
+      auto deliver = [self, command = request.command, held, watched = std::move(watched), reply,
                       js](Result<runtime::ReplyText> outcome) {
         // A kept reply is put in its envelope on the GTK thread, and only
         // when it is not the one the page holds.
         const bool kept = outcome && held;
         runtime::ReplyText value;
         std::string text;
+        std::optional<std::uint64_t> watch;
         if (kept) {
           value = std::move(*outcome);
+          watch = self->watched_.fetched(*watched, value);
         } else if (outcome) {
           text = "{\"ok\":" + outcome->str() + "}";
         } else {
@@ -347,9 +362,9 @@ class WebKitHost : public Host {
           text = json::write(wrapped, json::Form::compact)
                      .value_or(R"({"error":"The reply could not be written."})");
         }
-        post_to_main([self, command, held, kept, reply, js, value = std::move(value),
+        post_to_main([self, command, held, kept, watch, reply, js, value = std::move(value),
                       text = std::move(text)]() mutable {
-          if (kept) text = self->kept_replies_.reply(command, *held, std::move(value));
+          if (kept) text = self->kept_replies_.reply(command, *held, std::move(value), watch);
           JSCValue* result = jsc_value_new_string(js, text.c_str());
           webkit_script_message_reply_return_value(reply, result);
           g_object_unref(result);
@@ -418,6 +433,22 @@ class WebKitHost : public Host {
         data);
   }
 
+  // The page's copy of a watched reply no longer stands: its next poll of
+  // the command asks the host again.
+  void tell_reply_changed(const std::string& command, std::uint64_t number) {
+    if (!view_) return;
+    json::Value detail = json::Value::object();
+    detail["command"] = command;
+    detail["watch"] = number;
+    const auto written = json::write(detail, json::Form::compact);
+    if (!written) return;
+    const std::string script =
+        "window.dispatchEvent(new CustomEvent(\"dorvo:reply-changed\", {detail: " + *written +
+        "}))";
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+  }
+
   // Minimised (iconified) or hidden (withdrawn): the page hears of each
   // change between shown and not.
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
@@ -457,7 +488,9 @@ class WebKitHost : public Host {
     self->window_ = nullptr;
     self->view_ = nullptr;
     auto exit_hook = self->hooks_.window_destroyed;
-    self->commands_.post([exit_hook] {
+    self->commands_.post([self, exit_hook] {
+      // No look runs into the exit work.
+      if (self->watcher_) self->watcher_->stop();
       if (exit_hook) exit_hook();
       post_to_main([] { gtk_main_quit(); });
     });
@@ -472,6 +505,8 @@ class WebKitHost : public Host {
   XdgOpener opener_;
   std::string snapshot_path_;
   KeptReplies kept_replies_;  // GTK thread only
+  WatchedReplies watched_;
+  std::unique_ptr<ReplyWatcher> watcher_;
   bool window_shown_ = true;
 };
 
