@@ -1,17 +1,18 @@
-// Tev's resting motion: the float (5 s), the shadow's breath (5 s) and the blink (7.1 s). Each
-// part holds a pose until its next stop, as a step-end keyframe would. They are not CSS
-// animations: while one runs, WebKit resolves and draws a frame at every display refresh even
-// when its keyframes hold, which a window drawn without a GPU pays for all the time. Here one
-// clock for every mascot on the page sets each part's style at its stops only and sleeps in
-// between, so all mascots move in the same frames and nothing wakes while they hold still.
-// The float and the breath follow ease-in-out in halves of their travel (1.5 units, two thirds
-// of a pixel at the sidebar's size): each part takes the half nearest the curve, so it moves
-// where the curve passes a quarter and three quarters of the way (12.3 %, 28.7 %, 71.3 % and
-// 87.7 % of the period). Each window update costs the same few milliseconds however small, so
-// four moves each way would cost twice as much for a third of a pixel. The blink shuts at its
-// deepest point and opens again at its end, a seventh of a second later: each step of it is a
-// window update as costly as a move of the float (about thirty wakeups of the window's
-// processes when drawn without a GPU), and halfway steps 70 ms apart are not seen. Mood animations (brand.css) still win over these poses while they
+// Tev's resting motion: the float (5 s), the shadow's breath (5 s) and the blink. Each part
+// holds a pose until its next stop, as a step-end keyframe would. They are not CSS animations:
+// while one runs, WebKit resolves and draws a frame at every display refresh even when its
+// keyframes hold, which a window drawn without a GPU pays for all the time. Here one clock for
+// every mascot on the page sets each part's style at its stops only and sleeps in between, so all
+// mascots move in the same frames and nothing wakes while they hold still.
+// What a rest costs is the number of window updates: each one, however small, takes about a dozen
+// wakeups of the window's processes when drawn without a GPU (the picture goes to the window's
+// process and the answer comes back), so the poses are few and share their frames:
+// - the float and the breath take the pose nearest their ease-in-out curve, rest or top, so they
+//   move where the curve passes halfway, a quarter and three quarters into the period (at the
+//   sidebar's size the whole travel is about a pixel, and halfway steps are not seen);
+// - the blink shuts with every third move of the float, every 7.5 s, and opens a seventh of a
+//   second later, so only its opening is a window update of its own.
+// That is 8 updates in 15 s. Mood animations (brand.css) still win over these poses while they
 // play; reduced motion's `transform: none !important` wins over them always.
 import { useEffect } from 'react';
 
@@ -19,46 +20,48 @@ const float = (y, turn) => ({ transform: `translateY(${y}px) rotate(${turn}deg)`
 const breath = (opacity, width) => ({ opacity: String(opacity), transform: `scaleX(${width})` });
 const lid = (height) => ({ transform: `scaleY(${height})` });
 
-/** Each part's stops: [percent of the period, the pose held from there to the next stop]. */
+const FLOAT_PERIOD = 5000;
+const FLOAT_UP = FLOAT_PERIOD / 4;
+const FLOAT_DOWN = (FLOAT_PERIOD * 3) / 4;
+const BLINK_SHUT = FLOAT_UP; // the float's first move of a period, every third move
+const BLINK_OPEN = BLINK_SHUT + 142;
+
+/** Each part's stops: [milliseconds into the period, the pose held from there to the next stop]. */
 export const REST_TRACKS = [
   {
     part: '.tev-sprite',
-    period: 5000,
+    period: FLOAT_PERIOD,
     stops: [
       [0, float(0, -1)],
-      [12.3, float(-1.5, 0)],
-      [28.7, float(-3, 1)],
-      [71.3, float(-1.5, 0)],
-      [87.7, float(0, -1)],
+      [FLOAT_UP, float(-3, 1)],
+      [FLOAT_DOWN, float(0, -1)],
     ],
   },
   {
     part: '.tev-shadow',
-    period: 5000,
+    period: FLOAT_PERIOD,
     stops: [
       [0, breath(0.16, 1)],
-      [12.3, breath(0.13, 0.925)],
-      [28.7, breath(0.1, 0.85)],
-      [71.3, breath(0.13, 0.925)],
-      [87.7, breath(0.16, 1)],
+      [FLOAT_UP, breath(0.1, 0.85)],
+      [FLOAT_DOWN, breath(0.16, 1)],
     ],
   },
   {
     part: '.tev-eye',
-    period: 7100,
+    period: (FLOAT_PERIOD * 3) / 2,
     stops: [
       [0, lid(1)],
-      [44, lid(0.08)],
-      [46, lid(1)],
+      [BLINK_SHUT, lid(0.08)],
+      [BLINK_OPEN, lid(1)],
     ],
   },
 ];
 
 /** The index of the stop of `track` in force `ms` after the clock's origin. */
 export function stopAt(track, ms) {
-  const percent = ((((ms % track.period) + track.period) % track.period) / track.period) * 100;
+  const into = ((ms % track.period) + track.period) % track.period;
   let index = 0;
-  while (index + 1 < track.stops.length && track.stops[index + 1][0] <= percent) index += 1;
+  while (index + 1 < track.stops.length && track.stops[index + 1][0] <= into) index += 1;
   return index;
 }
 
@@ -75,7 +78,7 @@ function changes(track) {
   if (!times) {
     times = track.stops
       .filter(([, pose], index, stops) => !samePose(pose, stops[(index + stops.length - 1) % stops.length][1]))
-      .map(([percent]) => (percent / 100) * track.period);
+      .map(([at]) => at);
     changesOf.set(track, times);
   }
   return times;

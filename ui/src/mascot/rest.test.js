@@ -18,25 +18,35 @@ const part = (svg, name) => svg.querySelector(name).style;
 describe('the resting poses', () => {
   it.each([
     ['float at its start', FLOAT, 0, 0],
-    ['float just before its first step', FLOAT, 614, 0],
-    ['float halfway up', FLOAT, 615, 1],
-    ['float at its top', FLOAT, 1435, 2],
-    ['float still at its top', FLOAT, 3560, 2],
-    ['float back down at the end', FLOAT, 4999, 4],
-    ['float in its second period', FLOAT, 5000 + 1885, 2],
-    ['breath at its smallest', BREATH, 2000, 2],
-    ['blink shut', BLINK, 0.44 * 7100 + 1, 1],
-    ['blink open again', BLINK, 0.46 * 7100 + 1, 2],
+    ['float just before it rises', FLOAT, 1249, 0],
+    ['float at its top', FLOAT, 1250, 1],
+    ['float still at its top', FLOAT, 3749, 1],
+    ['float back down', FLOAT, 3750, 2],
+    ['float in its second period', FLOAT, 5000 + 1885, 1],
+    ['breath at its smallest', BREATH, 2000, 1],
+    ['blink open before it shuts', BLINK, 1249, 0],
+    ['blink shut', BLINK, 1250, 1],
+    ['blink open again', BLINK, 1392, 2],
+    ['blink shut in its second period', BLINK, 7500 + 1300, 1],
   ])('%s', (_, track, ms, index) => {
     expect(stopAt(track, ms)).toBe(index);
   });
 
   it('sleeps until the soonest stop of any part', () => {
-    expect(untilNextStop(REST_TRACKS, 0)).toBeCloseTo(615);
-    expect(untilNextStop(REST_TRACKS, 0.43 * 7100 + 1)).toBeCloseTo(71 - 1);
-    expect(untilNextStop([FLOAT], 0.43 * 7100 + 1)).toBeCloseTo(0.713 * 5000 - 0.43 * 7100 - 1);
+    expect(untilNextStop(REST_TRACKS, 0)).toBe(1250);
+    expect(untilNextStop(REST_TRACKS, 1300)).toBe(92);
+    expect(untilNextStop([FLOAT], 1300)).toBe(2450);
     // The period's end repeats its last pose: the next change is the next period's first step.
-    expect(untilNextStop([FLOAT], 4500)).toBeCloseTo(500 + 0.123 * 5000);
+    expect(untilNextStop([FLOAT], 4500)).toBe(500 + 1250);
+  });
+
+  it('shuts the eyes only in frames where the float moves anyway', () => {
+    const floatMoves = new Set();
+    for (let at = 0; at < 15000; at += 1) if (stopAt(FLOAT, at) !== stopAt(FLOAT, at - 1)) floatMoves.add(at);
+    for (let at = 0; at < 15000; at += 1) {
+      if (stopAt(BLINK, at) !== stopAt(BLINK, at - 1) && BLINK.stops[stopAt(BLINK, at)][1].transform === 'scaleY(0.08)')
+        expect(floatMoves.has(at)).toBe(true);
+    }
   });
 });
 
@@ -70,8 +80,9 @@ describe('the rest clock', () => {
       expect(part(svg, '.tev-shadow').transform).toBe('scaleX(0.85)');
       expect([...svg.querySelectorAll('.tev-eye')].map((eye) => eye.style.transform)).toEqual(['scaleY(1)', 'scaleY(1)']);
     }
-    advance(0.44 * 7100 - 1900 + 2);
+    advance(7500 + 1250 - 1900);
     expect([...second.querySelectorAll('.tev-eye')].map((eye) => eye.style.transform)).toEqual(['scaleY(0.08)', 'scaleY(0.08)']);
+    expect(part(second, '.tev-sprite').transform).toBe('translateY(0px) rotate(-1deg)');
     releaseFirst();
     releaseSecond();
   });
@@ -80,9 +91,10 @@ describe('the rest clock', () => {
     const svg = mascot();
     const release = hold(svg);
     const timeouts = vi.spyOn(globalThis, 'setTimeout');
-    for (let ms = 0; ms < 7100; ms += 1) advance(1); // the clock read as each timer fires
-    // The float-and-breath steps at 615, 1435, 3565, 4385, 5615 and 6435 ms and the blink's two
-    // at 3124 and 3266 ms; the periods' ends repeat the poses before them and wake nobody.
+    for (let ms = 0; ms < 15000; ms += 1) advance(1); // the clock read as each timer fires
+    // The float-and-breath moves at 1250, 3750, 6250, 8750, 11250 and 13750 ms, the blink shut
+    // with the first and the fourth of them and open again at 1392 and 8892 ms; the periods'
+    // ends repeat the poses before them and wake nobody.
     expect(timeouts.mock.calls.length).toBe(8);
     release();
     expect(svg.querySelector('.tev-sprite').getAttribute('style') || '').toBe('');
