@@ -1,16 +1,22 @@
 #include "launcher_updates/update_checker.hpp"
 
+#include <algorithm>
 #include <thread>
 
 #include "launcher_updates/update_check.hpp"
 #include "platform/play_clock.hpp"
+#include "runtime/shared.hpp"
 
 namespace launcher_updates {
 
 CheckerServices checker_services(UpdaterSource app) {
   CheckerServices services;
   services.clock = &platform::play_clock();
-  services.sleep = [](std::chrono::seconds s) { std::this_thread::sleep_for(s); };
+  services.changes = [] { return runtime::state_changed().rings(); };
+  services.wait = [](std::uint64_t seen, std::chrono::milliseconds limit) {
+    (void)runtime::state_changed().wait_after(seen, limit);
+  };
+  services.sleep = [](std::chrono::milliseconds span) { std::this_thread::sleep_for(span); };
   services.run_check = [app](const std::shared_ptr<LauncherUpdates>& updates) {
     run_launcher_update_check(app, updates, false);
   };
@@ -19,21 +25,32 @@ CheckerServices checker_services(UpdaterSource app) {
 
 void run_launcher_update_checker(std::weak_ptr<LauncherUpdates> weak,
                                  const CheckerServices& services) {
+  using std::chrono::milliseconds;
   auto deadline = services.clock->monotonic_now();
   bool was_offline = true;
   for (;;) {
     auto updates = weak.lock();
     if (!updates) return;
+    // Read before the look: a change after it ends the wait below.
+    const std::uint64_t seen = services.changes();
+    const auto looked = services.clock->monotonic_now();
     // A probe that fails (a poisoned Core) counts as offline.
     const auto probe = updates->blocker_probe();
     const bool offline = !probe || probe->offline;
-    if (services.clock->monotonic_now() >= deadline || (was_offline && !offline)) {
+    if (looked >= deadline || (was_offline && !offline)) {
       services.run_check(updates);
       deadline = services.clock->monotonic_now() + UPDATE_CHECK_INTERVAL;
     }
     updates.reset();
-    services.sleep(UPDATE_CHECKER_TICK);
     was_offline = offline;
+    const auto until_due =
+        std::chrono::duration_cast<milliseconds>(deadline - services.clock->monotonic_now());
+    services.wait(
+        seen, std::clamp<milliseconds>(until_due, milliseconds(0), UPDATE_CHECKER_LONGEST_WAIT));
+    // Documents change many times a second during a download.
+    const auto since =
+        std::chrono::duration_cast<milliseconds>(services.clock->monotonic_now() - looked);
+    if (since < UPDATE_CHECKER_TICK) services.sleep(UPDATE_CHECKER_TICK - since);
   }
 }
 
