@@ -113,12 +113,13 @@ Result<std::uint32_t> run_original_data_preparation(runtime::Core& core, std::st
   auto log = TRY(open_preparation_log(version.root));
   const launching::LaunchCommand command{
       extractor.path, {"--game", setup, wine_path(iso)}, version.root, extractor.kind};
-  auto request = launching::spawn_request_for(command, services.find_program);
-  if (!request) return fail(std::string(EXTRACTOR_START_FAILED));
+  // The extractor is a Windows program: without wine the refusal says so,
+  // as a game's launch does.
+  auto request = TRY(launching::spawn_request_for(command, services.find_program));
   // Unattended: no terminal, nothing to read, both output streams captured.
-  request->null_input = true;
-  request->capture_output = true;
-  request->new_session = true;
+  request.null_input = true;
+  request.capture_output = true;
+  request.new_session = true;
   // The system cannot lock the file against changes between the check and
   // the start, so the start at least refuses a file that is no longer the
   // one that was hashed.
@@ -126,7 +127,7 @@ Result<std::uint32_t> run_original_data_preparation(runtime::Core& core, std::st
     return fail(std::string(EXTRACTOR_CHANGED));
   }
   auto& spawner = services.spawner ? *services.spawner : platform::system_processes();
-  auto child = spawner.spawn(*request);
+  auto child = spawner.spawn(request);
   if (!child) return fail(std::string(EXTRACTOR_START_FAILED));
 
   auto pipes = (*child)->take_output_pipes();

@@ -270,7 +270,8 @@ TEST_F(Preparation, AStartThatCannotHappenRecordsNothing) {
   };
   const Case cases[] = {
       {"no wine", [](auto& s) { s.find_program = [](std::string_view) { return std::nullopt; }; },
-       "Windows could not start the verified extractor."},
+       "Windows games start through wine, and wine is not on the PATH. Install it (on Debian or "
+       "Ubuntu: sudo apt install wine) and try again."},
       {"the spawn fails", [this](auto&) { spawner.refuse = true; },
        "Windows could not start the verified extractor."},
       // The extractor is replaced after it was hashed (here while wine is
