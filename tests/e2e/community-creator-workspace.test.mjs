@@ -124,8 +124,11 @@ test('a save by another editor blocks saving until the draft is discarded; an un
   // The consent box and the confirm button answer the keyboard.
   await page.getByRole('button', { name: 'Submit page for review' }).click();
   const submit = page.getByRole('dialog', { name: 'Publish after page review?' });
+  // As a person would: once the dialog has opened and taken the focus itself.
+  await waitFor(() => submit.evaluate((dialog) => dialog.contains(document.activeElement)), 'the dialog focused');
   await submit.getByRole('checkbox').focus();
   await page.keyboard.press('Space');
+  await waitFor(() => submit.getByRole('checkbox').isChecked(), 'the consent ticked from the keyboard');
   await submit.getByRole('button', { name: 'Submit for review' }).focus();
   await page.keyboard.press('Enter');
   await page.getByText('Workspace updated.').waitFor();
