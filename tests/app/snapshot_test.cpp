@@ -510,27 +510,34 @@ struct Watch : Fixture {
   }
 };
 
-TEST(SnapshotWatch, AChangeThatRingsReachesThePage) {
-  Watch w;
-  w.fetch();
-  auto watcher = w.start();
-  w.after_first_look();
-  library::Entry entry;
-  entry.game_id = "custom-1";
-  entry.sha256 = std::string(64, 'a');
-  w.core().library.entries.edit()["custom-1"] = entry;
-  EXPECT_TRUE(w.heard_a_change());
-  watcher.stop();
-}
-
-TEST(SnapshotWatch, AChangeThatRingsNothingReachesThePageOnTheTimer) {
-  Watch w;
-  w.fetch();
-  auto watcher = w.start();
-  w.after_first_look();
-  w.core().warning = "Could not save local data.";
-  EXPECT_TRUE(w.heard_a_change());
-  watcher.stop();
+// A change that rings the documents' bell (a library entry) is told at once;
+// one that rings nothing (the warning line) on the look timer.
+TEST(SnapshotWatch, AChangeReachesThePageWhetherItRingsOrNot) {
+  struct Case {
+    const char* what;
+    std::function<void(Watch&)> change;
+  };
+  const Case cases[] = {
+      {"a library entry, which rings",
+       [](Watch& w) {
+         library::Entry entry;
+         entry.game_id = "custom-1";
+         entry.sha256 = std::string(64, 'a');
+         w.core().library.entries.edit()["custom-1"] = entry;
+       }},
+      {"the warning line, which rings nothing",
+       [](Watch& w) { w.core().warning = "Could not save local data."; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Watch w;
+    w.fetch();
+    auto watcher = w.start();
+    w.after_first_look();
+    c.change(w);
+    EXPECT_TRUE(w.heard_a_change());
+    watcher.stop();
+  }
 }
 
 TEST(SnapshotWatch, AnUnchangedStateIsKnownAgain) {

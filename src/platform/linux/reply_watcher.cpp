@@ -47,11 +47,12 @@ void ReplyWatcher::loop() {
   auto period = LOOK_PERIOD;
   while (!stopping_ && watched_.wait_for_watched()) {
     const auto started = std::chrono::steady_clock::now();
+    // Counted before the look, so a change while it runs is looked at next.
+    // A look that rings itself (notices it derives) is followed by one more,
+    // which finds them derived; LOOK_SPACING bounds how often that can be.
+    const auto seen = changed.rings();
     const bool found = look_once();
     period = found ? LOOK_PERIOD : std::min(period * 2, LOOK_PERIOD_AT_REST);
-    // Counted after the look: what a look itself rings (notices it derives)
-    // wakes nothing, and a change it could not see is at most a period away.
-    const auto seen = changed.rings();
     if (stopping_) break;
     if (changed.wait_after(seen, period)) period = LOOK_PERIOD;
     const auto next = started + LOOK_SPACING;

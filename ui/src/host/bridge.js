@@ -46,7 +46,7 @@ export const desktopHost = Boolean(desktop);
 //
 // The desktop host also watches these replies itself and numbers them ("watch":W in either
 // envelope); when one changes it says so with a "dorvo:reply-changed" event carrying the
-// command and the new number. A poll (`poll`) then answers from the copy it holds while that
+// command and the new number. A polling loop's read (`invoke` with `poll`) then answers from the copy it holds while that
 // copy's number is the newest heard of for the command, it was fetched with the same arguments
 // and no other command has been sent since that fetch began: a call across processes at every
 // tick only to hear "unchanged" costs the window about ten wakeups. Every other call still asks.
@@ -161,22 +161,16 @@ function parseLoopbackBody(text) {
 /**
  * Calls a core command by name. Resolves with the reply value; rejects with the failure text.
  * A polled command whose reply the host answers as unchanged resolves with the very same value.
- * Without a host it rejects with the refusal of the browser preview.
+ * A polling loop's read (`poll` set) is answered from the copy the page holds while the desktop
+ * host vouches for it. Without a host it rejects with the refusal of the browser preview.
  */
-export function invoke(command, args = {}) {
-  if (desktop) return callDesktop(command, args ?? {});
+export function invoke(command, args = {}, { poll = false } = {}) {
+  if (desktop) {
+    const held = poll ? heldStands(command, JSON.stringify(args ?? {})) : null;
+    return held ? Promise.resolve(held.value) : callDesktop(command, args ?? {});
+  }
   if (loopbackToken) return callLoopback(command, args ?? {});
   return Promise.reject(new Error('Open the Windows desktop app to use this feature.'));
-}
-
-/**
- * A polling loop's read of a polled command: answered from the copy the page holds while the
- * desktop host vouches for it, otherwise the same as `invoke`.
- */
-export function poll(command, args = {}) {
-  const held = desktop ? heldStands(command, JSON.stringify(args ?? {})) : null;
-  if (held) return Promise.resolve(held.value);
-  return invoke(command, args);
 }
 
 /** The text a banner shows for a failure: the core's text verbatim, or a thrown error's text form. */

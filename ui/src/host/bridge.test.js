@@ -196,27 +196,27 @@ describe('desktop bridge, a poll of a watched reply', () => {
   it('answers from the copy the host vouches for until the host tells of a newer one', async () => {
     const { win, sent, changed } = watchedWindow(['{"ok":{"entries":[1]},"kept":4,"watch":7}', '{"ok":{"entries":[2]},"kept":5,"watch":9}']);
     const bridge = await loadBridge(win);
-    const first = await bridge.poll('snapshot', args);
-    expect(await bridge.poll('snapshot', args)).toBe(first);
-    expect(await bridge.poll('snapshot', args)).toBe(first);
+    const first = await bridge.invoke('snapshot', args, { poll: true });
+    expect(await bridge.invoke('snapshot', args, { poll: true })).toBe(first);
+    expect(await bridge.invoke('snapshot', args, { poll: true })).toBe(first);
     // A change of another command, or one older than the copy, leaves it standing.
     changed('launcher_update_status', 99);
     changed('snapshot', 6);
-    expect(await bridge.poll('snapshot', args)).toBe(first);
+    expect(await bridge.invoke('snapshot', args, { poll: true })).toBe(first);
     changed('snapshot', 9);
-    expect(await bridge.poll('snapshot', args)).toEqual({ entries: [2] });
-    expect(await bridge.poll('snapshot', args)).toEqual({ entries: [2] });
+    expect(await bridge.invoke('snapshot', args, { poll: true })).toEqual({ entries: [2] });
+    expect(await bridge.invoke('snapshot', args, { poll: true })).toEqual({ entries: [2] });
     expect(sent).toEqual(['snapshot', 'snapshot']);
   });
 
   it.each([
-    ['other arguments', async (bridge) => bridge.poll('snapshot', { includeReleases: true })],
-    ['a call of another command', async (bridge) => { await bridge.invoke('save_settings', {}); return bridge.poll('snapshot', args); }],
+    ['other arguments', async (bridge) => bridge.invoke('snapshot', { includeReleases: true }, { poll: true })],
+    ['a call of another command', async (bridge) => { await bridge.invoke('save_settings', {}); return bridge.invoke('snapshot', args, { poll: true }); }],
     ['an invoke, which always asks', async (bridge) => bridge.invoke('snapshot', args)],
   ])('asks the host again after %s', async (_, next) => {
     const { win, sent } = watchedWindow(['{"ok":{"entries":[1]},"kept":4,"watch":7}', '{"ok":null}', '{"kept":4,"watch":7}']);
     const bridge = await loadBridge(win);
-    await bridge.poll('snapshot', args);
+    await bridge.invoke('snapshot', args, { poll: true });
     await next(bridge);
     expect(sent.filter((command) => command === 'snapshot')).toEqual(['snapshot', 'snapshot']);
   });
@@ -230,11 +230,11 @@ describe('desktop bridge, a poll of a watched reply', () => {
     ]);
     const bridge = await loadBridge(win);
     const command = bridge.invoke('save_settings', {});
-    await bridge.poll('snapshot', args);
+    await bridge.invoke('snapshot', args, { poll: true });
     finish('{"ok":null}');
     await command;
-    await bridge.poll('snapshot', args);
-    expect(await bridge.poll('snapshot', args)).toEqual({ entries: [1] });
+    await bridge.invoke('snapshot', args, { poll: true });
+    expect(await bridge.invoke('snapshot', args, { poll: true })).toEqual({ entries: [1] });
     expect(sent).toEqual(['save_settings', 'snapshot', 'snapshot']);
   });
 
@@ -243,8 +243,8 @@ describe('desktop bridge, a poll of a watched reply', () => {
       text: async () => '{"ok":{"entries":[1]},"kept":4,"watch":7}' }));
     vi.stubGlobal('fetch', fetch);
     const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
-    await bridge.poll('snapshot', args);
-    await bridge.poll('snapshot', args);
+    await bridge.invoke('snapshot', args, { poll: true });
+    await bridge.invoke('snapshot', args, { poll: true });
     expect(fetch).toHaveBeenCalledTimes(2);
   });
 });

@@ -25,10 +25,6 @@ vi.mock('../generated/registry.js', () => ({
 
 const host = vi.hoisted(() => ({ calls: [], state: null, replies: {} }));
 vi.mock('../host/bridge.js', () => ({
-  // The polling loops' reads take the same answers as every other call.
-  get poll() {
-    return this.invoke;
-  },
   native: true,
   desktopHost: false,
   failureText: String,

@@ -24,10 +24,6 @@ vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 // the test lets it go so that the busy mark has a commit of its own.
 const host = vi.hoisted(() => ({ reply: null, pending: [] }));
 vi.mock('../host/bridge.js', () => ({
-  // The polling loops' reads take the same answers as every other call.
-  get poll() {
-    return this.invoke;
-  },
   native: true,
   desktopHost: true,
   failureText: (failure) => String(failure),

@@ -17,10 +17,6 @@ vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 
 const host = vi.hoisted(() => ({ reply: null }));
 vi.mock('../host/bridge.js', () => ({
-  // The polling loops' reads take the same answers as every other call.
-  get poll() {
-    return this.invoke;
-  },
   native: true,
   desktopHost: false,
   failureText: (failure) => String(failure),

@@ -8,10 +8,6 @@ import { UPDATE_STATUS_INTERVAL_MS } from '../data/config.js';
 
 const host = vi.hoisted(() => ({ calls: [] }));
 vi.mock('../host/bridge.js', () => ({
-  // The polling loops' reads take the same answers as every other call.
-  get poll() {
-    return this.invoke;
-  },
   failureText: (failure) => String(failure),
   invoke: (command, args) => new Promise((resolve, reject) => host.calls.push({ command, args, resolve, reject })),
 }));

@@ -29,10 +29,6 @@ vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 // command but the two the start-up read needs stays unanswered.
 const host = vi.hoisted(() => ({ reply: null, reads: 0 }));
 vi.mock('../host/bridge.js', () => ({
-  // The polling loops' reads take the same answers as every other call.
-  get poll() {
-    return this.invoke;
-  },
   native: true,
   desktopHost: false,
   failureText: (failure) => String(failure),

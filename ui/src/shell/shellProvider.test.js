@@ -13,10 +13,6 @@ vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 // Each call waits until the test answers it; the test can answer `snapshot` at once instead.
 const host = vi.hoisted(() => ({ calls: [], autoSnapshot: false, revision: 0 }));
 vi.mock('../host/bridge.js', () => ({
-  // The polling loops' reads take the same answers as every other call.
-  get poll() {
-    return this.invoke;
-  },
   native: true,
   desktopHost: false,
   failureText: (failure) => (typeof failure === 'string' ? failure : String(failure)),

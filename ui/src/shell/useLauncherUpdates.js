@@ -2,7 +2,7 @@
 // edition line, the notice and the settings card, and the three actions. The commands go
 // straight to the bridge: they neither mark the page busy nor read the state document.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { failureText, invoke, poll } from '../host/bridge.js';
+import { failureText, invoke } from '../host/bridge.js';
 import { UPDATE_STATUS_INTERVAL_MS } from '../data/config.js';
 import { INITIAL_UPDATE_VIEW, UPDATE_STATUS_UNAVAILABLE, isUpdateView } from '../data/launcherUpdates.js';
 
@@ -17,10 +17,10 @@ export function useLauncherUpdates(native) {
   // unchanged view keeps its object so the page does not render again every two seconds. The
   // bridge hands back the very reply it gave before while the host's text is unchanged, which
   // is then the whole check; only another object is compared by its text.
-  // `call` is the bridge's `invoke`, or its `poll` for the timer's reads.
-  const read = useCallback(async (call = invoke) => {
+  // `poll`: the timer's read, which the bridge may answer from the copy it holds.
+  const read = useCallback(async (poll = false) => {
     try {
-      const reply = await call('launcher_update_status');
+      const reply = await invoke('launcher_update_status', {}, { poll });
       if (!alive.current || !isUpdateView(reply) || reply === shown.current.reply) return;
       const text = JSON.stringify(reply);
       const same = text === shown.current.text;
@@ -35,7 +35,7 @@ export function useLauncherUpdates(native) {
     alive.current = true;
     if (!native) return undefined;
     read();
-    const timer = setInterval(() => read(poll), UPDATE_STATUS_INTERVAL_MS);
+    const timer = setInterval(() => read(true), UPDATE_STATUS_INTERVAL_MS);
     return () => {
       alive.current = false;
       clearInterval(timer);

@@ -1,7 +1,7 @@
 // The page-side copy of the core's state document: the start-up read with the covers, the poll,
 // and the release check at start. Every read of the state goes through `refresh`.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { failureText, invoke, native, poll } from '../host/bridge.js';
+import { failureText, invoke, native } from '../host/bridge.js';
 import { applySnapshot, createEmptyState } from '../data/state.js';
 import { POLL_INTERVAL_MS } from '../data/config.js';
 import { loadPreviewState } from '../preview/preview.js';
@@ -34,12 +34,12 @@ export function usePolledState(setError) {
   // The record as it is now, for edits computed from it between renders.
   const readState = useCallback(() => stateRef.current, []);
 
-  // `call` is the bridge's `invoke`, or its `poll` for the polling loop's ticks.
-  const read = useCallback(async (includeReleases, call) => {
+  // `poll`: a tick of the polling loop, which the bridge may answer from the copy it holds.
+  const read = useCallback(async (includeReleases, poll) => {
     if (!native) return;
     pendingReads.current += 1;
     try {
-      const reply = await call('snapshot', { includeReleases });
+      const reply = await invoke('snapshot', { includeReleases }, { poll });
       if (reply === applied.current.reply && stateRef.current === applied.current.state) return;
       setState((previous) => {
         const next = applySnapshot(previous, reply);
@@ -51,7 +51,7 @@ export function usePolledState(setError) {
     }
   }, [setState]);
 
-  const refresh = useCallback((includeReleases = true) => read(includeReleases, invoke), [read]);
+  const refresh = useCallback((includeReleases = true) => read(includeReleases, false), [read]);
 
   // Start-up: the first full read, then the covers; the poll reads without releases meanwhile.
   useEffect(() => {
@@ -70,7 +70,7 @@ export function usePolledState(setError) {
     const timer = setInterval(() => {
       // A slow core must not gather reads: while one is unanswered the tick is skipped.
       if (pendingReads.current > 0) return;
-      read(false, poll).catch((failure) => live && setError(failureText(failure)));
+      read(false, true).catch((failure) => live && setError(failureText(failure)));
     }, POLL_INTERVAL_MS);
     return () => {
       live = false;

@@ -18,10 +18,6 @@ vi.mock('../../generated/registry.js', () => ({
 // `held` names a command whose reply waits until the test calls `host.release()`.
 const host = vi.hoisted(() => ({ calls: [], state: null, held: '', release: null }));
 vi.mock('../../host/bridge.js', () => ({
-  // The polling loops' reads take the same answers as every other call.
-  get poll() {
-    return this.invoke;
-  },
   native: true,
   desktopHost: false,
   failureText: String,
