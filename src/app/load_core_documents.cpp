@@ -79,9 +79,9 @@ Result<runtime::Core> load_core_documents(std::filesystem::path data_folder,
       .running_preparations = {},
       .finished_preparations = {},
       .file_work = {},
-      .notices_derived_from = std::nullopt,
+      .notices_derived_from_version = std::nullopt,
   };
-  if (core.notifications.warning) core.warning = *core.notifications.warning;
+  if (const auto& warning = core.notifications.warning.get()) core.warning = *warning;
 
   core::run_load_steps(core, documents::now_unix_millis(clock));
   // The documents' texts and what parsing them left are gone now.

@@ -1,9 +1,15 @@
 #include "app/page_request.hpp"
 
+#include "app/held_replies.hpp"
 #include "commands/command_args.hpp"
+#include "commands/core_state.hpp"
 #include "commands/dispatch_command.hpp"
 #include "config/page_permissions.hpp"
+#include "core/core.hpp"
+#include "documents/unix_millis.hpp"
 #include "json/writer.hpp"
+#include "notifications/notice_refresh.hpp"
+#include "runtime/state_version.hpp"
 
 namespace app {
 
@@ -43,6 +49,31 @@ Result<std::string> run_builtin(commands::Application& app, const platform::Page
   return fail(commands::command_not_found_text(name));
 }
 
+// A polled command: the held reply while the state has not moved, else the
+// command's own, held for the next poll.
+void answer_held(commands::Application& app, platform::PageRequest request,
+                 platform::PageReply reply) {
+  const std::uint64_t version = runtime::state_version();
+  if (auto held = held_replies().current(request, version)) return reply(std::move(*held));
+  auto asked = std::make_shared<platform::PageRequest>(request);
+  auto shared_reply = std::make_shared<platform::PageReply>(std::move(reply));
+  const std::string name = request.command;
+  if (!commands::dispatch_command(app, std::move(request),
+                                  [asked, version, shared_reply](Result<runtime::ReplyText> r) {
+                                    if (r) r = held_replies().hold(*asked, version, std::move(*r));
+                                    (*shared_reply)(std::move(r));
+                                  }))
+    (*shared_reply)(fail(commands::command_not_found_text(name)));
+}
+
+// Any other command may change what notices derive from; they are derived
+// before its reply goes out, so the state the page reads next shows them. A
+// failed merge stands as the notification warning the state shows.
+void refresh_notices_after(commands::Application& app) {
+  auto store = app.states().get<commands::CoreStore>(commands::STORE_STATE);
+  if (store) (void)notifications::refresh_notifications(*store, documents::now_unix_millis());
+}
+
 }  // namespace
 
 void handle_page_request(commands::Application& app, const PageCaller& caller,
@@ -56,11 +87,15 @@ void handle_page_request(commands::Application& app, const PageCaller& caller,
     if (!grant) return reply(fail(grant.error()));
     return reply(run_builtin(app, request));
   }
+  if (is_held_command(request.command))
+    return answer_held(app, std::move(request), std::move(reply));
   const std::string name = request.command;
   auto shared_reply = std::make_shared<platform::PageReply>(std::move(reply));
-  if (!commands::dispatch_command(app, std::move(request), [shared_reply](Result<runtime::ReplyText> r) {
-        (*shared_reply)(std::move(r));
-      }))
+  if (!commands::dispatch_command(app, std::move(request),
+                                  [&app, shared_reply](Result<runtime::ReplyText> r) {
+                                    refresh_notices_after(app);
+                                    (*shared_reply)(std::move(r));
+                                  }))
     (*shared_reply)(fail(commands::command_not_found_text(name)));
 }
 

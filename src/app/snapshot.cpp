@@ -1,15 +1,13 @@
 #include "app/snapshot.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "documents/unix_millis.hpp"
 #include "launching/running_games.hpp"
-#include "notifications/notice_refresh.hpp"
 #include "preparation/preparation_status.hpp"
 
 namespace app {
@@ -25,13 +23,6 @@ CoreParts take_core_parts(const runtime::Core& core, bool include_releases,
   parts.preferences = core.preferences.document.share();
   parts.downloads = core.downloads.jobs.share();
   if (include_releases) parts.releases = core.releases.releases.share();
-  parts.generations = {core.notifications.history.generation(),
-                       progress.journal.generation(),
-                       progress.status.generation(),
-                       core.library.entries.generation(),
-                       core.preferences.document.generation(),
-                       core.downloads.jobs.generation(),
-                       include_releases ? core.releases.releases.generation() : 0};
   auto& small = parts.small;
   small.notification_warning = core.notifications.warning;
   small.scanning = progress.scanning;
@@ -41,14 +32,10 @@ CoreParts take_core_parts(const runtime::Core& core, bool include_releases,
   small.storage = core.data_folder;
   small.preparations = preparation::describe_preparations(core.finished_preparations,
                                                           core.running_preparations, now);
-  for (const auto& [game_id, work] : core.file_work) {
+  for (const auto& [game_id, work] : *core.file_work) {
     if (work == core::FileWork::uninstall) small.uninstalling.push_back(game_id);
   }
   return parts;
-}
-
-ReplyKey reply_key_of(const CoreParts& parts) {
-  return {parts.generations, parts.small};
 }
 
 StateDocument state_document_of(const CoreParts& parts) {
@@ -79,67 +66,31 @@ StateDocument copy_state_document(const runtime::Core& core, bool include_releas
 
 namespace {
 
-// The last reply and what it was written from. Generations are never given
-// twice in the process, so a key names one reply whichever Core it came
-// from.
-struct LastReply {
-  std::mutex mutex;
-  std::optional<ReplyKey> key;
-  std::optional<runtime::ReplyText> text;
-};
-
-LastReply& last_reply() {
-  static LastReply last;
-  return last;
-}
-
-std::optional<runtime::ReplyText> reply_written_for(const ReplyKey& key) {
-  auto& last = last_reply();
-  std::lock_guard lock(last.mutex);
-  return last.key == key ? last.text : std::nullopt;
-}
-
-void keep_reply(ReplyKey key, runtime::ReplyText text) {
-  auto& last = last_reply();
-  std::lock_guard lock(last.mutex);
-  last.key = std::move(key);
-  last.text = std::move(text);
-}
-
 // The next text is written into room of the last one's size and an eighth
 // more, taken at once: a reply of megabytes grown step by step allocates
 // again at every step, and on some steps the allocator hands out fresh
 // pages, each one a page fault, which cost more than writing the text.
-std::size_t room_for_next_reply() {
-  auto& last = last_reply();
-  std::lock_guard lock(last.mutex);
-  const std::size_t size = last.text ? last.text->str().size() : 0;
-  return size + size / 8;
-}
+std::atomic<std::size_t> last_reply_size{0};
 
 }  // namespace
 
 Result<runtime::ReplyText> snapshot(runtime::Store<runtime::Core>& store,
-                             std::optional<bool> include_releases, const platform::Clock& clock) {
-  // A failed merge stands as the notification warning the state shows.
-  (void)notifications::refresh_notifications(store, documents::now_unix_millis(clock));
+                                    std::optional<bool> include_releases,
+                                    const platform::Clock& clock) {
   CoreParts parts;
   {
     auto core = TRY(store.lock());
     parts = take_core_parts(*core, include_releases.value_or(true), clock.monotonic_now());
   }
-  auto key = reply_key_of(parts);
-  // The text kept is handed out itself: an unchanged state costs no copy.
-  if (auto text = reply_written_for(key)) return std::move(*text);
   // Outside the lock: a large reply never holds up commands or the
   // background threads, and a change meanwhile replaces the documents held
   // here rather than changing them.
   std::string text;
-  text.reserve(room_for_next_reply());
+  const std::size_t room = last_reply_size.load(std::memory_order_relaxed);
+  text.reserve(room + room / 8);
   TRY(json::append_text(text, state_document_of(parts), json::Form::compact));
-  runtime::ReplyText reply(std::move(text));
-  keep_reply(std::move(key), reply);
-  return reply;
+  last_reply_size.store(text.size(), std::memory_order_relaxed);
+  return runtime::ReplyText(std::move(text));
 }
 
 }  // namespace app

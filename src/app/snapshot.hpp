@@ -1,7 +1,6 @@
 #pragma once
 // The state document: the page's one view of the whole Core, fetched with
 // the command `snapshot`.
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -57,14 +56,11 @@ struct SmallParts {
   std::filesystem::path storage;
   std::vector<preparation::PreparationStatusItem> preparations;
   std::vector<std::string> uninstalling;  // game ids, ascending
-
-  bool operator==(const SmallParts&) const = default;
 };
 
 // What the snapshot takes under the Core lock: the documents by pointer
-// (never changed once shared) with their generations, and copies of the
-// small in-memory parts, so the lock is held for the same few steps whatever
-// the documents' sizes.
+// (never changed once shared) and copies of the small in-memory parts, so
+// the lock is held for the same few steps whatever the documents' sizes.
 struct CoreParts {
   std::shared_ptr<const notifications::NotificationHistory> notifications;
   std::shared_ptr<const progress::AutomaticProgressDocument> progress_journal;
@@ -73,19 +69,7 @@ struct CoreParts {
   std::shared_ptr<const preferences::PreferencesDocument> preferences;
   std::shared_ptr<const std::vector<downloads::Job>> downloads;
   std::shared_ptr<const releases::ReleaseMap> releases;  // null without releases
-  // The documents' generations in the order above; 0 for releases left out.
-  std::array<std::uint64_t, 7> generations{};
   SmallParts small;
-};
-
-// What a reply is written from, without the documents themselves: each
-// document by its generation and the small parts by value. Equal keys write
-// the same text.
-struct ReplyKey {
-  std::array<std::uint64_t, 7> generations{};
-  SmallParts small;
-
-  bool operator==(const ReplyKey&) const = default;
 };
 
 // Taken under the Core lock the caller holds. `releases` is taken only when
@@ -96,19 +80,17 @@ CoreParts take_core_parts(const runtime::Core& core, bool include_releases,
 // The state document of parts taken; needs no lock.
 StateDocument state_document_of(const CoreParts& parts);
 
-ReplyKey reply_key_of(const CoreParts& parts);
-
 // Both at once, under the Core lock the caller holds.
 StateDocument copy_state_document(const runtime::Core& core, bool include_releases,
                                   std::chrono::steady_clock::time_point now);
 
-// The command body: lock (poisoned: "Library busy."), refresh the
-// notifications (failure dropped), take the parts, unlock, then make and
-// write the state document as compact JSON outside the lock. A reply whose
-// key equals the last reply's is that reply's text again, not written anew
-// (the page polls every 1.5 s, and at rest nothing changes between polls). A missing or
-// null `includeReleases` counts as true. A data folder path that is not
-// valid UTF-8 fails with the writer's text.
+// The command body: lock (poisoned: "Library busy."), take the parts,
+// unlock, then make and write the state document as compact JSON outside
+// the lock. It only reads: the notices are refreshed by the maintenance
+// ticker and after commands, and an unchanged state is answered by the held
+// reply (app/held_replies.hpp) without this running. A missing or null
+// `includeReleases` counts as true. A data folder path that is not valid
+// UTF-8 fails with the writer's text.
 Result<runtime::ReplyText> snapshot(runtime::Store<runtime::Core>& store,
                                     std::optional<bool> include_releases,
                                     const platform::Clock& clock = platform::system_clock());

@@ -35,16 +35,17 @@ Status ensure_game_idle(const runtime::Core& core, std::string_view game_id) {
 FileWorkMark::FileWorkMark(runtime::Core& core, runtime::SharedStore<runtime::Core> store,
                            std::string game_id, FileWork work)
     : store_(std::move(store)), game_id_(std::move(game_id)) {
-  runtime::verify(core.file_work.emplace(game_id_, work).second, "file work begun on a busy game");
+  runtime::verify(core.file_work.edit().emplace(game_id_, work).second,
+                  "file work begun on a busy game");
 }
 
 FileWorkMark::~FileWorkMark() {
   if (ended_) return;
-  if (auto core = store_->lock()) (*core)->file_work.erase(game_id_);
+  if (auto core = store_->lock()) (*core)->file_work.edit().erase(game_id_);
 }
 
 void FileWorkMark::end(runtime::Core& core) {
-  core.file_work.erase(game_id_);
+  core.file_work.edit().erase(game_id_);
   ended_ = true;
 }
 

@@ -8,7 +8,6 @@
 // such as the snapshot takes the pointers under the lock and reads them
 // outside it, while a change under the lock replaces a document, or edits a
 // copy of its own whenever a reader still holds the current one.
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -25,6 +24,7 @@
 #include "preparation/preparation_status_item.hpp"
 #include "progress/automatic_progress_state.hpp"
 #include "releases/release_cache.hpp"
+#include "runtime/versioned.hpp"
 
 namespace core {
 
@@ -44,19 +44,21 @@ struct Core {
   releases::ReleaseCache releases;                      // releases-v1.json
   downloads::DownloadQueue downloads;                   // downloads-v1.json
   // The last background failure shown to the page; replaced, never cleared.
-  std::string warning;
+  runtime::Versioned<std::string> warning;
   std::optional<hub::CommunitySession> community_session;
   // In memory only: empty at every start, keyed by game id.
-  std::map<std::string, launching::TrackedProcess> running_games;
-  std::map<std::string, preparation::PreparationJob> running_preparations;
-  std::map<std::string, preparation::PreparationStatusItem> finished_preparations;
+  // Versioned, as the page sees each of them: a change, or a tick of the
+  // seconds they show, takes a new state version.
+  runtime::Versioned<std::map<std::string, launching::TrackedProcess>> running_games;
+  runtime::Versioned<std::map<std::string, preparation::PreparationJob>> running_preparations;
+  runtime::Versioned<std::map<std::string, preparation::PreparationStatusItem>>
+      finished_preparations;
   // Games whose files a command hashes or deletes outside the lock; the busy
   // guard refuses them meanwhile (FileWorkMark keeps the record).
-  std::map<std::string, core::FileWork> file_work;
-  // The generations of the documents notices are derived from (and whether
-  // the notification warning stood), as the last notification refresh left
-  // them; none before the first.
-  std::optional<std::array<std::uint64_t, 7>> notices_derived_from;
+  runtime::Versioned<std::map<std::string, core::FileWork>> file_work;
+  // The version of the notices' sources (notifications::notice_sources_version)
+  // the last notification refresh derived from; none before the first.
+  std::optional<std::uint64_t> notices_derived_from_version;
 };
 
 }  // namespace runtime

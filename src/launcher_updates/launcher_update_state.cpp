@@ -3,14 +3,20 @@
 #include <utility>
 
 #include "documents/unix_millis.hpp"
+#include "runtime/state_version.hpp"
 
 namespace launcher_updates {
 namespace {
 
 // Runs `change` on the record under its lock; a poisoned lock changes nothing.
+// A change the page can see moves the state version.
 template <class Change>
 void update_status(LauncherUpdates& updates, Change&& change) {
-  (void)updates.status_record.with_lock(std::forward<Change>(change));
+  (void)updates.status_record.with_lock([&](LauncherUpdateStatus& status) {
+    const LauncherUpdateStatus before = status;
+    change(status);
+    if (status != before) runtime::next_state_version();
+  });
 }
 
 }  // namespace

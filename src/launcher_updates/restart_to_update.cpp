@@ -4,6 +4,7 @@
 #include "core/core.hpp"
 #include "launcher_updates/restart_blockers.hpp"
 #include "launcher_updates/staged_update.hpp"
+#include "runtime/state_version.hpp"
 
 namespace launcher_updates {
 
@@ -38,6 +39,7 @@ Status restart_to_update(const UpdaterSource& app, LauncherUpdates& updates) {
   if (auto status = updates.status_record.lock()) {
     (*status)->status = "installing";
     (*status)->error.reset();
+    runtime::next_state_version();
   }
   auto updater = Updater::build(app, updates.http.feed_request);
   // A hand-over that works becomes the new image and never returns; an
@@ -45,7 +47,10 @@ Status restart_to_update(const UpdaterSource& app, LauncherUpdates& updates) {
   if (updater && updater->verify(staged->package, staged->update) &&
       updater->install(staged->package, staged->update))
     return {};
-  if (auto status = updates.status_record.lock()) (*status)->status = "ready";
+  if (auto status = updates.status_record.lock()) {
+    (*status)->status = "ready";
+    runtime::next_state_version();
+  }
   return fail(
       "Could not start the update installer. Your current app is unchanged. Try restarting to "
       "update again.");

@@ -2,6 +2,7 @@
 
 #include "documents/document_store.hpp"
 #include "launcher_updates/update_records.hpp"
+#include "runtime/state_version.hpp"
 
 namespace launcher_updates {
 
@@ -77,6 +78,7 @@ Status save_launcher_update_options(LauncherUpdates& updates, bool automatic,
   const auto text = TRY(options_text(Options{automatic}));
   TRY(write_update_storage_file(updates.folder, "settings.json", text, fs));
   status->automatic = automatic;
+  runtime::next_state_version();
   updates.settings_generation.fetch_add(1);
   return {};
 }

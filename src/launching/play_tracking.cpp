@@ -71,11 +71,15 @@ Status record_play_session(preferences::PreferencesState& state, std::string_vie
 }
 
 void account_tracked_games(runtime::Core& core, const platform::Clock& clock) {
+  if (core.running_games.empty()) return;
+  // Every tick while a game runs is a change the page sees: the seconds it
+  // shows of each running game.
+  auto& running = core.running_games.edit();
   std::vector<std::string> ids;
-  for (const auto& [game_id, record] : core.running_games) ids.push_back(game_id);
+  for (const auto& [game_id, record] : running) ids.push_back(game_id);
   for (const auto& game_id : ids) {
-    const auto found = core.running_games.find(game_id);
-    if (found == core.running_games.end()) continue;
+    const auto found = running.find(game_id);
+    if (found == running.end()) continue;
     TrackedProcess& record = found->second;
     const std::uint64_t elapsed = whole_seconds_since(record, clock);
     const std::uint64_t delta =
@@ -98,13 +102,13 @@ void account_tracked_games(runtime::Core& core, const platform::Clock& clock) {
                                      {record.started_at, now, elapsed, *exit_code}, now));
     }
     release_tracked_child(record.pid);
-    core.running_games.erase(found);
+    running.erase(found);
   }
 }
 
 void close_tracked_games(runtime::Core& core, const platform::Clock& clock) {
   while (!core.running_games.empty()) {
-    auto node = core.running_games.extract(core.running_games.begin());
+    auto node = core.running_games.edit().extract(core.running_games.begin());
     const std::string& game_id = node.key();
     TrackedProcess& record = node.mapped();
     if (record.counts_play_time) {

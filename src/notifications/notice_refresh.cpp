@@ -1,5 +1,6 @@
 #include "notifications/notice_refresh.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -27,18 +28,26 @@ bool merge_adds(const NotificationHistory& history,
 
 }  // namespace
 
-NoticeInputs notice_inputs(const runtime::Core& core) {
-  return {core.notifications.history.generation(),
-          core.notifications.warning.has_value(),
-          core.automatic_progress.journal.generation(),
-          core.library.entries.generation(),
-          core.preferences.document.generation(),
-          core.releases.releases.generation(),
-          core.downloads.jobs.generation()};
+namespace {
+
+// The sources a merge does not change.
+std::uint64_t others_version(const runtime::Core& core) {
+  return std::max({core.automatic_progress.journal.generation(), core.library.entries.generation(),
+                   core.preferences.document.generation(), core.releases.releases.generation(),
+                   core.downloads.jobs.generation()});
+}
+
+}  // namespace
+
+std::uint64_t notice_sources_version(const runtime::Core& core) {
+  return std::max({core.notifications.history.generation(), core.notifications.warning.version(),
+                   others_version(core)});
 }
 
 NoticeSources take_notice_sources(const runtime::Core& core) {
-  return NoticeSources{notice_inputs(core),
+  return NoticeSources{notice_sources_version(core),
+                       core.notifications.history.generation(),
+                       others_version(core),
                        core.notifications.history.share(),
                        core.downloads.jobs.share(),
                        core.releases.releases.share(),
@@ -48,7 +57,7 @@ NoticeSources take_notice_sources(const runtime::Core& core) {
 }
 
 std::optional<NoticeSources> notice_sources_to_refresh(const runtime::Core& core) {
-  if (core.notices_derived_from == notice_inputs(core)) return std::nullopt;
+  if (core.notices_derived_from_version == notice_sources_version(core)) return std::nullopt;
   return take_notice_sources(core);
 }
 
@@ -63,25 +72,25 @@ DerivedNotices derive_from(NoticeSources sources, std::uint64_t now) {
 Status finish_notice_refresh(runtime::Core& core, const DerivedNotices& derived,
                              std::uint64_t now) {
   auto& state = core.notifications;
-  const bool history_kept = state.history.generation() == derived.sources.inputs[0];
+  const bool history_kept = state.history.generation() == derived.sources.history_generation;
   if (history_kept && !derived.adds) {
-    // Newer documents than those taken leave the inputs unequal, so the
+    // Newer documents than those taken leave the versions unequal, so the
     // next refresh derives from them.
-    core.notices_derived_from = derived.sources.inputs;
+    core.notices_derived_from_version = derived.sources.version;
     return {};
   }
+  // The merge runs against the current history, so the history and the
+  // warning it leaves count as refreshed; the other sources only when they
+  // are still those taken, else the next refresh derives from them.
+  const bool others_kept = others_version(core) == derived.sources.others_version;
   auto merged = merge_notices(state, derived.candidates, now);
-  // The merge ran against the current history, so the inputs are those
-  // taken with the history as it is now.
-  auto refreshed = derived.sources.inputs;
   if (!merged) {
     std::string warning = std::string(NOTIFICATIONS_NOT_SAVED) + merged.error();
     state.warning = warning;
     core.warning = std::move(warning);
   }
-  refreshed[0] = state.history.generation();
-  refreshed[1] = state.warning.has_value();
-  core.notices_derived_from = refreshed;
+  core.notices_derived_from_version =
+      others_kept ? std::optional(notice_sources_version(core)) : std::nullopt;
   return merged;
 }
 
@@ -119,8 +128,9 @@ const commands::TickStoreStepRegistration refresh_on_tick{
 
 // Notices follow only the documents: with them as they were at the last
 // refresh, another derives nothing.
-const commands::TickWorkRegistration refresh_work{
-    [](const runtime::Core& core) { return core.notices_derived_from != notice_inputs(core); }};
+const commands::TickWorkRegistration refresh_work{[](const runtime::Core& core) {
+  return core.notices_derived_from_version != notice_sources_version(core);
+}};
 
 }  // namespace
 

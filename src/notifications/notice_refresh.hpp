@@ -6,7 +6,6 @@
 // again. The documents are therefore taken by pointer under the lock, the
 // notices derived from them outside it, and the lock taken again to merge
 // only when the merge has something to add.
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,15 +28,20 @@ struct Core;
 
 namespace notifications {
 
-// The generations of the documents notices are derived from, and whether
-// the notification warning stood. Equal inputs give equal candidates.
-using NoticeInputs = std::array<std::uint64_t, 7>;
+// The version of what notices are derived from: the newest of the versions
+// of those documents and of the notification warning. Each change of one of
+// them takes a version newer than every one before, so the number moves
+// with every change of the sources and with nothing else (a running game's
+// seconds, a job's speed in memory only leave it be).
+std::uint64_t notice_sources_version(const runtime::Core& core);
 
-NoticeInputs notice_inputs(const runtime::Core& core);
-
-// Those documents as they stood when taken, with their inputs.
+// Those documents as they stood when taken, with their version, the
+// history's own and that of the others (all but the history and the
+// warning, which a merge itself changes).
 struct NoticeSources {
-  NoticeInputs inputs{};
+  std::uint64_t version = 0;
+  std::uint64_t history_generation = 0;
+  std::uint64_t others_version = 0;
   std::shared_ptr<const NotificationHistory> history;
   std::shared_ptr<const std::vector<downloads::Job>> jobs;
   std::shared_ptr<const releases::ReleaseMap> releases;
@@ -71,7 +75,7 @@ struct DerivedNotices {
 DerivedNotices derive_from(NoticeSources sources, std::uint64_t now);
 
 // Under the lock: merges when the merge adds something or the history was
-// changed meanwhile, then records the inputs as refreshed. A failed merge
+// changed meanwhile, then records the sources' version as refreshed. A failed merge
 // sets both the notification warning and the Core's warning to
 // NOTIFICATIONS_NOT_SAVED + the failure and returns the failure.
 Status finish_notice_refresh(runtime::Core& core, const DerivedNotices& derived, std::uint64_t now);
@@ -90,7 +94,9 @@ std::vector<NoticeCandidate> derive_notices(
 Status refresh_notifications(runtime::Core& core, std::uint64_t now);
 
 // The whole refresh with the lock taken only for the two short steps;
-// "Library busy." when the store is poisoned.
+// "Library busy." when the store is poisoned. The maintenance ticker runs it
+// after the documents change, and every command before its reply goes to
+// the page, so the state read after a command shows the notices it gave.
 Status refresh_notifications(runtime::Store<runtime::Core>& store, std::uint64_t now);
 
 }  // namespace notifications

@@ -7,6 +7,7 @@
 
 #include "notifications/notification_history.hpp"
 #include "runtime/shared.hpp"
+#include "runtime/versioned.hpp"
 
 namespace notifications {
 
@@ -15,7 +16,7 @@ struct NotificationState {
   runtime::Shared<NotificationHistory> history;
   // Set when the file could not be opened at start-up or a refresh could not
   // save; while it stands nothing is merged or written.
-  std::optional<std::string> warning;
+  runtime::Versioned<std::optional<std::string>> warning;
 };
 
 // A notice that a refresh may merge: `show` false records its id as seen

@@ -62,7 +62,7 @@ NotificationState fallback_notification_history(std::filesystem::path path,
 
 Status save_notification_history(NotificationState& state, NotificationHistory history,
                                  std::uint64_t now) {
-  if (state.warning) return fail(*state.warning);
+  if (const auto& warning = state.warning.get()) return fail(*warning);
   TRY(validate_notification_history(history, now));
   TRY(documents::save_local_document(state.path, history, MAX_NOTIFICATIONS_FILE_BYTES));
   state.history = std::move(history);
@@ -71,7 +71,7 @@ Status save_notification_history(NotificationState& state, NotificationHistory h
 
 Status merge_notices(NotificationState& state, const std::vector<NoticeCandidate>& candidates,
                      std::uint64_t now) {
-  if (state.warning) return {};
+  if (state.warning->has_value()) return {};
   NotificationHistory next = state.history;
   const bool was_initialized = next.initialized;
   bool changed = !was_initialized;

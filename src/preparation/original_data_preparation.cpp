@@ -47,7 +47,8 @@ Result<fs::path> check_iso(const fs::path& chosen) {
   const fs::path folder = iso.parent_path();
   if (folder.empty() || folder == iso) return fail("Invalid ISO folder.");
   TRY(library::check_local_folder(folder));
-  if (!has_iso_extension(iso) || !fs::is_regular_file(iso, error)) return fail(std::string(ISO_REFUSED));
+  if (!has_iso_extension(iso) || !fs::is_regular_file(iso, error))
+    return fail(std::string(ISO_REFUSED));
   struct stat info {};
   if (::stat(iso.c_str(), &info) != 0) return fail("ISO unavailable.");
   if (std::uint64_t(info.st_size) > MAX_ISO_BYTES) return fail(std::string(ISO_REFUSED));
@@ -96,7 +97,8 @@ Result<std::uint32_t> run_original_data_preparation(runtime::Core& core, std::st
                                                     const PreparationServices& services) {
   TRY(core::ensure_game_idle(core, game_id));
   const auto* support = catalogue::find_installer_support(game_id);
-  if (!support || !support->recipe) return fail("This game has no managed data-preparation adapter.");
+  if (!support || !support->recipe)
+    return fail("This game has no managed data-preparation adapter.");
   const std::string& setup = support->recipe->setup;
   if (setup != "jak1" && setup != "jak2") {
     return fail(
@@ -148,10 +150,10 @@ Result<std::uint32_t> run_original_data_preparation(runtime::Core& core, std::st
 
   const platform::Clock& clock = services.clock ? *services.clock : platform::system_clock();
   const std::uint32_t pid = (*child)->pid();
-  core.finished_preparations.erase(std::string(game_id));
+  core.finished_preparations.edit().erase(std::string(game_id));
   launching::hold_tracked_child(std::move(*child), clock.monotonic_now());
-  core.running_preparations.insert_or_assign(std::string(game_id),
-                                             PreparationJob{pid, clock.monotonic_now()});
+  core.running_preparations.edit().insert_or_assign(std::string(game_id),
+                                                    PreparationJob{pid, clock.monotonic_now()});
   // The maintenance ticker settles it once its extractor ends.
   runtime::state_changed().ring();
   return pid;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "commands/maintenance_ticker.hpp"
@@ -35,6 +36,10 @@ bool record_prepared(runtime::Core& core, const std::string& game_id) {
 }  // namespace
 
 void settle_preparations(runtime::Core& core, const platform::Clock& clock) {
+  if (core.running_preparations.empty()) return;
+  // Every tick while a preparation runs is a change the page sees: the
+  // seconds it shows.
+  core.running_preparations.touch();
   std::vector<std::string> ids;
   for (const auto& [game_id, job] : core.running_preparations) ids.push_back(game_id);
   for (const auto& game_id : ids) {
@@ -51,14 +56,14 @@ void settle_preparations(runtime::Core& core, const platform::Clock& clock) {
       exit_code = *state;
     }
     const bool complete = *exit_code == 0 && record_prepared(core, game_id);
-    core.finished_preparations.insert_or_assign(
+    core.finished_preparations.edit().insert_or_assign(
         game_id,
         preparation::PreparationStatusItem{
             game_id, complete ? "complete" : "failed", whole_seconds_since(job.started, clock),
             std::string(complete ? preparation::PREPARATION_COMPLETE_MESSAGE
                                  : preparation::PREPARATION_FAILED_MESSAGE)});
     launching::release_tracked_child(job.pid);
-    core.running_preparations.erase(game_id);
+    core.running_preparations.edit().erase(game_id);
   }
 }
 
@@ -73,8 +78,7 @@ void end_extractor(platform::ChildProcess& child) {
 }
 
 void stop_extractors(runtime::Core& core) {
-  auto running = std::move(core.running_preparations);
-  core.running_preparations.clear();
+  auto running = std::exchange(core.running_preparations.edit(), {});
   for (const auto& [game_id, job] : running) {
     if (auto* child = launching::tracked_child(job.pid)) end_extractor(*child);
     // A child that has not gone yet is collected in the background.

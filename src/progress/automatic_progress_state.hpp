@@ -17,6 +17,7 @@
 #include "progress/automatic_progress_document.hpp"
 #include "progress/save_read_cache.hpp"
 #include "runtime/shared.hpp"
+#include "runtime/versioned.hpp"
 
 namespace progress {
 
@@ -53,13 +54,13 @@ struct ProgressStatus {
 };
 
 struct AutomaticProgressState {
-  std::filesystem::path path;         // automatic-progress-v1.json
+  std::filesystem::path path;                          // automatic-progress-v1.json
   runtime::Shared<AutomaticProgressDocument> journal;  // the saved part
   // What the last pass found, replaced whole by the next.
   runtime::Shared<std::map<std::string, ProgressStatus>> status;
   SaveReadCache save_read_cache;  // in memory only; emptied when a binding changes
-  bool scanning = false;
-  std::string cloud_message;
+  runtime::Versioned<bool> scanning{false};
+  runtime::Versioned<std::string> cloud_message;
   std::chrono::steady_clock::time_point next_sync{};
   std::uint64_t sync_backoff_seconds = SYNC_BACKOFF_START_SECS;
   std::set<std::string> synced_keys;

@@ -5,6 +5,7 @@
 // changed) is then the very same text each time, and the host that
 // remembers the last one it sent knows it again by its address alone,
 // without reading megabytes to compare them.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +28,15 @@ class ReplyText {
 
   // True when both hold the very same text, not merely equal bytes.
   bool same_text(const ReplyText& other) const { return text_ == other.text_; }
+
+  // The state version (state_version.hpp) the reply holds for: it shows
+  // every change up to it. 0 until stamped; the host stamps a command's
+  // reply with the version after its effect as it sends it.
+  std::uint64_t version = 0;
+  // A held reply's number (app/held_replies.hpp): the same for as long as
+  // its text is, so a page that holds it is answered by the number alone.
+  // 0 for a reply that is not held.
+  std::uint64_t held = 0;
 
  private:
   std::shared_ptr<std::string> text_;  // never changed once shared

@@ -8,12 +8,15 @@
 // through edit(), which first copies the value while a reader still holds
 // it. A value once shared is therefore never changed.
 //
-// generation() names the value: each assignment and each edit() gives a
-// number never given before in the process; a copy keeps the number of what
-// it copied. Work that depends only on the value can so tell it is unchanged.
+// generation() names the value: each assignment and each edit() takes a new
+// state version (state_version.hpp), a number never given before in the
+// process; a copy keeps the number of what it copied. Work that depends only
+// on the value can so tell it is unchanged.
 //
 // share(), assignment and edit() happen under the owner's lock; readers only
-// drop their pointers concurrently. Each assignment and edit() rings
+// drop their pointers concurrently. A version taken at edit() comes before
+// the change is made, under the owner's lock: a thread woken by it sees the
+// change once it takes that lock. Each assignment and edit() also rings
 // state_changed(), so a thread whose work follows these documents can sleep
 // until one changes.
 #include <atomic>
@@ -22,39 +25,10 @@
 #include <memory>
 #include <utility>
 
-#include "runtime/doorbell.hpp"
+#include "runtime/listing.hpp"
+#include "runtime/state_version.hpp"
 
 namespace runtime {
-
-// Rung at every change of a Shared value in the process (an assignment or an
-// edit), and by whatever else a background thread that has nothing to do
-// waits for (a game or a preparation starting). A ring at edit() comes
-// before the change is made, under the owner's lock: the woken thread sees
-// the change once it takes that lock.
-inline Doorbell& state_changed() {
-  static Doorbell bell;
-  return bell;
-}
-
-inline std::uint64_t next_shared_generation() {
-  static std::atomic<std::uint64_t> last{0};
-  return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-template <class T>
-concept Listing = requires(const T& t) {
-  t.begin();
-  t.end();
-  t.size();
-};
-template <class T>
-concept Sequence = Listing<T> && requires(const T& t, std::size_t i) {
-  t[i];
-};
-template <class T, class K>
-concept Keyed = Listing<T> && requires(const T& t, const K& k) {
-  t.find(k);
-};
 
 template <class T>
 class Shared {
@@ -62,10 +36,10 @@ class Shared {
   Shared() : Shared(T{}) {}
   // Implicit: a part is set from its document as the plain value was.
   Shared(T value)
-      : value_(std::make_shared<T>(std::move(value))), generation_(next_shared_generation()) {}
+      : value_(std::make_shared<T>(std::move(value))), generation_(next_state_version()) {}
   Shared& operator=(T value) {
     value_ = std::make_shared<T>(std::move(value));
-    generation_ = next_shared_generation();
+    generation_ = next_state_version();
     state_changed().ring();
     return *this;
   }
@@ -83,7 +57,7 @@ class Shared {
   // The value to change in place, the owner's own: a copy first while a
   // reader holds the current one. Call it only where a change is made.
   T& edit() {
-    generation_ = next_shared_generation();
+    generation_ = next_state_version();
     state_changed().ring();
     if (value_.use_count() != 1) {
       value_ = std::make_shared<T>(std::as_const(*value_));

@@ -472,50 +472,55 @@ TEST_F(LoopbackHostTest, CommandsAnswerWithJsonOrTheFailureText) {
   EXPECT_EQ(close->body, "\"Launcher window unavailable.\"");
 }
 
-TEST_F(LoopbackHostTest, AnUnchangedKeptReplyGoesBackAsItsTagAlone) {
+// The host puts the held reply it is given (its number and version, as the
+// holder of the polled replies hands it out) in the envelope the page's tag
+// asks for.
+TEST_F(LoopbackHostTest, AHeldReplyThePageHoldsGoesBackAsItsNumberAlone) {
   std::mutex mutex;
-  Result<std::string> next = std::string(R"({"entries":[1]})");  // guarded by mutex
+  const auto held = [](std::string text, std::uint64_t number) {
+    runtime::ReplyText reply(std::move(text));
+    reply.held = number;
+    reply.version = 40 + number;
+    return reply;
+  };
+  Result<runtime::ReplyText> next = held(R"({"entries":[1]})", 1);  // guarded by mutex
   answer_with([&](platform::PageRequest, platform::PageReply reply) {
     std::lock_guard lock(mutex);
     reply(next);
   });
   auto c = client();
-  auto call = [&](std::optional<std::string> held) {
+  auto call = [&](std::optional<std::string> holds) {
     auto headers = bearer();
-    if (held) headers.emplace("X-Dorvo-Kept", *held);
+    if (holds) headers.emplace("X-Dorvo-Kept", *holds);
     auto reply = c.Post("/ipc/snapshot", headers, "{}", "application/json");
     if (!reply) return std::make_pair(0, std::string());
-    // Only an envelope is marked as one.
-    const bool envelope = reply->status == 200 && held;
+    // Only an envelope is marked as one; any other reply names its version.
+    const bool envelope = reply->status == 200 && holds;
     EXPECT_EQ(reply->get_header_value("X-Dorvo-Kept"), envelope ? "envelope" : "");
+    EXPECT_EQ(reply->has_header("X-Dorvo-Version"), !envelope);
     return std::make_pair(reply->status, reply->body);
   };
   using Answer = std::pair<int, std::string>;
-  // A caller that keeps nothing gets the reply as it is, and moves no tag.
+  // A caller that keeps nothing gets the reply as it is.
   EXPECT_EQ(call(std::nullopt), Answer(200, R"({"entries":[1]})"));
-  EXPECT_EQ(call("0"), Answer(200, R"({"ok":{"entries":[1]},"kept":1})"));
-  EXPECT_EQ(call("1"), Answer(200, R"({"kept":1})"));
-  EXPECT_EQ(call(" 1 "), Answer(200, R"({"kept":1})"));
+  EXPECT_EQ(call("0"), Answer(200, R"({"ok":{"entries":[1]},"kept":1,"version":41})"));
+  EXPECT_EQ(call("1"), Answer(200, R"({"kept":1,"version":41})"));
+  EXPECT_EQ(call(" 1 "), Answer(200, R"({"kept":1,"version":41})"));
   // A stale, unknown or unreadable tag gets the whole reply.
   for (const std::string stale : {"2", "9", "x1", "-1", ""})
-    EXPECT_EQ(call(stale), Answer(200, R"({"ok":{"entries":[1]},"kept":1})")) << stale;
+    EXPECT_EQ(call(stale), Answer(200, R"({"ok":{"entries":[1]},"kept":1,"version":41})")) << stale;
   {
     std::lock_guard lock(mutex);
-    next = std::string(R"({"entries":[2]})");
+    next = held(R"({"entries":[2]})", 2);
   }
-  EXPECT_EQ(call("1"), Answer(200, R"({"ok":{"entries":[2]},"kept":2})"));
-  EXPECT_EQ(call("2"), Answer(200, R"({"kept":2})"));
+  EXPECT_EQ(call("1"), Answer(200, R"({"ok":{"entries":[2]},"kept":2,"version":42})"));
+  EXPECT_EQ(call("2"), Answer(200, R"({"kept":2,"version":42})"));
   {
     std::lock_guard lock(mutex);
     next = fail("Library busy.");
   }
-  // A failure is the failure text, as without a tag, and leaves the kept reply.
+  // A failure is the failure text, as without a tag.
   EXPECT_EQ(call("2"), Answer(400, R"("Library busy.")"));
-  {
-    std::lock_guard lock(mutex);
-    next = std::string(R"({"entries":[2]})");
-  }
-  EXPECT_EQ(call("2"), Answer(200, R"({"kept":2})"));
   // The tag opens nothing: without the token it is refused as ever.
   auto refused = c.Post("/ipc/snapshot", {{"X-Dorvo-Kept", "2"}}, "{}", "application/json");
   ASSERT_TRUE(refused);

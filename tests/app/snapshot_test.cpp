@@ -19,8 +19,6 @@
 #include "downloads/download_queue.hpp"
 #include "json/reader.hpp"
 #include "library/library_entries.hpp"
-#include "platform/linux/reply_watcher.hpp"
-#include "platform/linux/watched_replies.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/fake_clock.hpp"
 #include "support/held_uninstall.hpp"
@@ -118,15 +116,16 @@ TEST(Snapshot, CopiesEveryPartOfTheCore) {
     entry.title = "A";
     core.library.entries.edit()["custom-1"] = entry;
     const auto mono = f.clock.monotonic_now();
-    core.running_games["zeta"] = {
+    core.running_games.edit()["zeta"] = {
         .pid = 42, .started_at = 5, .started = mono - std::chrono::seconds(75)};
-    core.running_games["alpha"] = {
+    core.running_games.edit()["alpha"] = {
         .pid = 7, .started_at = 6, .started = mono - std::chrono::milliseconds(1999)};
-    core.running_preparations["jak"] = {.pid = 9, .started = mono - std::chrono::seconds(12)};
-    core.finished_preparations["zz"] = {"zz", "failed", 30,
-                                        std::string(preparation::PREPARATION_FAILED_MESSAGE)};
-    core.finished_preparations["aa"] = {"aa", "complete", 3,
-                                        std::string(preparation::PREPARATION_COMPLETE_MESSAGE)};
+    core.running_preparations.edit()["jak"] = {.pid = 9,
+                                               .started = mono - std::chrono::seconds(12)};
+    core.finished_preparations.edit()["zz"] = {
+        "zz", "failed", 30, std::string(preparation::PREPARATION_FAILED_MESSAGE)};
+    core.finished_preparations.edit()["aa"] = {
+        "aa", "complete", 3, std::string(preparation::PREPARATION_COMPLETE_MESSAGE)};
   }
   const auto state = f.take(false);
   EXPECT_EQ(state["warning"], "Could not save local data.");
@@ -290,88 +289,6 @@ TEST(Snapshot, ASaveRacingManySnapshotsNeverShowsAHalfWrittenDocument) {
   EXPECT_EQ(f.take(false)["entries"][0]["title"], "Round " + std::to_string(SAVES));
 }
 
-// The text written from the Core as it is now, never a kept one.
-std::string written_now(Fixture& f, bool include_releases) {
-  auto core = f.store->lock();
-  if (!core) throw std::runtime_error(core.error());
-  auto text =
-      json::write_text(app::copy_state_document(**core, include_releases, f.clock.monotonic_now()),
-                       json::Form::compact);
-  if (!text) throw std::runtime_error(text.error());
-  return *text;
-}
-
-app::ReplyKey key_now(Fixture& f, bool include_releases) {
-  auto core = f.store->lock();
-  if (!core) throw std::runtime_error(core.error());
-  return app::reply_key_of(app::take_core_parts(**core, include_releases, f.clock.monotonic_now()));
-}
-
-// Between two polls, each change in the table must reach the next reply;
-// with none, the key stays the same and the reply is the last one's text.
-TEST(Snapshot, EveryChangeBetweenTwoPollsGivesAFreshText) {
-  struct Case {
-    const char* name;
-    std::function<void(Fixture&)> change;
-    bool releases_after = false;
-  };
-  const auto job_of = [](std::uint64_t downloaded) {
-    downloads::Job job;
-    job.id = "job-1";
-    job.game_id = "openmw";
-    job.status = "downloading";
-    job.downloaded = downloaded;
-    job.total = 100;
-    return std::vector<downloads::Job>{job};
-  };
-  const auto mono = [](Fixture& f) { return f.clock.monotonic_now(); };
-  const Case cases[] = {
-      {"a job's progress", [&](Fixture& f) { f.core().downloads.jobs.edit()[0].downloaded = 60; }},
-      {"a game starts",
-       [&](Fixture& f) { f.core().running_games["zeta"] = {.pid = 4, .started = mono(f)}; }},
-      {"a running game's next second",
-       [&](Fixture& f) { f.clock.advance(std::chrono::milliseconds(1000)); }},
-      {"a notice",
-       [&](Fixture& f) { f.core().notifications.history.edit().seen.push_back("n-1"); }},
-      {"a notification warning",
-       [&](Fixture& f) { f.core().notifications.warning = "Notification history x"; }},
-      {"the warning", [&](Fixture& f) { f.core().warning = "Could not save local data."; }},
-      {"the storage folder", [&](Fixture& f) { f.core().data_folder = "/tmp/elsewhere"; }},
-      {"a preparation",
-       [&](Fixture& f) { f.core().running_preparations["jak"] = {.pid = 9, .started = mono(f)}; }},
-      {"a library entry",
-       [&](Fixture& f) {
-         library::Entry entry;
-         entry.game_id = "custom-1";
-         entry.sha256 = std::string(64, 'a');
-         f.core().library.entries.edit()["custom-1"] = entry;
-       }},
-      {"a setting",
-       [&](Fixture& f) { f.core().preferences.document.edit().settings.density = "compact"; }},
-      {"the progress scan", [&](Fixture& f) { f.core().automatic_progress.scanning = true; }},
-      {"the cloud message",
-       [&](Fixture& f) { f.core().automatic_progress.cloud_message = "Cloud saves paused."; }},
-      {"asked with releases", [](Fixture&) {}, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Fixture f;
-    f.core().downloads.jobs = job_of(10);
-    f.core().running_games["alpha"] = {.pid = 7, .started = mono(f)};
-    const auto before = app::snapshot(*f.store, false, f.clock);
-    ASSERT_TRUE(before) << before.error();
-    EXPECT_EQ(key_now(f, false), key_now(f, false));
-    // Unchanged, the reply is the text kept itself, handed out without a copy.
-    EXPECT_TRUE(app::snapshot(*f.store, false, f.clock)->same_text(*before));
-
-    c.change(f);
-    const auto after = app::snapshot(*f.store, c.releases_after, f.clock);
-    ASSERT_TRUE(after) << after.error();
-    EXPECT_NE(after->str(), before->str());
-    EXPECT_EQ(after->str(), written_now(f, c.releases_after));
-  }
-}
-
 TEST(Snapshot, PoisonedLockAnswersLibraryBusy) {
   Fixture f;
   try {
@@ -454,98 +371,6 @@ TEST(EnsureKnownGame, CatalogueProjectsAndLibraryEntriesOnly) {
   EXPECT_TRUE(catalogue::ensure_known_game(core, "custom-17"));
   EXPECT_EQ(catalogue::ensure_known_game(core, "OpenMW"), Status(fail("Unknown game.")));
   EXPECT_EQ(catalogue::ensure_known_game(core, "custom-18"), Status(fail("Unknown game.")));
-}
-
-// The window's watch on the page's polls with the real state document: a
-// change that rings the documents' bell and one that rings nothing both reach
-// the page as a told change, and an unchanged state is known again without
-// a change being told.
-struct Watch : Fixture {
-  platform::WatchedReplies watched;
-  std::mutex mutex;
-  std::condition_variable looked;
-  std::promise<void> told;
-  int looks = 0;
-  int changes = 0;
-
-  platform::PageRequest poll() {
-    json::Value args = json::Value::object();
-    args["includeReleases"] = false;
-    return {"snapshot", args};
-  }
-
-  // The page's own fetch, as the window's host records it.
-  void fetch() {
-    auto text = app::snapshot(*store, false, clock);
-    ASSERT_TRUE(text) << text.error();
-    watched.fetched(poll(), *text);
-  }
-
-  platform::ReplyWatcher start() {
-    return platform::ReplyWatcher(
-        watched,
-        [this](platform::PageRequest, platform::PageReply reply) {
-          auto text = app::snapshot(*store, false, clock);
-          reply(text);
-          {
-            std::lock_guard lock(mutex);
-            ++looks;
-          }
-          looked.notify_all();
-        },
-        [this](const std::string&, std::uint64_t) {
-          std::lock_guard lock(mutex);
-          if (++changes == 1) told.set_value();
-        });
-  }
-
-  // Until the thread has made its first look, so a change comes after it.
-  void after_first_look() {
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(looked.wait_for(lock, std::chrono::seconds(60), [&] { return looks > 0; }));
-  }
-
-  bool heard_a_change() {
-    return told.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-  }
-};
-
-// A change that rings the documents' bell (a library entry) is told at once;
-// one that rings nothing (the warning line) on the look timer.
-TEST(SnapshotWatch, AChangeReachesThePageWhetherItRingsOrNot) {
-  struct Case {
-    const char* what;
-    std::function<void(Watch&)> change;
-  };
-  const Case cases[] = {
-      {"a library entry, which rings",
-       [](Watch& w) {
-         library::Entry entry;
-         entry.game_id = "custom-1";
-         entry.sha256 = std::string(64, 'a');
-         w.core().library.entries.edit()["custom-1"] = entry;
-       }},
-      {"the warning line, which rings nothing",
-       [](Watch& w) { w.core().warning = "Could not save local data."; }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Watch w;
-    w.fetch();
-    auto watcher = w.start();
-    w.after_first_look();
-    c.change(w);
-    EXPECT_TRUE(w.heard_a_change());
-    watcher.stop();
-  }
-}
-
-TEST(SnapshotWatch, AnUnchangedStateIsKnownAgain) {
-  Watch w;
-  w.fetch();
-  // Two looks by hand, as the thread makes them: the kept text comes back.
-  for (int look = 0; look < 2; ++look)
-    EXPECT_EQ(w.watched.looked("snapshot", app::snapshot(*w.store, false, w.clock)), std::nullopt);
 }
 
 }  // namespace

@@ -45,13 +45,14 @@ TEST(BusyGuard, ChecksPreparationThenPlayThenDownload) {
   };
   for (const auto& c : cases) {
     runtime::Core core = test_support::make_test_core("/nonexistent");
-    if (c.preparing) core.running_preparations.emplace("openmw", preparation::PreparationJob{});
-    if (c.playing) core.running_games.emplace("openmw", launching::TrackedProcess{});
+    if (c.preparing)
+      core.running_preparations.edit().emplace("openmw", preparation::PreparationJob{});
+    if (c.playing) core.running_games.edit().emplace("openmw", launching::TrackedProcess{});
     for (const auto& status : c.job_statuses)
       core.downloads.jobs.edit().push_back(job("openmw", status));
     // Another game's business never blocks this one.
-    core.running_preparations.emplace("other", preparation::PreparationJob{});
-    core.running_games.emplace("other", launching::TrackedProcess{});
+    core.running_preparations.edit().emplace("other", preparation::PreparationJob{});
+    core.running_games.edit().emplace("other", launching::TrackedProcess{});
     core.downloads.jobs.edit().push_back(job("other", "downloading"));
     auto idle = core::ensure_game_idle(core, "openmw");
     if (c.error == nullptr) {

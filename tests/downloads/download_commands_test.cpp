@@ -60,7 +60,9 @@ class DownloadCommands : public ::testing::Test, public test_support::QueueCore 
     with([&](runtime::Core& core) { core.releases.releases.edit()[base.game_id] = base.release; });
   }
   void run_game(const std::string& game_id) {
-    with([&](runtime::Core& core) { core.running_games[game_id] = launching::TrackedProcess{}; });
+    with([&](runtime::Core& core) {
+      core.running_games.edit()[game_id] = launching::TrackedProcess{};
+    });
   }
 
   commands::Application application;
@@ -355,8 +357,8 @@ TEST_F(DownloadCommands, ProgressReportsStopTheWorkerInOrder) {
       s.download_schedule = c.window;
       s.download_start = 1320;
       s.download_end = 360;
-      core.running_games.clear();
-      if (c.game) core.running_games["some-other-game"] = launching::TrackedProcess{};
+      core.running_games.edit().clear();
+      if (c.game) core.running_games.edit()["some-other-game"] = launching::TrackedProcess{};
     });
     set_jobs(c.status ? std::vector<Job>{job(c.status, 1, "old")} : std::vector<Job>{});
     const auto result =

@@ -125,7 +125,7 @@ TEST_F(DownloadScheduler, OfflineOrAPlayedGameTouchNothing) {
 
   with([](runtime::Core& core) {
     core.preferences.document.edit().settings.offline = false;
-    core.running_games["some-game"] = launching::TrackedProcess{};
+    core.running_games.edit()["some-game"] = launching::TrackedProcess{};
   });
   at(23, 30);
   EXPECT_TRUE(pass());
@@ -139,8 +139,9 @@ TEST_F(DownloadScheduler, AGameStartedDuringTheDownloadPausesIt) {
     core.preferences.document.edit().settings.download_limit_kib = 64;
   });
   on_sleep = [&] {
-    with(
-        [](runtime::Core& core) { core.running_games["some-game"] = launching::TrackedProcess{}; });
+    with([](runtime::Core& core) {
+      core.running_games.edit()["some-game"] = launching::TrackedProcess{};
+    });
   };
   EXPECT_TRUE(pass());
   const Job after = live_job();

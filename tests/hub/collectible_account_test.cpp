@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "hub/collectibles_request.hpp"
-#include "support/web_service_fixture.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
+#include "support/web_service_fixture.hpp"
 
 namespace {
 
@@ -19,9 +19,15 @@ using hub_test::TOKEN_A;
 using hub_test::TOKEN_B;
 using test_support::Reply;
 
-json::Value data(const std::string& text) { return *json::parse(text); }
-std::string compact(const json::Value& value) { return *json::write(value, json::Form::compact); }
-std::string outcome(const Result<json::Value>& r) { return r ? compact(*r) : "fails: " + r.error(); }
+json::Value data(const std::string& text) {
+  return *json::parse(text);
+}
+std::string compact(const json::Value& value) {
+  return *json::write(value, json::Form::compact);
+}
+std::string outcome(const Result<json::Value>& r) {
+  return r ? compact(*r) : "fails: " + r.error();
+}
 
 // Unlocks "g<i>" / "a<j>" in the journal, `count` in all.
 void fill_journal(runtime::Core& core, int games, int per_game) {
@@ -81,7 +87,8 @@ TEST_F(CollectibleAccountTest, AnswersEachActionByTheSituation) {
       {"disconnect", with_session, R"({"connected":false})", "POST /api/collectibles/disconnect"},
       {"snapshot", offline, R"({"connected":false})", nullptr},
       {"snapshot", no_session, R"({"connected":false})", nullptr},
-      {"snapshot", with_session, R"({"cards":[],"connected":true})", "GET /api/collectibles/snapshot"},
+      {"snapshot", with_session, R"({"cards":[],"connected":true})",
+       "GET /api/collectibles/snapshot"},
       {"connect", offline, offline_text, nullptr},
       {"connect", no_session, R"({"connected":true})", "POST /api/collectibles/connect"},
       {"connect", with_session, R"({"connected":true})", "POST /api/collectibles/connect"},
@@ -211,7 +218,7 @@ TEST_F(CollectibleAccountTest, ProgressSyncSendsTheFirstFiftyAndChangesNoSyncFie
   EXPECT_EQ(batches[0][49].at("gameId"), "g12");
   EXPECT_EQ(batches[0][49].at("achievementId"), "a19");
   const auto after = (*store->lock())->automatic_progress;
-  EXPECT_EQ(after.cloud_message, before.cloud_message);
+  EXPECT_EQ(after.cloud_message.get(), before.cloud_message.get());
   EXPECT_EQ(after.sync_backoff_seconds, before.sync_backoff_seconds);
   EXPECT_EQ(after.next_sync, before.next_sync);
   EXPECT_EQ(after.synced_keys, before.synced_keys);

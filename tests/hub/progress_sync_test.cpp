@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "hub/collectibles_request.hpp"
-#include "support/web_service_fixture.hpp"
 #include "json/writer.hpp"
+#include "support/web_service_fixture.hpp"
 
 namespace {
 
@@ -40,7 +40,8 @@ class ProgressSyncTest : public hub_test::HubTest {
   static std::vector<std::string> ids(const std::vector<json::Value>& batch) {
     std::vector<std::string> out;
     for (const auto& o : batch)
-      out.push_back(o.at("gameId").get<std::string>() + "/" + o.at("achievementId").get<std::string>());
+      out.push_back(o.at("gameId").get<std::string>() + "/" +
+                    o.at("achievementId").get<std::string>());
     return out;
   }
 };
@@ -66,7 +67,8 @@ TEST_F(ProgressSyncTest, SendsTheBacklogInBatchesOfFiftyInJournalOrder) {
   // A restart forgets what was reported; another account hears every unlock too.
   auto restarted = hub_test::online_core();
   fill(restarted, 120);
-  (*restarted->lock())->community_session = hub::CommunitySession{TOKEN_A, clock.monotonic_now() + seconds(60)};
+  (*restarted->lock())->community_session =
+      hub::CommunitySession{TOKEN_A, clock.monotonic_now() + seconds(60)};
   pass(restarted);
   EXPECT_EQ(service.observations(TOKEN_A).size(), 4u);
   EXPECT_EQ(ids(service.observations(TOKEN_A)[3]).front(), "g10/a100");
@@ -119,12 +121,12 @@ TEST_F(ProgressSyncTest, OfflineNoSessionOrAnExpiredOneChangeNothing) {
   set_offline(false);
   hold_session(TOKEN_A, 0);  // expired at this very moment
   pass();
-  EXPECT_TRUE(session());    // the step leaves it for the command gates to remove
+  EXPECT_TRUE(session());  // the step leaves it for the command gates to remove
   (*store->lock())->community_session.reset();
   pass();
   const auto after = state();
   EXPECT_TRUE(service.requests().empty());
-  EXPECT_EQ(after.cloud_message, before.cloud_message);
+  EXPECT_EQ(after.cloud_message.get(), before.cloud_message.get());
   EXPECT_EQ(after.sync_backoff_seconds, before.sync_backoff_seconds);
   EXPECT_EQ(after.next_sync, before.next_sync);
   EXPECT_TRUE(after.synced_keys.empty());

@@ -90,7 +90,7 @@ TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {
           return name == "wine" ? std::optional<fs::path>("/usr/bin/wine") : std::nullopt;
         }};
     ASSERT_TRUE(launching::start_tracked_game(core, "zelda64", wine));
-    core.running_games.clear();
+    core.running_games.edit().clear();
   });
   ASSERT_EQ(spawner.requests.size(), 1u);
   EXPECT_EQ(spawner.requests[0].program, "/usr/bin/wine");
@@ -196,8 +196,9 @@ TEST_F(InstallRoad, AGameStartedWhileStagingFailsTheJobUntilItIsResumed) {
     installing.update_job_progress = [&](std::string_view id, std::uint64_t downloaded,
                                          std::uint64_t speed, downloads::JobStatus status,
                                          std::uint64_t progress) {
-      with(
-          [](runtime::Core& core) { core.running_games["zelda64"] = launching::TrackedProcess{}; });
+      with([](runtime::Core& core) {
+        core.running_games.edit()["zelda64"] = launching::TrackedProcess{};
+      });
       return downloads::update_job_progress(s, id, downloaded, speed, status, progress);
     };
     installing.save_download_queue = &downloads::save_download_queue;
@@ -209,7 +210,7 @@ TEST_F(InstallRoad, AGameStartedWhileStagingFailsTheJobUntilItIsResumed) {
   EXPECT_TRUE(fs::is_empty(scratch / "data" / "games" / "zelda64")) << "no staging folder stays";
   EXPECT_FALSE(fs::is_empty(scratch / "data" / "downloads")) << "the cache files stay";
 
-  with([](runtime::Core& core) { core.running_games.clear(); });
+  with([](runtime::Core& core) { core.running_games.edit().clear(); });
   ASSERT_EQ(call("control_download", R"({"id":")" + job_id + R"(","action":"resume"})"), "null");
   server.clear_requests();
   ASSERT_TRUE(downloads::run_scheduler_pass(store, downloads::production_download_services()));

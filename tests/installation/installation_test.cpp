@@ -217,14 +217,14 @@ TEST_F(Installation, ARunStoppedBeforeTheRenameTakesAwayItsStagingFolder) {
        [this](JobStatus s) {
          if (s != JobStatus::extracting) return;
          auto core = store_->lock();
-         (*core)->running_games["shipwright"] = launching::TrackedProcess{};
+         (*core)->running_games.edit()["shipwright"] = launching::TrackedProcess{};
        },
        "Close the game before activating its update.", "downloading"},
       {"a preparation started while staging",
        [this](JobStatus s) {
          if (s != JobStatus::extracting) return;
          auto core = store_->lock();
-         (*core)->running_preparations["shipwright"] = preparation::PreparationJob{};
+         (*core)->running_preparations.edit()["shipwright"] = preparation::PreparationJob{};
        },
        "Close the game before activating its update.", "downloading"},
   };
@@ -240,8 +240,8 @@ TEST_F(Installation, ARunStoppedBeforeTheRenameTakesAwayItsStagingFolder) {
     on_report = nullptr;
     {
       auto core = store_->lock();
-      (*core)->running_games.clear();
-      (*core)->running_preparations.clear();
+      (*core)->running_games.edit().clear();
+      (*core)->running_preparations.edit().clear();
       (*core)->downloads.jobs.edit().clear();
     }
   }

@@ -241,7 +241,7 @@ TEST_F(InstalledGameCommands, RefusalsTouchNoFile) {
   store_managed(current);
   {
     auto core = store->lock();
-    (*core)->running_games["shipwright"] = launching::TrackedProcess{};
+    (*core)->running_games.edit()["shipwright"] = launching::TrackedProcess{};
   }
   for (const char* command : {"verify_game", "uninstall_game"}) {
     EXPECT_EQ(call(command, "shipwright"), "!Close the tracked game before changing its files.")

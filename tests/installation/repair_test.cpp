@@ -114,9 +114,12 @@ TEST_F(Repair, RefusalsLeaveTheQueueAsItWas) {
   };
   const Case cases[] = {
       {"preparing",
-       [&](runtime::Core& c) { c.running_preparations[game] = preparation::PreparationJob{}; },
+       [&](runtime::Core& c) {
+         c.running_preparations.edit()[game] = preparation::PreparationJob{};
+       },
        "Wait for original-data preparation to finish, or cancel it first."},
-      {"playing", [&](runtime::Core& c) { c.running_games[game] = launching::TrackedProcess{}; },
+      {"playing",
+       [&](runtime::Core& c) { c.running_games.edit()[game] = launching::TrackedProcess{}; },
        "Close the tracked game before changing its files."},
       {"downloading",
        [&](runtime::Core& c) {
@@ -140,8 +143,8 @@ TEST_F(Repair, RefusalsLeaveTheQueueAsItWas) {
     EXPECT_EQ(repair().error(), c.error) << c.what;
     EXPECT_EQ(jobs(), before) << c.what;
     with([&](runtime::Core& core) {
-      core.running_preparations.clear();
-      core.running_games.clear();
+      core.running_preparations.edit().clear();
+      core.running_games.edit().clear();
       core.downloads.jobs.edit().clear();
       core.preferences.document.edit().settings.offline = false;
     });

@@ -113,8 +113,8 @@ TEST(LauncherUpdateStatus, BlockersInTheirOrder) {
     UpdateWorld world;
     {
       auto core = world.store->lock();
-      if (c.game) (*core)->running_games["zelda64"] = {};
-      if (c.preparation) (*core)->running_preparations["openmw"] = {};
+      if (c.game) (*core)->running_games.edit()["zelda64"] = {};
+      if (c.preparation) (*core)->running_preparations.edit()["openmw"] = {};
       for (const char* status : c.jobs) {
         downloads::Job job;
         job.status = status;
@@ -159,7 +159,7 @@ TEST(LauncherUpdateStatus, TheGuardStopsForASaveOrOfflineMode) {
             "Update download paused in offline mode. Check again when online.");
   // A blocker plays no part in the guard.
   world.set_offline(false);
-  (*world.store->lock())->running_games["zelda64"] = {};
+  (*world.store->lock())->running_games.edit()["zelda64"] = {};
   EXPECT_TRUE(launcher_updates::ensure_update_may_continue(*world.updates, 0));
 }
 

@@ -40,10 +40,11 @@ TEST(RestartRefusals, ChangeNothing) {
     std::function<void(UpdateWorld&)> make;
     std::string reply;
   } cases[] = {
-      {"tracked game", [](UpdateWorld& w) { (*w.store->lock())->running_games["zelda64"] = {}; },
+      {"tracked game",
+       [](UpdateWorld& w) { (*w.store->lock())->running_games.edit()["zelda64"] = {}; },
        "!Close tracked games before restarting to update."},
       {"preparation",
-       [](UpdateWorld& w) { (*w.store->lock())->running_preparations["openmw"] = {}; },
+       [](UpdateWorld& w) { (*w.store->lock())->running_preparations.edit()["openmw"] = {}; },
        "!Finish or cancel original-data preparation before restarting."},
       {"download",
        [](UpdateWorld& w) {

@@ -50,8 +50,9 @@ TEST_F(MaintenanceTicker, IsIdleOnlyWithNothingToSettleOrDerive) {
     const char* what;
     void (*change)(runtime::Core&);
   } cases[] = {
-      {"a tracked game", [](runtime::Core& c) { c.running_games["zelda64"] = {}; }},
-      {"a running preparation", [](runtime::Core& c) { c.running_preparations["zelda64"] = {}; }},
+      {"a tracked game", [](runtime::Core& c) { c.running_games.edit()["zelda64"] = {}; }},
+      {"a running preparation",
+       [](runtime::Core& c) { c.running_preparations.edit()["zelda64"] = {}; }},
       {"a document changed since the last refresh",
        [](runtime::Core& c) { c.downloads.jobs = {finished_job()}; }},
   };
@@ -67,10 +68,9 @@ TEST_F(MaintenanceTicker, AnIdleTickerListsADownloadThatFinishes) {
   auto& changed = runtime::state_changed();
   while (changed.sleepers() == 0) std::this_thread::yield();  // asleep, idle
 
-  ASSERT_TRUE(store->with_lock([](runtime::Core& core) { core.downloads.jobs = {finished_job()}; }));
-  const auto listed = [&] {
-    return (*store->lock())->notifications.history->items.size() == 1;
-  };
+  ASSERT_TRUE(
+      store->with_lock([](runtime::Core& core) { core.downloads.jobs = {finished_job()}; }));
+  const auto listed = [&] { return (*store->lock())->notifications.history->items.size() == 1; };
   for (auto seen = changed.rings(); !listed(); seen = changed.rings())
     (void)changed.wait_after(seen, std::chrono::seconds(60));
   EXPECT_EQ((*store->lock())->notifications.history->items[0].title,

@@ -163,7 +163,7 @@ TEST_F(Preparation, EachCheckRefusesWithItsTextAndStartsNothing) {
     std::string refusal;
   };
   const Case cases[] = {
-      {"a tracked game", [](Preparation& t) { t.core.running_games[std::string(JAK)] = {}; },
+      {"a tracked game", [](Preparation& t) { t.core.running_games.edit()[std::string(JAK)] = {}; },
        std::string(JAK), "game.iso", "Close the tracked game before changing its files."},
       {"a project without a recipe",
        {},
@@ -326,7 +326,7 @@ TEST_F(Preparation, ARunCapsItsLogRunsToItsEndAndMarksTheVersionPrepared) {
   const auto iso = write_iso(
       "game.iso",
       {{"report", report.string()}, {"stdout", 5 * 1024 * 1024}, {"stderr", 3 * 1024 * 1024}});
-  core.finished_preparations[std::string(JAK)] = {std::string(JAK), "failed", 4, "old"};
+  core.finished_preparations.edit()[std::string(JAK)] = {std::string(JAK), "failed", 4, "old"};
   const auto pid = run(iso, real());
   ASSERT_TRUE(pid) << pid.error();
   // A new run replaces the finished item with a running one.

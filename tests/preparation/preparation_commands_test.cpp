@@ -52,7 +52,7 @@ class PreparationCommands : public ::testing::Test {
 };
 
 TEST_F(PreparationCommands, RefusalsBeforeTheDialogShowNone) {
-  (*store->lock())->running_games["jak-ii-opengoal"] = {};
+  (*store->lock())->running_games.edit()["jak-ii-opengoal"] = {};
   struct Case {
     std::string game_id;
     std::string reply;
@@ -86,7 +86,9 @@ TEST_F(PreparationCommands, TheIsoDialogAndItsAnswers) {
   // A game launched while the dialog was open: the guard runs again.
   test_support::write_file(scratch / "game.iso", "");
   dialogs.answer = scratch / "game.iso";
-  dialogs.during = [this] { (*store->lock())->running_games["jak-and-daxter-opengoal"] = {}; };
+  dialogs.during = [this] {
+    (*store->lock())->running_games.edit()["jak-and-daxter-opengoal"] = {};
+  };
   EXPECT_EQ(call("prepare_original_data", "jak-and-daxter-opengoal"),
             "!Close the tracked game before changing its files.");
   EXPECT_TRUE((*store->lock())->running_preparations.empty());

@@ -8,6 +8,7 @@
 #include "assets/page_serving.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
+#include "platform/linux/reply_envelope.hpp"
 
 namespace platform::loopback {
 
@@ -160,9 +161,16 @@ std::optional<std::uint64_t> Routes::held_tag(const RequestHead& head) {
 }
 
 Reply Routes::command_reply(Result<runtime::ReplyText> reply) {
-  if (reply) return json_text_reply(200, std::move(*reply).take());
-  auto text = json::write(json::Value(reply.error()), json::Form::compact);
-  return json_text_reply(400, text ? std::move(*text) : "\"The reply could not be written.\"");
+  const auto version = std::to_string(reply_version(reply));
+  Reply answer;
+  if (reply) {
+    answer = json_text_reply(200, std::move(*reply).take());
+  } else {
+    auto text = json::write(json::Value(reply.error()), json::Form::compact);
+    answer = json_text_reply(400, text ? std::move(*text) : "\"The reply could not be written.\"");
+  }
+  answer.headers.emplace_back(VERSION_FIELD, version);
+  return answer;
 }
 
 Reply Routes::kept_reply(std::string envelope) {

@@ -22,8 +22,11 @@ inline constexpr std::uint64_t MAX_REQUEST_BODY_BYTES = 2 * 1024 * 1024;
 // The whole request head: request line and header fields.
 inline constexpr std::uint32_t MAX_REQUEST_HEAD_BYTES = 32 * 1024;
 // The request field in which the page names the reply it holds to a polled
-// command (0: none yet); see kept_replies.hpp.
+// command (0: none yet); see reply_envelope.hpp.
 inline constexpr std::string_view KEPT_FIELD = "X-Dorvo-Kept";
+// The reply field that names the state version a command's reply holds for
+// (reply_envelope.hpp); a kept envelope carries it inside.
+inline constexpr std::string_view VERSION_FIELD = "X-Dorvo-Version";
 
 // The parts of a request head the answers depend on; absent fields are empty.
 struct RequestHead {

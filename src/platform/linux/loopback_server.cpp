@@ -20,8 +20,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/linux/kept_replies.hpp"
 #include "platform/linux/loopback_request.hpp"
+#include "platform/linux/reply_envelope.hpp"
 #include "runtime/task_runtime.hpp"
 
 namespace platform::loopback {
@@ -108,7 +108,6 @@ struct Server::State {
   // Connections waiting for their command's reply; the event thread's own.
   std::unordered_map<std::uint64_t, std::shared_ptr<Session>> awaiting;
   std::uint64_t next_call = 0;
-  KeptReplies kept;  // the event thread's own
 
   void accept();
   void admit(tcp::socket socket);
@@ -145,10 +144,10 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   // The reply of the command this connection waits for.
-  // A reply the page keeps goes in its kept envelope (see kept_replies.hpp).
+  // A reply the page keeps goes in its kept envelope (see reply_envelope.hpp).
   void answer(Result<runtime::ReplyText> reply) {
     if (!reply || !held_) return send(Routes::command_reply(std::move(reply)));
-    send(Routes::kept_reply(server_.kept.reply(command_, *held_, std::move(*reply))));
+    send(Routes::kept_reply(reply_envelope(reply, held_)));
   }
 
  private:

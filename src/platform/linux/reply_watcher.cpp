@@ -1,17 +1,25 @@
 #include "platform/linux/reply_watcher.hpp"
 
-#include <algorithm>
-#include <memory>
 #include <utility>
 
-#include "runtime/shared.hpp"
+#include "runtime/state_version.hpp"
 
 namespace platform {
 
-ReplyWatcher::ReplyWatcher(WatchedReplies& watched, Run run, Changed changed)
+namespace {
+
+// A wait with nothing to look at ends only when the version moves; the
+// limit only keeps the wait a bounded one.
+constexpr std::chrono::hours QUIET_WAIT{1};
+
+}  // namespace
+
+ReplyWatcher::ReplyWatcher(WatchedReplies& watched, Run run, Changed changed,
+                           std::chrono::milliseconds spacing)
     : watched_(watched),
       run_(std::move(run)),
       changed_(std::move(changed)),
+      spacing_(spacing),
       thread_([this] { loop(); }) {}
 
 ReplyWatcher::~ReplyWatcher() {
@@ -21,42 +29,32 @@ ReplyWatcher::~ReplyWatcher() {
 void ReplyWatcher::stop() {
   if (!stopping_.exchange(true)) {
     watched_.forget();
-    // Wakes the wait for a change; other sleepers look once and sleep again.
-    runtime::state_changed().ring();
+    runtime::version_moved().ring();
   }
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-bool ReplyWatcher::look_once() {
-  // A reply that comes later than the call returns counts for the next look.
-  auto found = std::make_shared<std::atomic<bool>>(false);
-  for (auto& request : watched_.to_look_at()) {
+void ReplyWatcher::look_once(std::uint64_t version) {
+  for (auto& request : watched_.to_look_at(version)) {
     std::string command = request.command;
-    run_(std::move(request), [this, command, found](Result<runtime::ReplyText> outcome) {
-      if (auto number = watched_.looked(command, outcome)) {
-        *found = true;
-        changed_(command, *number);
-      }
+    run_(std::move(request), [this, command](Result<runtime::ReplyText> outcome) {
+      if (auto told = watched_.looked(command, outcome)) changed_(command, *told);
     });
   }
-  return *found;
 }
 
 void ReplyWatcher::loop() {
-  const runtime::Doorbell& changed = runtime::state_changed();
-  auto period = LOOK_PERIOD;
+  const runtime::Doorbell& moved = runtime::version_moved();
   while (!stopping_ && watched_.wait_for_watched()) {
-    const auto started = std::chrono::steady_clock::now();
-    // Counted before the look, so a change while it runs is looked at next.
-    // A look that rings itself (notices it derives) is followed by one more,
-    // which finds them derived; LOOK_SPACING bounds how often that can be.
-    const auto seen = changed.rings();
-    const bool found = look_once();
-    period = found ? LOOK_PERIOD : std::min(period * 2, LOOK_PERIOD_AT_REST);
+    // Counted before the look, so a move while it runs is looked at next.
+    const auto seen = moved.rings();
+    look_once(runtime::state_version());
     if (stopping_) break;
-    if (changed.wait_after(seen, period)) period = LOOK_PERIOD;
-    const auto next = started + LOOK_SPACING;
-    if (!stopping_ && std::chrono::steady_clock::now() < next) std::this_thread::sleep_until(next);
+    (void)moved.wait_after(seen, QUIET_WAIT);
+    // Moves come in bursts (a progress pass sets its flag and clears it
+    // again, a download reports many times a second): the look comes once
+    // a burst has had a moment to end, and finds its outcome.
+    if (!stopping_) std::this_thread::sleep_for(spacing_);
   }
 }
 

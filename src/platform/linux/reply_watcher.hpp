@@ -1,12 +1,10 @@
 #pragma once
-// The thread that looks at the page's watched replies (watched_replies.hpp):
-// at once after a document changes, and on a timer whatever rang, since part
-// of a reply follows the clock and values that ring nothing (a game's running
-// time, a preparation's progress, the warning line, the update download). The
-// timer runs every LOOK_PERIOD while looks find changes and slows down to
-// LOOK_PERIOD_AT_REST, doubling after each look that found none. It runs the
-// page's own last request of each watched command through the same entry the
-// page's calls take, and says which ones changed.
+// The thread that looks at the page's watched replies (watched_replies.hpp)
+// each time the state version moves: everything a polled reply shows takes
+// a new version when it changes, a running game's seconds included, so a
+// look on any other occasion could find nothing new. It runs the page's own
+// last request of each watched command through the same entry the page's
+// calls take, and says which ones changed.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -19,21 +17,18 @@
 
 namespace platform {
 
-// As often as the page polls the state document: while things change, a
-// change that rings nothing reaches the page at most one poll later than
-// when every poll asked.
-inline constexpr std::chrono::milliseconds LOOK_PERIOD{1500};
-inline constexpr std::chrono::milliseconds LOOK_PERIOD_AT_REST{6000};
-// Documents may change many times a second during a download; looks that
-// find nothing new are no more frequent than this.
+// The version may move many times a second during a download; looks are
+// no more frequent than this, and come this long after the move that woke
+// them.
 inline constexpr std::chrono::milliseconds LOOK_SPACING{250};
 
 class ReplyWatcher {
  public:
   using Run = std::function<void(PageRequest, PageReply)>;
-  using Changed = std::function<void(const std::string& command, std::uint64_t number)>;
+  using Changed = std::function<void(const std::string& command, std::uint64_t version)>;
 
-  ReplyWatcher(WatchedReplies& watched, Run run, Changed changed);
+  ReplyWatcher(WatchedReplies& watched, Run run, Changed changed,
+               std::chrono::milliseconds spacing = LOOK_SPACING);
   ~ReplyWatcher();
   ReplyWatcher(const ReplyWatcher&) = delete;
   ReplyWatcher& operator=(const ReplyWatcher&) = delete;
@@ -43,11 +38,12 @@ class ReplyWatcher {
 
  private:
   void loop();
-  bool look_once();  // true when a change was told
+  void look_once(std::uint64_t version);
 
   WatchedReplies& watched_;
   Run run_;
   Changed changed_;
+  const std::chrono::milliseconds spacing_;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
 };

@@ -1,41 +1,29 @@
 #include "platform/linux/watched_replies.hpp"
 
+#include <algorithm>
+
+#include "runtime/state_version.hpp"
+
 namespace platform {
 
-namespace {
-
-// A reply handed out again is the very same text; another one is compared
-// by its bytes.
-bool same_reply(const runtime::ReplyText& a, const runtime::ReplyText& b) {
-  return a.same_text(b) || a.str() == b.str();
-}
-
-}  // namespace
-
-std::uint64_t WatchedReplies::fetched(const PageRequest& request, const runtime::ReplyText& text) {
-  std::uint64_t number = 0;
+void WatchedReplies::fetched(const PageRequest& request, const runtime::ReplyText& reply) {
   {
     std::lock_guard lock(mutex_);
-    auto [it, added] = watched_.try_emplace(request.command);
-    auto& watched = it->second;
-    if (added || !same_reply(watched.text, text)) {
-      watched.text = text;
-      watched.number = ++last_number_;
-    }
-    watched.request = request;
-    watched.told = false;
-    number = watched.number;
+    auto& watched = watched_[request.command];
+    watched = {request, reply.held, reply.version, false};
   }
   fetched_.notify_all();
-  return number;
+  // A reply that was on its way while the version moved on is looked at
+  // without waiting for the next move.
+  if (reply.version < runtime::state_version()) runtime::version_moved().ring();
 }
 
-std::vector<PageRequest> WatchedReplies::to_look_at() const {
+std::vector<PageRequest> WatchedReplies::to_look_at(std::uint64_t version) const {
   std::lock_guard lock(mutex_);
   std::vector<PageRequest> requests;
   if (forgotten_) return requests;
   for (const auto& [command, watched] : watched_)
-    if (!watched.told) requests.push_back(watched.request);
+    if (!watched.told && watched.version < version) requests.push_back(watched.request);
   return requests;
 }
 
@@ -45,11 +33,13 @@ std::optional<std::uint64_t> WatchedReplies::looked(const std::string& command,
   auto it = watched_.find(command);
   if (forgotten_ || it == watched_.end() || it->second.told) return std::nullopt;
   auto& watched = it->second;
-  if (outcome && same_reply(watched.text, *outcome)) return std::nullopt;
-  if (outcome) watched.text = *outcome;
-  watched.number = ++last_number_;
+  if (outcome && outcome->held != 0 && outcome->held == watched.held) {
+    watched.version = std::max(watched.version, outcome->version);
+    return std::nullopt;
+  }
   watched.told = true;
-  return watched.number;
+  // Newer than the page's copy in any case, so the copy no longer stands.
+  return std::max(outcome ? outcome->version : runtime::state_version(), watched.version + 1);
 }
 
 bool WatchedReplies::wait_for_watched() {

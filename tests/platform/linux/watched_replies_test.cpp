@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
 #include "platform/linux/reply_watcher.hpp"
-#include "runtime/shared.hpp"
+#include "runtime/state_version.hpp"
 
 namespace {
 
@@ -21,103 +21,106 @@ PageRequest request(const std::string& command, bool releases = false) {
   return {command, args};
 }
 
-TEST(WatchedReplies, ALookTellsAChangeOnceAndTheFetchThatFollowsKeepsItsNumber) {
-  WatchedReplies watched;
-  const runtime::ReplyText first("[1]");
-  const auto held = watched.fetched(request("snapshot"), first);
-  ASSERT_EQ(watched.to_look_at().size(), 1u);
-  // The very same text, or equal bytes: nothing to tell.
-  EXPECT_EQ(watched.looked("snapshot", first), std::nullopt);
-  EXPECT_EQ(watched.looked("snapshot", runtime::ReplyText("[1]")), std::nullopt);
-  // Another text: told once, under a newer number, and not looked at again
-  // until the page has fetched.
-  const auto told = watched.looked("snapshot", runtime::ReplyText("[2]"));
-  ASSERT_TRUE(told);
-  EXPECT_GT(*told, held);
-  EXPECT_TRUE(watched.to_look_at().empty());
-  EXPECT_EQ(watched.looked("snapshot", runtime::ReplyText("[3]")), std::nullopt);
-  // The page fetches the text the look found: its copy stands under that number.
-  EXPECT_EQ(watched.fetched(request("snapshot"), runtime::ReplyText("[2]")), *told);
-  EXPECT_EQ(watched.to_look_at().size(), 1u);
-  // A fetch that finds yet another text numbers it anew.
-  EXPECT_GT(watched.fetched(request("snapshot"), runtime::ReplyText("[4]")), *told);
+// A held reply as the holder hands it out: its number and the version it
+// holds for.
+runtime::ReplyText held(std::uint64_t number, std::uint64_t version) {
+  runtime::ReplyText text("[" + std::to_string(number) + "]");
+  text.held = number;
+  text.version = version;
+  return text;
 }
 
-TEST(WatchedReplies, AFailedLookCountsAsAChange) {
+TEST(WatchedReplies, LooksOnlyOnceTheVersionMovedAndTellsAChangeOnce) {
   WatchedReplies watched;
-  const auto held = watched.fetched(request("snapshot"), runtime::ReplyText("[1]"));
+  watched.fetched(request("snapshot"), held(4, 10));
+  EXPECT_TRUE(watched.to_look_at(10).empty());
+  ASSERT_EQ(watched.to_look_at(11).size(), 1u);
+  // The same reply, now holding for a newer version: nothing to tell, and
+  // nothing to look at until the version moves again.
+  EXPECT_EQ(watched.looked("snapshot", held(4, 11)), std::nullopt);
+  EXPECT_TRUE(watched.to_look_at(11).empty());
+  // Another reply: told once, under its version, and not looked at again
+  // until the page has fetched.
+  EXPECT_EQ(watched.looked("snapshot", held(5, 12)), 12u);
+  EXPECT_TRUE(watched.to_look_at(99).empty());
+  EXPECT_EQ(watched.looked("snapshot", held(6, 13)), std::nullopt);
+  watched.fetched(request("snapshot"), held(6, 13));
+  EXPECT_EQ(watched.to_look_at(14).size(), 1u);
+}
+
+TEST(WatchedReplies, AFailedLookCountsAsAChangeNewerThanTheCopy) {
+  WatchedReplies watched;
+  const auto version = runtime::state_version() + 5;
+  watched.fetched(request("snapshot"), held(4, version));
   const auto told = watched.looked("snapshot", fail("Library busy."));
   ASSERT_TRUE(told);
-  EXPECT_GT(*told, held);
+  EXPECT_GT(*told, version);
   // The page's poll fails the same way and fetches nothing: nothing is looked
   // at, so every poll keeps asking the host.
-  EXPECT_TRUE(watched.to_look_at().empty());
-  // Once it reads again, the same text is current under the told number.
-  EXPECT_EQ(watched.fetched(request("snapshot"), runtime::ReplyText("[1]")), *told);
-}
-
-TEST(WatchedReplies, ALookThatRanBehindAFetchNeverLeavesAnOlderCopyTrusted) {
-  WatchedReplies watched;
-  watched.fetched(request("snapshot"), runtime::ReplyText("[0]"));
-  // A look reads the old state while a fetch reads the new one and lands first.
-  const auto fetched = watched.fetched(request("snapshot"), runtime::ReplyText("[1]"));
-  const auto told = watched.looked("snapshot", runtime::ReplyText("[0]"));
-  ASSERT_TRUE(told);
-  EXPECT_GT(*told, fetched);  // the page asks again rather than trust either
-  EXPECT_GT(watched.fetched(request("snapshot"), runtime::ReplyText("[1]")), *told);
+  EXPECT_TRUE(watched.to_look_at(version + 100).empty());
 }
 
 TEST(WatchedReplies, EachCommandIsLookedAtWithTheArgumentsOfItsLastFetch) {
   WatchedReplies watched;
-  watched.fetched(request("snapshot", true), runtime::ReplyText("[1]"));
-  watched.fetched(request("launcher_update_status"), runtime::ReplyText("{}"));
-  watched.fetched(request("snapshot", false), runtime::ReplyText("[1]"));
-  const auto looks = watched.to_look_at();
+  watched.fetched(request("snapshot", true), held(1, 1));
+  watched.fetched(request("launcher_update_status"), held(2, 1));
+  watched.fetched(request("snapshot", false), held(3, 1));
+  const auto looks = watched.to_look_at(2);
   ASSERT_EQ(looks.size(), 2u);
   EXPECT_EQ(looks[0].command, "launcher_update_status");
   EXPECT_EQ(looks[1].command, "snapshot");
   EXPECT_EQ((*looks[1].args)["includeReleases"], false);
   watched.forget();
-  EXPECT_TRUE(watched.to_look_at().empty());
+  EXPECT_TRUE(watched.to_look_at(2).empty());
   EXPECT_FALSE(watched.wait_for_watched());
 }
 
-// The watcher thread, with the page's request answered from a text the test
-// sets: a change rung on the documents' bell is told without waiting for the
-// period, and a look that finds the same text tells nothing.
-TEST(ReplyWatcher, TellsAChangeAsSoonAsTheDocumentsRing) {
+// The watch thread against a reply that changes at every look, as the
+// update card's percent does while a download runs. After each fetch of
+// the page, the next change is told without anything else happening: the
+// fetch itself was older than the state, so the thread looks at once. A
+// watch that slowed down while it found its changes already told would
+// leave the page waiting for a timer here, round after round.
+TEST(ReplyWatcher, ToldAgainAfterEveryFetchWhileTheReplyChangesAtEveryLook) {
+  constexpr int ROUNDS = 20;
   WatchedReplies watched;
   std::mutex mutex;
-  runtime::ReplyText current("[1]");
-  int looks = 0;
-  std::promise<std::uint64_t> told;
-  watched.fetched(request("snapshot"), current);
+  std::condition_variable told_cv;
+  std::uint64_t looks = 0, told = 0;
+  watched.fetched(request("launcher_update_status"), held(1, runtime::state_version()));
   platform::ReplyWatcher watcher(
       watched,
       [&](PageRequest, platform::PageReply reply) {
-        runtime::ReplyText text;
+        std::uint64_t look;
         {
           std::lock_guard lock(mutex);
-          ++looks;
-          text = current;
+          look = ++looks;
         }
-        reply(text);
+        reply(held(100 + look, runtime::state_version()));
       },
-      [&](const std::string& command, std::uint64_t number) {
-        EXPECT_EQ(command, "snapshot");
-        told.set_value(number);
-      });
-  {
-    std::lock_guard lock(mutex);
-    current = runtime::ReplyText("[2]");
+      [&](const std::string& command, std::uint64_t) {
+        EXPECT_EQ(command, "launcher_update_status");
+        {
+          std::lock_guard lock(mutex);
+          ++told;
+        }
+        told_cv.notify_all();
+      },
+      std::chrono::milliseconds(0));
+  runtime::next_state_version();
+  for (int round = 1; round <= ROUNDS; ++round) {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(told_cv.wait_for(lock, std::chrono::seconds(60), [&] { return told >= round; }))
+        << "round " << round;
+    lock.unlock();
+    // The state moves on while the page fetches the reply it was told of.
+    const auto fetched_at = runtime::state_version();
+    runtime::next_state_version();
+    watched.fetched(request("launcher_update_status"), held(100 + round, fetched_at));
   }
-  runtime::state_changed().ring();
-  auto number = told.get_future();
-  ASSERT_EQ(number.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-  EXPECT_GT(number.get(), 0u);
   watcher.stop();
   std::lock_guard lock(mutex);
-  EXPECT_GE(looks, 1);
+  EXPECT_GE(told, std::uint64_t(ROUNDS));
 }
 
 }  // namespace

@@ -38,24 +38,29 @@ export const desktopHost = Boolean(desktop);
 // The polled commands: the page keeps the last reply to each, so an unchanged reply comes back
 // as the very value it gave before, not parsed again. The page polls `snapshot` every 1.5 s and
 // `launcher_update_status` every 2 s, and at rest each reply is the last one over again
-// (megabytes of state with a large library); a tag alone leaves next to no garbage behind for
-// the script engine's collector to wake up for. Both hosts are
-// told which reply the page holds (the desktop host in the message, the loopback host in the
-// X-Dorvo-Kept field) and answer an unchanged one with its tag alone, {"kept":N}; a new reply
-// comes in the envelope {"ok":…,"kept":N}.
+// (megabytes of state with a large library). Both hosts are told which reply the page holds (the
+// desktop host in the message, the loopback host in the X-Dorvo-Kept field) and answer an
+// unchanged one with its number alone, {"kept":N,"version":V}; a new reply comes in the envelope
+// {"ok":…,"kept":N,"version":V}.
 //
-// The desktop host also watches these replies itself and numbers them ("watch":W in either
-// envelope); when one changes it says so with a "dorvo:reply-changed" event carrying the
-// command and the new number. A polling loop's read (`invoke` with `poll`) then answers from the copy it holds while that
-// copy's number is the newest heard of for the command, it was fetched with the same arguments
-// and no other command has been sent since that fetch began: a call across processes at every
-// tick only to hear "unchanged" costs the window about ten wakeups. Every other call still asks.
+// Every reply names the state version it holds for: a command's reply the version after its
+// effect ("version" in the desktop host's envelope, the X-Dorvo-Version field of the loopback
+// host), a polled reply the version it was made at. The desktop host also watches the polled
+// replies itself and, when one no longer answers, says so with a "dorvo:reply-changed" event
+// carrying the command and the newer version. A polling loop's read (`invoke` with `poll`) then
+// answers from the copy it holds while that copy holds for a version no older than any heard of
+// since, from the command's change events and from every other command's reply, and was fetched
+// with the same arguments: a call across processes at every tick only to hear "unchanged" costs
+// the window about ten wakeups. Every other call still asks.
 const KEPT_REPLIES = new Set(['snapshot', 'launcher_update_status']);
 const keptReplies = new Map();
-// The newest watch number heard of for each command, from replies and change events alike.
-const newestWatch = new Map();
-// Counts the calls of other commands, which may change what the polled replies say.
-let otherCalls = 0;
+// The newest version heard of for each polled command from its change events, and from the
+// replies of every other command.
+const newestChange = new Map();
+let newestEffect = 0;
+// What the page runs when the desktop host tells that a polled command's copy no longer answers:
+// the `onChange` of the command's last poll.
+const changeListeners = new Map();
 
 const UNREADABLE = 'The launcher returned an unreadable reply.';
 
@@ -72,23 +77,29 @@ function readEnvelope(reply) {
   return reply && typeof reply === 'object' ? reply.ok : undefined;
 }
 
-function hearWatch(command, watch) {
-  if (!KEPT_REPLIES.has(command) || !Number.isSafeInteger(watch)) return;
-  if (watch > (newestWatch.get(command) ?? 0)) newestWatch.set(command, watch);
+function versionOf(value) {
+  return Number.isSafeInteger(value) && value > 0 ? value : 0;
+}
+
+function hearChange(command, version) {
+  if (!KEPT_REPLIES.has(command) || !versionOf(version)) return;
+  if (version > (newestChange.get(command) ?? 0)) newestChange.set(command, version);
+}
+
+function hearEffect(version) {
+  if (versionOf(version) > newestEffect) newestEffect = version;
 }
 
 // The one reading of a kept command's envelope, whichever host sent it; `send` carries the call
-// with the tag the page holds (null: none) and resolves with the envelope read.
+// with the number of the reply the page holds (null: none) and resolves with the envelope read.
 async function callKept(command, argsText, send) {
   const held = keptReplies.get(command);
-  const calls = otherCalls;
   const envelope = await send(held?.tag ?? null);
   const tagged = envelope && typeof envelope === 'object' && Number.isInteger(envelope.kept);
-  const watch = tagged && Number.isSafeInteger(envelope.watch) ? envelope.watch : null;
-  if (watch !== null) hearWatch(command, watch);
-  const hold = (tag, value) => keptReplies.set(command, { tag, value, argsText, watch, calls });
+  const version = tagged ? versionOf(envelope.version) : 0;
+  const hold = (tag, value) => keptReplies.set(command, { tag, value, argsText, version });
   if (tagged && !Object.hasOwn(envelope, 'ok') && !Object.hasOwn(envelope, 'error')) {
-    // The tag alone answers only for the reply held under it.
+    // The number alone answers only for the reply held under it.
     if (held?.tag !== envelope.kept) throw UNREADABLE;
     hold(held.tag, held.value);
     return held.value;
@@ -98,30 +109,29 @@ async function callKept(command, argsText, send) {
   return value;
 }
 
-// The held copy still stands for a poll with these arguments.
+// The held copy still answers a poll with these arguments.
 function heldStands(command, argsText) {
   const held = keptReplies.get(command);
-  if (!held || held.watch === null || held.argsText !== argsText || held.calls !== otherCalls) return null;
-  return held.watch >= (newestWatch.get(command) ?? 0) ? held : null;
+  if (!held || !held.version || held.argsText !== argsText) return null;
+  return held.version >= Math.max(newestChange.get(command) ?? 0, newestEffect) ? held : null;
 }
 
 async function callDesktop(command, args) {
-  const post = async (message) => String(await desktop.postMessage(JSON.stringify(message)));
+  const post = async (message) => parseJson(String(await desktop.postMessage(JSON.stringify(message))));
   if (!KEPT_REPLIES.has(command)) {
-    // Counted when the call starts and when it ends: a poll fetched meanwhile may predate its
-    // effect.
-    otherCalls += 1;
-    try {
-      return readEnvelope(parseJson(await post({ command, args })));
-    } finally {
-      otherCalls += 1;
-    }
+    const envelope = await post({ command, args });
+    hearEffect(envelope?.version);
+    return readEnvelope(envelope);
   }
-  return callKept(command, JSON.stringify(args), async (kept) => parseJson(await post({ command, args, kept })));
+  return callKept(command, JSON.stringify(args), (kept) => post({ command, args, kept }));
 }
 
 if (desktop) {
-  window.addEventListener?.('dorvo:reply-changed', (event) => hearWatch(event?.detail?.command, event?.detail?.watch));
+  window.addEventListener?.('dorvo:reply-changed', (event) => {
+    const { command, version } = event?.detail ?? {};
+    hearChange(command, version);
+    changeListeners.get(command)?.();
+  });
 }
 
 async function postLoopback(command, args, extraHeaders) {
@@ -136,6 +146,7 @@ async function postLoopback(command, args, extraHeaders) {
     throw 'The launcher could not be reached.';
   }
   const text = await response.text();
+  hearEffect(Number(response.headers?.get('X-Dorvo-Version')));
   if (!response.ok) {
     const body = parseLoopbackBody(text);
     if (typeof body === 'string') throw body;
@@ -162,10 +173,13 @@ function parseLoopbackBody(text) {
  * Calls a core command by name. Resolves with the reply value; rejects with the failure text.
  * A polled command whose reply the host answers as unchanged resolves with the very same value.
  * A polling loop's read (`poll` set) is answered from the copy the page holds while the desktop
- * host vouches for it. Without a host it rejects with the refusal of the browser preview.
+ * host vouches for it; its `onChange` runs when the host tells that the copy no longer answers,
+ * so the loop can read at once rather than at its next tick (the loopback host tells nothing).
+ * Without a host it rejects with the refusal of the browser preview.
  */
-export function invoke(command, args = {}, { poll = false } = {}) {
+export function invoke(command, args = {}, { poll = false, onChange } = {}) {
   if (desktop) {
+    if (poll && KEPT_REPLIES.has(command) && onChange) changeListeners.set(command, onChange);
     const held = poll ? heldStands(command, JSON.stringify(args ?? {})) : null;
     return held ? Promise.resolve(held.value) : callDesktop(command, args ?? {});
   }

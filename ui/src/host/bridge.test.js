@@ -188,13 +188,13 @@ describe('desktop bridge, a poll of a watched reply', () => {
         return typeof next === 'function' ? next(message) : next;
       } } } },
     };
-    const changed = (command, watch) => events.dispatchEvent(new CustomEvent('dorvo:reply-changed', { detail: { command, watch } }));
+    const changed = (command, version) => events.dispatchEvent(new CustomEvent('dorvo:reply-changed', { detail: { command, version } }));
     return { win, sent, changed };
   };
   const args = { includeReleases: false };
 
   it('answers from the copy the host vouches for until the host tells of a newer one', async () => {
-    const { win, sent, changed } = watchedWindow(['{"ok":{"entries":[1]},"kept":4,"watch":7}', '{"ok":{"entries":[2]},"kept":5,"watch":9}']);
+    const { win, sent, changed } = watchedWindow(['{"ok":{"entries":[1]},"kept":4,"version":7}', '{"ok":{"entries":[2]},"kept":5,"version":9}']);
     const bridge = await loadBridge(win);
     const first = await bridge.invoke('snapshot', args, { poll: true });
     expect(await bridge.invoke('snapshot', args, { poll: true })).toBe(first);
@@ -214,33 +214,45 @@ describe('desktop bridge, a poll of a watched reply', () => {
     ['a call of another command', async (bridge) => { await bridge.invoke('save_settings', {}); return bridge.invoke('snapshot', args, { poll: true }); }],
     ['an invoke, which always asks', async (bridge) => bridge.invoke('snapshot', args)],
   ])('asks the host again after %s', async (_, next) => {
-    const { win, sent } = watchedWindow(['{"ok":{"entries":[1]},"kept":4,"watch":7}', '{"ok":null}', '{"kept":4,"watch":7}']);
+    const { win, sent } = watchedWindow(['{"ok":{"entries":[1]},"kept":4,"version":7}', '{"ok":null,"version":8}', '{"kept":4,"version":8}']);
     const bridge = await loadBridge(win);
     await bridge.invoke('snapshot', args, { poll: true });
     await next(bridge);
     expect(sent.filter((command) => command === 'snapshot')).toEqual(['snapshot', 'snapshot']);
   });
 
-  it('does not trust a copy fetched while another command ran', async () => {
+  it('does not trust a copy older than the effect of a command that ran meanwhile', async () => {
     let finish;
     const { win, sent } = watchedWindow([
       () => new Promise((resolve) => { finish = resolve; }),
-      '{"ok":{"entries":[1]},"kept":4,"watch":7}',
-      '{"kept":4,"watch":7}',
+      '{"ok":{"entries":[1]},"kept":4,"version":7}',
+      '{"kept":4,"version":8}',
     ]);
     const bridge = await loadBridge(win);
     const command = bridge.invoke('save_settings', {});
     await bridge.invoke('snapshot', args, { poll: true });
-    finish('{"ok":null}');
+    finish('{"ok":null,"version":8}');
     await command;
     await bridge.invoke('snapshot', args, { poll: true });
     expect(await bridge.invoke('snapshot', args, { poll: true })).toEqual({ entries: [1] });
     expect(sent).toEqual(['save_settings', 'snapshot', 'snapshot']);
   });
 
+  it('runs the last poll\'s onChange when the host tells of a change to its command', async () => {
+    const { win, changed } = watchedWindow(['{"ok":{"entries":[1]},"kept":4,"version":7}', '{"kept":4,"version":7}']);
+    const bridge = await loadBridge(win);
+    const heard = [];
+    await bridge.invoke('snapshot', args, { poll: true, onChange: () => heard.push('first') });
+    await bridge.invoke('snapshot', args, { poll: true, onChange: () => heard.push('second') });
+    changed('launcher_update_status', 8);
+    expect(heard).toEqual([]);
+    changed('snapshot', 8);
+    expect(heard).toEqual(['second']);
+  });
+
   it('never answers for itself on the loopback host, which watches nothing', async () => {
     const fetch = vi.fn(async () => ({ ok: true, status: 200, headers: new Headers({ 'X-Dorvo-Kept': 'envelope' }),
-      text: async () => '{"ok":{"entries":[1]},"kept":4,"watch":7}' }));
+      text: async () => '{"ok":{"entries":[1]},"kept":4,"version":7}' }));
     vi.stubGlobal('fetch', fetch);
     const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
     await bridge.invoke('snapshot', args, { poll: true });

@@ -20,7 +20,9 @@ export function useLauncherUpdates(native) {
   // `poll`: the timer's read, which the bridge may answer from the copy it holds.
   const read = useCallback(async (poll = false) => {
     try {
-      const reply = await invoke('launcher_update_status', {}, { poll });
+      // The window's host asks for the next read at once when the status changed.
+      const onChange = () => alive.current && read(true);
+      const reply = await invoke('launcher_update_status', {}, { poll, onChange });
       if (!alive.current || !isUpdateView(reply) || reply === shown.current.reply) return;
       const text = JSON.stringify(reply);
       const same = text === shown.current.text;

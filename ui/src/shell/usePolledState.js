@@ -34,12 +34,15 @@ export function usePolledState(setError) {
   // The record as it is now, for edits computed from it between renders.
   const readState = useCallback(() => stateRef.current, []);
 
+  // The polling loop's read, which the window's host asks for at once when the state changed.
+  const tick = useRef(() => {});
+
   // `poll`: a tick of the polling loop, which the bridge may answer from the copy it holds.
   const read = useCallback(async (includeReleases, poll) => {
     if (!native) return;
     pendingReads.current += 1;
     try {
-      const reply = await invoke('snapshot', { includeReleases }, { poll });
+      const reply = await invoke('snapshot', { includeReleases }, { poll, onChange: () => tick.current() });
       if (reply === applied.current.reply && stateRef.current === applied.current.state) return;
       setState((previous) => {
         const next = applySnapshot(previous, reply);
@@ -67,11 +70,12 @@ export function usePolledState(setError) {
       })
       .catch((failure) => live && setError(failureText(failure)))
       .finally(() => live && setLoaded(true));
-    const timer = setInterval(() => {
+    tick.current = () => {
       // A slow core must not gather reads: while one is unanswered the tick is skipped.
-      if (pendingReads.current > 0) return;
+      if (!live || pendingReads.current > 0) return;
       read(false, true).catch((failure) => live && setError(failureText(failure)));
-    }, POLL_INTERVAL_MS);
+    };
+    const timer = setInterval(() => tick.current(), POLL_INTERVAL_MS);
     return () => {
       live = false;
       clearInterval(timer);

@@ -3,28 +3,19 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <condition_variable>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
-#include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "assets/page_serving.hpp"
-#include "json/reader.hpp"
-#include "json/writer.hpp"
+#include "platform/linux/gtk/command_thread.hpp"
 #include "platform/linux/gtk/gtk_dialogs.hpp"
 #include "platform/linux/gtk/heap_scavenger.hpp"
 #include "platform/linux/gtk/main_thread.hpp"
+#include "platform/linux/gtk/page_bridge.hpp"
 #include "platform/linux/gtk/window_size.hpp"
-#include "platform/linux/kept_replies.hpp"
-#include "platform/linux/reply_watcher.hpp"
-#include "platform/linux/watched_replies.hpp"
 #include "platform/linux/xdg_opener.hpp"
 
 namespace platform::gtk {
@@ -80,52 +71,8 @@ constexpr const char* WINDOW_HIDDEN_SCRIPT =
     "window.dispatchEvent(new CustomEvent(\"dorvo:window-visibility\", {detail: {visible: "
     "false}}))";
 
-constexpr std::string_view WINDOW_VISIBLE_COMMAND = "plugin:window|is_visible";
-
 constexpr const char* CLOSE_REQUEST_SCRIPT =
     "window.dispatchEvent(new CustomEvent(\"dorvo:close-requested\", {cancelable: true}))";
-
-// Synchronous commands run here, one at a time, so the GTK thread never
-// waits for the Core lock.
-class CommandThread {
- public:
-  CommandThread() : thread_([this] { loop(); }) {}
-  ~CommandThread() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    ready_.notify_all();
-    thread_.detach();
-  }
-  void post(std::function<void()> job) {
-    {
-      std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(job));
-    }
-    ready_.notify_one();
-  }
-
- private:
-  void loop() {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] { return done_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      job();
-    }
-  }
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> jobs_;
-  bool done_ = false;
-  std::thread thread_;
-};
 
 class WebKitHost : public Host {
  public:
@@ -137,11 +84,11 @@ class WebKitHost : public Host {
     if (hooks_.setup) {
       TRY(hooks_.setup());
     }
-    if (hooks_.page_request)
-      watcher_ = std::make_unique<ReplyWatcher>(
-          watched_, hooks_.page_request, [this](const std::string& command, std::uint64_t number) {
-            post_to_main([this, command, number] { tell_reply_changed(command, number); });
-          });
+    bridge_.start(hooks_.page_request, [this](const std::string& script) {
+      if (view_)
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr);
+    });
     TRY(create_window());
     gtk_main();
     return {};
@@ -187,8 +134,25 @@ class WebKitHost : public Host {
 
  private:
   Status create_window() {
-    const auto& options = context_.main_window();
     (void)slow_heap_scavenger();
+    WebKitWebContext* web_context = prepare_web_context();
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
+                                         "user-content-manager", page_content(), nullptr));
+    configure_view();
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    configure_window();
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "delete-event", G_CALLBACK(&WebKitHost::on_delete), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(&WebKitHost::on_window_state), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(&WebKitHost::on_destroy), this);
+    webkit_web_view_load_uri(view_,
+                             (std::string(PAGE_PREFIX) + context_.main_window().url).c_str());
+    gtk_widget_show_all(window_);
+    return {};
+  }
+
+  // The app's scheme, served from the asset table, secure and open to CORS.
+  WebKitWebContext* prepare_web_context() {
     WebKitWebContext* web_context = webkit_web_context_get_default();
     // Before anything loads: the web processes slow their allocator thread
     // as this one does, through the extension beside the program.
@@ -199,25 +163,29 @@ class WebKitHost : public Host {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
     webkit_security_manager_register_uri_scheme_as_secure(security, SCHEME);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
+    return web_context;
+  }
 
+  // The scripts the app's own pages get before theirs, and the page's bridge.
+  WebKitUserContentManager* page_content() {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     const char* allow[] = {"dorvo://localhost/*", nullptr};
-    auto add_script = [&](const char* source) {
+    for (const char* source : {HOST_MARKER_SCRIPT, LINK_TAKEOVER_SCRIPT}) {
       WebKitUserScript* script =
           webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
       webkit_user_content_manager_add_script(content, script);
       webkit_user_script_unref(script);
-    };
-    add_script(HOST_MARKER_SCRIPT);
-    add_script(LINK_TAKEOVER_SCRIPT);
+    }
     g_signal_connect(content, "script-message-with-reply-received::dorvo",
                      G_CALLBACK(&WebKitHost::on_message), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "dorvo",
                                                                            nullptr);
+    return content;
+  }
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                         "user-content-manager", content, nullptr));
+  void configure_view() {
+    const auto& options = context_.main_window();
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -237,8 +205,10 @@ class WebKitHost : public Host {
       snapshot_path_ = shot;
       g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitHost::on_load_changed), this);
     }
+  }
 
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  void configure_window() {
+    const auto& options = context_.main_window();
     gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
     // A screen smaller than the configured size would cut off the window's
     // foot: the window starts at the size that fits, and maximised, so its
@@ -254,13 +224,6 @@ class WebKitHost : public Host {
     hints.min_height = static_cast<int>(options.min_height);
     gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
     gtk_window_set_resizable(GTK_WINDOW(window_), options.resizable);
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    g_signal_connect(window_, "delete-event", G_CALLBACK(&WebKitHost::on_delete), this);
-    g_signal_connect(window_, "window-state-event", G_CALLBACK(&WebKitHost::on_window_state), this);
-    g_signal_connect(window_, "destroy", G_CALLBACK(&WebKitHost::on_destroy), this);
-    webkit_web_view_load_uri(view_, (std::string(PAGE_PREFIX) + options.url).c_str());
-    gtk_widget_show_all(window_);
-    return {};
   }
 
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -295,88 +258,12 @@ class WebKitHost : public Host {
     g_object_unref(stream);
   }
 
-  // Only the app's own page may call; the reply is JSON text the page parses.
+  // Only the app's own page may call (page_bridge.hpp).
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer data) {
     auto* self = static_cast<WebKitHost*>(data);
     const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
-    JSCContext* js = jsc_value_get_context(value);
-    auto answer = [js, reply](std::string text) {
-      JSCValue* result = jsc_value_new_string(js, text.c_str());
-      webkit_script_message_reply_return_value(reply, result);
-      g_object_unref(result);
-    };
-    if (!uri || !std::string_view(uri).starts_with(PAGE_PREFIX) || !jsc_value_is_string(value)) {
-      answer(R"({"error":"Calls are accepted only from the launcher's own page."})");
-      return TRUE;
-    }
-    char* raw = jsc_value_to_string(value);
-    std::string message = raw ? raw : "";
-    g_free(raw);
-    PageRequest request;
-    auto parsed = json::parse(message);
-    if (!parsed || !parsed->is_object() || !parsed->contains("command") ||
-        !(*parsed)["command"].is_string()) {
-      answer(R"({"error":"The call could not be read."})");
-      return TRUE;
-    }
-    request.command = (*parsed)["command"].get<std::string>();
-    request.args = parsed->contains("args") ? (*parsed)["args"] : json::Value::object();
-    // The window's state is the GTK thread's own: a page that loads while the
-    // window is minimised asks once, as it heard no event of the change.
-    if (request.command == WINDOW_VISIBLE_COMMAND) {
-      answer(self->window_shown_ ? R"({"ok":true})" : R"({"ok":false})");
-      return TRUE;
-    }
-    // A page that keeps this command's replies names the one it holds
-    // (null: none yet).
-    std::optional<std::uint64_t> held;
-    if (parsed->contains("kept")) {
-      const auto& tag = (*parsed)["kept"];
-      held = tag.is_number_unsigned() ? tag.get<std::uint64_t>() : 0;
-    }
-    webkit_script_message_reply_ref(reply);
-    g_object_ref(js);
-    auto hooks = self->hooks_.page_request;
-    // A kept reply is watched, so the page may answer its polls itself.
-    std::optional<PageRequest> watched;
-    if (held) watched = request;
-    self->commands_.post([self, hooks, request = std::move(request), held,
-                          watched = std::move(watched), reply, js]() mutable {
-      auto deliver = [self, command = request.command, held, watched = std::move(watched), reply,
-                      js](Result<runtime::ReplyText> outcome) {
-        // A kept reply is put in its envelope on the GTK thread, and only
-        // when it is not the one the page holds.
-        const bool kept = outcome && held;
-        runtime::ReplyText value;
-        std::string text;
-        std::optional<std::uint64_t> watch;
-        if (kept) {
-          value = std::move(*outcome);
-          watch = self->watched_.fetched(*watched, value);
-        } else if (outcome) {
-          text = "{\"ok\":" + outcome->str() + "}";
-        } else {
-          json::Value wrapped = json::Value::object();
-          wrapped["error"] = outcome.error();
-          text = json::write(wrapped, json::Form::compact)
-                     .value_or(R"({"error":"The reply could not be written."})");
-        }
-        post_to_main([self, command, held, kept, watch, reply, js, value = std::move(value),
-                      text = std::move(text)]() mutable {
-          if (kept) text = self->kept_replies_.reply(command, *held, std::move(value), watch);
-          JSCValue* result = jsc_value_new_string(js, text.c_str());
-          webkit_script_message_reply_return_value(reply, result);
-          g_object_unref(result);
-          webkit_script_message_reply_unref(reply);
-          g_object_unref(js);
-        });
-      };
-      if (hooks)
-        hooks(std::move(request), std::move(deliver));
-      else
-        deliver(fail("The launcher is not ready."));
-    });
+    self->bridge_.receive(uri, value, reply, self->window_shown_);
     return TRUE;
   }
 
@@ -433,22 +320,6 @@ class WebKitHost : public Host {
         data);
   }
 
-  // The page's copy of a watched reply no longer stands: its next poll of
-  // the command asks the host again.
-  void tell_reply_changed(const std::string& command, std::uint64_t number) {
-    if (!view_) return;
-    json::Value detail = json::Value::object();
-    detail["command"] = command;
-    detail["watch"] = number;
-    const auto written = json::write(detail, json::Form::compact);
-    if (!written) return;
-    const std::string script =
-        "window.dispatchEvent(new CustomEvent(\"dorvo:reply-changed\", {detail: " + *written +
-        "}))";
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
-  }
-
   // Minimised (iconified) or hidden (withdrawn): the page hears of each
   // change between shown and not.
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
@@ -490,7 +361,7 @@ class WebKitHost : public Host {
     auto exit_hook = self->hooks_.window_destroyed;
     self->commands_.post([self, exit_hook] {
       // No look runs into the exit work.
-      if (self->watcher_) self->watcher_->stop();
+      self->bridge_.stop();
       if (exit_hook) exit_hook();
       post_to_main([] { gtk_main_quit(); });
     });
@@ -502,11 +373,9 @@ class WebKitHost : public Host {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   CommandThread commands_;
+  PageBridge bridge_{commands_};
   XdgOpener opener_;
   std::string snapshot_path_;
-  KeptReplies kept_replies_;  // GTK thread only
-  WatchedReplies watched_;
-  std::unique_ptr<ReplyWatcher> watcher_;
   bool window_shown_ = true;
 };
 
