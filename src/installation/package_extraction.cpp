@@ -183,6 +183,23 @@ Result<PlannedEntry> plan_entry(const platform::ZipEntryInfo& entry) {
   return PlannedEntry{std::move(path), directory, entry.size};
 }
 
+bool has_longer_name(std::string_view path, std::uint64_t max_name_bytes) {
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end - start > max_name_bytes) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The longest name the destination's file system takes; the usual one when
+// it does not say.
+std::uint64_t max_name_bytes_at(const std::filesystem::path& destination) {
+  const long limit = ::pathconf(destination.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? std::uint64_t(limit) : DEFAULT_MAX_NAME_BYTES;
+}
+
 bool is_root_entry(const PlannedEntry& entry) {
   return entry.path.empty();
 }
@@ -219,7 +236,8 @@ Status report_extraction_progress_second_half(const JobProgressContext& context,
   return report_step(context, (step + steps) * 100 / (2 * steps));
 }
 
-Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive) {
+Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive,
+                                            std::uint64_t max_name_bytes) {
   const std::uint64_t count = archive.entry_count();
   if (count < 1 || count > MAX_PACKAGE_ENTRIES) return fail("The package contains too many files.");
   PathKeys keys(count);
@@ -227,6 +245,7 @@ Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive)
   for (std::uint64_t i = 0; i < count; ++i) {
     const platform::ZipEntryInfo info = TRY(read_entry(archive, i));
     const PlannedEntry entry = TRY(plan_entry(info));
+    if (has_longer_name(entry.path, max_name_bytes)) return fail(std::string(NAME_TOO_LONG));
     if (!is_root_entry(entry) && !keys.insert(text::unicode_lower(entry.path))) {
       return fail("The package contains colliding Windows paths.");
     }
@@ -263,7 +282,7 @@ Result<StagedPackage> extract_package_zip(const std::filesystem::path& archive_p
   // The entries are read again for writing, one at a time, rather than
   // kept from the checking pass: the memory an extraction takes does not
   // grow with its number of entries, beyond the list of files it returns.
-  const std::uint64_t steps = TRY(check_package_entries(*archive));
+  const std::uint64_t steps = TRY(check_package_entries(*archive, max_name_bytes_at(destination)));
 
   StagedPackage staged;
   staged.files.reserve(steps);
