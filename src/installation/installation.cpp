@@ -206,6 +206,7 @@ Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store,
   }
   StagingLedger ledger(folders.staging, folders.journal);
   LedgerCleanup cleanup{ledger};
+  TRY(ledger.journal_status());
 
   const JobProgressContext context{services.update_job_progress, job.id, total_bytes};
   StagedPackage staged = TRY(stage_package(job, verified_files, folders.staging, context, ledger));

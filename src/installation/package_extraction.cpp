@@ -148,7 +148,6 @@ Result<library::OwnedFile> write_file_entry(Writer& writer, std::uint64_t index,
   const platform::AnchoredFolder* parent = TRY(writer.parents.folder(parent_path));
   auto reader = writer.archive.open_entry(index);
   if (!reader) return fail("Could not open a ZIP entry.");
-  writer.ledger.expect_file(writer.destination / entry.path);
   auto file = parent->create_file(name);
   if (!file) return fail("A staging file already exists or cannot be written.");
   writer.ledger.note_file(writer.destination / entry.path);
@@ -236,8 +235,9 @@ Status report_extraction_progress_second_half(const JobProgressContext& context,
   return report_step(context, (step + steps) * 100 / (2 * steps));
 }
 
-Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive,
-                                            std::uint64_t max_name_bytes) {
+Result<std::uint64_t> check_package_entries(
+    const platform::ZipArchive& archive, std::uint64_t max_name_bytes,
+    const std::function<void(const PlannedEntry&)>& planned) {
   const std::uint64_t count = archive.entry_count();
   if (count < 1 || count > MAX_PACKAGE_ENTRIES) return fail("The package contains too many files.");
   PathKeys keys(count);
@@ -253,6 +253,7 @@ Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive,
     if (breaks_size_limits(info, total)) {
       return fail("The expanded package exceeds its size or compression limits.");
     }
+    if (planned) planned(entry);
   }
   return count;
 }
@@ -282,7 +283,14 @@ Result<StagedPackage> extract_package_zip(const std::filesystem::path& archive_p
   // The entries are read again for writing, one at a time, rather than
   // kept from the checking pass: the memory an extraction takes does not
   // grow with its number of entries, beyond the list of files it returns.
-  const std::uint64_t steps = TRY(check_package_entries(*archive, max_name_bytes_at(destination)));
+  // Every file the package will make is in the journal, flushed, before
+  // the first one is made.
+  const auto expect = [&](const PlannedEntry& entry) {
+    if (!is_root_entry(entry) && !entry.directory) ledger.expect_later(destination / entry.path);
+  };
+  const std::uint64_t steps =
+      TRY(check_package_entries(*archive, max_name_bytes_at(destination), expect));
+  TRY(ledger.flush_expected());
 
   StagedPackage staged;
   staged.files.reserve(steps);

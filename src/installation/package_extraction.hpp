@@ -76,9 +76,11 @@ inline constexpr std::uint64_t DEFAULT_MAX_NAME_BYTES = 255;
 
 // The checking pass over the central directory: the number of entries, or
 // the first rule one breaks. `max_name_bytes` is the longest name one path
-// component may have where the package is written.
-Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive,
-                                            std::uint64_t max_name_bytes = DEFAULT_MAX_NAME_BYTES);
+// component may have where the package is written; `planned`, when given,
+// sees each entry that met the rules.
+Result<std::uint64_t> check_package_entries(
+    const platform::ZipArchive& archive, std::uint64_t max_name_bytes = DEFAULT_MAX_NAME_BYTES,
+    const std::function<void(const PlannedEntry&)>& planned = {});
 
 // Extracts `archive` into `destination`, which must not exist yet. With an
 // executable name the package must hold exactly one file of that name (ASCII

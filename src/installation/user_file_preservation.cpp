@@ -96,7 +96,7 @@ Status copy_user_file(Walk& walk, const fs::path& file, const fs::path& target, 
   }
   const platform::UniqueFd source(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!source) return fail("Could not read a user file.");
-  walk.ledger.expect_file(target);
+  TRY(walk.ledger.expect_file(target));
   auto copy = parent->create_file(name);
   if (!copy) return fail("Could not preserve a user file.");
   walk.ledger.note_file(target);
