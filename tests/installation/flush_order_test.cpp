@@ -159,7 +159,16 @@ void expect_removals_flushed_before_the_record(const std::vector<FileCall>& call
 
 TEST_F(FlushOrder, RemovalsReachTheDiskBeforeTheLibraryRecordsThem) {
   const fs::path library = real_path(data_ / "library-v1.json");
-  ASSERT_TRUE(install(job_, {package("a.part", "1")}));
+  {
+    // A repair: the copy it replaced loses its files, then its record.
+    ASSERT_TRUE(install(job_, {package("a.part", "1")}));
+    const fs::path replaced = real_path(entry()->managed->current.root);
+    clock_.advance(std::chrono::milliseconds(5));
+    const fs::path cache = package("b.part", "1");
+    FileCalls recorder(data_);
+    ASSERT_TRUE(install(job(78, "A1B2"), {cache}));
+    expect_removals_flushed_before_the_record(recorder.calls(), replaced, library, "a repair");
+  }
   {
     FileCalls recorder(data_);
     ASSERT_TRUE(installation::uninstall_game_files(store_, "shipwright"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -86,13 +88,66 @@ TEST_F(Installation, AnUpdateCarriesUserFilesAndKeepsPreparedDataOnlyForTheSameP
   EXPECT_EQ(read(second / "saves" / "slot.sav"), "progress");
   EXPECT_EQ(read(second / "settings.ini"), "volume=9");
   EXPECT_EQ(read(second / "engine.dll"), "engine 2");
-  ASSERT_EQ(stored->managed->previous.size(), 1u);
-  EXPECT_EQ(stored->managed->previous[0].root, first);
-  EXPECT_EQ(read(first / "saves" / "slot.sav"), "progress");
+  // The copy the repair replaced held nothing the repaired one lacks.
+  EXPECT_TRUE(stored->managed->previous.empty());
+  EXPECT_EQ(game_folder(game_), std::vector<std::string>{second.filename()});
 
   clock_.advance(std::chrono::milliseconds(5));
   ASSERT_TRUE(install(job(79, "ffff"), {package("c.part", "3")}));
   EXPECT_FALSE(entry()->managed->current.data_prepared);
+}
+
+// Every file below the folder, by its relative path.
+std::vector<std::string> files_below(const fs::path& folder) {
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (!e.is_directory()) files.push_back(e.path().lexically_relative(folder));
+  }
+  std::ranges::sort(files);
+  return files;
+}
+
+TEST_F(Installation, ARepairTakesAwayWhatTheCopyItReplacedHoldsTwice) {
+  ASSERT_TRUE(install(job_, {package("a.part", "1")}));
+  const fs::path damaged = entry()->managed->current.root;
+  write_file(damaged / "engine.dll", "broken");  // damaged, or the user's own build: stays
+  write_file(damaged / "Engine.DLL", "mine");    // an engine file's name in other letters: stays
+  write_file(damaged / "settings.ini", "volume=9");
+  write_file(damaged / "saves" / "slot.sav", "progress");
+  write_file(damaged / ".lanternoak-setup.log", "prepared");  // the launcher's own: stays
+
+  clock_.advance(std::chrono::milliseconds(5));
+  ASSERT_TRUE(install(job(78, "a1b2"), {package("b.part", "1")}));
+  const auto* stored = entry();
+  const fs::path repaired = stored->managed->current.root;
+  EXPECT_EQ(read(repaired / "saves" / "slot.sav"), "progress");
+  EXPECT_EQ(read(repaired / "settings.ini"), "volume=9");
+  EXPECT_EQ(read(repaired / "engine.dll"), "engine 1");
+  EXPECT_EQ(files_below(damaged),
+            (std::vector<std::string>{".lanternoak-setup.log", "Engine.DLL", "engine.dll"}));
+  EXPECT_TRUE(stored->managed->previous.empty());
+  EXPECT_EQ(live_job("shipwright-78").status, "complete");
+}
+
+TEST_F(Installation, ARepairThatCannotTakeTheReplacedCopyAwayKeepsItsRecord) {
+  ASSERT_TRUE(install(job_, {package("a.part", "1")}));
+  const fs::path damaged = entry()->managed->current.root;
+  write_file(damaged / "saves" / "slot.sav", "progress");
+  // An engine file that became a folder stops the removal part-way.
+  fs::remove(damaged / "engine.dll");
+  fs::create_directory(damaged / "engine.dll");
+
+  clock_.advance(std::chrono::milliseconds(5));
+  ASSERT_TRUE(install(job(78, "a1b2"), {package("b.part", "1")}));
+  const auto* stored = entry();
+  EXPECT_EQ(read(stored->managed->current.root / "saves" / "slot.sav"), "progress");
+  // What went before the stop stays gone, and the record says the copy is
+  // still there, as part of it is.
+  EXPECT_FALSE(fs::exists(damaged / "soh.exe"));
+  ASSERT_EQ(stored->managed->previous.size(), 1u);
+  EXPECT_EQ(stored->managed->previous[0].root, damaged);
+  EXPECT_EQ(read(damaged / "saves" / "slot.sav"), "progress");
+  EXPECT_EQ(live_job("shipwright-78").status, "complete");
 }
 
 TEST_F(Installation, ARunStoppedBeforeTheRenameTakesAwayItsStagingFolder) {
