@@ -187,6 +187,22 @@ Result<Activated> activate_and_record(runtime::Core& core, const downloads::Job&
   return activated;
 }
 
+// What the recorded version leaves behind. A version the library no longer
+// keeps loses its unchanged engine files; its saves and changed files stay.
+// The repaired version stands whatever becomes of the copy it replaced: a
+// copy that cannot be taken away keeps its record and stays for the
+// uninstall, as it did before.
+void take_away_unkept_versions(const runtime::SharedStore<runtime::Core>& store,
+                               const downloads::Job& job, const RunFolders& folders,
+                               const Activated& activated,
+                               const std::vector<CarriedFile>& carried) {
+  for (const auto& dropped : activated.dropped) (void)remove_engine_files(dropped, folders.games);
+  if (activated.replaced) {
+    (void)remove_replaced_copy(store, job.game_id, *activated.replaced, folders.version, carried,
+                               folders.games);
+  }
+}
+
 }  // namespace
 
 Result<fs::path> staged_executable_path(const fs::path& executable, const fs::path& staging) {
@@ -253,16 +269,7 @@ Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store,
         TRY(activate_and_record(*core, job, folders, std::move(staged), data_prepared, total_bytes,
                                 previous ? previous->root : fs::path(), ledger, services));
   }
-  // A version the library no longer keeps loses its unchanged engine files;
-  // its saves and changed files stay.
-  for (const auto& dropped : activated.dropped) (void)remove_engine_files(dropped, folders.games);
-  // The repaired version stands whatever becomes of the copy it replaced: a
-  // copy that cannot be taken away keeps its record and stays for the
-  // uninstall, as it did before.
-  if (activated.replaced) {
-    (void)remove_replaced_copy(store, job.game_id, *activated.replaced, folders.version, carried,
-                               folders.games);
-  }
+  take_away_unkept_versions(store, job, folders, activated, carried);
   if (!activated.outcome) return activated.outcome;
   for (const auto& file : verified_files) {
     std::error_code ignored;
