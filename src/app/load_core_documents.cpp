@@ -1,6 +1,8 @@
 #include "app/load_core_documents.hpp"
 
+#include <algorithm>
 #include <system_error>
+#include <vector>
 
 #include "catalogue/registry_validation.hpp"
 #include "core/load_steps.hpp"
@@ -29,6 +31,35 @@ const json::Value& registry_of(const CoreLoadOptions& options) {
                                                  : progress::bundled_achievement_registry();
 }
 
+platform::FileSystem& files_of(const CoreLoadOptions& options) {
+  return options.files != nullptr ? *options.files : platform::local_file_system();
+}
+
+// The documents whose temporary names the start-up sweep clears.
+std::vector<std::filesystem::path> documents_in(const std::filesystem::path& folder) {
+  return {folder / core::NOTIFICATIONS_FILE, folder / core::AUTOMATIC_PROGRESS_FILE,
+          folder / core::LIBRARY_FILE,       folder / core::PREFERENCES_FILE,
+          folder / core::RELEASES_FILE,      folder / core::DOWNLOADS_FILE,
+          folder / core::CHARTS_FILE};
+}
+
+// On a first start: the fresh preferences with offline mode off. A save
+// that fails on what stays at its temporary name says where that is.
+Status save_first_preferences(runtime::Core& core, const CoreLoadOptions& options,
+                              const documents::LeftoverSweep& swept) {
+  preferences::PreferencesDocument fresh = core.preferences.document;
+  fresh.settings.offline = false;
+  auto saved = preferences::save_preferences_document(core.preferences, std::move(fresh),
+                                                      documents::now_unix_millis(clock_of(options)),
+                                                      registry_of(options));
+  if (saved) return saved;
+  const auto tmp = documents::temporary_path(core.preferences.path);
+  if (saved.error() == documents::COULD_NOT_SAVE_LOCAL_DATA &&
+      std::ranges::find(swept.in_the_way, tmp) != swept.in_the_way.end())
+    return fail(documents::in_the_way_warning({tmp}));
+  return saved;
+}
+
 }  // namespace
 
 Result<runtime::Core> load_core_documents(std::filesystem::path data_folder,
@@ -37,7 +68,7 @@ Result<runtime::Core> load_core_documents(std::filesystem::path data_folder,
   const json::Value& registry = registry_of(options);
 
   TRY(catalogue::validate_installer_registry());
-  if (!platform::local_file_system().create_folders(data_folder))
+  if (!files_of(options).create_folders(data_folder))
     return fail(std::string(COULD_NOT_CREATE_STORAGE));
 
   const auto now = documents::now_unix_millis(clock);
@@ -92,19 +123,11 @@ Result<runtime::Core> load_core_documents(std::filesystem::path data_folder,
 Result<runtime::Core> open_core(std::filesystem::path data_folder, const CoreLoadOptions& options) {
   std::error_code ec;
   const bool first_start = !std::filesystem::exists(data_folder / core::PREFERENCES_FILE, ec);
-  auto core = load_core_documents(std::move(data_folder), options);
-  if (!core) return core;
-  const std::filesystem::path& folder = core->data_folder;
-  (void)documents::remove_leftover_temporary_files(
-      {folder / core::NOTIFICATIONS_FILE, folder / core::AUTOMATIC_PROGRESS_FILE,
-       folder / core::LIBRARY_FILE, folder / core::PREFERENCES_FILE, folder / core::RELEASES_FILE,
-       folder / core::DOWNLOADS_FILE, folder / core::CHARTS_FILE});
-  if (!first_start) return core;
-  preferences::PreferencesDocument fresh = core->preferences.document;
-  fresh.settings.offline = false;
-  TRY(preferences::save_preferences_document(core->preferences, std::move(fresh),
-                                             documents::now_unix_millis(clock_of(options)),
-                                             registry_of(options)));
+  const auto swept =
+      documents::remove_leftover_temporary_files(documents_in(data_folder), files_of(options));
+  auto core = TRY(load_core_documents(std::move(data_folder), options));
+  if (!swept.in_the_way.empty()) core.warning = documents::in_the_way_warning(swept.in_the_way);
+  if (first_start) TRY(save_first_preferences(core, options, swept));
   return core;
 }
 

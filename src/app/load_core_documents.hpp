@@ -10,6 +10,7 @@
 #include "downloads/download_queue_document.hpp"
 #include "json/value.hpp"
 #include "platform/clock.hpp"
+#include "platform/fs.hpp"
 #include "runtime/result.hpp"
 
 namespace app {
@@ -22,6 +23,8 @@ struct CoreLoadOptions {
   const json::Value* achievement_registry = nullptr;  // the bundled registry when null
   // The check of each stored download job; validate_download_job when empty.
   std::function<Status(const downloads::Job&)> validate_job;
+  // What creates the data folder and sweeps it; the local file system when null.
+  platform::FileSystem* files = nullptr;
 };
 
 // Checks the embedded installer registry, creates the data folder, then loads
@@ -34,12 +37,15 @@ struct CoreLoadOptions {
 Result<runtime::Core> load_core_documents(std::filesystem::path data_folder,
                                           const CoreLoadOptions& options = {});
 
-// What the setup hook runs: notes whether preferences-v1.json exists, loads
-// the Core, takes away the temporary files that killed saves left beside the
-// documents, and on a first start saves the fresh preferences with offline
-// mode switched off; a failed save ends start-up with its text. Only one
-// launcher runs on a data folder by then, so no temporary file is another
-// one's save in progress.
+// What the setup hook runs: notes whether preferences-v1.json exists,
+// clears the documents' temporary names of what killed saves or stray hands
+// left (before loading, whose last step may save the notification history),
+// loads the Core, and on a first start saves the fresh preferences with
+// offline mode switched off; a failed save ends start-up with its text.
+// What stays in the way at a temporary name becomes the Core's warning,
+// naming the path, and the text of a first-start save it makes fail. Only
+// one launcher runs on a data folder by then, so no temporary file is
+// another one's save in progress.
 Result<runtime::Core> open_core(std::filesystem::path data_folder,
                                 const CoreLoadOptions& options = {});
 

@@ -32,8 +32,10 @@ Result<bool> export_backup(commands::Application& app, const commands::SharedCor
                                                    "Choose a local file."));
   if (!answer) return false;
   auto core = TRY(store->lock());
+  // The temporary name beside the chosen file is the user's place, not ours.
   TRY(documents::save_local_document(*answer, backup::make_backup(*core),
-                                     backup::MAX_BACKUP_FILE_BYTES));
+                                     backup::MAX_BACKUP_FILE_BYTES, platform::local_file_system(),
+                                     documents::TemporaryName::users));
   return true;
 }
 

@@ -19,6 +19,26 @@ bool remove_own_temporary(const std::filesystem::path& tmp, platform::FileSystem
          fs.remove_file(tmp);
 }
 
+// Takes away whatever stands at `tmp` (a link itself, an empty folder,
+// anything else that is no folder); true when the name is free afterwards.
+// `keep_file`: a regular file stays, for the save to reuse.
+bool clear_name(const std::filesystem::path& tmp, platform::FileSystem& fs, bool keep_file) {
+  const auto info = fs.entry_info(tmp);
+  if (!info) return false;
+  switch (info->kind) {
+    case platform::EntryKind::missing:
+      return true;
+    case platform::EntryKind::file:
+      return keep_file || fs.remove_file(tmp);
+    case platform::EntryKind::folder:
+      return fs.remove_empty_folder(tmp);
+    case platform::EntryKind::link:
+    case platform::EntryKind::other:
+      return fs.remove_file(tmp);
+  }
+  return false;
+}
+
 // Steps 1 and 2 of a save: the target's folder, created when missing.
 Status prepare_folder(const std::filesystem::path& target, platform::FileSystem& fs) {
   const std::filesystem::path folder = target.parent_path();
@@ -32,8 +52,10 @@ Status prepare_folder(const std::filesystem::path& target, platform::FileSystem&
 // file was opened takes it away again: a partial or refused text must not
 // hold the disk's space, nor outlive the save.
 Status write_and_replace(const std::filesystem::path& target, const platform::ByteProducer& produce,
-                         std::uint64_t limit, platform::FileSystem& fs) {
+                         std::uint64_t limit, platform::FileSystem& fs, TemporaryName whose) {
   const std::filesystem::path tmp = temporary_path(target);
+  // What cannot be cleared is met by the open below, with its text.
+  if (whose == TemporaryName::own) (void)clear_name(tmp, fs, true);
   std::uint64_t made = 0;
   bool over_limit = false;
   const platform::ByteProducer measured = [&](const platform::ByteSink& sink) {
@@ -74,44 +96,55 @@ Status write_and_replace(const std::filesystem::path& target, const platform::By
 
 // A text already made is measured whole before anything is opened.
 Status write_text(const std::filesystem::path& target, std::string_view text, std::uint64_t limit,
-                  platform::FileSystem& fs) {
+                  platform::FileSystem& fs, TemporaryName whose) {
   if (text.size() > limit) return fail(std::string(LOCAL_DATA_FILE_TOO_LARGE));
   return write_and_replace(
-      target, [text](const platform::ByteSink& sink) { return sink(text); }, limit, fs);
+      target, [text](const platform::ByteSink& sink) { return sink(text); }, limit, fs, whose);
 }
 
 }  // namespace
 
 Status save_document(const std::filesystem::path& target,
                      const std::function<Result<std::string>()>& encode, std::uint64_t limit,
-                     platform::FileSystem& fs) {
+                     platform::FileSystem& fs, TemporaryName whose) {
   if (auto ok = prepare_folder(target, fs); !ok) return ok;
   auto text = encode();
   if (!text) return fail(std::string(COULD_NOT_ENCODE_LOCAL_DATA));
-  return write_text(target, *text, limit, fs);
+  return write_text(target, *text, limit, fs, whose);
 }
 
 Status save_document_streamed(const std::filesystem::path& target,
                               const platform::ByteProducer& produce, std::uint64_t limit,
-                              platform::FileSystem& fs) {
+                              platform::FileSystem& fs, TemporaryName whose) {
   if (auto ok = prepare_folder(target, fs); !ok) return ok;
-  return write_and_replace(target, produce, limit, fs);
+  return write_and_replace(target, produce, limit, fs, whose);
 }
 
 Status save_document_text(const std::filesystem::path& target, std::string_view text,
-                          std::uint64_t limit, platform::FileSystem& fs) {
+                          std::uint64_t limit, platform::FileSystem& fs, TemporaryName whose) {
   if (auto ok = prepare_folder(target, fs); !ok) return ok;
-  return write_text(target, text, limit, fs);
+  return write_text(target, text, limit, fs, whose);
 }
 
-std::vector<std::filesystem::path> remove_leftover_temporary_files(
-    const std::vector<std::filesystem::path>& documents, platform::FileSystem& fs) {
-  std::vector<std::filesystem::path> removed;
+LeftoverSweep remove_leftover_temporary_files(const std::vector<std::filesystem::path>& documents,
+                                              platform::FileSystem& fs) {
+  LeftoverSweep swept;
   for (const auto& document : documents) {
     const auto tmp = temporary_path(document);
-    if (remove_own_temporary(tmp, fs)) removed.push_back(tmp);
+    const auto info = fs.entry_info(tmp);
+    if (info && info->kind == platform::EntryKind::missing) continue;
+    (clear_name(tmp, fs, false) ? swept.removed : swept.in_the_way).push_back(tmp);
   }
-  return removed;
+  return swept;
+}
+
+std::string in_the_way_warning(const std::vector<std::filesystem::path>& in_the_way) {
+  std::string text = std::string(COULD_NOT_SAVE_LOCAL_DATA) + " Something is in the way at ";
+  for (std::size_t i = 0; i < in_the_way.size(); ++i) {
+    if (i > 0) text += " and at ";
+    text += in_the_way[i].string();
+  }
+  return text + (in_the_way.size() == 1 ? "; move it elsewhere." : "; move them elsewhere.");
 }
 
 Result<std::string> read_document_bytes(const std::filesystem::path& path, std::uint64_t limit,

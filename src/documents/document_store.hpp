@@ -5,7 +5,10 @@
 // Saving writes the pretty text, as it is made, to the temporary name beside
 // the target (its extension replaced by "json.tmp"), flushes it to the disk,
 // moves it over the target in one step and flushes the folder; a crash at
-// any moment leaves the old or the new document, never a torn one. A save
+// any moment leaves the old or the new document, never a torn one. Beside
+// the data folder's documents the temporary name is the launcher's own, and
+// whatever else stands there is cleared before the save (see
+// TemporaryName). A save
 // is measured against the cap its document is read with: text that the
 // next start would refuse is never stored, and a failed save takes its
 // temporary file away again. Loading
@@ -46,6 +49,16 @@ inline constexpr std::string_view LOCAL_DATA_UNREADABLE =
 // "c" → "c.json.tmp").
 std::filesystem::path temporary_path(const std::filesystem::path& target);
 
+// Whose the temporary name beside a target is. Beside the data folder's
+// documents it is the launcher's own: a link (itself, never what it leads
+// to), a FIFO or another special entry, or an empty folder there is what a
+// crash or a stray hand left, and the save takes it away first, so it
+// cannot block every save of that document. A regular file stays to be
+// reused; a folder that holds anything stays, its entries untouched, and
+// the save fails as before. Beside a file the user chose, whatever stands
+// at the name is the user's and stays.
+enum class TemporaryName { own, users };
+
 // Every save takes `limit`, the cap its document is read with: a text of
 // more bytes fails with "The local data file exceeds its size limit." and
 // leaves the target as it was. Whatever failure comes after the temporary
@@ -57,27 +70,44 @@ std::filesystem::path temporary_path(const std::filesystem::path& target);
 // writers, other forms) share this.
 Status save_document(const std::filesystem::path& target,
                      const std::function<Result<std::string>()>& encode, std::uint64_t limit,
-                     platform::FileSystem& fs = platform::local_file_system());
+                     platform::FileSystem& fs = platform::local_file_system(),
+                     TemporaryName whose = TemporaryName::own);
 
 // The save steps for a text made while it is written (`produce` failing is
 // "Could not encode local data."): what save_local_document uses, so a large
 // document is written through one small buffer and measured as it goes.
 Status save_document_streamed(const std::filesystem::path& target,
                               const platform::ByteProducer& produce, std::uint64_t limit,
-                              platform::FileSystem& fs = platform::local_file_system());
+                              platform::FileSystem& fs = platform::local_file_system(),
+                              TemporaryName whose = TemporaryName::own);
 
 // The save steps for a text already written.
 Status save_document_text(const std::filesystem::path& target, std::string_view text,
                           std::uint64_t limit,
-                          platform::FileSystem& fs = platform::local_file_system());
+                          platform::FileSystem& fs = platform::local_file_system(),
+                          TemporaryName whose = TemporaryName::own);
 
-// Start-up: removes the temporary file of each of `documents` (paths of
-// the documents themselves) that a killed save left. Only a regular file
-// or a link at that name goes (a link itself, never what it leads to);
-// a folder or anything else stays. The names removed.
-std::vector<std::filesystem::path> remove_leftover_temporary_files(
+// What the start-up sweep did at the documents' temporary names.
+struct LeftoverSweep {
+  std::vector<std::filesystem::path> removed;
+  // What could not be taken away (a folder that holds anything, an entry
+  // the folder's rights keep): every save of its document fails until the
+  // user moves it.
+  std::vector<std::filesystem::path> in_the_way;
+};
+
+// Start-up, before anything is saved: clears the temporary name of each of
+// `documents` (paths of the documents themselves) of what a killed save or
+// a stray hand left: a file, a link (itself, never what it leads to), a
+// FIFO or another special entry, an empty folder. A folder that holds
+// anything stays, its entries untouched.
+LeftoverSweep remove_leftover_temporary_files(
     const std::vector<std::filesystem::path>& documents,
     platform::FileSystem& fs = platform::local_file_system());
+
+// The warning for temporary names that stay in the way: the store's text of
+// a save that cannot open its temporary file, then where to look.
+std::string in_the_way_warning(const std::vector<std::filesystem::path>& in_the_way);
 
 // The read steps up to the bytes: metadata without following links, the
 // refusal of links, folders and files over `limit`, the read itself.
@@ -89,13 +119,14 @@ Result<std::string> read_document_bytes(
 template <class T>
 Status save_local_document(const std::filesystem::path& target, const T& document,
                            std::uint64_t limit,
-                           platform::FileSystem& fs = platform::local_file_system()) {
+                           platform::FileSystem& fs = platform::local_file_system(),
+                           TemporaryName whose = TemporaryName::own) {
   return save_document_streamed(
       target,
       [&](const platform::ByteSink& sink) {
         return json::stream_text(document, json::Form::pretty, sink);
       },
-      limit, fs);
+      limit, fs, whose);
 }
 
 template <class T>

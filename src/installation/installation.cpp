@@ -11,6 +11,7 @@
 #include "downloads/download_queue.hpp"
 #include "installation/installed_files.hpp"
 #include "installation/leftover_stagings.hpp"
+#include "installation/replaced_copy.hpp"
 #include "installation/staging.hpp"
 #include "installation/user_file_preservation.hpp"
 #include "library/executable_inspection.hpp"
@@ -124,8 +125,25 @@ std::vector<library::InstalledVersion> versions_dropped(const library::Entry* en
   return {all.begin() + library::MAX_PREVIOUS_VERSIONS, all.end()};
 }
 
+// The entry's current version when the job installs its very package
+// again (a repair) and the record about to be made keeps it: the copy the
+// repaired version replaces. `carried_from` is the version whose user files
+// the run carried over; a copy they were not carried from is left alone.
+std::optional<library::InstalledVersion> replaced_copy(const library::Entry* entry,
+                                                       const downloads::Job& job,
+                                                       const fs::path& carried_from) {
+  if (!entry || !entry->managed || entry->uninstall_started) return std::nullopt;
+  const library::InstalledVersion& current = entry->managed->current;
+  if (current.root != carried_from || current.digest.empty() ||
+      !text::same_digest(current.digest, job.asset.sha256.value_or(""))) {
+    return std::nullopt;
+  }
+  return current;
+}
+
 struct Activated {
   std::vector<library::InstalledVersion> dropped;
+  std::optional<library::InstalledVersion> replaced;
   Status outcome;
 };
 
@@ -134,7 +152,8 @@ struct Activated {
 Result<Activated> activate_and_record(runtime::Core& core, const downloads::Job& job,
                                       const RunFolders& folders, StagedPackage staged,
                                       bool data_prepared, std::uint64_t total_bytes,
-                                      StagingLedger& ledger, const InstallationServices& services) {
+                                      const fs::path& carried_from, StagingLedger& ledger,
+                                      const InstallationServices& services) {
   TRY(refuse_activation(core, job));
   const fs::path executable_relative =
       TRY(staged_executable_path(staged.executable, folders.staging));
@@ -142,7 +161,7 @@ Result<Activated> activate_and_record(runtime::Core& core, const downloads::Job&
   ledger.moved_to(folders.version);
 
   const library::Entry* entry = library::find_library_entry(core.library, job.game_id);
-  Activated activated{versions_dropped(entry), {}};
+  Activated activated{versions_dropped(entry), replaced_copy(entry, job, carried_from), {}};
   TRY(library::record_managed_installation(
       core.library, job.game_id, job.title,
       new_version_record(job, folders, executable_relative, data_prepared, std::move(staged)),
@@ -166,6 +185,22 @@ Result<Activated> activate_and_record(runtime::Core& core, const downloads::Job&
     core.warning = saved.error();
   }
   return activated;
+}
+
+// What the recorded version leaves behind. A version the library no longer
+// keeps loses its unchanged engine files; its saves and changed files stay.
+// The repaired version stands whatever becomes of the copy it replaced: a
+// copy that cannot be taken away keeps its record and stays for the
+// uninstall, as it did before.
+void take_away_unkept_versions(const runtime::SharedStore<runtime::Core>& store,
+                               const downloads::Job& job, const RunFolders& folders,
+                               const Activated& activated,
+                               const std::vector<CarriedFile>& carried) {
+  for (const auto& dropped : activated.dropped) (void)remove_engine_files(dropped, folders.games);
+  if (activated.replaced) {
+    (void)remove_replaced_copy(store, job.game_id, *activated.replaced, folders.version, carried,
+                               folders.games);
+  }
 }
 
 }  // namespace
@@ -206,6 +241,7 @@ Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store,
   }
   StagingLedger ledger(folders.staging, folders.journal);
   LedgerCleanup cleanup{ledger};
+  TRY(ledger.journal_status());
 
   const JobProgressContext context{services.update_job_progress, job.id, total_bytes};
   StagedPackage staged = TRY(stage_package(job, verified_files, folders.staging, context, ledger));
@@ -219,21 +255,21 @@ Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store,
     }
   }
   bool data_prepared = false;
+  std::vector<CarriedFile> carried;
   if (previous) {
     data_prepared = keeps_data_prepared(job, *previous);
-    TRY(preserve_user_files(*previous, folders.staging, staged.executable, ledger));
+    TRY(preserve_user_files(*previous, folders.staging, staged.executable, ledger, &carried));
   }
   TRY(services.update_job_progress(job.id, total_bytes, 0, downloads::JobStatus::activating, 100));
 
   Activated activated;
   {
     auto core = TRY(store->lock());
-    activated = TRY(activate_and_record(*core, job, folders, std::move(staged), data_prepared,
-                                        total_bytes, ledger, services));
+    activated =
+        TRY(activate_and_record(*core, job, folders, std::move(staged), data_prepared, total_bytes,
+                                previous ? previous->root : fs::path(), ledger, services));
   }
-  // A version the library no longer keeps loses its unchanged engine files;
-  // its saves and changed files stay.
-  for (const auto& dropped : activated.dropped) (void)remove_engine_files(dropped, folders.games);
+  take_away_unkept_versions(store, job, folders, activated, carried);
   if (!activated.outcome) return activated.outcome;
   for (const auto& file : verified_files) {
     std::error_code ignored;

@@ -40,6 +40,8 @@ class VersionFolders {
  public:
   explicit VersionFolders(platform::AnchoredFolder root) : root_(std::move(root)) {}
 
+  const platform::AnchoredFolder& root() const { return root_; }
+
   // None when the folder is absent; a linked folder on the way fails.
   Result<const platform::AnchoredFolder*> open(const std::string& relative) {
     if (relative.empty()) return &root_;
@@ -93,7 +95,7 @@ Status remove_if_unchanged(VersionFolders& folders, const library::OwnedFile& fi
     return {};
   }
   if (!parent->remove(name, false)) {
-    return fail("Could not remove an engine file. Close the game and try again.");
+    return fail(std::string(ENGINE_FILE_NOT_REMOVED));
   }
   ++counts.removed;
   return {};
@@ -156,6 +158,13 @@ Result<RemovalCounts> remove_engine_files(const library::InstalledVersion& versi
       continue;
     }
     TRY(remove_if_unchanged(folders, file, counts));
+  }
+  // The names removed reach the disk before the caller records them gone,
+  // or a power loss could bring back files that no record names any more.
+  // The root was opened before the first removal, so one flush of its file
+  // system covers every folder below it.
+  if (counts.removed > 0 && !folders.root().sync_file_system()) {
+    return fail(std::string(ENGINE_FILE_NOT_REMOVED));
   }
   return counts;
 }

@@ -16,6 +16,9 @@
 
 namespace installation {
 
+inline constexpr std::string_view ENGINE_FILE_NOT_REMOVED =
+    "Could not remove an engine file. Close the game and try again.";
+
 // Paths each list keeps; the counters go on past it.
 inline constexpr std::size_t MAX_REPORTED_PATHS = 100;
 
@@ -48,9 +51,10 @@ enum class ExecutableRemoval {
 };
 
 // Deletes the manifest files that still have their recorded digest, in one
-// pass that hashes each through the descriptor it then unlinks by. The
-// version's folder must lie strictly inside `library_folder` (the managed
-// "games" folder) and not be a link; a folder that is gone counts nothing.
+// pass that hashes each through the descriptor it then unlinks by, and
+// flushes the removals to the disk before it returns. The version's folder
+// must lie strictly inside `library_folder` (the managed "games" folder)
+// and not be a link; a folder that is gone counts nothing.
 Result<RemovalCounts> remove_engine_files(
     const library::InstalledVersion& version, const std::filesystem::path& library_folder,
     ExecutableRemoval executable = ExecutableRemoval::with_others);

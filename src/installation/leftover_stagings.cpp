@@ -1,6 +1,5 @@
 #include "installation/leftover_stagings.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "installation/archive_paths.hpp"
+#include "installation/folder_emptying.hpp"
 #include "installation/staging_ledger.hpp"
 #include "platform/anchored_folder.hpp"
 
@@ -52,47 +52,6 @@ std::optional<std::set<std::string>> read_journal(int game, const std::string& n
     if (bytes.size() > MAX_STAGING_JOURNAL_BYTES) return std::nullopt;  // grew since
   }
   return staging_journal_paths(bytes);
-}
-
-// Empties the open folder `fd` (at `prefix` below the run's folder) of the
-// listed files and of the folders that become empty; true when it is empty.
-// Entries are looked at without following links, and a link is never
-// removed: it is not a file the run made.
-bool empty_folder(int fd, const std::string& prefix, const std::set<std::string>& listed) {
-  const int listing = ::dup(fd);
-  if (listing < 0) return false;
-  DIR* folder = ::fdopendir(listing);
-  if (!folder) {
-    ::close(listing);
-    return false;
-  }
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(folder)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(folder);
-  bool empty = true;
-  for (const auto& name : names) {
-    const std::string path = prefix.empty() ? name : prefix + "/" + name;
-    struct stat info {};
-    if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      empty = false;
-      continue;
-    }
-    if (S_ISDIR(info.st_mode)) {
-      const platform::UniqueFd child(::openat(fd, name.c_str(), FOLDER_FLAGS));
-      if (child && empty_folder(child.get(), path, listed) &&
-          ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0) {
-        continue;
-      }
-    } else if (S_ISREG(info.st_mode) && listed.contains(path) &&
-               ::unlinkat(fd, name.c_str(), 0) == 0) {
-      continue;
-    }
-    empty = false;
-  }
-  return empty;
 }
 
 bool is_recorded(const fs::path& folder, const std::vector<fs::path>& recorded) {

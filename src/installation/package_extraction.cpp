@@ -148,7 +148,6 @@ Result<library::OwnedFile> write_file_entry(Writer& writer, std::uint64_t index,
   const platform::AnchoredFolder* parent = TRY(writer.parents.folder(parent_path));
   auto reader = writer.archive.open_entry(index);
   if (!reader) return fail("Could not open a ZIP entry.");
-  writer.ledger.expect_file(writer.destination / entry.path);
   auto file = parent->create_file(name);
   if (!file) return fail("A staging file already exists or cannot be written.");
   writer.ledger.note_file(writer.destination / entry.path);
@@ -181,6 +180,23 @@ Result<PlannedEntry> plan_entry(const platform::ZipEntryInfo& entry) {
   if (directory && relative.empty()) return PlannedEntry{"", true, entry.size};
   std::string path = TRY(check_archive_path(relative));
   return PlannedEntry{std::move(path), directory, entry.size};
+}
+
+bool has_longer_name(std::string_view path, std::uint64_t max_name_bytes) {
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end - start > max_name_bytes) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The longest name the destination's file system takes; the usual one when
+// it does not say.
+std::uint64_t max_name_bytes_at(const std::filesystem::path& destination) {
+  const long limit = ::pathconf(destination.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? std::uint64_t(limit) : DEFAULT_MAX_NAME_BYTES;
 }
 
 bool is_root_entry(const PlannedEntry& entry) {
@@ -219,7 +235,9 @@ Status report_extraction_progress_second_half(const JobProgressContext& context,
   return report_step(context, (step + steps) * 100 / (2 * steps));
 }
 
-Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive) {
+Result<std::uint64_t> check_package_entries(
+    const platform::ZipArchive& archive, std::uint64_t max_name_bytes,
+    const std::function<void(const PlannedEntry&)>& planned) {
   const std::uint64_t count = archive.entry_count();
   if (count < 1 || count > MAX_PACKAGE_ENTRIES) return fail("The package contains too many files.");
   PathKeys keys(count);
@@ -227,6 +245,7 @@ Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive)
   for (std::uint64_t i = 0; i < count; ++i) {
     const platform::ZipEntryInfo info = TRY(read_entry(archive, i));
     const PlannedEntry entry = TRY(plan_entry(info));
+    if (has_longer_name(entry.path, max_name_bytes)) return fail(std::string(NAME_TOO_LONG));
     if (!is_root_entry(entry) && !keys.insert(text::unicode_lower(entry.path))) {
       return fail("The package contains colliding Windows paths.");
     }
@@ -234,6 +253,7 @@ Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive)
     if (breaks_size_limits(info, total)) {
       return fail("The expanded package exceeds its size or compression limits.");
     }
+    if (planned) planned(entry);
   }
   return count;
 }
@@ -263,7 +283,14 @@ Result<StagedPackage> extract_package_zip(const std::filesystem::path& archive_p
   // The entries are read again for writing, one at a time, rather than
   // kept from the checking pass: the memory an extraction takes does not
   // grow with its number of entries, beyond the list of files it returns.
-  const std::uint64_t steps = TRY(check_package_entries(*archive));
+  // Every file the package will make is in the journal, flushed, before
+  // the first one is made.
+  const auto expect = [&](const PlannedEntry& entry) {
+    if (!is_root_entry(entry) && !entry.directory) ledger.expect_later(destination / entry.path);
+  };
+  const std::uint64_t steps =
+      TRY(check_package_entries(*archive, max_name_bytes_at(destination), expect));
+  TRY(ledger.flush_expected());
 
   StagedPackage staged;
   staged.files.reserve(steps);

@@ -67,9 +67,20 @@ Status report_extraction_progress_first_half(const JobProgressContext& context, 
 Status report_extraction_progress_second_half(const JobProgressContext& context, std::uint64_t step,
                                               std::uint64_t steps);
 
+// Packages are made for Windows, where a name may be longer than the file
+// system here takes; such a package is refused before anything is written.
+inline constexpr std::string_view NAME_TOO_LONG =
+    "The package contains a name longer than this system allows.";
+// The longest file or folder name most Linux file systems take, in bytes.
+inline constexpr std::uint64_t DEFAULT_MAX_NAME_BYTES = 255;
+
 // The checking pass over the central directory: the number of entries, or
-// the first rule one breaks.
-Result<std::uint64_t> check_package_entries(const platform::ZipArchive& archive);
+// the first rule one breaks. `max_name_bytes` is the longest name one path
+// component may have where the package is written; `planned`, when given,
+// sees each entry that met the rules.
+Result<std::uint64_t> check_package_entries(
+    const platform::ZipArchive& archive, std::uint64_t max_name_bytes = DEFAULT_MAX_NAME_BYTES,
+    const std::function<void(const PlannedEntry&)>& planned = {});
 
 // Extracts `archive` into `destination`, which must not exist yet. With an
 // executable name the package must hold exactly one file of that name (ASCII

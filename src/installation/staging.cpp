@@ -47,7 +47,7 @@ Status copy_game_module(const fs::path& source, const fs::path& staging,
   if (!from) return fail("Game module unavailable.");
   auto folder = platform::AnchoredFolder::open(staging);
   if (!folder) return fail("Game module target already exists.");
-  ledger.expect_file(staging / GAME_MODULE_COPY);
+  TRY(ledger.expect_file(staging / GAME_MODULE_COPY));
   auto to = folder->create_file(GAME_MODULE_COPY);
   if (!to) return fail("Game module target already exists.");
   ledger.note_file(staging / GAME_MODULE_COPY);
@@ -114,7 +114,7 @@ Result<StagedPackage> stage_portable_executable(const catalogue::Recipe& recipe,
   if (!from) return fail("Portable executable unavailable.");
   auto folder = platform::AnchoredFolder::open(staging);
   if (!folder) return fail("Could not stage the portable executable.");
-  ledger.expect_file(target);
+  TRY(ledger.expect_file(target));
   auto to = folder->create_file(target.filename().string());
   if (!to) return fail("Could not stage the portable executable.");
   ledger.note_file(target);

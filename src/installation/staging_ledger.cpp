@@ -8,9 +8,13 @@
 #include <string>
 
 #include "platform/anchored_folder.hpp"
+#include "platform/unique_fd.hpp"
 
 namespace installation {
 namespace {
+
+// Records go to the journal in pieces of about this size.
+constexpr std::size_t JOURNAL_WRITE_BYTES = 64 * 1024;
 
 std::mutex live_mutex;
 
@@ -25,11 +29,20 @@ StagingLedger::StagingLedger(std::filesystem::path root, std::filesystem::path j
     : root_(std::move(root)) {
   platform::UniqueFd fd(::open(
       journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (!fd) return;
+  if (!fd) {
+    journal_failed_ = true;
+    return;
+  }
   journal_ = journal.lexically_normal();
   journal_fd_ = std::move(fd);
-  std::lock_guard lock(live_mutex);
-  live_journals().insert(journal_);
+  {
+    std::lock_guard lock(live_mutex);
+    live_journals().insert(journal_);
+  }
+  // The journal's name reaches the disk before the staging folder it
+  // stands for is made beside it.
+  const auto folder = platform::AnchoredFolder::open(journal_.parent_path());
+  if (::fsync(journal_fd_.get()) != 0 || !folder || !folder->sync()) journal_failed_ = true;
 }
 
 StagingLedger::~StagingLedger() {
@@ -38,15 +51,41 @@ StagingLedger::~StagingLedger() {
   live_journals().erase(journal_);
 }
 
-void StagingLedger::expect_file(const std::filesystem::path& path) {
-  if (!journal_fd_) return;
-  // One write per path: the kernel keeps it whatever becomes of the process.
+Status StagingLedger::journal_status() const {
+  if (journal_failed_) return fail(std::string(JOURNAL_WRITE_FAILED));
+  return {};
+}
+
+Status StagingLedger::expect_file(const std::filesystem::path& path) {
+  expect_later(path);
+  return flush_expected();
+}
+
+void StagingLedger::expect_later(const std::filesystem::path& path) {
+  if (!journal_fd_ || journal_failed_) return;
   // Paths never hold a NUL, so it ends each one.
   std::string record = path.lexically_relative(root_).string();
   record.push_back('\0');
   if (journal_bytes_ + record.size() > MAX_STAGING_JOURNAL_BYTES) return;
   journal_bytes_ += record.size();
-  [[maybe_unused]] const auto written = ::write(journal_fd_.get(), record.data(), record.size());
+  unwritten_ += record;
+  if (unwritten_.size() >= JOURNAL_WRITE_BYTES) write_unwritten();
+}
+
+Status StagingLedger::flush_expected() {
+  if (journal_fd_ && !journal_failed_) {
+    write_unwritten();
+    if (!journal_failed_ && ::fdatasync(journal_fd_.get()) != 0) journal_failed_ = true;
+  }
+  return journal_status();
+}
+
+void StagingLedger::write_unwritten() {
+  // The kernel keeps what was written whatever becomes of the process; a
+  // record a kill cuts short is dropped when the journal is read, and its
+  // file was not made yet.
+  if (!platform::write_all(journal_fd_.get(), unwritten_)) journal_failed_ = true;
+  unwritten_.clear();
 }
 
 void StagingLedger::end_journal() {

@@ -10,14 +10,25 @@
 // for the game) finds the journal and takes the run's files away by it
 // (leftover_stagings.hpp). The journal goes once the run has ended either
 // way.
+//
+// A power loss keeps what reached the disk in any order, so the journal is
+// flushed before what it names: its own name (with the game folder) before
+// the staging folder is made, and each path before its file is made. A
+// file the disk kept is then always one a kept journal names. A journal
+// that cannot be written fails the run (JOURNAL_WRITE_FAILED), as a run
+// whose files nothing names could outlive a kill for good.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "platform/anchored_folder.hpp"
+#include "runtime/result.hpp"
 
 namespace installation {
+
+inline constexpr std::string_view JOURNAL_WRITE_FAILED =
+    "Could not write the installation journal.";
 
 // A run's journal in the game folder: this prefix, then the asset id and the
 // run's time stamp as in its staging folder's name ("stage-7-1700000000000").
@@ -33,9 +44,8 @@ class StagingLedger {
  public:
   // In memory only.
   explicit StagingLedger(std::filesystem::path root) : root_(std::move(root)) {}
-  // With a journal at `journal`, made new here; while this ledger lives its
-  // run counts as live (is_live_staging_journal). Without a journal that can
-  // be made the run goes on as with the first form.
+  // With a journal at `journal`, made new here and flushed with its folder;
+  // while this ledger lives its run counts as live (is_live_staging_journal).
   StagingLedger(std::filesystem::path root, std::filesystem::path journal);
   StagingLedger(const StagingLedger&) = delete;
   StagingLedger& operator=(const StagingLedger&) = delete;
@@ -47,9 +57,20 @@ class StagingLedger {
   void note_folder(const std::filesystem::path& path) { note(path, FOLDER_MARK); }
   void note_file(const std::filesystem::path& path) { note(path, FILE_MARK); }
 
-  // Written to the journal before the file at `path` (below the root) is
-  // made, so a kill between the two still finds it listed.
-  void expect_file(const std::filesystem::path& path);
+  // Nothing while the journal is sound (or there is none); JOURNAL_WRITE_FAILED
+  // once making, writing or flushing it has failed.
+  Status journal_status() const;
+
+  // Written to the journal and flushed before the file at `path` (below the
+  // root) is made, so a kill or a power loss between the two still finds
+  // it listed.
+  Status expect_file(const std::filesystem::path& path);
+
+  // For many files at once: each path is added to the journal as it comes,
+  // and one flush_expected() before the first of them is made vouches for
+  // all, at the cost of one flush rather than one per file.
+  void expect_later(const std::filesystem::path& path);
+  Status flush_expected();
 
   // Removes everything noted, newest first; failures are ignored. The
   // journal goes with it.
@@ -66,6 +87,7 @@ class StagingLedger {
   static constexpr char FILE_MARK = 'f';
 
   void note(const std::filesystem::path& path, char kind);
+  void write_unwritten();
   void end_journal();
 
   std::filesystem::path root_;
@@ -76,6 +98,8 @@ class StagingLedger {
   std::filesystem::path journal_;
   platform::UniqueFd journal_fd_;
   std::uint64_t journal_bytes_ = 0;
+  std::string unwritten_;  // records added to the journal, not yet written
+  bool journal_failed_ = false;
 };
 
 // True while a ledger of this process keeps the journal at `journal`.

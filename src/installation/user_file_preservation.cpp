@@ -63,6 +63,7 @@ struct Walk {
   fs::path new_executable_folder;
   const platform::AnchoredFolder& new_folder;
   StagingLedger& ledger;
+  std::vector<CarriedFile>* carried;
   ManifestIndex index;
   std::uint64_t count = 0;
   std::uint64_t total = 0;
@@ -76,7 +77,8 @@ Result<fs::path> target_of(const Walk& walk, const fs::path& file, const std::st
   return resolve_install_path(walk.new_root, rel);
 }
 
-Status copy_user_file(Walk& walk, const fs::path& file, const fs::path& target, Kind kind) {
+Status copy_user_file(Walk& walk, const fs::path& file, const std::string& rel,
+                      const fs::path& target, Kind kind) {
   const fs::path relative = target.lexically_relative(walk.new_root);
   std::vector<std::string> made;
   auto parent = walk.new_folder.make_folders(relative.parent_path().string(), &made);
@@ -96,12 +98,13 @@ Status copy_user_file(Walk& walk, const fs::path& file, const fs::path& target, 
   }
   const platform::UniqueFd source(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!source) return fail("Could not read a user file.");
-  walk.ledger.expect_file(target);
+  TRY(walk.ledger.expect_file(target));
   auto copy = parent->create_file(name);
   if (!copy) return fail("Could not preserve a user file.");
   walk.ledger.note_file(target);
   const auto copied = copy_file_data(source.get(), copy->get());
   if (!copied) return fail("Could not preserve a user file.");
+  if (walk.carried) walk.carried->push_back({rel, relative.generic_string()});
   return {};
 }
 
@@ -121,7 +124,7 @@ Status carry_file(Walk& walk, const fs::path& file, std::uint64_t size) {
   const fs::path target = TRY(target_of(walk, file, rel));
   struct stat info {};
   if (::stat(target.c_str(), &info) == 0 && kind == Kind::user_file) return {};
-  return copy_user_file(walk, file, target, kind);
+  return copy_user_file(walk, file, rel, target, kind);
 }
 
 struct DirCloser {
@@ -171,7 +174,8 @@ Result<std::vector<fs::path>> visit_folder(Walk& walk, const fs::path& folder) {
 
 Result<std::uint64_t> preserve_user_files(const library::InstalledVersion& previous,
                                           const fs::path& new_root, const fs::path& new_executable,
-                                          StagingLedger& ledger) {
+                                          StagingLedger& ledger,
+                                          std::vector<CarriedFile>* carried) {
   const fs::path old_executable_folder = previous.executable.parent_path();
   if (old_executable_folder.empty()) return fail("Invalid previous executable.");
   const fs::path new_executable_folder = new_executable.parent_path();
@@ -181,8 +185,8 @@ Result<std::uint64_t> preserve_user_files(const library::InstalledVersion& previ
   auto new_folder = platform::AnchoredFolder::open(new_root);
   if (!new_folder) return fail("Could not create the user-data folder.");
 
-  Walk walk{previous,    new_root, old_executable_folder,         new_executable_folder,
-            *new_folder, ledger,   index_manifest(previous.files)};
+  Walk walk{previous, new_root, old_executable_folder,         new_executable_folder, *new_folder,
+            ledger,   carried,  index_manifest(previous.files)};
   std::vector<fs::path> stack{previous.root};
   while (!stack.empty()) {
     const fs::path folder = std::move(stack.back());

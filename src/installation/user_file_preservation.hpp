@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "installation/staging_ledger.hpp"
 #include "library/installed_version.hpp"
@@ -23,13 +25,24 @@ inline constexpr std::uint64_t MAX_MIGRATED_USER_BYTES = 68'719'476'736;
 inline constexpr std::array<std::string_view, 9> PRESERVED_CONFIG_EXTENSIONS = {
     "ini", "cfg", "yml", "sav", "json", "json5", "jsonc", "toml", "yaml"};
 
+// One file copied over: its path below the previous root and the path of
+// its copy below the new root, both with "/" separators.
+struct CarriedFile {
+  std::string from;
+  std::string to;
+
+  friend bool operator==(const CarriedFile&, const CarriedFile&) = default;
+};
+
 // Copies into `new_root`; files beside and below the previous executable
 // follow the executable into the folder of `new_executable`. Returns the
 // number of files counted for copying. A previous folder that is gone has
-// nothing to carry over. What is copied is noted in `ledger`.
+// nothing to carry over. What is copied is noted in `ledger`, and in
+// `carried` when it is given.
 Result<std::uint64_t> preserve_user_files(const library::InstalledVersion& previous,
                                           const std::filesystem::path& new_root,
                                           const std::filesystem::path& new_executable,
-                                          StagingLedger& ledger);
+                                          StagingLedger& ledger,
+                                          std::vector<CarriedFile>* carried = nullptr);
 
 }  // namespace installation

@@ -56,10 +56,27 @@ Status remove_staged_update_files(const std::filesystem::path& folder, platform:
   return {};
 }
 
+std::vector<std::filesystem::path> remove_leftover_pending_files(
+    const std::filesystem::path& folder, platform::FileSystem& fs) {
+  std::vector<std::filesystem::path> removed;
+  const auto info = fs.entry_info(folder);
+  if (!info || info->kind != platform::EntryKind::folder) return removed;
+  for (const char* name : {"settings.json.pending", "staged.json.pending", "package.exe.pending"}) {
+    const auto pending = folder / name;
+    const auto left = fs.entry_info(pending);
+    if (!left || left->kind == platform::EntryKind::missing ||
+        left->kind == platform::EntryKind::folder)
+      continue;
+    if (fs.remove_file(pending)) removed.push_back(pending);
+  }
+  return removed;
+}
+
 std::shared_ptr<LauncherUpdates> create_launcher_updates(const std::filesystem::path& folder,
                                                          std::string_view version,
                                                          BlockerProbe probe,
-                                                         const platform::FileSystem& fs) {
+                                                         platform::FileSystem& fs) {
+  (void)remove_leftover_pending_files(folder, fs);
   const auto settings = folder / "settings.json";
   bool automatic = true;
   if (check_update_storage_entry(settings, fs))

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "launcher_updates/launcher_update_state.hpp"
 #include "platform/fs.hpp"
@@ -27,11 +28,20 @@ Status write_update_storage_file(const std::filesystem::path& folder, std::strin
 Status remove_staged_update_files(const std::filesystem::path& folder,
                                   platform::FileSystem& fs = platform::local_file_system());
 
+// Start-up: takes away the ".pending" files that a write killed part-way
+// left (a package download's can be tens of megabytes). A file, a link
+// (itself) or a FIFO goes; a folder at a pending name stays, for the next
+// write of that name to report. Nothing is looked at below a folder that
+// is missing, a link or no folder. The names removed.
+std::vector<std::filesystem::path> remove_leftover_pending_files(
+    const std::filesystem::path& folder, platform::FileSystem& fs = platform::local_file_system());
+
 // Never fails and creates nothing: an unusable settings.json means
-// automatic checks are on.
+// automatic checks are on. Called once at start, it first takes away the
+// pending files that killed writes left.
 std::shared_ptr<LauncherUpdates> create_launcher_updates(
     const std::filesystem::path& folder, std::string_view version, BlockerProbe probe,
-    const platform::FileSystem& fs = platform::local_file_system());
+    platform::FileSystem& fs = platform::local_file_system());
 
 // Writes settings.json under the status lock; only after the write has
 // succeeded does `automatic` change and the settings generation move on.

@@ -126,6 +126,19 @@ Status record_managed_installation(LocalLibrary& library, std::string_view game_
   return {};
 }
 
+Status forget_kept_version(LocalLibrary& library, std::string_view game_id,
+                           const std::filesystem::path& root) {
+  const Entry* stored = find_library_entry(library, game_id);
+  if (!stored || !stored->managed) return {};
+  Entry entry = *stored;
+  const auto erased = std::erase_if(entry.managed->previous, [&](const InstalledVersion& kept) {
+    return kept.root.lexically_normal() == root.lexically_normal();
+  });
+  if (erased == 0) return {};
+  TRY(upsert_library_entry(library, std::move(entry)));
+  return {};
+}
+
 Status rollback_to_previous_version(LocalLibrary& library, std::string_view game_id) {
   const Entry* stored = find_library_entry(library, game_id);
   if (!stored) return fail("This game is not installed.");

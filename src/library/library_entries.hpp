@@ -47,6 +47,11 @@ Status record_managed_installation(LocalLibrary& library, std::string_view game_
 // interrupted uninstall (UNINSTALL_INTERRUPTED).
 Status rollback_to_previous_version(LocalLibrary& library, std::string_view game_id);
 
+// Drops the kept version at `root` from the entry (its files are gone) and
+// saves the library; nothing is written when the entry keeps none there.
+Status forget_kept_version(LocalLibrary& library, std::string_view game_id,
+                           const std::filesystem::path& root);
+
 // Sets (checked and resolved) or clears the entry's working folder.
 Status set_working_directory(LocalLibrary& library, std::string_view game_id,
                              const std::optional<std::filesystem::path>& folder);

@@ -77,9 +77,6 @@ class FileSystem {
   // on the way) gives kind `missing`; other failures give the system's text.
   virtual Result<EntryInfo> entry_info(const std::filesystem::path& path) const = 0;
 
-  // Creates the folder and every missing ancestor; an existing folder is fine.
-  virtual bool create_folders(const std::filesystem::path& path) = 0;
-
   // Creates or truncates `path`, writes every byte (retrying interrupted and
   // short writes), flushes the file to the disk and closes it. Anything but
   // a regular file of one name at `path` (a link, a FIFO, a device, a file
@@ -145,6 +142,23 @@ class FileSystem {
   // Removes the file or link at `path` itself, never what a link points to
   // and never a folder; false when it cannot.
   virtual bool remove_file(const std::filesystem::path& path);
+
+  // Creates the folder and every missing ancestor, one level at a time from
+  // the top, flushing each created folder's parent before the next level:
+  // a new name is on the disk before anything is put into it, so a power
+  // loss cannot take a folder away whose files were flushed. An existing
+  // folder (or a link to one) is fine and writes nothing. A flush that
+  // fails does not fail the creation, as with replace: the folder is there.
+  virtual bool create_folders(const std::filesystem::path& path);
+
+  // The steps of create_folders: one folder whose parent exists (an
+  // existing folder is fine), and the flush of a folder's own entries.
+  virtual bool create_folder(const std::filesystem::path& path);
+  virtual bool flush_folder(const std::filesystem::path& folder);
+
+  // Removes the empty folder at `path` itself: never a link, never a
+  // folder that holds anything; false when it cannot.
+  virtual bool remove_empty_folder(const std::filesystem::path& path);
 };
 
 // The real file system.

@@ -3,6 +3,7 @@
 #include "app/load_core_documents.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,8 +16,11 @@
 #include "notifications/notice_refresh.hpp"
 #include "notifications/notifications_loading.hpp"
 
+#include "support/blocked_save.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/fake_clock.hpp"
+#include "support/launch_fixtures.hpp"
+#include "support/recording_file_system.hpp"
 
 namespace {
 
@@ -433,14 +437,109 @@ TEST(OpenCore, FirstStartSavesFreshPreferencesOnlineAndLaterStartsKeepTheStoredV
   EXPECT_EQ(start.folder.read("preferences-v1.json"), stored);
 }
 
-TEST(OpenCore, FailedFirstStartSaveEndsStartUp) {
+// The sweep runs before the load steps, whose last one saves the
+// notification history: what a killed save or a stray hand left at its
+// temporary name (a link, a file another name shares) is gone before that
+// save, not after it.
+TEST(OpenCore, TheSweepClearsTemporaryNamesBeforeTheFirstSave) {
+  const struct {
+    const char* name;
+    void (*plant)(const std::filesystem::path& tmp, const std::filesystem::path& outside);
+  } cases[] = {
+      {"a link",
+       [](const std::filesystem::path& tmp, const std::filesystem::path& outside) {
+         std::filesystem::create_symlink(outside, tmp);
+       }},
+      {"a file another name shares",
+       [](const std::filesystem::path& tmp, const std::filesystem::path& outside) {
+         std::filesystem::create_hard_link(outside, tmp);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start start;
+    start.write_all();
+    std::filesystem::remove(start.folder / "notifications-v1.json");
+    const auto outside = start.folder.outside() / "elsewhere";
+    test_support::write_file(outside, "untouched");
+    c.plant(start.folder / "notifications-v1.json.tmp", outside);
+    auto core = app::open_core(start.folder.path(), start.options);
+    ASSERT_TRUE(core) << core.error();
+    EXPECT_EQ(core->warning, "");
+    EXPECT_FALSE(core->notifications.warning);
+    EXPECT_TRUE(std::filesystem::is_regular_file(start.folder / "notifications-v1.json"));
+    EXPECT_EQ(test_support::read_file(outside), "untouched");
+  }
+}
+
+// A first start clears what stands at the preferences' temporary name and
+// starts; only what cannot be cleared ends start-up, with the store's text
+// and the path in the way.
+TEST(OpenCore, AFirstStartSaveMeetsWhatStandsAtTheTemporaryName) {
+  const struct {
+    const char* name;
+    void (*plant)(const std::filesystem::path& tmp);
+  } cleared[] = {
+      {"an empty folder",
+       [](const std::filesystem::path& tmp) { std::filesystem::create_directories(tmp); }},
+      {"a FIFO",
+       [](const std::filesystem::path& tmp) { ASSERT_EQ(::mkfifo(tmp.c_str(), 0600), 0); }},
+      {"a link to a folder",
+       [](const std::filesystem::path& tmp) {
+         std::filesystem::create_directory_symlink(tmp.parent_path().parent_path(), tmp);
+       }},
+  };
+  for (const auto& c : cleared) {
+    SCOPED_TRACE(c.name);
+    Start start;
+    std::filesystem::create_directories(start.folder.path());
+    c.plant(start.folder / "preferences-v1.json.tmp");
+    auto core = app::open_core(start.folder.path(), start.options);
+    ASSERT_TRUE(core) << core.error();
+    EXPECT_FALSE(core->preferences.document->settings.offline);
+    EXPECT_TRUE(std::filesystem::is_regular_file(start.folder / "preferences-v1.json"));
+    EXPECT_EQ(core->warning, "");
+  }
+
   Start start;
-  // A folder where the temporary file goes makes the save fail.
-  std::filesystem::create_directories(start.folder / "preferences-v1.json.tmp");
+  const auto tmp = test_support::block_saves_of(start.folder / "preferences-v1.json");
   auto core = app::open_core(start.folder.path(), start.options);
   ASSERT_FALSE(core);
-  EXPECT_EQ(core.error(), "Could not save local data.");
+  EXPECT_EQ(core.error(), "Could not save local data. Something is in the way at " + tmp.string() +
+                              "; move it elsewhere.");
   EXPECT_FALSE(std::filesystem::exists(start.folder / "preferences-v1.json"));
+  EXPECT_TRUE(std::filesystem::is_directory(tmp / "held"));
+}
+
+// What stays in the way at start-up is the Core's warning, naming the path:
+// every save of that document would fail with the bare store's text.
+TEST(OpenCore, WhatStaysInTheWayIsTheWarning) {
+  Start start;
+  start.write_all();
+  const auto tmp = test_support::block_saves_of(start.folder / "library-v1.json");
+  auto core = app::open_core(start.folder.path(), start.options);
+  ASSERT_TRUE(core) << core.error();
+  EXPECT_EQ(core->warning, "Could not save local data. Something is in the way at " + tmp.string() +
+                               "; move it elsewhere.");
+  EXPECT_TRUE(std::filesystem::is_directory(tmp / "held"));
+}
+
+// The data folder made by a first start is flushed into its parent before
+// anything is written into it.
+TEST(OpenCore, TheDataFolderIsFlushedIntoItsParentWhenMade) {
+  Start start;
+  test_support::RecordingFileSystem recording;
+  start.options.files = &recording;
+  auto core = app::open_core(start.folder.path(), start.options);
+  ASSERT_TRUE(core) << core.error();
+  const std::vector<std::string> made = {"create " + start.folder.path().string(),
+                                         "flush " + start.folder.path().parent_path().string()};
+  EXPECT_EQ(recording.events, made);
+
+  // Once it exists, nothing is made or flushed again.
+  recording.events.clear();
+  ASSERT_TRUE(app::open_core(start.folder.path(), start.options));
+  EXPECT_TRUE(recording.events.empty());
 }
 
 }  // namespace

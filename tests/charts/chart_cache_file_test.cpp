@@ -8,6 +8,7 @@
 #include "documents/document_store.hpp"
 #include "json/key_order.hpp"
 #include "json/writer.hpp"
+#include "support/blocked_save.hpp"
 #include "support/chart_documents.hpp"
 #include "support/core_fixtures.hpp"
 
@@ -203,7 +204,7 @@ TEST_F(ChartCacheFile, TheFileStaysWithinFourMillionBytes) {
 TEST_F(ChartCacheFile, AFileThatCannotBeWrittenKeepsItsContent) {
   ASSERT_TRUE(save(chart_reply(1)));
   const std::string before = folder.read(charts::CHART_CACHE_FILE);
-  std::filesystem::create_directory(documents::temporary_path(path));
+  test_support::block_saves_of(path);
   EXPECT_EQ(save(chart_reply(2)).error(), "Could not save local data.");
   EXPECT_EQ(folder.read(charts::CHART_CACHE_FILE), before);
 }

@@ -14,6 +14,7 @@
 #include "json/key_order.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
+#include "support/blocked_save.hpp"
 #include "support/chart_documents.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/fake_chart_service.hpp"
@@ -336,7 +337,7 @@ TEST_F(ChartRequest, NotFoundIsFinalEvenWhenTheSnapshotIsCached) {
 TEST_F(ChartRequest, ACacheThatCannotBeWrittenWarns) {
   cache_document(1);
   const std::string before = folder.read(charts::CHART_CACHE_FILE);
-  std::filesystem::create_directory(documents::temporary_path(cache));
+  test_support::block_saves_of(cache);
   fake.answer_document(json_reply(chart_reply(2)));
   const json::Value reply = fetch("document").value();
   EXPECT_EQ(mode(reply), "online");

@@ -195,14 +195,14 @@ TEST(SaveLocalDocument, FailureTextsOfTheSteps) {
   EXPECT_EQ(read_all(target), old_text);
   EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
 
-  // A link planted at the temporary name is not followed.
-  write_file(dir / "elsewhere", "untouched");
-  fs::create_symlink(dir / "elsewhere", dir / "doc-v1.json.tmp");
+  // A temporary file that cannot be opened: a folder holding something
+  // stands at its name.
+  write_file(dir / "doc-v1.json.tmp" / "inside", "untouched");
   EXPECT_EQ(documents::save_local_document(target, note(1, "new"), CAP).error(),
             "Could not save local data.");
-  EXPECT_EQ(read_all(dir / "elsewhere"), "untouched");
+  EXPECT_EQ(read_all(dir / "doc-v1.json.tmp" / "inside"), "untouched");
   EXPECT_EQ(read_all(target), old_text);
-  fs::remove(dir / "doc-v1.json.tmp");
+  fs::remove_all(dir / "doc-v1.json.tmp");
 
   // A folder in the target's place cannot be replaced.
   fs::create_directories(dir / "taken-v1.json" / "inside");
@@ -210,52 +210,103 @@ TEST(SaveLocalDocument, FailureTextsOfTheSteps) {
             "Could not replace the local data file.");
 }
 
-// Whatever is planted at a document's temporary name is neither written
-// through nor waited for: the save fails with the store's text and the
-// target, the planted entry and what it points at stay as they were.
-TEST(SaveLocalDocument, AnythingButOwnFileAtTheTemporaryNameFailsTheSave) {
-  enum class Planted { fifo, fifo_with_reader, symbolic_link, hard_link };
-  for (std::string_view name :
-       {"preferences-v1.json", "library-v1.json", "downloads-v1.json", "automatic-progress-v1.json",
-        "releases-v1.json", "public-charts-v1.json", "notifications-v1.json", "backup.dorvo"}) {
-    for (Planted planted :
-         {Planted::fifo, Planted::fifo_with_reader, Planted::symbolic_link, Planted::hard_link}) {
-      SCOPED_TRACE(std::string(name) + " / " + std::to_string(static_cast<int>(planted)));
+// What stands at a data folder document's temporary name is cleared before
+// the save, never written through, followed or waited for: a FIFO, a link
+// (itself; what it leads to stays), an empty folder. A folder that holds
+// anything and a file another name shares stay and fail the save with the
+// store's text, the target and what the entry holds untouched. Beside a
+// file the user chose, nothing at the name is the store's to clear.
+TEST(SaveLocalDocument, WhatStandsAtTheTemporaryName) {
+  enum class Planted {
+    fifo,
+    fifo_with_reader,
+    symbolic_link,
+    folder_link,
+    empty_folder,
+    hard_link,
+    full_folder
+  };
+  struct Case {
+    Planted planted;
+    bool cleared;
+  };
+  const Case cases[] = {{Planted::fifo, true},          {Planted::fifo_with_reader, true},
+                        {Planted::symbolic_link, true}, {Planted::folder_link, true},
+                        {Planted::empty_folder, true},  {Planted::hard_link, false},
+                        {Planted::full_folder, false}};
+  struct Target {
+    std::string_view name;
+    documents::TemporaryName whose;
+  };
+  const Target targets[] = {{"preferences-v1.json", documents::TemporaryName::own},
+                            {"library-v1.json", documents::TemporaryName::own},
+                            {"downloads-v1.json", documents::TemporaryName::own},
+                            {"automatic-progress-v1.json", documents::TemporaryName::own},
+                            {"releases-v1.json", documents::TemporaryName::own},
+                            {"public-charts-v1.json", documents::TemporaryName::own},
+                            {"notifications-v1.json", documents::TemporaryName::own},
+                            {"backup.dorvo", documents::TemporaryName::users}};
+  auto& local = platform::local_file_system();
+  for (const Target& t : targets) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(t.name) + " / " + std::to_string(static_cast<int>(c.planted)));
       ScratchFolder dir;
-      const fs::path target = dir / name;
-      ASSERT_TRUE(documents::save_local_document(target, note(1, "old"), CAP));
+      const fs::path target = dir / t.name;
+      ASSERT_TRUE(documents::save_local_document(target, note(1, "old"), CAP, local, t.whose));
       const std::string old_text = read_all(target);
       const fs::path tmp = documents::temporary_path(target);
       const fs::path outside = dir / "outside";
       write_file(outside, "untouched");
+      fs::create_directory(dir / "outside-folder");
       int reader = -1;
-      switch (planted) {
+      switch (c.planted) {
         case Planted::fifo_with_reader:
         case Planted::fifo:
           ASSERT_EQ(::mkfifo(tmp.c_str(), 0600), 0);
-          if (planted == Planted::fifo_with_reader)
+          if (c.planted == Planted::fifo_with_reader)
             reader = ::open(tmp.c_str(), O_RDONLY | O_NONBLOCK);
           break;
         case Planted::symbolic_link:
           fs::create_symlink(outside, tmp);
           break;
+        case Planted::folder_link:
+          fs::create_directory_symlink(dir / "outside-folder", tmp);
+          break;
+        case Planted::empty_folder:
+          fs::create_directory(tmp);
+          break;
         case Planted::hard_link:
           fs::create_hard_link(outside, tmp);
           break;
+        case Planted::full_folder:
+          fs::create_directory(tmp);
+          write_file(tmp / "inside", "kept");
+          break;
       }
-      EXPECT_EQ(documents::save_local_document(target, note(1, "new"), CAP).error(),
-                "Could not save local data.");
-      EXPECT_EQ(read_all(target), old_text);
+      const bool saves = c.cleared && t.whose == documents::TemporaryName::own;
+      const auto saved =
+          documents::save_local_document(target, note(1, "new"), CAP, local, t.whose);
+      if (saves) {
+        ASSERT_TRUE(saved) << saved.error();
+        EXPECT_EQ(documents::load_local_document<Note>(target, 1024)->text, "new");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+      } else {
+        EXPECT_EQ(saved.error(), "Could not save local data.");
+        EXPECT_EQ(read_all(target), old_text);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(tmp)));
+      }
       EXPECT_EQ(read_all(outside), "untouched");
+      EXPECT_TRUE(fs::is_empty(dir / "outside-folder"));
+      if (c.planted == Planted::full_folder) EXPECT_EQ(read_all(tmp / "inside"), "kept");
       if (reader >= 0) {
         char byte;
         EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing was written into the pipe
         ::close(reader);
       }
       // Once the name is free again the next save goes through.
-      fs::remove(tmp);
-      ASSERT_TRUE(documents::save_local_document(target, note(1, "new"), CAP));
-      EXPECT_EQ(documents::load_local_document<Note>(target, 1024)->text, "new");
+      fs::remove_all(tmp);
+      ASSERT_TRUE(documents::save_local_document(target, note(1, "newer"), CAP, local, t.whose));
+      EXPECT_EQ(documents::load_local_document<Note>(target, 1024)->text, "newer");
     }
   }
 }
@@ -335,30 +386,44 @@ TEST(SaveLocalDocument, ATextOverTheReadCapIsNeverStored) {
   }
 }
 
-// Start-up takes away the temporary files killed saves left beside the
-// documents: a file, or a link as itself (what it leads to stays); a folder
-// or a FIFO at the name, other names and the documents stay.
-TEST(RemoveLeftoverTemporaryFiles, TakesOnlyTheDocumentsOwnFilesAndLinksAway) {
+// Start-up clears the documents' temporary names of what killed saves or
+// stray hands left: a file, a link as itself (what it leads to stays), an
+// empty folder, a FIFO. A folder that holds anything stays, its entries
+// untouched, and is named; other names and the documents stay.
+TEST(RemoveLeftoverTemporaryFiles, ClearsTheDocumentsTemporaryNamesAndNamesWhatStays) {
   ScratchFolder dir;
   const fs::path a = dir / "a-v1.json", b = dir / "b-v1.json", c = dir / "c-v1.json",
-                 d = dir / "d-v1.json", e = dir / "e-v1.json";
+                 d = dir / "d-v1.json", e = dir / "e-v1.json", f = dir / "f-v1.json",
+                 g = dir / "g-v1.json";
   write_file(a, "{}");
   write_file(dir / "a-v1.json.tmp", "partial");
   write_file(dir / "outside", "kept");
   fs::create_symlink(dir / "outside", dir / "b-v1.json.tmp");
   fs::create_directory(dir / "c-v1.json.tmp");
   ASSERT_EQ(::mkfifo((dir / "d-v1.json.tmp").c_str(), 0600), 0);
+  write_file(dir / "f-v1.json.tmp" / "inside", "kept");
+  fs::create_hard_link(dir / "outside", dir / "g-v1.json.tmp");
   write_file(dir / "other.json.tmp", "not a document's");
 
-  const auto removed = documents::remove_leftover_temporary_files({a, b, c, d, e});
-  EXPECT_EQ(removed, (std::vector<fs::path>{dir / "a-v1.json.tmp", dir / "b-v1.json.tmp"}));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "a-v1.json.tmp")));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "b-v1.json.tmp")));
+  const auto swept = documents::remove_leftover_temporary_files({a, b, c, d, e, f, g});
+  EXPECT_EQ(swept.removed, (std::vector<fs::path>{dir / "a-v1.json.tmp", dir / "b-v1.json.tmp",
+                                                  dir / "c-v1.json.tmp", dir / "d-v1.json.tmp",
+                                                  dir / "g-v1.json.tmp"}));
+  EXPECT_EQ(swept.in_the_way, (std::vector<fs::path>{dir / "f-v1.json.tmp"}));
+  for (const char* name :
+       {"a-v1.json.tmp", "b-v1.json.tmp", "c-v1.json.tmp", "d-v1.json.tmp", "g-v1.json.tmp"})
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / name))) << name;
   EXPECT_EQ(read_all(dir / "outside"), "kept");
   EXPECT_EQ(read_all(a), "{}");
-  EXPECT_TRUE(fs::is_directory(dir / "c-v1.json.tmp"));
-  EXPECT_TRUE(fs::is_fifo(dir / "d-v1.json.tmp"));
+  EXPECT_EQ(read_all(dir / "f-v1.json.tmp" / "inside"), "kept");
   EXPECT_TRUE(fs::exists(dir / "other.json.tmp"));
+
+  EXPECT_EQ(documents::in_the_way_warning({"/d/f-v1.json.tmp"}),
+            "Could not save local data. Something is in the way at /d/f-v1.json.tmp; move it "
+            "elsewhere.");
+  EXPECT_EQ(documents::in_the_way_warning({"/d/f-v1.json.tmp", "/d/g-v1.json.tmp"}),
+            "Could not save local data. Something is in the way at /d/f-v1.json.tmp and at "
+            "/d/g-v1.json.tmp; move them elsewhere.");
 }
 
 TEST(SaveDocumentText, SharesTheStepsForTextsWrittenElsewhere) {

@@ -11,6 +11,7 @@
 #include "downloads/download_queue.hpp"
 #include "downloads/job_progress.hpp"
 #include "json/reader.hpp"
+#include "support/blocked_save.hpp"
 #include "support/command_calls.hpp"
 #include "support/download_fixtures.hpp"
 #include "support/fake_clock.hpp"
@@ -54,8 +55,7 @@ class DownloadCommands : public ::testing::Test, public test_support::QueueCore 
   void set_jobs(std::vector<Job> list) {
     with([&](runtime::Core& core) { core.downloads.jobs = std::move(list); });
   }
-  // A folder where the store writes its temporary file makes every save fail.
-  void break_saves() { fs::create_directories(data() / "downloads-v1.json.tmp"); }
+  void break_saves() { test_support::block_saves_of(data() / "downloads-v1.json"); }
   void cache_release() {
     with([&](runtime::Core& core) { core.releases.releases.edit()[base.game_id] = base.release; });
   }

@@ -55,3 +55,23 @@ test("the game page's tabs move with the arrow keys, Home and End", async () => 
   assert.ok(!ids.includes((await state()).focused), 'Tab moved on from the tab list');
   await opened.close();
 });
+
+// A save button disables itself once nothing is left to save; the keyboard stays on the field.
+for (const { field, text, button, notice, tab } of [
+  { tab: 'My notes', field: 'game-notes', text: 'Mods: widescreen patch.', button: 'Save notes', notice: 'Local notes saved.' },
+  { field: 'game-tags', text: 'Couch night', button: 'Save tags', notice: 'Tags saved on this computer.' },
+]) {
+  test(`"${button}" pressed with Enter leaves the focus on its field`, async () => {
+    const opened = await openLauncherPage(session.browser, launcher, { query: 'game=zelda64' });
+    const { page } = opened;
+    if (tab) await page.getByRole('tab', { name: tab }).click();
+    await page.locator(`#${field}`).fill(text);
+    const save = page.getByRole('button', { name: button, exact: true });
+    await save.focus();
+    await page.keyboard.press('Enter');
+    await page.locator('.message-region', { hasText: notice }).waitFor();
+    assert.equal(await save.isDisabled(), true);
+    assert.equal(await page.evaluate(() => document.activeElement?.id), field);
+    await opened.close();
+  });
+}

@@ -2,7 +2,7 @@
 // "Clear finished", a planted temporary folder that makes the queue's saves fail, and the look of
 // every job state.
 import assert from 'node:assert/strict';
-import { mkdir, readFile, rmdir, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -71,13 +71,13 @@ test('a restart pauses the running job; Clear finished keeps the paused and the 
   const planted = path.join(folder.data, 'downloads-v1.json.tmp');
   const saved = async () => JSON.parse(await readFile(path.join(folder.data, 'downloads-v1.json'), 'utf8')).jobs.map((j) => j.status);
   const before = await saved();
-  await mkdir(planted);
+  await mkdir(path.join(planted, 'held'), { recursive: true });
   await page.getByRole('button', { name: 'Clear finished' }).click();
   await page.locator('.feedback.error', { hasText: 'Could not save local data.' }).waitFor();
   assert.deepEqual((await launcher.call('snapshot', { includeReleases: false })).downloads.map((j) => j.status), ['paused', 'failed']);
   assert.deepEqual(await saved(), before);
   await page.waitForFunction(() => document.querySelectorAll('.download-job').length === 2);
-  await rmdir(planted);
+  await rm(planted, { recursive: true });
 
   // The next clear writes the list.
   await page.getByRole('button', { name: 'Clear finished' }).click();

@@ -1,7 +1,7 @@
 // The game page's file panel on the real launcher with an imported executable: verification,
 // launch options kept through a failed save, and the confirmed removal of the shortcut.
 import assert from 'node:assert/strict';
-import { mkdir, rmdir } from 'node:fs/promises';
+import { mkdir, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -53,16 +53,17 @@ test('verify an imported copy, keep unsaved launch options, remove the shortcut 
   }
   await page.setViewportSize(WINDOW_SIZES[0]);
 
-  // A folder where the library's temporary file goes: the save fails and the text stays as typed.
+  // A folder holding a file where the library's temporary file goes (no save clears it): the save
+  // fails and the text stays as typed.
   const planted = path.join(folder.data, 'library-v1.json.tmp');
-  await mkdir(planted);
+  await mkdir(path.join(planted, 'held'), { recursive: true });
   await args.fill('--windowed');
   await page.getByRole('button', { name: 'Save launch options' }).click();
   await page.locator('.feedback.error', { hasText: 'Could not save local data.' }).waitFor();
   assert.equal(await args.inputValue(), '--windowed');
   const kept = (await launcher.call('snapshot', { includeReleases: false })).entries[0];
   assert.deepEqual(kept.arguments, ['--profile', 'My profile']);
-  await rmdir(planted);
+  await rm(planted, { recursive: true });
   await page.getByRole('button', { name: 'Dismiss error' }).click();
 
   // Escape closes the confirmation and starts nothing.

@@ -84,8 +84,9 @@ describe('notification centre', () => {
     await waitFor(async () => (await page.locator('.notice-row').count()) === 2, 'the dismissed notice to leave');
     assert.deepEqual((await snapshot(launcher)).notifications.items.map((n) => n.id), [hex('a'), hex('b')]);
 
-    // A folder where the temporary file goes makes the history's saves fail; the switch keeps its state.
-    await mkdir(path.join(folder.data, 'notifications-v1.json.tmp'));
+    // A folder holding a file where the temporary file goes makes the history's saves fail; the
+    // switch keeps its state.
+    await mkdir(path.join(folder.data, 'notifications-v1.json.tmp', 'held'), { recursive: true });
     await page.getByRole('button', { name: 'Notification preferences' }).click();
     const downloads = page.getByRole('switch', { name: 'Unread alerts for downloads' });
     await downloads.click();
@@ -181,8 +182,8 @@ describe('download preferences', () => {
       await screenshot(page, 'settings-downloads');
     }
 
-    // A folder where the temporary file goes makes every save of the preferences fail.
-    await mkdir(path.join(folder.data, 'preferences-v1.json.tmp'));
+    // A folder holding a file where the temporary file goes makes every save of the preferences fail.
+    await mkdir(path.join(folder.data, 'preferences-v1.json.tmp', 'held'), { recursive: true });
     await card.getByRole('button', { name: '1 MiB/s' }).click();
     await card.getByRole('button', { name: 'Save download preferences' }).click();
     await page.locator('.feedback.error', { hasText: 'Could not save local data.' }).waitFor();

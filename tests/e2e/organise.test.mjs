@@ -154,7 +154,7 @@ test("collections: a smart one with a tag rule, then manual; the core's refusals
   await collectionNav(page, "Sofa games").click();
   await page.locator("main h1", { hasText: "Sofa games" }).waitFor();
   const planted = path.join(dataFolder, "preferences-v1.json.tmp");
-  await mkdir(planted);
+  await mkdir(path.join(planted, "held"), { recursive: true });
   await page.getByRole("button", { name: "Delete collection" }).click();
   const confirm = page.getByRole("dialog", { name: "Delete this collection?" });
   await confirm.getByRole("button", { name: "Delete collection" }).click();

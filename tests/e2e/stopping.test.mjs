@@ -181,43 +181,64 @@ test("a repeated argument key keeps its later member, at the top and inside a re
   }
 });
 
-test("a FIFO or a link at the temporary name fails the save and the next command answers", async () => {
+test("a save clears a FIFO, a link or an empty folder at its temporary name; a full folder fails it", async () => {
   const appData = freshAppData();
   const launcher = await startLauncher({ appData });
   const temporary = path.join(appData, FOLDER, "preferences-v1.json.tmp");
   const outside = path.join(scratch, "outside.txt");
+  const pin = (gameId) => launcher.call("set_game_preferences", { gameId, value: { pinned: true } });
   try {
-    execFileSync("mkfifo", [temporary]);
-    await assert.rejects(launcher.call("set_game_preferences", { gameId: "zelda64", value: { pinned: true } }), {
-      message: "Could not save local data.",
-    });
+    await writeFile(outside, "untouched");
+    const plants = [
+      () => execFileSync("mkfifo", [temporary]),
+      () => symlink(outside, temporary),
+      () => mkdir(temporary),
+    ];
+    for (const [index, plant] of plants.entries()) {
+      await plant();
+      assert.equal(await pin(GAMES[index + 1]), null);
+      await assert.rejects(stat(temporary), { code: "ENOENT" });
+    }
+    assert.equal(await readFile(outside, "utf8"), "untouched");
+
+    await mkdir(path.join(temporary, "held"), { recursive: true });
+    await assert.rejects(pin("zelda64"), { message: "Could not save local data." });
     const state = await launcher.call("snapshot", { includeReleases: false });
     assert.equal(state.preferences.games.zelda64, undefined);
-    await rm(temporary);
-
-    await writeFile(outside, "untouched");
-    await symlink(outside, temporary);
-    await assert.rejects(launcher.call("set_game_preferences", { gameId: "zelda64", value: { pinned: true } }), {
-      message: "Could not save local data.",
-    });
-    assert.equal(await readFile(outside, "utf8"), "untouched");
-    await rm(temporary);
-    assert.equal(await launcher.call("set_game_preferences", { gameId: "zelda64", value: { pinned: true } }), null);
+    await stat(path.join(temporary, "held"));
+    await rm(temporary, { recursive: true });
+    assert.equal(await pin("zelda64"), null);
   } finally {
     await launcher.stop();
   }
 });
 
-test("a first start whose save meets a FIFO ends with the store's text", async () => {
-  const appData = freshAppData();
-  await mkdir(path.join(appData, FOLDER), { recursive: true });
-  execFileSync("mkfifo", [path.join(appData, FOLDER, "preferences-v1.json.tmp")]);
-  const env = { ...process.env, APPDATA: appData };
+test("a first start clears a FIFO at the preferences' temporary name, and a full folder there ends it naming the path", async () => {
+  const env = { ...process.env };
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
-  const run = spawnSync(launcherPath, ["--serve"], { env, timeout: HANG_GUARD_MS, encoding: "utf8" });
+
+  const cleared = freshAppData();
+  await mkdir(path.join(cleared, FOLDER), { recursive: true });
+  execFileSync("mkfifo", [path.join(cleared, FOLDER, "preferences-v1.json.tmp")]);
+  const launcher = await startLauncher({ appData: cleared });
+  try {
+    const state = await launcher.call("snapshot", { includeReleases: false });
+    assert.equal(state.preferences.settings.offline, false);
+    assert.equal(state.warning, "");
+  } finally {
+    await launcher.stop();
+  }
+
+  const blocked = freshAppData();
+  const temporary = path.join(blocked, FOLDER, "preferences-v1.json.tmp");
+  await mkdir(path.join(temporary, "held"), { recursive: true });
+  const run = spawnSync(launcherPath, ["--serve"], { env: { ...env, APPDATA: blocked }, timeout: HANG_GUARD_MS, encoding: "utf8" });
   assert.equal(run.status, 1);
-  assert.equal(run.stderr, "Could not start Dorvo: Could not save local data.\n");
+  assert.equal(
+    run.stderr,
+    `Could not start Dorvo: Could not save local data. Something is in the way at ${temporary}; move it elsewhere.\n`,
+  );
 });
 
 test("a save past the file-size limit fails with the store's text and the launcher keeps serving", async () => {

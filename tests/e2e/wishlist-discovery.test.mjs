@@ -141,7 +141,7 @@ flow("the wishlist ranks by arrows, typed priority and drag, and undoes a remova
   // A move whose save fails keeps the rows as they were, with the store's sentence.
   const rows = await rowTitles(page);
   const planted = path.join(launcher.appData, "com.marrowvista.launcher.testers", "preferences-v1.json.tmp");
-  await mkdir(planted);
+  await mkdir(path.join(planted, "held"), { recursive: true });
   await page.getByRole("button", { name: `Move ${rows[0]} down` }).click();
   await banner(page).filter({ hasText: "Could not save local data." }).waitFor();
   assert.deepEqual(await rowTitles(page), rows);

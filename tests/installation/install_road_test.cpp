@@ -116,7 +116,8 @@ TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {
             R"({"checked":3,"healthy":2,"missing":[],"changed":["settings.ini"]})");
 
   // A repair downloads the recorded package again into a third folder; the
-  // prepared data stay, as the package is the very same.
+  // prepared data stay, as the package is the very same, and the copy it
+  // replaced goes, as the repaired one holds all it held.
   with([](runtime::Core& core) {
     library::Entries entries = core.library.entries;
     entries.at("zelda64").managed->current.data_prepared = true;
@@ -130,21 +131,23 @@ TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {
   EXPECT_NE(repaired.current.root, second.current.root);
   EXPECT_EQ(repaired.current.asset_id, 12u);
   EXPECT_TRUE(repaired.current.data_prepared);
-  EXPECT_EQ(repaired.previous.size(), 2u);
+  ASSERT_EQ(repaired.previous.size(), 1u);
+  EXPECT_EQ(repaired.previous[0].root, first.current.root);
+  EXPECT_FALSE(fs::exists(second.current.root));
   EXPECT_EQ(read(repaired.current.root / "saves" / "slot1.sav"), "progress");
 
   EXPECT_EQ(call("uninstall_game", R"({"gameId":"zelda64"})"),
-            R"("Removed 6 unchanged engine files. Preserved saves, unknown files and 3 changed )"
+            R"("Removed 4 unchanged engine files. Preserved saves, unknown files and 2 changed )"
             R"(engine files in the game folders.")");
-  EXPECT_FALSE(fs::exists(second.current.root / "engine.dll"));
-  EXPECT_EQ(read(second.current.root / "saves" / "slot1.sav"), "progress");
+  EXPECT_FALSE(fs::exists(first.current.root / "engine.dll"));
   EXPECT_EQ(read(first.current.root / "saves" / "slot1.sav"), "progress");
   EXPECT_EQ(read(repaired.current.root / "saves" / "slot1.sav"), "progress");
   EXPECT_EQ(managed(), library::ManagedInstallation{});
 }
 
 // A repair of a damaged copy, then a rollback: the rollback goes to the
-// version before, never to the damaged copy the repair replaced.
+// version before, never to the damaged copy the repair replaced, which is
+// gone from the disk and from the kept versions.
 TEST_F(InstallRoad, ARollbackAfterARepairNeverRestoresTheDamagedCopy) {
   publish(11, {zip_file(EXECUTABLE, pe_bytes(64, 300)), zip_file("engine.dll", "engine 1")});
   install(11);
@@ -162,8 +165,9 @@ TEST_F(InstallRoad, ARollbackAfterARepairNeverRestoresTheDamagedCopy) {
   ASSERT_EQ(jobs().back().status, "complete") << jobs().back().error;
   const auto repaired = managed();
   EXPECT_NE(repaired.current.root, damaged.root);
-  ASSERT_EQ(repaired.previous.size(), 2u);
-  EXPECT_EQ(repaired.previous[0].root, damaged.root);
+  ASSERT_EQ(repaired.previous.size(), 1u);
+  EXPECT_EQ(repaired.previous[0].root, older.root);
+  EXPECT_FALSE(fs::exists(damaged.root));
 
   EXPECT_EQ(call("rollback_game", R"({"gameId":"zelda64"})"), "null");
   EXPECT_EQ(managed().current.root, older.root);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,8 +12,7 @@
 
 #include "installation/staging_ledger.hpp"
 #include "library/library_entries.hpp"
-#include "support/fake_clock.hpp"
-#include "support/launch_fixtures.hpp"
+#include "support/installation_run.hpp"
 #include "support/zip_writer.hpp"
 #include "text/sha256.hpp"
 
@@ -24,109 +25,10 @@ using test_support::pe_bytes;
 using test_support::write_file;
 using test_support::zip_file;
 
-constexpr std::int64_t STAMP = 1'765'000'000'123;
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Folder names under games/shipwright.
-std::vector<std::string> game_folder(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-  std::ranges::sort(names);
-  return names;
-}
-
-class Installation : public ::testing::Test {
- protected:
-  Installation() : store_(runtime::make_shared_store(test_support::make_test_core(data_))) {
-    clock_.set_unix_millis(STAMP);
-    services_.clock = &clock_;
-    services_.update_job_progress = [this](std::string_view, std::uint64_t downloaded,
-                                           std::uint64_t speed, JobStatus status,
-                                           std::uint64_t progress) -> Status {
-      EXPECT_EQ(downloaded, 4321u);
-      EXPECT_EQ(speed, 0u);
-      reports_.push_back(std::string(downloads::job_status_text(status)) + " " +
-                         std::to_string(progress));
-      if (on_report) on_report(status);
-      return {};
-    };
-    services_.save_download_queue = [this](const downloads::DownloadQueue&) -> Status {
-      ++saves_;
-      if (save_fails) return fail("Could not save local data.");
-      return {};
-    };
-    job_ = job(77, "A1B2");
-  }
-
-  Job job(std::uint64_t asset_id, std::string sha256) {
-    Job j;
-    j.id = "shipwright-" + std::to_string(asset_id);
-    j.game_id = "shipwright";
-    j.title = "Ship of Harkinian";
-    j.status = "downloading";
-    j.release.tag = "v9." + std::to_string(asset_id);
-    j.release.release_id = 900 + asset_id;
-    j.release.url = "https://github.com/HarbourMasters/Shipwright/releases/tag/v9";
-    j.asset.id = asset_id;
-    j.asset.name = "SoH-Windows.zip";
-    j.asset.size = 4321;
-    j.asset.url = "https://github.com/HarbourMasters/Shipwright/releases/download/v9/SoH.zip";
-    j.asset.sha256 = std::string(60, 'A') + sha256;
-    j.asset.managed = true;
-    j.asset.integrity_source = "github";
-    return j;
-  }
-
-  // The package of a version: the executable, an engine file and settings.
-  fs::path package(const std::string& name, const std::string& version) {
-    const fs::path path = data_ / "downloads" / name;
-    fs::create_directories(path.parent_path());
-    test_support::write_zip(
-        path, {zip_file("soh.exe", pe_bytes(64, 200 + version.size())),
-               zip_file("engine.dll", "engine " + version), zip_file("settings.ini", "volume=5")});
-    return path;
-  }
-
-  Status install(const Job& j, const std::vector<fs::path>& files) {
-    {
-      auto core = store_->lock();
-      auto& jobs = (*core)->downloads.jobs.edit();
-      if (std::ranges::find(jobs, j.id, &Job::id) == jobs.end()) jobs.push_back(j);
-    }
-    reports_.clear();
-    return installation::install_downloaded_job(store_, j, data_, files, 4321, services_);
-  }
-
-  const library::Entry* entry() {
-    auto core = store_->lock();
-    return library::find_library_entry((*core)->library, "shipwright");
-  }
-  Job live_job(const std::string& id) {
-    auto core = store_->lock();
-    return *std::ranges::find((*core)->downloads.jobs, id, &Job::id);
-  }
-  void set_live_status(const std::string& id, JobStatus status) {
-    auto core = store_->lock();
-    std::ranges::find((*core)->downloads.jobs.edit(), id, &Job::id)->status =
-        downloads::job_status_text(status);
-  }
-
-  test_support::ScratchFolder scratch_;
-  fs::path data_ = scratch_ / "data";
-  fs::path game_ = data_ / "games" / "shipwright";
-  runtime::SharedStore<runtime::Core> store_;
-  test_support::FakeClock clock_;
-  installation::InstallationServices services_;
-  std::vector<std::string> reports_;
-  std::function<void(JobStatus)> on_report;
-  int saves_ = 0;
-  bool save_fails = false;
-  Job job_;
-};
+using test_support::Installation;
+using test_support::install_run::game_folder;
+using test_support::install_run::read;
+using test_support::install_run::STAMP;
 
 TEST_F(Installation, AFirstInstallGoesLiveInItsOwnVersionFolder) {
   const fs::path cache = package("shipwright-77-77.part", "1");
@@ -186,13 +88,66 @@ TEST_F(Installation, AnUpdateCarriesUserFilesAndKeepsPreparedDataOnlyForTheSameP
   EXPECT_EQ(read(second / "saves" / "slot.sav"), "progress");
   EXPECT_EQ(read(second / "settings.ini"), "volume=9");
   EXPECT_EQ(read(second / "engine.dll"), "engine 2");
-  ASSERT_EQ(stored->managed->previous.size(), 1u);
-  EXPECT_EQ(stored->managed->previous[0].root, first);
-  EXPECT_EQ(read(first / "saves" / "slot.sav"), "progress");
+  // The copy the repair replaced held nothing the repaired one lacks.
+  EXPECT_TRUE(stored->managed->previous.empty());
+  EXPECT_EQ(game_folder(game_), std::vector<std::string>{second.filename()});
 
   clock_.advance(std::chrono::milliseconds(5));
   ASSERT_TRUE(install(job(79, "ffff"), {package("c.part", "3")}));
   EXPECT_FALSE(entry()->managed->current.data_prepared);
+}
+
+// Every file below the folder, by its relative path.
+std::vector<std::string> files_below(const fs::path& folder) {
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (!e.is_directory()) files.push_back(e.path().lexically_relative(folder));
+  }
+  std::ranges::sort(files);
+  return files;
+}
+
+TEST_F(Installation, ARepairTakesAwayWhatTheCopyItReplacedHoldsTwice) {
+  ASSERT_TRUE(install(job_, {package("a.part", "1")}));
+  const fs::path damaged = entry()->managed->current.root;
+  write_file(damaged / "engine.dll", "broken");  // damaged, or the user's own build: stays
+  write_file(damaged / "Engine.DLL", "mine");    // an engine file's name in other letters: stays
+  write_file(damaged / "settings.ini", "volume=9");
+  write_file(damaged / "saves" / "slot.sav", "progress");
+  write_file(damaged / ".lanternoak-setup.log", "prepared");  // the launcher's own: stays
+
+  clock_.advance(std::chrono::milliseconds(5));
+  ASSERT_TRUE(install(job(78, "a1b2"), {package("b.part", "1")}));
+  const auto* stored = entry();
+  const fs::path repaired = stored->managed->current.root;
+  EXPECT_EQ(read(repaired / "saves" / "slot.sav"), "progress");
+  EXPECT_EQ(read(repaired / "settings.ini"), "volume=9");
+  EXPECT_EQ(read(repaired / "engine.dll"), "engine 1");
+  EXPECT_EQ(files_below(damaged),
+            (std::vector<std::string>{".lanternoak-setup.log", "Engine.DLL", "engine.dll"}));
+  EXPECT_TRUE(stored->managed->previous.empty());
+  EXPECT_EQ(live_job("shipwright-78").status, "complete");
+}
+
+TEST_F(Installation, ARepairThatCannotTakeTheReplacedCopyAwayKeepsItsRecord) {
+  ASSERT_TRUE(install(job_, {package("a.part", "1")}));
+  const fs::path damaged = entry()->managed->current.root;
+  write_file(damaged / "saves" / "slot.sav", "progress");
+  // An engine file that became a folder stops the removal part-way.
+  fs::remove(damaged / "engine.dll");
+  fs::create_directory(damaged / "engine.dll");
+
+  clock_.advance(std::chrono::milliseconds(5));
+  ASSERT_TRUE(install(job(78, "a1b2"), {package("b.part", "1")}));
+  const auto* stored = entry();
+  EXPECT_EQ(read(stored->managed->current.root / "saves" / "slot.sav"), "progress");
+  // What went before the stop stays gone, and the record says the copy is
+  // still there, as part of it is.
+  EXPECT_FALSE(fs::exists(damaged / "soh.exe"));
+  ASSERT_EQ(stored->managed->previous.size(), 1u);
+  EXPECT_EQ(stored->managed->previous[0].root, damaged);
+  EXPECT_EQ(read(damaged / "saves" / "slot.sav"), "progress");
+  EXPECT_EQ(live_job("shipwright-78").status, "complete");
 }
 
 TEST_F(Installation, ARunStoppedBeforeTheRenameTakesAwayItsStagingFolder) {

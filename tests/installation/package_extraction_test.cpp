@@ -179,6 +179,9 @@ TEST_F(Extraction, TheCheckingPassRefusesBeforeWritingAnything) {
   const char* colliding = "The package contains colliding Windows paths.";
   const char* limits = "The expanded package exceeds its size or compression limits.";
   const char* unsafe = "Archive contains an unsafe Windows path.";
+  const char* too_long = "The package contains a name longer than this system allows.";
+  std::string two_byte_name;  // 256 bytes in 128 characters
+  for (int i = 0; i < 128; ++i) two_byte_name += "\u00e9";
   const RefusalCase cases[] = {
       {"no entries", {}, too_many},
       {"a symbolic link", {zip_file("Game.exe", "MZ"), with_mode("lib", 0120777)}, link},
@@ -213,6 +216,10 @@ TEST_F(Extraction, TheCheckingPassRefusesBeforeWritingAnything) {
           return e;
         }()},
        unsafe},
+      {"a file name of 256 bytes",
+       {zip_file("Game.exe", "MZ"), zip_file("data/" + std::string(256, 'n'), "x")},
+       too_long},
+      {"a folder name of 256 bytes", {zip_file(two_byte_name + "/Game.exe", "MZ")}, too_long},
   };
   for (const auto& c : cases) {
     fs::remove_all(scratch_ / "games");
@@ -252,6 +259,8 @@ TEST_F(Extraction, AcceptsEntriesAtTheLimits) {
       {declared("just-under-1001", 1'048'577, 1049)},
       {declared("one-mebibyte", 1'048'576, 0)},
       {with_mode("regular", 0100644), with_mode("dos-link-bits", 0120777, true)},
+      {zip_file(std::string(255, 'n'), "x"),
+       zip_file(std::string(240, 'd') + "/" + std::string(239, 'f'), "x")},
   };
   for (const auto& entries : cases) {
     test_support::write_zip(archive(), entries);

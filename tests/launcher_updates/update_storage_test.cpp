@@ -4,7 +4,9 @@
 
 #include "launcher_updates/staged_update.hpp"
 #include "support/command_calls.hpp"
+#include "support/launch_fixtures.hpp"
 #include "support/launcher_update_fixtures.hpp"
+#include "support/recording_file_system.hpp"
 #include "text/sha256.hpp"
 
 namespace {
@@ -116,6 +118,56 @@ TEST(UpdateSettings, RefusedWritesChangeNothing) {
   EXPECT_EQ(launcher_updates::write_update_storage_file(world.folder(), "package.exe", "x").error(),
             "Update storage must not be a link.");
   EXPECT_TRUE(fs::is_empty(world.scratch / "real-folder"));
+}
+
+// A start takes away what writes killed part-way left at the three pending
+// names, a link as itself; a folder there stays for the next write to
+// report, and the files themselves stay.
+TEST(UpdateStorage, AStartTakesAwayThePendingFilesKilledWritesLeft) {
+  UpdateWorld world;
+  for (const char* name : {"settings.json", "staged.json", "package.exe", "settings.json.pending",
+                           "package.exe.pending"})
+    world.write(name, "x");
+  test_support::write_file(world.scratch / "outside", "kept");
+  fs::create_symlink(world.scratch / "outside", world.folder() / "staged.json.pending");
+  reopen(world);
+  for (const char* name : {"settings.json.pending", "staged.json.pending", "package.exe.pending"})
+    EXPECT_FALSE(fs::exists(fs::symlink_status(world.folder() / name))) << name;
+  for (const char* name : {"settings.json", "staged.json", "package.exe"})
+    EXPECT_TRUE(world.exists(name)) << name;
+  EXPECT_EQ(test_support::read_file(world.scratch / "outside"), "kept");
+
+  fs::create_directories(world.folder() / "package.exe.pending" / "inside");
+  reopen(world);
+  EXPECT_TRUE(fs::is_directory(world.folder() / "package.exe.pending" / "inside"));
+
+  // Nothing is swept through an update folder that is a link.
+  UpdateWorld linked;
+  test_support::write_file(linked.scratch / "real-folder" / "settings.json.pending", "x");
+  fs::create_directories(linked.folder().parent_path());
+  fs::create_directory_symlink(linked.scratch / "real-folder", linked.folder());
+  reopen(linked);
+  EXPECT_TRUE(fs::exists(linked.scratch / "real-folder" / "settings.json.pending"));
+}
+
+// The update folder made by its first write is flushed into the data folder
+// before the file's own steps.
+TEST(UpdateStorage, TheFolderIsFlushedIntoItsParentWhenMade) {
+  UpdateWorld world;
+  fs::create_directories(world.folder().parent_path());
+  test_support::RecordingFileSystem recording;
+  const auto folder = world.folder().string();
+  ASSERT_TRUE(launcher_updates::write_update_storage_file(world.folder(), "settings.json",
+                                                          R"({"automatic":false})", recording));
+  const std::vector<std::string> steps = {
+      "create " + folder, "flush " + world.folder().parent_path().string(),
+      "write " + folder + "/settings.json.pending", "replace " + folder + "/settings.json"};
+  EXPECT_EQ(recording.events, steps);
+
+  recording.events.clear();
+  ASSERT_TRUE(launcher_updates::write_update_storage_file(world.folder(), "settings.json",
+                                                          R"({"automatic":true})", recording));
+  EXPECT_EQ(recording.events[0], "write " + folder + "/settings.json.pending");
 }
 
 TEST(StagedFiles, RemovalTakesTheFourAndKeepsTheSettings) {

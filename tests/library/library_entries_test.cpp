@@ -9,6 +9,7 @@
 
 #include "library/executable_inspection.hpp"
 #include "library/library_loading.hpp"
+#include "support/blocked_save.hpp"
 #include "support/fake_clock.hpp"
 #include "support/launch_fixtures.hpp"
 
@@ -113,8 +114,8 @@ TEST_F(LibraryEntries, AFailedWriteChangesNothing) {
     EXPECT_EQ(library.entries, before_memory);
   }
   fs::permissions(library.path.parent_path(), fs::perms::owner_all);
-  // A folder standing at the temporary name refuses the write for anyone.
-  fs::create_directories(scratch / "data" / "library-v1.json.tmp");
+  // A folder that holds something at the temporary name refuses the write for anyone.
+  test_support::block_saves_of(scratch / "data" / "library-v1.json");
   auto refused = library::upsert_library_entry(library, custom_entry("custom-3"));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "Could not save local data.");

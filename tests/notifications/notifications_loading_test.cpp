@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/core.hpp"
+#include "support/blocked_save.hpp"
 #include "support/core_fixtures.hpp"
 
 namespace {
@@ -107,8 +108,7 @@ TEST(RefreshNotifications, FailedSaveBlocksTheHistoryWithBothWarnings) {
   History h;
   runtime::Core core;
   core.notifications = std::move(h.state);
-  // A folder where the temporary file goes makes the save fail.
-  std::filesystem::create_directories(h.folder / "notifications-v1.json.tmp");
+  test_support::block_saves_of(h.folder / "notifications-v1.json");
   auto refreshed = notifications::refresh_notifications(core, NOW);
   ASSERT_FALSE(refreshed);
   EXPECT_EQ(refreshed.error(), "Could not save local data.");
@@ -120,7 +120,7 @@ TEST(RefreshNotifications, FailedSaveBlocksTheHistoryWithBothWarnings) {
   EXPECT_FALSE(core.notifications.history->initialized);
 
   // Blocked: refreshes succeed without change, saves fail with the warning.
-  std::filesystem::remove(h.folder / "notifications-v1.json.tmp");
+  std::filesystem::remove_all(h.folder / "notifications-v1.json.tmp");
   EXPECT_TRUE(notifications::refresh_notifications(core, NOW));
   EXPECT_FALSE(std::filesystem::exists(h.folder / "notifications-v1.json"));
   EXPECT_EQ(notifications::save_notification_history(core.notifications, {}, NOW),

@@ -11,6 +11,7 @@
 #include "core/core.hpp"
 #include "json/reader.hpp"
 #include "json/record.hpp"
+#include "support/blocked_save.hpp"
 #include "support/command_calls.hpp"
 #include "support/launch_fixtures.hpp"
 
@@ -266,7 +267,7 @@ TEST_F(PreferenceCommands, BulkEditChecksEveryIdFirst) {
 
 TEST_F(PreferenceCommands, AFailedWriteChangesNothing) {
   ASSERT_EQ(call("create_collection", R"({"name":"Weekend","color":"rose"})").substr(0, 1), "{");
-  fs::create_directories(scratch / "data" / "preferences-v1.json.tmp");
+  test_support::block_saves_of(scratch / "data" / "preferences-v1.json");
   const std::string text = "Could not save local data.";
   expect_refused("save_settings", R"({"value":{}})", text);
   expect_refused("create_collection", R"({"name":"Other","color":"rose"})", text);

@@ -13,6 +13,7 @@
 #include "preferences/bulk_library_edit.hpp"
 #include "preferences/collection_edits.hpp"
 #include "preferences/game_preference_edits.hpp"
+#include "support/blocked_save.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -51,8 +52,8 @@ class PreferenceEdits : public ::testing::Test {
     ASSERT_EQ(outcome(save_preferences_document(state, std::move(doc), NOW)), "ok");
   }
 
-  // The write fails from now on: a folder sits where the temporary file goes.
-  void block_writes() { fs::create_directories(scratch / "preferences-v1.json.tmp"); }
+  // The write fails from now on.
+  void block_writes() { test_support::block_saves_of(scratch / "preferences-v1.json"); }
 
   // Runs `edit`, expects `text`, and checks that memory and disk are unchanged.
   template <class Edit>

@@ -23,6 +23,7 @@
 #include "preparation/preparation_log.hpp"
 #include "preparation/preparation_polling.hpp"
 #include "preparation/preparation_status.hpp"
+#include "support/blocked_save.hpp"
 #include "support/fake_clock.hpp"
 #include "support/hang_guard.hpp"
 #include "support/launch_fixtures.hpp"
@@ -384,7 +385,7 @@ TEST_F(Preparation, TheEndOfARunIsRecordedByItsExitCodeAndTheSave) {
       {"exit 0", 0, {}, "complete", true, ""},
       {"exit 3", 3, {}, "failed", false, ""},
       {"the library cannot be saved", 0,
-       [](Preparation& t) { fs::create_directories(t.scratch / "data" / "library-v1.json.tmp"); },
+       [](Preparation& t) { test_support::block_saves_of(t.scratch / "data" / "library-v1.json"); },
        "failed", false, "Could not save local data."},
   };
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/linux/headless_dialogs.hpp"
+#include "support/blocked_save.hpp"
 #include "support/command_calls.hpp"
 #include "support/launch_fixtures.hpp"
 #include "support/progress_fixtures.hpp"
@@ -109,7 +110,7 @@ TEST_F(ProgressCommands, BindingResolvesALinkedParentRunsAPassAndResetAlwaysWrit
 
 TEST_F(ProgressCommands, AStoreFailureChangesNothing) {
   fs::create_directories(scratch / "saves");
-  fs::create_directories(scratch / "data" / "automatic-progress-v1.json.tmp");
+  test_support::block_saves_of(scratch / "data" / "automatic-progress-v1.json");
   EXPECT_EQ(bind("ghostship", scratch / "saves"), "!Could not save local data.");
   EXPECT_EQ(call("choose_progress_source", R"({"gameId":"ghostship","reset":true})"),
             "!Could not save local data.");

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <system_error>
+#include <vector>
 
 #include "platform/unique_fd.hpp"
 #include "runtime/huge_pages.hpp"
@@ -55,6 +55,16 @@ std::optional<std::size_t> read_fully(int fd, char* data, std::size_t size) {
   return got;
 }
 
+// The folder that holds `path`'s name.
+std::filesystem::path folder_of(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+bool fsync_folder(const std::filesystem::path& folder) {
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return dir.get() >= 0 && ::fsync(dir.get()) == 0;
+}
+
 // Flushes the file to the disk and closes it.
 std::expected<void, WriteFailure> sync_and_close(UniqueFd& fd) {
   if (::fsync(fd.get()) != 0) return std::unexpected(WriteFailure::write);
@@ -77,13 +87,6 @@ class LocalFileSystem final : public FileSystem {
       return fail(std::strerror(errno));
     }
     return info_of(st);
-  }
-
-  bool create_folders(const std::filesystem::path& path) override {
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    if (ec) return false;
-    return std::filesystem::is_directory(path, ec);
   }
 
   std::expected<void, WriteFailure> write_file_synced(const std::filesystem::path& path,
@@ -150,9 +153,7 @@ class LocalFileSystem final : public FileSystem {
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
     // The move has happened whatever the folder flush says: reporting a
     // failure now would leave the caller's memory behind the disk.
-    const auto folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
-    UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
+    (void)fsync_folder(folder_of(to));
     return true;
   }
 
@@ -302,6 +303,48 @@ std::expected<void, WriteFailure> FileSystem::write_new_file_synced(
 
 bool FileSystem::remove_file(const std::filesystem::path& path) {
   return local_file_system().remove_file(path);
+}
+
+bool FileSystem::create_folders(const std::filesystem::path& path) {
+  // The missing levels, the deepest first; a trailing separator names the
+  // folder before it.
+  std::vector<std::filesystem::path> missing;
+  std::filesystem::path at = path.has_filename() ? path : path.parent_path();
+  while (!at.empty()) {
+    const auto info = entry_info(at);
+    if (!info) return false;
+    if (info->kind == EntryKind::folder) break;
+    if (info->kind == EntryKind::link) {
+      const auto led_to = metadata(at, Links::followed);
+      if (led_to && led_to->kind == EntryKind::folder) break;
+      return false;
+    }
+    if (info->kind != EntryKind::missing) return false;
+    missing.push_back(at);
+    if (at.parent_path() == at) return false;
+    at = at.parent_path();
+  }
+  for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+    if (!create_folder(*level)) return false;
+    (void)flush_folder(folder_of(*level));
+  }
+  return true;
+}
+
+bool FileSystem::create_folder(const std::filesystem::path& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  // Made meanwhile by someone else: fine when it is a folder.
+  struct stat st {};
+  return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileSystem::flush_folder(const std::filesystem::path& folder) {
+  return fsync_folder(folder);
+}
+
+bool FileSystem::remove_empty_folder(const std::filesystem::path& path) {
+  // rmdir never follows a link at the name and refuses a folder with entries.
+  return ::rmdir(path.c_str()) == 0;
 }
 
 FileSystem& local_file_system() {

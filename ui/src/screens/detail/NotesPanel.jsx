@@ -1,7 +1,8 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { Button } from '../../components/Button.jsx';
 import { useActions, useViewPart } from '../../view/context.js';
 import { NOTES_LIMIT } from '../screenLogic.js';
+import { focusFieldFrom } from './focusField.js';
 
 /**
  * The game's own field notes. The panel owns the draft: it starts as the saved notes and does not
@@ -13,8 +14,10 @@ export function NotesPanel({ game, active }) {
   const { updatePreference, setNotice } = useActions();
   const { saved } = app;
   const [notes, setNotes] = useState(saved);
+  const field = useRef(null);
   if (!active) return null;
-  const save = async () => {
+  const save = async (event) => {
+    focusFieldFrom(event.currentTarget, field.current);
     if (await updatePreference(game.id, { notes })) setNotice('Local notes saved.');
   };
   return (
@@ -25,6 +28,7 @@ export function NotesPanel({ game, active }) {
         Notes for <bdi>{game.title}</bdi>
       </label>
       <textarea
+        ref={field}
         id="game-notes"
         className="notes-field"
         maxLength={NOTES_LIMIT}

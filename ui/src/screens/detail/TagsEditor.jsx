@@ -1,7 +1,8 @@
-import { memo, useEffect, useState } from 'react';
+import { memo, useEffect, useRef, useState } from 'react';
 import { Icon } from '../../components/Icon.jsx';
 import { useActions, useViewPart } from '../../view/context.js';
 import { parseTagList } from '../../data/tags.js';
+import { focusFieldFrom } from './focusField.js';
 
 const MAX_TAGS = 12;
 const MAX_TAG_LENGTH = 24;
@@ -13,6 +14,7 @@ export const TagsEditor = memo(function TagsEditor({ game }) {
   const { saved } = app;
   const [text, setText] = useState(saved);
   const [alert, setAlert] = useState('');
+  const field = useRef(null);
   useEffect(() => setText(saved), [saved]);
   const parsed = parseTagList(text);
   const changed = parsed.join(', ') !== saved;
@@ -26,12 +28,14 @@ export const TagsEditor = memo(function TagsEditor({ game }) {
       return;
     }
     setAlert('');
+    focusFieldFrom(event.nativeEvent.submitter, field.current);
     if (await actions.updatePreference(game.id, { tags: parsed })) actions.setNotice('Tags saved on this computer.');
   };
   return (
     <form className="tags-editor" onSubmit={save}>
       <label htmlFor="game-tags">Personal tags</label>
       <input
+        ref={field}
         id="game-tags"
         type="text"
         aria-label={`Tags for ${game.title}`}

@@ -1,0 +1,53 @@
+#include "installation/folder_emptying.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string_view>
+#include <vector>
+
+#include "platform/unique_fd.hpp"
+
+namespace installation {
+
+bool empty_folder(int fd, const std::string& prefix, const std::set<std::string>& listed) {
+  const int listing = ::dup(fd);
+  if (listing < 0) return false;
+  DIR* folder = ::fdopendir(listing);
+  if (!folder) {
+    ::close(listing);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(folder);
+  bool empty = true;
+  for (const auto& name : names) {
+    const std::string path = prefix.empty() ? name : prefix + "/" + name;
+    struct stat info {};
+    if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      empty = false;
+      continue;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      const platform::UniqueFd child(
+          ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (child && empty_folder(child.get(), path, listed) &&
+          ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0) {
+        continue;
+      }
+    } else if (S_ISREG(info.st_mode) && listed.contains(path) &&
+               ::unlinkat(fd, name.c_str(), 0) == 0) {
+      continue;
+    }
+    empty = false;
+  }
+  return empty;
+}
+
+}  // namespace installation

@@ -1,0 +1,17 @@
+#pragma once
+// Taking away a tree of folders the launcher made, file by listed file:
+// what the tree holds besides (a file nobody listed, a link) stays, and so
+// does every folder on the way to it.
+#include <set>
+#include <string>
+
+namespace installation {
+
+// Empties the open folder `fd` (at `prefix` below the folder the walk began
+// in, "" for that one) of the listed files and of the folders that become
+// empty; true when it is empty. Entries are looked at without following
+// links, and a link is never removed. With nothing listed only empty
+// folders go.
+bool empty_folder(int fd, const std::string& prefix, const std::set<std::string>& listed);
+
+}  // namespace installation

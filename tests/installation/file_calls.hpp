@@ -1,0 +1,42 @@
+#pragma once
+// The file-system calls this process makes below one folder, in the order
+// the C library receives them, so a test can tell what a power loss may
+// keep: file data only after an fsync of the file, a name only after an
+// fsync of its folder (or a flush of the whole file system).
+//
+// The recorder defines the C library's own functions (open, write, fsync,
+// unlink, rename, ...) in the test program, which the dynamic linker binds
+// ahead of the library's; each passes the call on, and is noted only while
+// a FileCalls lives and the path lies below its folder. A test can also make
+// the calls on one path fail, as a failing disk would.
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct FileCall {
+  std::string call;            // "create", "mkdir", "write", "fsync", "fdatasync", "syncfs",
+                               // "unlink", "rmdir", "rename"
+  std::filesystem::path path;  // the entry's path; for a rename, where it went
+  std::filesystem::path from;  // for a rename, where it came from
+};
+
+class FileCalls {
+ public:
+  explicit FileCalls(const std::filesystem::path& folder);
+  ~FileCalls();
+  FileCalls(const FileCalls&) = delete;
+  FileCalls& operator=(const FileCalls&) = delete;
+
+  // The calls noted so far, in order.
+  std::vector<FileCall> calls() const;
+
+  // From now on a call for which `fails` is true returns -1 with EIO (a
+  // failed create opens nothing).
+  void fail_when(std::function<bool(const FileCall&)> fails);
+};
+
+}  // namespace test_support

@@ -1,0 +1,180 @@
+// What a power loss keeps of an installation run and of a removal: the
+// file-system calls in the order made, checked against the rule that a
+// name or a byte counts only once it was flushed (file_calls.hpp).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "file_calls.hpp"
+#include "installation/installed_game_files.hpp"
+#include "installation/staging_ledger.hpp"
+#include "support/installation_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FileCall;
+using test_support::FileCalls;
+using test_support::write_file;
+using test_support::install_run::STAMP;
+
+fs::path real_path(const fs::path& path) {
+  return fs::weakly_canonical(path);
+}
+
+bool lies_below(const fs::path& path, const fs::path& folder) {
+  const auto rel = path.lexically_relative(folder);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+// A call after which the name `path` made or removed survives a power loss.
+bool flushes_name(const FileCall& call, const fs::path& path) {
+  return call.call == "syncfs" || (call.call == "fsync" && call.path == path.parent_path());
+}
+
+// A call after which the bytes written to `path` survive a power loss.
+bool flushes_data(const FileCall& call, const fs::path& path) {
+  return call.call == "syncfs" ||
+         ((call.call == "fsync" || call.call == "fdatasync") && call.path == path);
+}
+
+bool any_between(const std::vector<FileCall>& calls, std::size_t after, std::size_t before,
+                 const std::function<bool(const FileCall&)>& match) {
+  for (std::size_t i = after + 1; i < before && i < calls.size(); ++i) {
+    if (match(calls[i])) return true;
+  }
+  return false;
+}
+
+class FlushOrder : public test_support::Installation {
+ protected:
+  std::string run_suffix(std::uint64_t asset_id, std::int64_t stamp) const {
+    return std::to_string(asset_id) + "-" + std::to_string(stamp);
+  }
+  fs::path journal_of(const std::string& suffix) const {
+    return real_path(game_) / (std::string(installation::STAGING_JOURNAL_PREFIX) + suffix);
+  }
+};
+
+TEST_F(FlushOrder, TheJournalReachesTheDiskBeforeTheFilesItNames) {
+  // An update, so that both the package's files and a carried save are made.
+  ASSERT_TRUE(install(job_, {package("a.part", "1")}));
+  write_file(entry()->managed->current.root / "saves" / "slot.sav", "progress");
+  clock_.advance(std::chrono::milliseconds(5));
+  const fs::path cache = package("b.part", "2");
+  std::vector<FileCall> calls;
+  {
+    FileCalls recorder(data_ / "games");
+    ASSERT_TRUE(install(job(78, "0078"), {cache}));
+    calls = recorder.calls();
+  }
+  const std::string suffix = run_suffix(78, STAMP + 5);
+  const fs::path journal = journal_of(suffix);
+  const fs::path stage = real_path(game_) / ("stage-" + suffix);
+
+  std::size_t journal_made = calls.size();
+  std::size_t stage_made = calls.size();
+  std::size_t files_made = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const FileCall& call = calls[i];
+    if (call.call == "create" && call.path == journal) journal_made = i;
+    if (call.call == "mkdir" && call.path == stage) stage_made = i;
+    if (call.call != "create" || !lies_below(call.path, stage)) continue;
+    ++files_made;
+    // Every record written so far is flushed before the file is made.
+    std::size_t last_record = calls.size();
+    for (std::size_t j = 0; j < i; ++j) {
+      if (calls[j].call == "write" && calls[j].path == journal) last_record = j;
+    }
+    ASSERT_LT(last_record, i) << call.path << " was made before the journal named anything";
+    EXPECT_TRUE(any_between(calls, last_record, i,
+                            [&](const FileCall& c) { return flushes_data(c, journal); }))
+        << call.path << " was made before the journal naming it was flushed";
+  }
+  EXPECT_EQ(files_made, 4u);  // three package files and the save
+  ASSERT_LT(journal_made, stage_made);
+  EXPECT_TRUE(any_between(calls, journal_made, stage_made, [&](const FileCall& c) {
+    return flushes_name(c, journal);
+  })) << "the staging folder was made before the journal's name was flushed";
+}
+
+TEST_F(FlushOrder, AJournalThatCannotBeWrittenFailsTheRun) {
+  // Worked out ahead: the test's calls run inside the recorder.
+  const fs::path journal = journal_of(run_suffix(77, STAMP));
+  const fs::path game = real_path(game_);
+  const auto journal_call = [&](const char* name) {
+    return [&, name](const FileCall& call) { return call.call == name && call.path == journal; };
+  };
+  struct Case {
+    const char* what;
+    std::function<bool(const FileCall&)> fails;
+  };
+  const Case cases[] = {
+      {"the journal cannot be made", journal_call("create")},
+      {"a record cannot be written", journal_call("write")},
+      {"the records cannot be flushed", journal_call("fdatasync")},
+      {"the journal's name cannot be flushed",
+       [&](const FileCall& call) { return call.call == "fsync" && call.path == game; }},
+  };
+  const fs::path cache = package("a.part", "1");
+  for (const auto& c : cases) {
+    {
+      FileCalls recorder(data_ / "games");
+      recorder.fail_when(c.fails);
+      const Status run = install(job_, {cache});
+      ASSERT_FALSE(run) << c.what;
+      EXPECT_EQ(run.error(), "Could not write the installation journal.") << c.what;
+    }
+    EXPECT_TRUE(fs::is_empty(game_)) << c.what;
+    EXPECT_EQ(entry(), nullptr) << c.what;
+  }
+  ASSERT_TRUE(install(job_, {cache}));
+}
+
+// Every file a removal unlinked below `folder` is flushed before the last
+// write of the library, the one that records the removal.
+void expect_removals_flushed_before_the_record(const std::vector<FileCall>& calls,
+                                               const fs::path& folder, const fs::path& library,
+                                               const char* what) {
+  std::size_t record = calls.size();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].call == "rename" && calls[i].path == library) record = i;
+  }
+  ASSERT_LT(record, calls.size()) << what << ": the library was not written";
+  std::size_t removed = 0;
+  for (std::size_t i = 0; i < record; ++i) {
+    const FileCall& call = calls[i];
+    if (call.call != "unlink" || !lies_below(call.path, folder)) continue;
+    ++removed;
+    EXPECT_TRUE(any_between(calls, i, record,
+                            [&](const FileCall& c) { return flushes_name(c, call.path); }))
+        << what << ": " << call.path << " was removed but not flushed before the record";
+  }
+  EXPECT_GT(removed, 0u) << what << ": nothing was removed before the record";
+}
+
+TEST_F(FlushOrder, RemovalsReachTheDiskBeforeTheLibraryRecordsThem) {
+  const fs::path library = real_path(data_ / "library-v1.json");
+  {
+    // A repair: the copy it replaced loses its files, then its record.
+    ASSERT_TRUE(install(job_, {package("a.part", "1")}));
+    const fs::path replaced = real_path(entry()->managed->current.root);
+    clock_.advance(std::chrono::milliseconds(5));
+    const fs::path cache = package("b.part", "1");
+    FileCalls recorder(data_);
+    ASSERT_TRUE(install(job(78, "A1B2"), {cache}));
+    expect_removals_flushed_before_the_record(recorder.calls(), replaced, library, "a repair");
+  }
+  {
+    FileCalls recorder(data_);
+    ASSERT_TRUE(installation::uninstall_game_files(store_, "shipwright"));
+    expect_removals_flushed_before_the_record(recorder.calls(), real_path(data_ / "games"), library,
+                                              "an uninstall");
+  }
+}
+
+}  // namespace
