@@ -109,7 +109,9 @@ int run_application(const LaunchOptions& options, const DesktopHostFactory& desk
 
   if (auto ran = host->run(hooks); !ran) {
     std::fprintf(stderr, "Could not start Dorvo: %s\n", ran.error().c_str());
-    return 1;
+    // Setup may have started background threads: they end with the process,
+    // as on a normal exit, for the exit handlers would destroy what they wait on.
+    std::_Exit(1);
   }
   std::fflush(stdout);
   // Background threads are never joined; they end with the process.

@@ -33,8 +33,24 @@ std::optional<BusyFlag> BusyFlag::take(LauncherUpdates& updates) {
   return BusyFlag(updates);
 }
 
+std::optional<BusyFlag> BusyFlag::take_for_manual(LauncherUpdates& updates) {
+  if (updates.manual_check_asked.exchange(true)) return std::nullopt;
+  for (;;) {
+    if (auto flag = take(updates)) {
+      flag->manual_ = true;
+      return flag;
+    }
+    updates.busy.wait(true);
+  }
+}
+
 BusyFlag::~BusyFlag() {
-  if (updates_) updates_->busy.store(false);
+  if (!updates_) return;
+  // A press from here on waits for the flag and checks again: this check may
+  // already be past its look at the feed.
+  if (manual_) updates_->manual_check_asked.store(false);
+  updates_->busy.store(false);
+  updates_->busy.notify_all();
 }
 
 void mark_update_idle(LauncherUpdates& updates) {

@@ -78,6 +78,9 @@ struct LauncherUpdates {
   runtime::Store<LauncherUpdateStatus> status_record;
   std::atomic<std::uint64_t> settings_generation{0};
   std::atomic<bool> busy{false};
+  // A check the user asked for waits for the busy flag or runs; the presses
+  // that come meanwhile are answered by it.
+  std::atomic<bool> manual_check_asked{false};
   // Stamps `checkedAt`; tests put a fake clock here before any check.
   const platform::Clock* clock = &platform::system_clock();
   UpdateHttpLimits http;
@@ -87,13 +90,20 @@ struct LauncherUpdates {
 class BusyFlag {
  public:
   static std::optional<BusyFlag> take(LauncherUpdates& updates);
-  BusyFlag(BusyFlag&& other) noexcept : updates_(std::exchange(other.updates_, nullptr)) {}
+  // For a check the user asked for: waits while another check, a download or
+  // the restart holds the flag, since the one holding it may be an automatic
+  // check that was not allowed to ask the feed. Empty at once when a check the
+  // user asked for already waits or runs; that one answers this press too.
+  static std::optional<BusyFlag> take_for_manual(LauncherUpdates& updates);
+  BusyFlag(BusyFlag&& other) noexcept
+      : updates_(std::exchange(other.updates_, nullptr)), manual_(other.manual_) {}
   BusyFlag& operator=(BusyFlag&&) = delete;
   ~BusyFlag();
 
  private:
   explicit BusyFlag(LauncherUpdates& updates) : updates_(&updates) {}
   LauncherUpdates* updates_;
+  bool manual_ = false;
 };
 
 // The status lock, or UPDATE_STATE_BUSY when it is poisoned.

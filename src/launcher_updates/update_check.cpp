@@ -26,7 +26,7 @@ Result<std::optional<StagedUpdate>> recover_staged_update(
 
 void run_launcher_update_check(UpdaterSource app, std::shared_ptr<LauncherUpdates> updates,
                                bool manual) {
-  auto busy = BusyFlag::take(*updates);
+  auto busy = manual ? BusyFlag::take_for_manual(*updates) : BusyFlag::take(*updates);
   if (!busy) return;
   const bool allowed = manual || automatic_allowed(*updates);
   if (auto done = check_and_download_launcher_update(app, updates, allowed); !done)

@@ -11,9 +11,10 @@
 
 namespace launcher_updates {
 
-// Ends at once, changing nothing, while another check or the restart holds
-// the busy flag. `manual` checks may contact the feed even with automatic
-// checks off.
+// An automatic check ends at once, changing nothing, while another check or
+// the restart holds the busy flag. A `manual` check waits for the flag and
+// then runs, unless one the user asked for already waits or runs; it may
+// contact the feed even with automatic checks off.
 void run_launcher_update_check(UpdaterSource app, std::shared_ptr<LauncherUpdates> updates,
                                bool manual);
 

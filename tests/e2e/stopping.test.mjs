@@ -1,15 +1,17 @@
 // Ending the real launcher from outside, and saves that the system refuses:
 // a stop signal runs the same exit work as closing the window and the
 // process exits 0; a hostile temporary file or a file-size limit fails one
-// save with the store's text while the launcher keeps serving.
+// save with the store's text while the launcher keeps serving; a server
+// that cannot print its address ends at once and says why.
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
+import { closeSync, openSync } from "node:fs";
 import { mkdir, mkdtemp, readdir, readFile, rm, stat, symlink, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { HANG_GUARD_MS, buildDir, launcherPath, startLauncher, waitFor } from "./harness.mjs";
+import { HANG_GUARD_MS, NO_OUTSIDE_HOSTS, buildDir, launcherPath, startLauncher, waitFor } from "./harness.mjs";
 
 const program = path.join(buildDir, "test-programs", "record_launch");
 const FOLDER = "com.marrowvista.launcher.testers";
@@ -239,6 +241,25 @@ test("a first start clears a FIFO at the preferences' temporary name, and a full
     run.stderr,
     `Could not start Dorvo: Could not save local data. Something is in the way at ${temporary}; move it elsewhere.\n`,
   );
+});
+
+test("a server whose standard output is a full disk says so on stderr, exits 1 and frees the folder", async () => {
+  const appData = freshAppData();
+  const env = { ...process.env, DORVO_CONNECT_TO: NO_OUTSIDE_HOSTS, APPDATA: appData };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  const full = openSync("/dev/full", "w");
+  let run;
+  try {
+    run = spawnSync(launcherPath, ["--serve"], { env, timeout: HANG_GUARD_MS, encoding: "utf8", stdio: ["ignore", full, "pipe"] });
+  } finally {
+    closeSync(full);
+  }
+  assert.equal(run.status, 1, run.stderr);
+  assert.equal(run.stderr, "Could not start Dorvo: Could not print the server address: No space left on device.\n");
+  // The next start serves the same folder.
+  const launcher = await startLauncher({ appData });
+  await launcher.stop();
 });
 
 test("a save past the file-size limit fails with the store's text and the launcher keeps serving", async () => {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -11,13 +13,14 @@
 #include "platform/http.hpp"
 #include "support/command_calls.hpp"
 #include "support/fake_clock.hpp"
+#include "support/hang_guard.hpp"
 #include "support/launcher_update_fixtures.hpp"
 #include "text/sha256.hpp"
 
 namespace {
 
-using test_support::UpdateWorld;
 using test_support::Reply;
+using test_support::UpdateWorld;
 
 constexpr const char* FEED = "/testers/latest.json";
 constexpr const char* PACKAGE_PATH = "/testers/releases/lanternoak-testers-0.15.12-linux-x86_64";
@@ -56,20 +59,30 @@ class UpdateCheck : public ::testing::Test {
     world.feed.route("GET", PACKAGE_PATH, std::move(reply));
   }
 
-  // The feed answers `reply` only once the test calls answer(); asked()
-  // waits for its request.
+  // The feed answers its first request with `reply` only once the test
+  // calls answer(), later ones at once; asked() waits for the first.
   struct HeldFeed {
     std::promise<void> arrived, released;
     std::shared_future<void> go_on = released.get_future().share();
+    std::atomic<bool> held_one{false};
     void asked() { arrived.get_future().wait(); }
     void answer() { released.set_value(); }
   };
   void hold_feed(HeldFeed& held, Reply reply) {
     world.feed.route("GET", FEED, [&held, reply](const test_support::RecordedRequest&) {
-      held.arrived.set_value();
-      held.go_on.wait();
+      if (!held.held_one.exchange(true)) {
+        held.arrived.set_value();
+        held.go_on.wait();
+      }
       return reply;
     });
+  }
+  // Until the check the user asked for waits for the busy flag (or has run).
+  void wait_for_the_press() {
+    const auto deadline = test_support::hang_deadline();
+    while (!world.updates->manual_check_asked && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
+    ASSERT_TRUE(world.updates->manual_check_asked);
   }
 
   test_support::FakeClock clock{
@@ -270,12 +283,47 @@ TEST_F(UpdateCheck, TwoChecksAtOnceRunOne) {
   std::thread first([this] { check(); });
   feed.asked();
   (*world.updates->status_record.lock())->error = "marker";
-  check();  // finds the busy flag taken and returns at once
+  check();       // a press while the user's check runs is answered by it
+  check(false);  // an automatic one finds the busy flag taken
   EXPECT_EQ(world.status().status, "checking");
   EXPECT_EQ(world.status().error, "marker");
   feed.answer();
   first.join();
   EXPECT_EQ(world.status().status, "current");
+  EXPECT_EQ(requests_to(FEED), 1u);
+}
+
+TEST_F(UpdateCheck, APressDuringAnAutomaticCheckChecksAgainAfterIt) {
+  HeldFeed feed;
+  hold_feed(feed, Reply::json("", 204));
+  std::thread automatic([this] { check(false); });
+  feed.asked();
+  std::thread pressed([this] { check(true); });
+  wait_for_the_press();
+  EXPECT_EQ(world.status().status, "checking");  // the running check shows
+  feed.answer();
+  automatic.join();
+  pressed.join();
+  EXPECT_EQ(world.status().status, "current");
+  EXPECT_EQ(requests_to(FEED), 2u);
+  EXPECT_FALSE(world.updates->manual_check_asked);
+}
+
+TEST_F(UpdateCheck, APressWhileTheFlagIsHeldAsksTheFeedWithAutomaticOff) {
+  ASSERT_TRUE(launcher_updates::save_launcher_update_options(*world.updates, false));
+  world.feed.route("GET", FEED, Reply::json("", 204));
+  // Held as an automatic check that may not ask the feed, or the restart, holds it.
+  auto held = launcher_updates::BusyFlag::take(*world.updates);
+  ASSERT_TRUE(held);
+  std::thread pressed([this] { check(true); });
+  wait_for_the_press();
+  check(true);  // a second press while the first waits is answered by it
+  EXPECT_EQ(world.status().status, "idle");
+  EXPECT_TRUE(world.feed.requests().empty());
+  held.reset();
+  pressed.join();
+  EXPECT_EQ(world.status().status, "current");
+  EXPECT_EQ(world.status().checked_at, 1'796'113'800'000u);
   EXPECT_EQ(requests_to(FEED), 1u);
 }
 

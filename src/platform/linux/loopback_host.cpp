@@ -4,6 +4,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "platform/linux/loopback_routes.hpp"
@@ -40,11 +42,15 @@ void LoopbackHost::stop() {
   if (server_) server_->stop();
 }
 
-void LoopbackHost::announce() const {
-  if (!options_.announce) return;
-  std::fprintf(options_.announce, "Serving on %s/?token=%s\n", origin().c_str(),
-               options_.token.c_str());
-  std::fflush(options_.announce);
+Status LoopbackHost::announce() const {
+  if (!options_.announce) return {};
+  // The line is the only way to the page: a host that cannot print it
+  // serves nobody and would hold the data folder for nothing.
+  const bool printed = std::fprintf(options_.announce, "Serving on %s/?token=%s\n",
+                                    origin().c_str(), options_.token.c_str()) >= 0 &&
+                       std::fflush(options_.announce) == 0;
+  if (printed) return {};
+  return fail("Could not print the server address: " + std::string(std::strerror(errno)) + ".");
 }
 
 namespace {
@@ -92,13 +98,14 @@ Status LoopbackHost::run(HostHooks hooks) {
   if (hooks.setup) {
     TRY(hooks.setup());
   }
+  // Before stop() can reach the server, which a failure here destroys.
+  TRY(announce());
   {
     std::lock_guard lock(server_mutex_);
     server_ = server.get();
     if (stop_requested_) server_->stop();
   }
   const loopback::Routes routes({port(), options_.assets, options_.base_policy, options_.token});
-  announce();
   auto waiter = start_signal_waiter(stop_signals, [this] { stop(); });
   server->serve(routes, hooks.page_request);
   end_signal_waiter(waiter);

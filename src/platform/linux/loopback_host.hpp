@@ -2,7 +2,8 @@
 // The loopback host (`--serve`): the page and its command bridge on
 // 127.0.0.1, for machines without a display and for the browser tests.
 //
-// It prints one line once it answers:
+// It prints one line once it answers, and stops with a failure when the
+// line cannot be written:
 //   Serving on http://127.0.0.1:PORT/?token=TOKEN
 // GET serves the asset table with the content-security policy (brotli as
 // stored to a caller that takes it); a command is POST /ipc/<command> with
@@ -56,7 +57,8 @@ class LoopbackHost : public Host {
   std::string origin() const;
 
  private:
-  void announce() const;
+  // Fails when the line cannot be written out, so the host does not serve.
+  Status announce() const;
 
   Options options_;
   std::atomic<std::uint16_t> port_{0};
