@@ -18,17 +18,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using downloads::Job;
-using downloads::JobStatus;
-using test_support::pe_bytes;
-using test_support::write_file;
-using test_support::zip_file;
-
+// The run's own names: fs, Job, JobStatus, the fixture builders, game_folder, read, STAMP.
+using namespace test_support::install_run;
 using test_support::Installation;
-using test_support::install_run::game_folder;
-using test_support::install_run::read;
-using test_support::install_run::STAMP;
 
 TEST_F(Installation, AFirstInstallGoesLiveInItsOwnVersionFolder) {
   const fs::path cache = package("shipwright-77-77.part", "1");
