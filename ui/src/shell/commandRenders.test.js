@@ -42,12 +42,20 @@ vi.mock('../host/bridge.js', () => ({
   },
 }));
 
+// A fifth of the games are managed installs with a newer release cached, so the library's
+// updates panel lists a hundred of them, as with the benchmarks' full data folder.
+const MANAGED = IDS.slice(0, 100);
+
 function libraryReply(view) {
   const reply = createEmptyState();
   reply.preferences.settings.view = view;
   reply.entries = IDS.map((gameId) => ({
-    gameId, title: `Game ${gameId}`, executable: `/games/${gameId}.exe`, args: '', managed: false, addedAt: 1,
+    gameId, title: `Game ${gameId}`, executable: `/games/${gameId}.exe`, args: '', addedAt: 1,
+    managed: MANAGED.includes(gameId), releaseId: 1, assetId: 2, versionLabel: 'v1',
   }));
+  reply.releases = Object.fromEntries(MANAGED.map((gameId) => [gameId, {
+    gameId, releaseId: 3, tag: 'v2', assets: [{ id: 4, name: `${gameId}.zip`, size: 1024, sha256: 'a'.repeat(64), managed: true }],
+  }]));
   reply.preferences.settings.checkUpdatesOnStart = false;
   return reply;
 }
@@ -70,6 +78,7 @@ describe.each(VIEWS)('a command in a library of 500 games shown as a %s', (view,
     await act(async () => {});
     const cards = mounted.container.querySelectorAll(shows);
     expect(cards).toHaveLength(500);
+    expect(mounted.container.querySelectorAll('.update-row')).toHaveLength(MANAGED.length);
     const quickPlay = cards[7].querySelector(command);
     expect(quickPlay.disabled).toBe(false);
     takeRenders();
