@@ -9,6 +9,7 @@ import { mountElement } from './mountElement.js';
 import { createEmptyState } from '../data/state.js';
 import { GameCard } from '../components/GameCard.jsx';
 import { GameListRow } from '../screens/GameListRow.jsx';
+import { DownloadJob } from '../screens/downloads/DownloadJob.jsx';
 
 const IDS = vi.hoisted(() => Array.from({ length: 500 }, (_, index) => `game-${String(index).padStart(3, '0')}`));
 
@@ -20,8 +21,8 @@ vi.mock('../generated/catalogue.js', () => ({
 }));
 vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 
-// The core as the page sees it: a snapshot of the record, and the preference edit, answered once
-// the test lets it go so that the busy mark has a commit of its own.
+// The core as the page sees it: a snapshot of the record, and the preference edit and the queue's
+// reordering, answered once the test lets them go so that the busy mark has a commit of its own.
 const host = vi.hoisted(() => ({ reply: null, pending: [] }));
 vi.mock('../host/bridge.js', () => ({
   native: true,
@@ -34,6 +35,15 @@ vi.mock('../host/bridge.js', () => ({
       return new Promise((resolve) => host.pending.push(() => {
         const next = JSON.parse(JSON.stringify(host.reply));
         next.preferences.games[args.gameId] = args.value;
+        host.reply = next;
+        resolve(null);
+      }));
+    }
+    if (command === 'prioritize_download') {
+      return new Promise((resolve) => host.pending.push(() => {
+        const next = JSON.parse(JSON.stringify(host.reply));
+        const at = next.downloads.findIndex((job) => job.id === args.id);
+        next.downloads.unshift(...next.downloads.splice(at, 1));
         host.reply = next;
         resolve(null);
       }));
@@ -101,6 +111,45 @@ describe.each(VIEWS)('a command in a library of 500 games shown as a %s', (view,
     console.log(`favourite click on the ${view}: ${commits.length} commits, components rendered per commit`,
       commits.map((commit) => `${commit.rendered} of ${commit.mounted}`).join(', '));
     expect(new Set(cardRenders)).toEqual(new Set(['game-007']));
+    for (const commit of commits) expect(commit.rendered).toBeLessThanOrEqual(50);
+  });
+});
+
+// A hundred waiting jobs, as many as the benchmarks' full data folder holds.
+function queueReply() {
+  const reply = libraryReply('grid');
+  reply.downloads = IDS.slice(0, 100).map((gameId, index) => ({
+    id: `job-${index}`, gameId, title: `Game ${gameId}`, status: 'queued', release: { tag: 'v2' }, asset: { name: `${gameId}.zip` },
+    downloaded: 0, total: 4096, speed: 0,
+  }));
+  return reply;
+}
+
+describe('a command on the downloads desk with a hundred jobs', () => {
+  it('renders the jobs it moves, a few dozen components per commit', async () => {
+    host.reply = queueReply();
+    mounted = await mountElement(createElement(App, { initialView: { screen: 'downloads' } }));
+    await act(async () => {});
+    const jobs = mounted.container.querySelectorAll('.download-job');
+    expect(jobs).toHaveLength(100);
+    const front = [...jobs[7].querySelectorAll('button')].find((button) => button.textContent === 'Move to front');
+    takeRenders();
+    takeCommits();
+
+    await act(async () => front.click());
+    expect(front.disabled).toBe(true);
+    await act(async () => host.pending.shift()());
+    await act(async () => {});
+
+    const moved = mounted.container.querySelectorAll('.download-job');
+    expect(moved[0].querySelector('h2').textContent).toBe('Game game-007');
+    const frontOf = (job) => [...job.querySelectorAll('button')].find((button) => button.textContent === 'Move to front');
+    expect(frontOf(moved[1]).disabled).toBe(false);
+    const commits = takeCommits();
+    const jobRenders = takeRenders().filter((render) => render.type === DownloadJob).map((render) => render.props.id);
+    console.log('move to front on the desk: components rendered per commit', commits.map((commit) => commit.rendered).join(', '));
+    // Moving one job to the front changes the first waiting job: the two that trade places.
+    expect(new Set(jobRenders)).toEqual(new Set(['job-7', 'job-0']));
     for (const commit of commits) expect(commit.rendered).toBeLessThanOrEqual(50);
   });
 });
