@@ -16,7 +16,7 @@ export async function startFullLibrary(games = FULL_LIBRARY_GAMES, startOptions 
   const size = games === FULL_LIBRARY_GAMES ? [] : [String(games)];
   execFileSync(path.join(buildDir, 'bench', 'tools', 'full_data_folder'), [appData, ...size]);
   try {
-    const launcher = await startLauncher({ appData, timeoutMs: 60000, ...startOptions });
+    const launcher = await startLauncher({ appData, ...startOptions });
     return {
       launcher,
       games,
