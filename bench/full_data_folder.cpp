@@ -57,7 +57,7 @@ catalogue::ReleaseInfo release_for(const std::string& game_id, int i) {
 
 }  // namespace
 
-void build_full_folder(const std::filesystem::path& folder) {
+void build_full_folder(const std::filesystem::path& folder, int games) {
   std::filesystem::create_directories(folder);
 
   notifications::NotificationHistory history;
@@ -69,7 +69,7 @@ void build_full_folder(const std::filesystem::path& folder) {
   save(folder / "notifications-v1.json", history, notifications::MAX_NOTIFICATIONS_FILE_BYTES);
 
   library::LibraryDocument library;
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < games; ++i) {
     library::Entry entry;
     entry.game_id = id_of("game-", i);
     entry.title = "Game " + std::to_string(i);
@@ -97,7 +97,7 @@ void build_full_folder(const std::filesystem::path& folder) {
   for (int c = 0; c < 40; ++c)
     prefs.collections.push_back(
         {id_of("collection-", c), "Shelf " + std::to_string(c), "mint", {}});
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 2 * games; ++i) {
     preferences::GamePreferences game;
     game.favorite = i % 3 == 0;
     game.wishlist = i % 5 == 0;
@@ -119,7 +119,7 @@ void build_full_folder(const std::filesystem::path& folder) {
   save(folder / "preferences-v1.json", prefs, preferences::MAX_PREFERENCES_FILE_BYTES);
 
   releases::ReleaseCacheDocument cache;
-  for (int i = 0; i < 100; ++i)
+  for (int i = 0; i < games / 5; ++i)
     cache.releases[id_of("game-", i)] = release_for(id_of("game-", i), i);
   save(folder / "releases-v1.json", cache, releases::MAX_RELEASE_CACHE_FILE_BYTES);
 

@@ -9,12 +9,9 @@
 //     by a connect per poll);
 //   - back-to-back small requests on one connection;
 //   - Chromium's first contentful paint of the page.
-// Each comparison runs ours and the peer alternately (one untimed round of
-// each first, then at least five pairs, more while the rounds are short) and
-// prints min / median / max of both sides and of the per-pair ratio, the
-// bound judged on the median ratio, and one summary line
-// (RATIO<TAB>what<TAB>ours<TAB>peer<TAB>ratio<TAB>bound<TAB>met<TAB>spread) for the
-// table scripts/run-bench prints. Nothing is flushed on either side.
+// Each comparison runs ours and the peer alternately through comparison.mjs,
+// which prints the figures and the summary line for the table scripts/run-bench
+// prints. Nothing is flushed on either side.
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtemp, readdir, rm, writeFile, cp } from "node:fs/promises";
 import http from "node:http";
@@ -22,60 +19,13 @@ import os from "node:os";
 import path from "node:path";
 
 import { buildDir, launchBrowser, startLauncher } from "../tests/e2e/harness.mjs";
+import { QUICK, compare, comparisons, percentile } from "./comparison.mjs";
 
 const BROWSER_ACCEPT = "gzip, deflate, br, zstd";
 const POLL_MS = 1500;
 const POLLERS = 10;
 
-const QUICK = Boolean(process.env.BENCH_QUICK) && process.env.BENCH_QUICK !== "0";
 const POLL_ROUND_MS = Number(process.env.DORVO_BENCH_POLL_MS ?? (QUICK ? 3000 : 6000));
-
-function percentile(values, p) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
-}
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
-let failed = 0;
-// `ours` and `peer` each run one round and resolve with its milliseconds.
-async function compare(what, ours, peer, bound, { minPairs = 5, minMs = 2000, maxPairs = 300 } = {}) {
-  console.log(`-- ${what}`);
-  await ours();
-  await peer();
-  const a = [];
-  const b = [];
-  const ratios = [];
-  let total = 0;
-  while (ratios.length < minPairs || (total < minMs && ratios.length < maxPairs)) {
-    const x = await ours();
-    const y = await peer();
-    a.push(x);
-    b.push(y);
-    ratios.push(x / y);
-    total += x + y;
-  }
-  const row = (side, values, unit = " ms") =>
-    `  ${side.padEnd(6)} ${[Math.min(...values), median(values), Math.max(...values)]
-      .map((v) => (v.toFixed(2) + unit).padStart(14))
-      .join(" ")}`;
-  console.log(`  ${ratios.length} interleaved pairs ${["min", "median", "max"].map((h) => h.padStart(14)).join(" ")}`);
-  console.log(row("ours", a));
-  console.log(row("peer", b));
-  console.log(row("ratio", ratios, "x"));
-  const ratio = median(ratios);
-  const met = bound === undefined ? "-" : ratio <= bound ? "met" : "not met";
-  if (met === "not met") failed += 1;
-  const boundText = bound === undefined ? "none" : `<= ${bound.toFixed(2)}x`;
-  console.log(`  bound ${boundText}: ${met}`);
-  console.log(
-    ["RATIO", what, `${median(a).toFixed(2)} ms`, `${median(b).toFixed(2)} ms`, `${ratio.toFixed(2)}x`, boundText, met,
-      `${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)}x`].join("\t"),
-  );
-}
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -260,4 +210,4 @@ try {
   await rm(root, { recursive: true, force: true });
 }
 // A figure over its bound is reported, not failed: a loaded machine moves them.
-console.log(failed ? `${failed} comparison(s) over their bound` : "every comparison within its bound");
+console.log(comparisons.failed ? `${comparisons.failed} comparison(s) over their bound` : "every comparison within its bound");

@@ -53,7 +53,7 @@ export function DownloadsScreen() {
       {ids.length ? (
         <div className="download-list">
           {ids.map((id) => (
-            <DownloadJob key={id} id={id} firstWaiting={firstWaiting} />
+            <DownloadJob key={id} id={id} upNext={id === firstWaiting} />
           ))}
         </div>
       ) : (

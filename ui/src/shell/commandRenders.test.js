@@ -9,6 +9,7 @@ import { mountElement } from './mountElement.js';
 import { createEmptyState } from '../data/state.js';
 import { GameCard } from '../components/GameCard.jsx';
 import { GameListRow } from '../screens/GameListRow.jsx';
+import { DownloadJob } from '../screens/downloads/DownloadJob.jsx';
 
 const IDS = vi.hoisted(() => Array.from({ length: 500 }, (_, index) => `game-${String(index).padStart(3, '0')}`));
 
@@ -20,8 +21,8 @@ vi.mock('../generated/catalogue.js', () => ({
 }));
 vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 
-// The core as the page sees it: a snapshot of the record, and the preference edit, answered once
-// the test lets it go so that the busy mark has a commit of its own.
+// The core as the page sees it: a snapshot of the record, and the preference edit and the queue's
+// reordering, answered once the test lets them go so that the busy mark has a commit of its own.
 const host = vi.hoisted(() => ({ reply: null, pending: [] }));
 vi.mock('../host/bridge.js', () => ({
   native: true,
@@ -38,16 +39,33 @@ vi.mock('../host/bridge.js', () => ({
         resolve(null);
       }));
     }
+    if (command === 'prioritize_download') {
+      return new Promise((resolve) => host.pending.push(() => {
+        const next = JSON.parse(JSON.stringify(host.reply));
+        const at = next.downloads.findIndex((job) => job.id === args.id);
+        next.downloads.unshift(...next.downloads.splice(at, 1));
+        host.reply = next;
+        resolve(null);
+      }));
+    }
     return new Promise(() => {});
   },
 }));
+
+// A fifth of the games are managed installs with a newer release cached, so the library's
+// updates panel lists a hundred of them, as with the benchmarks' full data folder.
+const MANAGED = IDS.slice(0, 100);
 
 function libraryReply(view) {
   const reply = createEmptyState();
   reply.preferences.settings.view = view;
   reply.entries = IDS.map((gameId) => ({
-    gameId, title: `Game ${gameId}`, executable: `/games/${gameId}.exe`, args: '', managed: false, addedAt: 1,
+    gameId, title: `Game ${gameId}`, executable: `/games/${gameId}.exe`, args: '', addedAt: 1,
+    managed: MANAGED.includes(gameId), releaseId: 1, assetId: 2, versionLabel: 'v1',
   }));
+  reply.releases = Object.fromEntries(MANAGED.map((gameId) => [gameId, {
+    gameId, releaseId: 3, tag: 'v2', assets: [{ id: 4, name: `${gameId}.zip`, size: 1024, sha256: 'a'.repeat(64), managed: true }],
+  }]));
   reply.preferences.settings.checkUpdatesOnStart = false;
   return reply;
 }
@@ -70,6 +88,7 @@ describe.each(VIEWS)('a command in a library of 500 games shown as a %s', (view,
     await act(async () => {});
     const cards = mounted.container.querySelectorAll(shows);
     expect(cards).toHaveLength(500);
+    expect(mounted.container.querySelectorAll('.update-row')).toHaveLength(MANAGED.length);
     const quickPlay = cards[7].querySelector(command);
     expect(quickPlay.disabled).toBe(false);
     takeRenders();
@@ -92,6 +111,45 @@ describe.each(VIEWS)('a command in a library of 500 games shown as a %s', (view,
     console.log(`favourite click on the ${view}: ${commits.length} commits, components rendered per commit`,
       commits.map((commit) => `${commit.rendered} of ${commit.mounted}`).join(', '));
     expect(new Set(cardRenders)).toEqual(new Set(['game-007']));
+    for (const commit of commits) expect(commit.rendered).toBeLessThanOrEqual(50);
+  });
+});
+
+// A hundred waiting jobs, as many as the benchmarks' full data folder holds.
+function queueReply() {
+  const reply = libraryReply('grid');
+  reply.downloads = IDS.slice(0, 100).map((gameId, index) => ({
+    id: `job-${index}`, gameId, title: `Game ${gameId}`, status: 'queued', release: { tag: 'v2' }, asset: { name: `${gameId}.zip` },
+    downloaded: 0, total: 4096, speed: 0,
+  }));
+  return reply;
+}
+
+describe('a command on the downloads desk with a hundred jobs', () => {
+  it('renders the jobs it moves, a few dozen components per commit', async () => {
+    host.reply = queueReply();
+    mounted = await mountElement(createElement(App, { initialView: { screen: 'downloads' } }));
+    await act(async () => {});
+    const jobs = mounted.container.querySelectorAll('.download-job');
+    expect(jobs).toHaveLength(100);
+    const front = [...jobs[7].querySelectorAll('button')].find((button) => button.textContent === 'Move to front');
+    takeRenders();
+    takeCommits();
+
+    await act(async () => front.click());
+    expect(front.disabled).toBe(true);
+    await act(async () => host.pending.shift()());
+    await act(async () => {});
+
+    const moved = mounted.container.querySelectorAll('.download-job');
+    expect(moved[0].querySelector('h2').textContent).toBe('Game game-007');
+    const frontOf = (job) => [...job.querySelectorAll('button')].find((button) => button.textContent === 'Move to front');
+    expect(frontOf(moved[1]).disabled).toBe(false);
+    const commits = takeCommits();
+    const jobRenders = takeRenders().filter((render) => render.type === DownloadJob).map((render) => render.props.id);
+    console.log('move to front on the desk: components rendered per commit', commits.map((commit) => commit.rendered).join(', '));
+    // Moving one job to the front changes the first waiting job: the two that trade places.
+    expect(new Set(jobRenders)).toEqual(new Set(['job-7', 'job-0']));
     for (const commit of commits) expect(commit.rendered).toBeLessThanOrEqual(50);
   });
 });

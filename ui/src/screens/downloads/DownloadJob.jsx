@@ -2,6 +2,7 @@ import { Button } from '../../components/Button.jsx';
 import { GameArt } from '../../components/GameArt.jsx';
 import { memo } from 'react';
 import { useActions, useViewPart } from '../../view/context.js';
+import { useDisabledWhileBusy } from '../../view/useDisabledWhileBusy.js';
 import { jobButtons, jobProgress } from '../../data/downloads.js';
 
 function jobPicks(view, id) {
@@ -12,19 +13,37 @@ function jobPicks(view, id) {
     job,
     game: view.games.find((g) => g.id === job.gameId) || { id: job.gameId, title: job.title },
     covers: view.covers,
-    idle: view.native && !view.busy,
+    native: view.native,
     offline: view.settings?.offline,
   };
 }
 
-/** One job of the queue, by its id: its game, its progress and what can be done with it now. */
-export const DownloadJob = memo(function DownloadJob({ id, firstWaiting }) {
+// A command of a job; the runner's busy mark reaches it without a render of the job.
+function JobCommand({ text, held, onClick, children }) {
+  const control = useDisabledWhileBusy(held);
+  return text ? (
+    <button type="button" className="text-button" ref={control} onClick={onClick}>
+      {children}
+    </button>
+  ) : (
+    <Button secondary ref={control} onClick={onClick}>
+      {children}
+    </Button>
+  );
+}
+
+/**
+ * One job of the queue, by its id: its game, its progress and what can be done with it now.
+ * `upNext`: it is the first job waiting (a flag, so that a new first job renders only the two
+ * jobs that trade the place).
+ */
+export const DownloadJob = memo(function DownloadJob({ id, upNext }) {
   const app = useViewPart((view) => jobPicks(view, id));
   const { mutate, openGame } = useActions();
   if (!app) return null;
-  const { job, game, idle } = app;
+  const { job, game } = app;
   const { bar, left, right } = jobProgress(job);
-  const buttons = jobButtons(job, { firstWaiting, offline: app.offline });
+  const buttons = jobButtons(job, { firstWaiting: upNext ? id : null, offline: app.offline });
   return (
     <article className="download-job">
       <button type="button" className="download-art" aria-label={`View ${job.title}`} onClick={() => openGame(job.gameId)}>
@@ -57,15 +76,10 @@ export const DownloadJob = memo(function DownloadJob({ id, firstWaiting }) {
                 </Button>
               );
             }
-            const props = { disabled: !idle || b.off, onClick: () => mutate(b.command, b.send) };
-            return b.kind === 'text' ? (
-              <button key={b.label} type="button" className="text-button" {...props}>
+            return (
+              <JobCommand key={b.label} text={b.kind === 'text'} held={!app.native || b.off} onClick={() => mutate(b.command, b.send)}>
                 {b.label}
-              </button>
-            ) : (
-              <Button key={b.label} secondary {...props}>
-                {b.label}
-              </Button>
+              </JobCommand>
             );
           })}
         </div>

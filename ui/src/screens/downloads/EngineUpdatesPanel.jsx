@@ -1,11 +1,14 @@
 import { Button } from '../../components/Button.jsx';
-import { Icon } from '../../components/Icon.jsx';
 import { useActions, useViewPart } from '../../view/context.js';
-import {
-  engineRows, firstManagedAsset, hasActiveJob, libraryCheckNotice, queuedUpdatesNotice, updateLine, updatesHeading,
-} from '../../data/downloads.js';
+import { useDisabledWhileBusy } from '../../view/useDisabledWhileBusy.js';
+import { engineRows, hasActiveJob, libraryCheckNotice, queuedUpdatesNotice, updatesHeading } from '../../data/downloads.js';
+import { EngineUpdateRow } from './EngineUpdateRow.jsx';
 
-/** The installed managed engines with a newer reviewed package, and those whose release needs review. */
+/**
+ * The installed managed engines with a newer reviewed package, and those whose release needs
+ * review. Of the runner's busy mark it reads only whether the library check runs, for its
+ * button's label; the mark reaches its buttons and its rows' without a render.
+ */
 export function EngineUpdatesPanel({ compact = false }) {
   const app = useViewPart((view) => {
     const rows = engineRows(view.state);
@@ -13,13 +16,16 @@ export function EngineUpdatesPanel({ compact = false }) {
     const held = rows.updates
       .map(({ entry }) => entry.gameId)
       .filter((id) => Boolean(view.running(id)) || hasActiveJob(view.state.downloads, id));
-    return { rows, held, offline: Boolean(view.settings?.offline), native: view.native, busy: view.busy };
+    return {
+      rows, held, offline: Boolean(view.settings?.offline), native: view.native, checking: view.busy === 'check_all_updates',
+    };
   });
-  const { mutate, setNotice, confirm, openGame, nav } = useActions();
-  const { rows } = app;
+  const { mutate, setNotice, confirm, nav } = useActions();
+  const { rows, offline } = app;
+  const off = !app.native || offline;
+  const checkButton = useDisabledWhileBusy(off);
+  const updateAllButton = useDisabledWhileBusy(off);
   if (!rows.managed) return null;
-  const { offline } = app;
-  const enabled = app.native && !offline && !app.busy;
   const check = async () => {
     const summary = await mutate('check_all_updates');
     if (summary && typeof summary === 'object') setNotice(libraryCheckNotice(summary));
@@ -37,31 +43,16 @@ export function EngineUpdatesPanel({ compact = false }) {
       },
       'Queue updates',
     );
-  const title = (entry) => (
-    <button type="button" className="text-button" onClick={() => openGame(entry.gameId)}>
-      <bdi>{entry.title}</bdi> <Icon name="arrow" />
-    </button>
-  );
   const list = [
     ...rows.updates.map(({ entry, release }) => (
-      <div className="update-row" key={`u:${entry.gameId}`}>
-        {title(entry)}
-        <span>{updateLine(entry, release)}</span>
-        <Button
-          secondary
-          disabled={!enabled || app.held.includes(entry.gameId)}
-          onClick={() => mutate('queue_install', { gameId: entry.gameId, assetId: firstManagedAsset(release)?.id })}
-        >
-          Queue update
-        </Button>
-      </div>
+      <EngineUpdateRow
+        key={`u:${entry.gameId}`}
+        entry={entry}
+        release={release}
+        held={off || app.held.includes(entry.gameId)}
+      />
     )),
-    ...rows.reviews.map(({ entry }) => (
-      <div className="update-row" key={`r:${entry.gameId}`}>
-        {title(entry)}
-        <span>New release · compatible package review needed</span>
-      </div>
-    )),
+    ...rows.reviews.map(({ entry }) => <EngineUpdateRow key={`r:${entry.gameId}`} entry={entry} />),
   ];
   return (
     <section className={compact ? 'updates-panel compact-updates' : 'updates-panel'} aria-label="Engine updates">
@@ -71,11 +62,11 @@ export function EngineUpdatesPanel({ compact = false }) {
           <h2>{updatesHeading(rows, compact)}</h2>
         </div>
         <div className="button-row">
-          <Button secondary icon="download" disabled={!enabled} onClick={check}>
-            {app.busy === 'check_all_updates' ? 'Checking…' : 'Check library updates'}
+          <Button secondary icon="download" ref={checkButton} onClick={check}>
+            {app.checking ? 'Checking…' : 'Check library updates'}
           </Button>
           {rows.updates.length ? (
-            <Button icon="download" disabled={!enabled} onClick={updateAll}>
+            <Button icon="download" ref={updateAllButton} onClick={updateAll}>
               Update all
             </Button>
           ) : null}
