@@ -48,6 +48,38 @@ Result<LaunchOptions> parse_launch_options(int argc, char** argv) {
   return options;
 }
 
+namespace {
+
+struct ChosenHost {
+  std::shared_ptr<platform::Host> host;
+  std::unique_ptr<platform::Dialogs> dialogs;
+};
+
+// The window where a display opens, else the loopback server; dialogs the
+// environment scripts come first (tests), then the window's own.
+ChosenHost choose_host(const LaunchOptions& options, const DesktopHostFactory& desktop,
+                       const config::ApplicationContext& context) {
+  ChosenHost chosen;
+  chosen.dialogs = platform::scripted_dialogs_from_environment();
+  if (!options.serve && desktop) {
+    if (auto made = desktop(context)) {
+      chosen.host = std::move(made->host);
+      if (!chosen.dialogs) chosen.dialogs = std::move(made->dialogs);
+    }
+  }
+  if (!chosen.host) {
+    platform::LoopbackHost::Options serve;
+    serve.port = options.port.value_or(0);
+    serve.assets = context.assets;
+    serve.base_policy = context.config.security.csp;
+    chosen.host = std::make_unique<platform::LoopbackHost>(std::move(serve));
+  }
+  if (!chosen.dialogs) chosen.dialogs = std::make_unique<platform::DismissingDialogs>();
+  return chosen;
+}
+
+}  // namespace
+
 int run_application(const LaunchOptions& options, const DesktopHostFactory& desktop) {
   auto data_folder = platform::resolve_data_folder(platform::process_environment());
   if (!data_folder) {
@@ -74,23 +106,7 @@ int run_application(const LaunchOptions& options, const DesktopHostFactory& desk
 
   const config::ApplicationContext context =
       config::build_context_on_own_thread(assets::embedded_assets());
-
-  std::shared_ptr<platform::Host> host;
-  std::unique_ptr<platform::Dialogs> dialogs = platform::scripted_dialogs_from_environment();
-  if (!options.serve && desktop) {
-    if (auto made = desktop(context)) {
-      host = std::move(made->host);
-      if (!dialogs) dialogs = std::move(made->dialogs);
-    }
-  }
-  if (!host) {
-    platform::LoopbackHost::Options serve;
-    serve.port = options.port.value_or(0);
-    serve.assets = context.assets;
-    serve.base_policy = context.config.security.csp;
-    host = std::make_unique<platform::LoopbackHost>(std::move(serve));
-  }
-  if (!dialogs) dialogs = std::make_unique<platform::DismissingDialogs>();
+  auto [host, dialogs] = choose_host(options, desktop, context);
   platform::XdgOpener opener;
 
   commands::Application app(
