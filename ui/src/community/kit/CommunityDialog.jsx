@@ -1,6 +1,7 @@
 // The community pages' modal dialog. Escape never closes it by itself: it asks `onClose`, and
-// only while the dialog may close. `suspended` hides it for a while (another dialog is on top)
-// without losing what is typed in it.
+// only while the dialog may close. `suspended` hides it for a while (another dialog is on top,
+// or the account is checked again) without losing what is typed in it, nor where the person
+// was: shown again, it gives the focus back to the control that had it.
 import { useEffect, useId, useRef } from 'react';
 import { useLatest } from '../../view/useLatest.js';
 
@@ -11,6 +12,8 @@ export function CommunityDialog({ title, children, onClose, canClose = true, sus
   const ref = useRef(null);
   const titleId = useId();
   const latest = useLatest({ onClose, canClose });
+  // The control inside that last had the focus.
+  const lastFocus = useRef(null);
 
   useEffect(() => {
     const dialog = ref.current;
@@ -28,13 +31,23 @@ export function CommunityDialog({ title, children, onClose, canClose = true, sus
       }
     }
     const enabled = (selector) => [...dialog.querySelectorAll(selector)].find((node) => !node.disabled);
-    const first = FIRST_FOCUS.map(enabled).find(Boolean);
-    (first || dialog).focus();
+    const back = lastFocus.current;
+    const resumed = back instanceof HTMLElement && dialog.contains(back) && !back.disabled ? back : null;
+    (resumed || FIRST_FOCUS.map(enabled).find(Boolean) || dialog).focus();
     return () => {
       if (dialog.open) dialog.close();
       if (opener instanceof HTMLElement && document.contains(opener)) opener.focus({ preventScroll: true });
     };
   }, [suspended]);
+
+  useEffect(() => {
+    const dialog = ref.current;
+    const onFocus = (event) => {
+      if (event.target !== dialog) lastFocus.current = event.target;
+    };
+    dialog?.addEventListener('focusin', onFocus);
+    return () => dialog?.removeEventListener('focusin', onFocus);
+  }, []);
 
   useEffect(() => {
     const dialog = ref.current;

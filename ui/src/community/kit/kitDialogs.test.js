@@ -58,6 +58,17 @@ describe('CommunityDialog', () => {
     expect(document.activeElement).toBe(outside);
     outside.remove();
   });
+
+  it('shown again after a suspension, gives the focus back to the control that had it', async () => {
+    const dialog = (suspended) => h(CommunityDialog, { title: 'Submit', onClose: () => {}, suspended },
+      h('input', { type: 'checkbox', 'aria-label': 'Consent' }), h('button', { type: 'button' }, 'Submit for review'));
+    await render(dialog(false));
+    expect(document.activeElement?.getAttribute('aria-label')).toBe('Consent');
+    await act(async () => button('Submit for review').focus());
+    await render(dialog(true));
+    await render(dialog(false));
+    expect(document.activeElement).toBe(button('Submit for review'));
+  });
 });
 
 function Guarded({ register, notify, dirty, pending, onGuard }) {
