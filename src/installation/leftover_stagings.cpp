@@ -126,6 +126,10 @@ LeftoverSweep remove_leftover_stagings(const fs::path& game_folder,
       if (is_recorded(game_folder / folder, recorded)) continue;
       settled = sweep_run_folder(game->fd(), game_folder, folder, *listed, sweep, log) && settled;
     }
+    // The journal goes only once the removals it vouched for are on the
+    // disk: a power loss in between would bring back files no journal names.
+    // (A journal is left only by a killed run, so this flush is a rare one.)
+    if (settled) settled = game->sync_file_system();
     if (settled) ::unlinkat(game->fd(), name.c_str(), 0);
   }
   return sweep;

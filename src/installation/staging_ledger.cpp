@@ -88,6 +88,11 @@ void StagingLedger::write_unwritten() {
   unwritten_.clear();
 }
 
+bool StagingLedger::flush_removals() const {
+  auto folder = platform::AnchoredFolder::open(journal_.parent_path());
+  return folder && folder->sync_file_system();
+}
+
 void StagingLedger::end_journal() {
   if (!journal_fd_) return;
   journal_fd_ = platform::UniqueFd();
@@ -119,10 +124,14 @@ void StagingLedger::remove_all() {
     auto parent = root->open_folders(relative.parent_path().string());
     if (parent) parent->remove(relative.filename().string(), made.front() == FOLDER_MARK);
   }
-  const bool emptied = made_.empty() || ::access(root_.c_str(), F_OK) != 0;
+  const bool removed = !made_.empty();
+  const bool emptied = !removed || ::access(root_.c_str(), F_OK) != 0;
   std::string().swap(made_);
-  // A folder that is still there is left to the next sweep.
-  if (emptied) end_journal();
+  // A folder that is still there is left to the next sweep; so is one whose
+  // removal cannot be flushed: the journal that names its files goes only
+  // once their removal is on the disk, or a power loss could bring the files
+  // back with no journal to name them.
+  if (emptied && (!removed || flush_removals())) end_journal();
 }
 
 void StagingLedger::moved_to(const std::filesystem::path& root) {

@@ -89,6 +89,8 @@ class StagingLedger {
   void note(const std::filesystem::path& path, char kind);
   void write_unwritten();
   void end_journal();
+  // Flushes what this run removed to the disk; false when that fails.
+  bool flush_removals() const;
 
   std::filesystem::path root_;
   // Every noted path relative to the root, in the order noted, each as its

@@ -11,6 +11,7 @@
 
 #include "file_calls.hpp"
 #include "installation/installed_game_files.hpp"
+#include "installation/leftover_stagings.hpp"
 #include "installation/staging_ledger.hpp"
 #include "support/installation_run.hpp"
 
@@ -174,6 +175,61 @@ TEST_F(FlushOrder, RemovalsReachTheDiskBeforeTheLibraryRecordsThem) {
     ASSERT_TRUE(installation::uninstall_game_files(store_, "shipwright"));
     expect_removals_flushed_before_the_record(recorder.calls(), real_path(data_ / "games"), library,
                                               "an uninstall");
+  }
+}
+
+// Every name removed below `folder` before the journal's own removal is
+// flushed before it: else a power loss could keep the files and lose the
+// journal that names them, and every later sweep would keep them for good.
+void expect_removals_flushed_before_the_journal_goes(const std::vector<FileCall>& calls,
+                                                     const fs::path& folder,
+                                                     const fs::path& journal, const char* what) {
+  std::size_t gone = calls.size();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].call == "unlink" && calls[i].path == journal) gone = i;
+  }
+  ASSERT_LT(gone, calls.size()) << what << ": the journal was not removed";
+  std::size_t removed = 0;
+  for (std::size_t i = 0; i < gone; ++i) {
+    const FileCall& call = calls[i];
+    if ((call.call != "unlink" && call.call != "rmdir") || !lies_below(call.path, folder)) continue;
+    ++removed;
+    EXPECT_TRUE(
+        any_between(calls, i, gone, [&](const FileCall& c) { return flushes_name(c, call.path); }))
+        << what << ": " << call.path << " was removed but not flushed before the journal went";
+  }
+  EXPECT_GT(removed, 0u) << what << ": nothing was removed before the journal went";
+}
+
+TEST_F(FlushOrder, ARunsRemovalsReachTheDiskBeforeItsJournalGoes) {
+  const fs::path game = real_path(game_);
+  const std::string suffix = run_suffix(77, STAMP);
+  const fs::path stage = game / ("stage-" + suffix);
+  {
+    // A run that fails once it has staged a file takes what it made away.
+    FileCalls recorder(data_ / "games");
+    int staged = 0;
+    recorder.fail_when([&](const FileCall& call) {
+      return call.call == "create" && lies_below(call.path, stage) && ++staged == 2;
+    });
+    ASSERT_FALSE(install(job_, {package("a.part", "1")}));
+    expect_removals_flushed_before_the_journal_goes(recorder.calls(), game, journal_of(suffix),
+                                                    "a failed run");
+  }
+  {
+    // The start-up sweep of what a killed run left: its journal and files,
+    // the ledger dropped without ending, as a kill drops it.
+    {
+      installation::StagingLedger killed(stage, journal_of(suffix));
+      for (const char* file : {"Game.exe", "data/1.dat"}) {
+        ASSERT_TRUE(killed.expect_file(stage / file));
+        write_file(stage / file, "engine");
+      }
+    }
+    FileCalls recorder(data_ / "games");
+    (void)installation::remove_leftover_stagings(game_, {}, nullptr);
+    expect_removals_flushed_before_the_journal_goes(recorder.calls(), game, journal_of(suffix),
+                                                    "the sweep after a kill");
   }
 }
 
