@@ -43,10 +43,6 @@ bool passes_for_own_selection(const json::Value& document) {
 
 }  // namespace
 
-bool is_valid_cached_chart(const Saved& saved) {
-  return is_valid_entry(saved, passes_for_own_selection);
-}
-
 Cache load_chart_cache(const std::filesystem::path& path, const platform::FileSystem& fs) {
   auto cache = documents::load_local_document<Cache>(path, MAX_CHART_CACHE_FILE_BYTES, fs);
   if (!cache) return {};

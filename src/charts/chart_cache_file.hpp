@@ -31,10 +31,6 @@ inline constexpr std::string_view NO_SAVED_CHART =
 
 extern std::mutex CHART_CACHE_LOCK;
 
-// The entry passes: a string kind and period in its snapshot, its hash equal
-// character for character, and the reply check for its own kind and period.
-bool is_valid_cached_chart(const Saved& saved);
-
 // The valid entries of the file, at most 12, in file order. A file that
 // cannot be read (missing, a link or folder, too large, not a `Cache`) is an
 // empty cache. Callers hold CHART_CACHE_LOCK.

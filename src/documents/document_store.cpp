@@ -104,15 +104,6 @@ Status write_text(const std::filesystem::path& target, std::string_view text, st
 
 }  // namespace
 
-Status save_document(const std::filesystem::path& target,
-                     const std::function<Result<std::string>()>& encode, std::uint64_t limit,
-                     platform::FileSystem& fs, TemporaryName whose) {
-  if (auto ok = prepare_folder(target, fs); !ok) return ok;
-  auto text = encode();
-  if (!text) return fail(std::string(COULD_NOT_ENCODE_LOCAL_DATA));
-  return write_text(target, *text, limit, fs, whose);
-}
-
 Status save_document_streamed(const std::filesystem::path& target,
                               const platform::ByteProducer& produce, std::uint64_t limit,
                               platform::FileSystem& fs, TemporaryName whose) {

@@ -64,15 +64,6 @@ enum class TemporaryName { own, users };
 // leaves the target as it was. Whatever failure comes after the temporary
 // file was opened, the temporary file is removed again.
 
-// The save steps for a text made by `encode`, which runs after the folder
-// exists and before anything is opened; its failure reads "Could not encode
-// local data.". Documents with their own copies of the store's rules (other
-// writers, other forms) share this.
-Status save_document(const std::filesystem::path& target,
-                     const std::function<Result<std::string>()>& encode, std::uint64_t limit,
-                     platform::FileSystem& fs = platform::local_file_system(),
-                     TemporaryName whose = TemporaryName::own);
-
 // The save steps for a text made while it is written (`produce` failing is
 // "Could not encode local data."): what save_local_document uses, so a large
 // document is written through one small buffer and measured as it goes.

@@ -35,13 +35,6 @@ platform::ChildProcess* tracked_child(std::uint32_t pid) {
   return found == table().end() ? nullptr : found->second.child.get();
 }
 
-std::optional<std::chrono::steady_clock::time_point> tracked_play_start(std::uint32_t pid) {
-  std::lock_guard lock(table_mutex);
-  const auto found = table().find(pid);
-  if (found == table().end()) return std::nullopt;
-  return found->second.play_start;
-}
-
 void release_tracked_child(std::uint32_t pid) {
   Held held;
   {

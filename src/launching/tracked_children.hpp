@@ -1,8 +1,8 @@
 #pragma once
 // The started processes behind the running-game records and the running
-// data preparations' extractors. A record names its process by pid; the process object itself (to ask whether it ended, to end
-// it) is kept here. A pid cannot be reused while its process is held here
-// unreaped, so it names exactly one child. Used only under the Core lock.
+// data preparations' extractors. A record names its process by pid; the process object itself (to
+// ask whether it ended, to end it) is kept here. A pid cannot be reused while its process is held
+// here unreaped, so it names exactly one child. Used only under the Core lock.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -19,8 +19,6 @@ void hold_tracked_child(std::unique_ptr<platform::ChildProcess> child,
                         std::chrono::steady_clock::time_point play_start);
 // The held process of a record, or null when none is held under the pid.
 platform::ChildProcess* tracked_child(std::uint32_t pid);
-// The launch on the play clock, when the process is held.
-std::optional<std::chrono::steady_clock::time_point> tracked_play_start(std::uint32_t pid);
 // Lets go of the process (closing what the launcher holds; it keeps running
 // if it has not ended).
 void release_tracked_child(std::uint32_t pid);

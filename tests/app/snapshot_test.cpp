@@ -470,13 +470,17 @@ TEST(HeldReplies, EveryChangeThePageSeesMovesTheVersionAndReachesTheNextPoll) {
 
     const auto version = runtime::state_version();
     c.change(f);
-    if (!c.releases_after) EXPECT_GT(runtime::state_version(), version);
+    if (!c.releases_after) {
+      EXPECT_GT(runtime::state_version(), version);
+    }
     const auto after = f.poll(c.releases_after);
     if (!c.same_text_possible) {
       EXPECT_NE(after.str(), before.str());
       EXPECT_NE(after.held, before.held);
     }
-    if (!c.releases_after) EXPECT_GT(after.version, before.version);
+    if (!c.releases_after) {
+      EXPECT_GT(after.version, before.version);
+    }
     EXPECT_EQ(after.str(), f.written_now(c.releases_after));
   }
 }

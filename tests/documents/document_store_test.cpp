@@ -297,7 +297,9 @@ TEST(SaveLocalDocument, WhatStandsAtTheTemporaryName) {
       }
       EXPECT_EQ(read_all(outside), "untouched");
       EXPECT_TRUE(fs::is_empty(dir / "outside-folder"));
-      if (c.planted == Planted::full_folder) EXPECT_EQ(read_all(tmp / "inside"), "kept");
+      if (c.planted == Planted::full_folder) {
+        EXPECT_EQ(read_all(tmp / "inside"), "kept");
+      }
       if (reader >= 0) {
         char byte;
         EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing was written into the pipe

@@ -110,7 +110,8 @@ TEST(ReplyWatcher, ToldAgainAfterEveryFetchWhileTheReplyChangesAtEveryLook) {
   runtime::next_state_version();
   for (int round = 1; round <= ROUNDS; ++round) {
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(told_cv.wait_for(lock, std::chrono::seconds(60), [&] { return told >= round; }))
+    ASSERT_TRUE(told_cv.wait_for(lock, std::chrono::seconds(60),
+                                 [&] { return told >= std::uint64_t(round); }))
         << "round " << round;
     lock.unlock();
     // The state moves on while the page fetches the reply it was told of.
