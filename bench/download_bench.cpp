@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/registration.hpp"
 #include "app/snapshot.hpp"
 #include "comparison.hpp"
 #include "core/core.hpp"
@@ -28,6 +29,7 @@
 #include "downloads/download_worker.hpp"
 #include "library/executable_inspection.hpp"
 #include "releases/release_client.hpp"
+#include "runtime/registry.hpp"
 #include "support/download_fixtures.hpp"
 #include "support/fake_server.hpp"
 #include "support/launch_fixtures.hpp"
@@ -210,6 +212,8 @@ void snapshot_during_download() {
 }  // namespace
 
 int main() {
+  // Commands, load steps and checks as the launcher registers them.
+  app::register_all(runtime::Registry::process());
   return bench_support::run_guarded("download bench", [] {
     full_speed();
     snapshot_during_download();

@@ -7,10 +7,14 @@
 #include <filesystem>
 #include <string>
 
+#include "app/registration.hpp"
 #include "full_data_folder.hpp"
 #include "platform/paths.hpp"
+#include "runtime/registry.hpp"
 
 int main(int argc, char** argv) {
+  // Commands, load steps and checks as the launcher registers them.
+  app::register_all(runtime::Registry::process());
   int games = bench::FULL_LIBRARY_GAMES;
   if (argc == 3) games = std::atoi(argv[2]);
   if ((argc != 2 && argc != 3) || games <= 0 || games > bench::FULL_LIBRARY_GAMES) {

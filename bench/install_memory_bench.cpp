@@ -24,11 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "app/load_core_documents.hpp"
+#include "app/registration.hpp"
 #include "app/snapshot.hpp"
 #include "commands/application.hpp"
 #include "commands/core_state.hpp"
 #include "comparison.hpp"
-#include "app/load_core_documents.hpp"
 #include "documents/document_store.hpp"
 #include "downloads/download_scheduler.hpp"
 #include "downloads/download_worker.hpp"
@@ -36,6 +37,7 @@
 #include "many_files_game.hpp"
 #include "own_memory.hpp"
 #include "platform/http.hpp"
+#include "runtime/registry.hpp"
 #include "support/command_calls.hpp"
 #include "support/fake_server.hpp"
 #include "support/launch_fixtures.hpp"
@@ -271,6 +273,8 @@ void load_figures(std::size_t files) {
 }  // namespace
 
 int main() {
+  // Commands, load steps and checks as the launcher registers them.
+  app::register_all(runtime::Registry::process());
   return bench_support::run_guarded("install memory bench", [] {
     const std::size_t files = bench_support::sized<std::size_t>(bench::MANY_FILES, 4'000);
     (void)test_support::test_ca();

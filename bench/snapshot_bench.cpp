@@ -20,9 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/load_core_documents.hpp"
+#include "app/registration.hpp"
 #include "app/snapshot.hpp"
 #include "comparison.hpp"
-#include "app/load_core_documents.hpp"
 #include "documents/document_store.hpp"
 #include "downloads/download_queue_document.hpp"
 #include "full_data_folder.hpp"
@@ -33,6 +34,7 @@
 #include "notifications/notifications_loading.hpp"
 #include "preferences/preferences_document.hpp"
 #include "releases/release_cache.hpp"
+#include "runtime/registry.hpp"
 
 namespace {
 
@@ -197,6 +199,8 @@ void held_times() {
 }  // namespace
 
 int main() {
+  // Commands, load steps and checks as the launcher registers them.
+  app::register_all(runtime::Registry::process());
   return bench_support::run_guarded("snapshot bench", [] {
     auto& core = full_core();
     json::Value value;
@@ -215,8 +219,9 @@ int main() {
     compare(
         {"snapshot with releases vs through the value tree", Bound::none()},
         [] { return snapshot_round(true); }, [] { return snapshot_through_tree(true); });
-    compare({"unchanged snapshot vs one written anew", Bound::none("unchanged reply <= 1 ms")},
-            [] { return unchanged_snapshot_round(); }, [] { return snapshot_round(false); });
+    compare(
+        {"unchanged snapshot vs one written anew", Bound::none("unchanged reply <= 1 ms")},
+        [] { return unchanged_snapshot_round(); }, [] { return snapshot_round(false); });
     held_times();
     compare(
         {"library save while snapshots run vs alone", Bound::none("about 1x")},

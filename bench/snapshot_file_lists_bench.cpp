@@ -14,10 +14,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/load_core_documents.hpp"
+#include "app/registration.hpp"
 #include "app/snapshot.hpp"
 #include "comparison.hpp"
-#include "app/load_core_documents.hpp"
 #include "many_files_game.hpp"
+#include "runtime/registry.hpp"
 
 namespace {
 
@@ -88,6 +90,8 @@ struct Library {
 }  // namespace
 
 int main() {
+  // Commands, load steps and checks as the launcher registers them.
+  app::register_all(runtime::Registry::process());
   return bench_support::run_guarded("snapshot file lists bench", [] {
     const std::size_t files = bench_support::sized<std::size_t>(bench::MANY_FILES, 4'000);
     const DataFolder folder;

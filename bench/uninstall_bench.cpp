@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "comparison.hpp"
 #include "app/load_core_documents.hpp"
+#include "app/registration.hpp"
+#include "comparison.hpp"
 #include "installation/installed_game_files.hpp"
 #include "library/library_entries.hpp"
+#include "runtime/registry.hpp"
 #include "runtime/store.hpp"
 #include "text/sha256.hpp"
 
@@ -76,6 +78,8 @@ void install(runtime::Store<runtime::Core>& store, const fs::path& data, int rou
 }  // namespace
 
 int main() {
+  // Commands, load steps and checks as the launcher registers them.
+  app::register_all(runtime::Registry::process());
   return bench_support::run_guarded("uninstall_bench", [] {
     using namespace bench_support;
     const fs::path data =

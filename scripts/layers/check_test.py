@@ -248,11 +248,14 @@ OBJECTS = {
     "hub": {"record.cpp": "int hub_record() { return 2; }\n"},
 }
 
+SUMMARY = ("fault(s): a folder's USES list names only lower layers and reaches all it uses; its"
+           " objects use only symbols of their own folder, of lower layers or from outside src/; a"
+           " symbol is defined in one folder")
+
 SYMBOL_FAULTS = [
     "core/load.cpp.o: uses library_loader(), which only library/ defines, a layer above core/",
     "library/uses_hub.cpp.o: uses hub_record(), which only hub/ defines, the layer of library/",
-    "2 upward symbol use(s): a folder's objects use only symbols of their own folder, of lower"
-    " layers or from outside src/",
+    f"2 {SUMMARY}",
 ]
 
 
@@ -297,6 +300,74 @@ class PlantedSymbols(unittest.TestCase):
             self.assertEqual(status, 2)
             self.assertEqual(lines, [f"check-symbols: {build}/libhub.a: stray/ is listed in no"
                                      " layer of src/README.md"])
+
+
+# (folder, USES, {file: text}) of a scratch project built with the build's own folder libraries
+# (cmake/folder_library.cmake), bottom-up. Planted: core/ calls runtime/ without listing it, so
+# only its link proof shows the call; library/ lists hub/ of its own layer; hub/ overrides the
+# weak default runtime/ gives. `lawful` mends all three.
+def proof_folders(lawful):
+    weak = "" if lawful else "__attribute__((weak)) int hook() { return 0; }\n"
+    return [
+        ("runtime", [], {"base.cpp": "int runtime_base() { return 1; }\n" + weak}),
+        ("core", ["runtime"] if lawful else [],
+         {"core.cpp": "int runtime_base();\nint core_load() { return runtime_base(); }\n"}),
+        ("library", ["core"] if lawful else ["core", "hub"],
+         {"loader.cpp": "int core_load();\nint library_loader() { return core_load(); }\n"}),
+        ("hub", ["runtime"],
+         {"record.cpp": "int hook() { return 2; }\nint hub_record() { return 2; }\n"}),
+    ]
+
+
+def scratch_proof_project(top, lawful):
+    """Configures and builds the folders of proof_folders as the real build does."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    module = os.path.join(here, "..", "..", "cmake", "folder_library.cmake")
+    lines = ["cmake_minimum_required(VERSION 3.25)", "project(scratch CXX)",
+             "add_library(dorvo_build_settings INTERFACE)", f"include({os.path.abspath(module)})"]
+    for folder, uses, files in proof_folders(lawful):
+        sources = []
+        for name, text in files.items():
+            path = os.path.join(top, "src", folder, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            sources.append(f"src/{folder}/{name}")
+        listed = " ".join(f"dorvo_{u}" for u in uses)
+        lines.append(f"dorvo_folder_library(dorvo_{folder} {folder} USES {listed} SOURCES"
+                     f" {' '.join(sources)})")
+    lines.append("file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layer_libraries.txt CONTENT"
+                 ' "${DORVO_LAYER_LIBRARIES}")')
+    with open(os.path.join(top, "CMakeLists.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    with open(os.path.join(top, "src", "README.md"), "w", encoding="utf-8") as f:
+        f.write(README)
+    build = os.path.join(top, "build")
+    for command in (["cmake", "-S", top, "-B", build, "-G", "Ninja"], ["cmake", "--build", build]):
+        subprocess.run(command, check=True, capture_output=True)
+    return build
+
+
+class PlantedLinkProof(unittest.TestCase):
+    def test_a_short_or_upward_list_and_a_weak_override_are_named(self):
+        with tempfile.TemporaryDirectory() as top:
+            status, lines = symbols.run(top, scratch_proof_project(top, lawful=False))
+            self.assertEqual(status, 1)
+            self.assertEqual(lines, [
+                "library/: its USES list names hub/, the layer of library/",
+                "core/core.cpp.o: uses runtime_base(), which core/'s USES list does not reach"
+                " (runtime/ defines it)",
+                "hook(): defined in hub/ and runtime/; one folder's definition replaces the"
+                " other's when a program links both",
+                f"3 {SUMMARY}",
+            ])
+
+    def test_the_mended_project_passes(self):
+        with tempfile.TemporaryDirectory() as top:
+            status, lines = symbols.run(top, scratch_proof_project(top, lawful=True))
+            self.assertEqual((status, lines), (0, [
+                "symbols: the objects of 4 libraries use only symbols of their own folder, of"
+                " lower layers or from outside src/; 4 link proofs hold"]))
 
 
 class LayerList(unittest.TestCase):

@@ -1,19 +1,30 @@
 """Checks from the built objects that no folder of src/ uses a symbol only a higher folder defines.
 
 The include check sees what a file includes; this one sees what its object calls, so a
-prototype written by hand, or a call the headers hide, is named as well. Each folder's static
-library is read with `nm`: an undefined symbol of a folder's object must be defined in that
-folder or in a folder of a lower layer. A symbol no library of src/ defines comes from outside
-(the system's libraries, the standard library) and is not judged. The build writes the list of
-libraries, one `folder archive` a line, to `layer_libraries.txt` in the build folder.
+prototype written by hand, or a call the headers hide, is named as well. Four looks:
+- each folder's USES list names only folders of lower layers (src/README.md stays the one
+  source of the layers);
+- the link proof: each folder's objects, linked alone as a shared library with -z defs against
+  the proofs of exactly its USES list, leave nothing undefined, so a call into a folder the list
+  does not name fails (the build's target dorvo_link_proof, built here);
+- each folder's static library is read with `nm`: an undefined symbol of a folder's object must
+  be defined in that folder or in a folder of a lower layer. A symbol no library of src/ defines
+  comes from outside (the system's libraries, the standard library) and is not judged;
+- no symbol is defined in two folders other than as the weak copies every user of an inline
+  function keeps: a weak default a higher folder overrides is a call up the linker makes.
+The build writes the list of libraries to `layer_libraries.txt` in the build folder, a line for
+each: its folder, archive, proof, target and the targets its USES list names, tab-separated.
 """
 import os
+import re
 import subprocess
 from collections import defaultdict
 from dataclasses import dataclass, field
 
 LIST = "layer_libraries.txt"
+PROOF_TARGET = "dorvo_link_proof"
 UNDEFINED = ("U", "w", "v")
+WEAK = ("W", "V", "u")
 
 
 class SymbolError(Exception):
@@ -25,6 +36,7 @@ class Objects:
     """What each object of a folder leaves undefined, and what each folder defines."""
     undefined: dict = field(default_factory=lambda: defaultdict(set))  # (folder, object) → names
     defines: dict = field(default_factory=lambda: defaultdict(set))  # name → folders
+    strong: dict = field(default_factory=lambda: defaultdict(set))  # name → folders, not weak
 
     def read(self, folder, path):
         """Adds the symbols of an archive or an object file that belongs to `folder`."""
@@ -44,16 +56,114 @@ class Objects:
                 self.undefined[(folder, os.path.basename(member))].add(name)
             elif kind.isupper() or kind in ("u", "i"):
                 self.defines[name].add(folder)
+                if kind not in WEAK:
+                    self.strong[name].add(folder)
+
+
+@dataclass
+class Library:
+    folder: str
+    archive: str
+    proof: str = ""
+    uses: tuple = ()
 
 
 def read_list(build):
     path = os.path.join(build, LIST)
     try:
         with open(path, encoding="utf-8") as f:
-            rows = [line.split(None, 1) for line in f if line.strip()]
+            lines = [line.rstrip("\n") for line in f if line.strip()]
     except OSError as e:
         raise SymbolError(f"{path}: {e.strerror}; configure and build the libraries first") from e
-    return [(folder, archive.strip()) for folder, archive in rows]
+    rows = []
+    for line in lines:
+        cells = line.split("\t") if "\t" in line else line.split(None, 1)
+        folder, archive = cells[0], cells[1].strip()
+        proof = cells[2] if len(cells) > 2 else ""
+        target = cells[3] if len(cells) > 3 else ""
+        uses = tuple(cells[4].split()) if len(cells) > 4 else ()
+        rows.append((Library(folder, archive, proof), target, uses))
+    folder_of = {target: lib.folder for lib, target, _ in rows}
+    for lib, _, uses in rows:
+        lib.uses = tuple(folder_of.get(use, use) for use in uses)
+    return [lib for lib, _, _ in rows]
+
+
+def upward_edges(libraries, layers):
+    """A line for each USES entry that names a folder of the library's own layer or above."""
+    lines = []
+    for lib in libraries:
+        for used in lib.uses:
+            if used == lib.folder:
+                continue
+            rank, used_rank = layers.rank(lib.folder), layers.rank(used)
+            if used_rank is None:
+                lines.append(f"{lib.folder}/: its USES list names {used}/, which no layer of"
+                             " src/README.md lists")
+            elif used_rank >= rank:
+                where = "the layer of" if used_rank == rank else "a layer above"
+                lines.append(f"{lib.folder}/: its USES list names {used}/, {where} {lib.folder}/")
+    return lines
+
+
+def overrides(objects):
+    """(symbol, folders) for each symbol that one folder defines outright and another as well."""
+    found = []
+    for name in sorted(objects.strong):
+        if len(objects.defines[name]) > 1:
+            found.append((name, sorted(objects.defines[name])))
+    return found
+
+
+def override_faults(found):
+    names = demangled([name for name, _ in found])
+    return [f"{shown}: defined in {' and '.join(f + '/' for f in folders)}; one folder's"
+            " definition replaces the other's when a program links both" for (_, folders), shown
+            in zip(found, names)]
+
+
+def prove_links(build, libraries, objects):
+    """Builds the link proof; a line for each symbol a folder's proof leaves undefined."""
+    if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
+        return []
+    done = subprocess.run(["cmake", "--build", build, "--target", PROOF_TARGET, "--", "-k", "0"],
+                          capture_output=True, text=True)
+    if done.returncode == 0:
+        return []
+    by_proof = {os.path.basename(lib.proof): lib for lib in libraries if lib.proof}
+    missing = []  # (library, object, symbol as ld shows it)
+    current = last_object = None
+    for line in done.stdout.splitlines() + done.stderr.splitlines():
+        made = re.search(r"-o (\S+\.so)\b", line)
+        if made:
+            current = by_proof.get(os.path.basename(made.group(1)))
+            continue
+        undefined = re.search(r"undefined reference to `(.+)'", line)
+        if undefined and current:
+            where = re.search(r"([^\s:/]+\.o)\b", line) or last_object
+            member = where.group(1) if where else "?"
+            missing.append((current, member, undefined.group(1)))
+        object_line = re.search(r"([^\s:/]+\.o)\b: in function", line)
+        if object_line:
+            last_object = object_line
+    if not missing:
+        tail = (done.stdout + done.stderr).strip().splitlines()[-5:]
+        return [f"check-symbols: the link proof failed: {' / '.join(tail)}"]
+    owners = demangled_owners(objects)
+    lines = []
+    for lib, member, shown in sorted(set((m[0].folder, m[1], m[2]) for m in missing)):
+        folder_of = owners.get(shown)
+        defined = (f"{' '.join(f + '/' for f in sorted(folder_of))} define"
+                   f"{'s' if len(folder_of) == 1 else ''} it") if folder_of else \
+            "no folder of src/ defines it"
+        lines.append(f"{lib}/{member}: uses {shown}, which {lib}/'s USES list does not reach"
+                     f" ({defined})")
+    return lines
+
+
+def demangled_owners(objects):
+    names = sorted(objects.defines)
+    return dict(zip(demangled(names), (objects.defines[n] for n in names)))
 
 
 def demangled(names):
@@ -92,23 +202,31 @@ def faults(uses, layers):
 
 
 def run(root, build):
-    """(status, lines): 0 when every folder's objects use only their own folder and lower
-    layers, 1 with a line per upward use, 2 when the libraries cannot be read."""
+    """(status, lines): 0 when every folder's USES list names lower layers only, its link proof
+    holds, its objects use only their own folder and lower layers and no symbol is defined in two
+    folders; 1 with a line per fault, 2 when the libraries cannot be read."""
     from .table import TableError, read_layers
     try:
         layers = read_layers(os.path.join(root, "src", "README.md"))
         libraries = read_list(build)
         objects = Objects()
-        for folder, archive in libraries:
-            if layers.rank(folder) is None:
-                raise SymbolError(f"{archive}: {folder}/ is listed in no layer of src/README.md")
-            objects.read(folder, archive)
+        for lib in libraries:
+            if layers.rank(lib.folder) is None:
+                raise SymbolError(f"{lib.archive}: {lib.folder}/ is listed in no layer of"
+                                  " src/README.md")
+            objects.read(lib.folder, lib.archive)
     except (TableError, SymbolError) as e:
         return 2, [f"check-symbols: {e}"]
+    lines = upward_edges(libraries, layers)
+    lines += prove_links(build, libraries, objects)
     uses = upward_uses(objects, layers)
-    if uses:
-        return 1, faults(uses, layers) + [
-            f"{len(uses)} upward symbol use(s): a folder's objects use only symbols of their own"
-            " folder, of lower layers or from outside src/"]
+    lines += faults(uses, layers) if uses else []
+    lines += override_faults(overrides(objects))
+    if lines:
+        return 1, lines + [
+            f"{len(lines)} fault(s): a folder's USES list names only lower layers and reaches all"
+            " it uses; its objects use only symbols of their own folder, of lower layers or from"
+            " outside src/; a symbol is defined in one folder"]
+    proved = sum(1 for lib in libraries if lib.proof)
     return 0, [f"symbols: the objects of {len(libraries)} libraries use only symbols of their own"
-               " folder, of lower layers or from outside src/"]
+               f" folder, of lower layers or from outside src/; {proved} link proofs hold"]

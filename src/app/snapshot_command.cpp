@@ -1,4 +1,5 @@
 // The command `snapshot`: the state document for the page.
+#include "app/registration.hpp"
 #include "app/snapshot.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/core_state.hpp"
@@ -11,8 +12,14 @@ Result<commands::JsonText> snapshot_command(const commands::SharedCore& store,
   return commands::JsonText{std::move(text)};
 }
 
-const commands::CommandRegistration registered{commands::sync_command(
-    "snapshot", commands::params(commands::store, commands::opt_bool("includeReleases")),
-    &snapshot_command)};
-
 }  // namespace
+
+namespace app {
+
+void register_snapshot_command(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::sync_command(
+      "snapshot", commands::params(commands::store, commands::opt_bool("includeReleases")),
+      &snapshot_command));
+}
+
+}  // namespace app

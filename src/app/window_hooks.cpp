@@ -1,5 +1,6 @@
 #include "app/window_hooks.hpp"
 
+#include "app/registration.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/core_state.hpp"
 #include "commands/startup_steps.hpp"
@@ -28,11 +29,10 @@ Status close_launcher_window(commands::Application& app) {
   return {};
 }
 
-namespace {
+void register_window_hooks(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::sync_command(
+      "close_launcher_window", commands::params(commands::application),
+      [](commands::Application& app) { return close_launcher_window(app); }));
+}
 
-const commands::CommandRegistration close_window{
-    commands::sync_command("close_launcher_window", commands::params(commands::application),
-                           [](commands::Application& app) { return close_launcher_window(app); })};
-
-}  // namespace
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backup/backup.hpp"
+#include "backup/registration.hpp"
 #include "commands/ask_local_path.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/command_tasks.hpp"
@@ -71,9 +72,15 @@ Result<std::string> import_backup(commands::Application& app, const commands::Sh
   return backup::backup_summary(counts);
 }
 
-const commands::CommandRegistration export_command{commands::async_command(
-    "export_backup", commands::params(commands::application, commands::store), &export_backup)};
-const commands::CommandRegistration import_command{commands::async_command(
-    "import_backup", commands::params(commands::application, commands::store), &import_backup)};
-
 }  // namespace
+
+namespace backup {
+
+void register_backup_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::async_command(
+      "export_backup", commands::params(commands::application, commands::store), &export_backup));
+  registry.add<commands::Commands>(commands::async_command(
+      "import_backup", commands::params(commands::application, commands::store), &import_backup));
+}
+
+}  // namespace backup

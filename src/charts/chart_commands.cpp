@@ -7,6 +7,7 @@
 
 #include "charts/chart_cache_file.hpp"
 #include "charts/chart_request.hpp"
+#include "charts/registration.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/command_tasks.hpp"
 #include "commands/core_state.hpp"
@@ -37,11 +38,14 @@ Result<json::Value> chart_request_body(commands::SharedCore store, std::string a
       CHART_CONNECTION_INTERRUPTED);
 }
 
-const commands::CommandRegistration chart_request_command{commands::async_command(
-    "chart_request",
-    commands::params(commands::store, commands::text("action"), commands::text("kind"),
-                     commands::text("period"), commands::opt_text("snapshot")),
-    &chart_request_body)};
-
 }  // namespace
+
+void register_chart_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::async_command(
+      "chart_request",
+      commands::params(commands::store, commands::text("action"), commands::text("kind"),
+                       commands::text("period"), commands::opt_text("snapshot")),
+      &chart_request_body));
+}
+
 }  // namespace charts

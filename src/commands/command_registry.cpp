@@ -1,29 +1,21 @@
 #include "commands/command_registry.hpp"
 
+#include <algorithm>
+
 #include "runtime/invariant.hpp"
 
 namespace commands {
 
-CommandTable& CommandTable::global() {
-  static CommandTable table;
-  return table;
+void Commands::admit(const std::vector<CommandDefinition>& commands,
+                     const CommandDefinition& added) {
+  if (std::ranges::any_of(commands, [&](const auto& c) { return c.name == added.name; }))
+    runtime::fatal("command " + added.name + " is registered twice");
 }
 
-void CommandTable::add(CommandDefinition definition) {
-  if (find(definition.name)) runtime::fatal("command " + definition.name + " is registered twice");
-  commands_.push_back(std::make_unique<CommandDefinition>(std::move(definition)));
-}
-
-const CommandDefinition* CommandTable::find(std::string_view name) const {
-  for (const auto& c : commands_)
-    if (c->name == name) return c.get();
+const CommandDefinition* find_command(std::string_view name) {
+  for (const auto& c : runtime::Registry::process().entries<Commands>())
+    if (c.name == name) return &c;
   return nullptr;
-}
-
-std::vector<std::string> CommandTable::names() const {
-  std::vector<std::string> out;
-  for (const auto& c : commands_) out.push_back(c->name);
-  return out;
 }
 
 }  // namespace commands

@@ -9,10 +9,13 @@
 //   namespace {
 //   Result<std::uint64_t> launch_game(const commands::SharedCore& store, const std::string&
 //   game_id);
-//
-//   const commands::CommandRegistration registered{commands::sync_command(
-//       "launch_game", commands::params(commands::store, commands::text("gameId")), &launch_game)};
 //   }  // namespace
+//
+//   void register_launch_commands(runtime::Registry& registry) {  // <folder>/registration.hpp
+//     registry.add<commands::Commands>(commands::sync_command(
+//         "launch_game", commands::params(commands::store, commands::text("gameId")),
+//         &launch_game));
+//   }
 //
 // - `commands::sync_command` runs the body on the thread that delivered the call
 //   and answers when it returns; `commands::async_command` runs it as a task on
@@ -42,8 +45,8 @@
 //   written as compact JSON: bool, integers, text, std::optional (null when
 //   none), json::Value as it is, commands::JsonText as already written, and any
 //   json::Record through its writer. A failure text rejects the call as it is.
-// - The registration object lives in its folder's library; the launcher and the
-//   test binaries link every folder library whole, so it is never dropped.
+// - The file's register function is called by its folder's register_<folder>,
+//   which app/registration.cpp calls as the program starts.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +62,7 @@
 #include "commands/command_args.hpp"
 #include "json/record.hpp"
 #include "json/writer.hpp"
+#include "runtime/registry.hpp"
 #include "runtime/reply_text.hpp"
 #include "runtime/result.hpp"
 
@@ -79,26 +83,15 @@ struct CommandDefinition {
   std::function<Result<runtime::ReplyText>(const CallContext&)> run;
 };
 
-// Every registered command, by exact name.
-class CommandTable {
- public:
-  static CommandTable& global();
+// The kind of runtime::Registry's list of every command.
+struct Commands {
+  using Entry = CommandDefinition;
   // A name given twice is a programming fault: the process stops.
-  void add(CommandDefinition definition);
-  const CommandDefinition* find(std::string_view name) const;
-  std::vector<std::string> names() const;
-
- private:
-  std::vector<std::unique_ptr<CommandDefinition>> commands_;
+  static void admit(const std::vector<CommandDefinition>& commands, const CommandDefinition& added);
 };
 
-// Declared at namespace scope in the command's own file: adds the command to
-// the global table when the program starts.
-struct CommandRegistration {
-  explicit CommandRegistration(CommandDefinition definition) {
-    CommandTable::global().add(std::move(definition));
-  }
-};
+// The process registry's command of exactly this name, or none.
+const CommandDefinition* find_command(std::string_view name);
 
 // ---------------------------------------------------------------- replies
 
@@ -135,7 +128,7 @@ Result<runtime::ReplyText> to_reply(R&& result) {
 
 template <std::size_t I, class Params, class Call, class... Taken>
 Result<runtime::ReplyText> take_and_call(const CallContext& ctx, const Params& params, Call& call,
-                                  Taken&&... taken) {
+                                         Taken&&... taken) {
   if constexpr (I == std::tuple_size_v<Params>) {
     return call(std::forward<Taken>(taken)...);
   } else {

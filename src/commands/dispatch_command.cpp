@@ -59,7 +59,7 @@ std::string command_not_found_text(std::string_view name) {
 }
 
 bool dispatch_command(Application& app, platform::PageRequest request, platform::PageReply reply) {
-  const CommandDefinition* def = CommandTable::global().find(request.command);
+  const CommandDefinition* def = find_command(request.command);
   if (!def) return false;
   if (request.args) keep_later_members(*request.args);
   if (def->mode == CommandMode::sync) {

@@ -5,56 +5,29 @@
 #include <utility>
 #include <vector>
 
-#include "commands/ordered_steps.hpp"
+#include "commands/registration.hpp"
 #include "commands/startup_steps.hpp"
 #include "documents/unix_millis.hpp"
 #include "platform/play_clock.hpp"
 #include "runtime/idle_wait.hpp"
+#include "runtime/registry.hpp"
 
 namespace commands {
 
-namespace {
-
-std::vector<Ordered<TickStep>>& tick_steps() {
-  static std::vector<Ordered<TickStep>> steps;
-  return steps;
-}
-
-std::vector<TickStoreStep>& tick_store_steps() {
-  static std::vector<TickStoreStep> steps;
-  return steps;
-}
-
-std::vector<TickWork>& tick_work() {
-  static std::vector<TickWork> checks;
-  return checks;
-}
-
-}  // namespace
-
-TickStepRegistration::TickStepRegistration(int order, TickStep step) {
-  insert_ordered(tick_steps(), order, std::move(step));
-}
-
-TickStoreStepRegistration::TickStoreStepRegistration(TickStoreStep step) {
-  tick_store_steps().push_back(std::move(step));
-}
-
-TickWorkRegistration::TickWorkRegistration(TickWork has_work) {
-  tick_work().push_back(std::move(has_work));
-}
-
 bool maintenance_idle(const runtime::Core& core) {
-  return std::ranges::none_of(tick_work(), [&](const TickWork& has_work) { return has_work(core); });
+  return std::ranges::none_of(runtime::Registry::process().entries<TickWorkChecks>(),
+                              [&](const TickWork& has_work) { return has_work(core); });
 }
 
 Status run_maintenance_pass(runtime::Store<runtime::Core>& store, const platform::Clock& clock,
                             const platform::Clock& play) {
+  const auto& registry = runtime::Registry::process();
   {
     auto core = TRY(store.lock());
-    for (const auto& s : tick_steps()) s.step(*core, clock, play);
+    for (const auto& s : registry.entries<TickSteps>()) s.step(*core, clock, play);
   }
-  for (const auto& step : tick_store_steps()) step(store, documents::now_unix_millis(clock));
+  for (const auto& step : registry.entries<TickStoreSteps>())
+    step(store, documents::now_unix_millis(clock));
   return {};
 }
 
@@ -73,13 +46,12 @@ void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak) {
   }
 }
 
-namespace {
+void register_maintenance_ticker(runtime::Registry& registry) {
+  registry.add<StartupSteps>(
+      {STEP_MAINTENANCE_TICKER_THREAD, [](StartupContext& ctx) -> Status {
+         std::thread(run_maintenance_ticker, runtime::WeakStore<runtime::Core>(ctx.store)).detach();
+         return {};
+       }});
+}
 
-const StartupStepRegistration ticker{
-    STEP_MAINTENANCE_TICKER_THREAD, [](StartupContext& ctx) -> Status {
-      std::thread(run_maintenance_ticker, runtime::WeakStore<runtime::Core>(ctx.store)).detach();
-      return {};
-    }};
-
-}  // namespace
 }  // namespace commands

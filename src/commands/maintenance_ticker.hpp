@@ -7,20 +7,21 @@
 // work (a preparation running, a game tracked, notices not derived from the
 // documents as they stand), a tick would do nothing: the ticker then sleeps
 // until a document changes or a game or preparation starts, and ticks at
-// once. Each subsystem registers its step and its check from its own file,
-// as it registers a command:
+// once. Each subsystem registers its step and its check from its folder's
+// register function, as it registers a command:
 //
-//   const commands::TickStepRegistration settle{commands::TICK_SETTLE_PREPARATIONS,
+//   registry.add<commands::TickSteps>({commands::TICK_SETTLE_PREPARATIONS,
 //       [](runtime::Core& core, const platform::Clock& clock, const platform::Clock& play) {
-//         ... }};
-//   const commands::TickStoreStepRegistration refresh{
-//       [](runtime::Store<runtime::Core>& store, std::uint64_t now) { ... }};
-//   const commands::TickWorkRegistration work{
-//       [](const runtime::Core& core) { return !core.running_preparations.empty(); }};
+//         ... }});
+//   registry.add<commands::TickStoreSteps>(
+//       [](runtime::Store<runtime::Core>& store, std::uint64_t now) { ... });
+//   registry.add<commands::TickWorkChecks>(
+//       [](const runtime::Core& core) { return !core.running_preparations.empty(); });
 #include <chrono>
 #include <cstdint>
 #include <functional>
 
+#include "commands/ordered_steps.hpp"
 #include "core/core.hpp"
 #include "platform/clock.hpp"
 #include "runtime/result.hpp"
@@ -42,18 +43,18 @@ using TickStep =
 // `now` is the wall clock in milliseconds.
 using TickStoreStep = std::function<void(runtime::Store<runtime::Core>&, std::uint64_t now)>;
 
-struct TickStepRegistration {
-  TickStepRegistration(int order, TickStep step);
+struct TickSteps {
+  using Entry = Ordered<TickStep>;
 };
 // Run in registration order, after every step under the lock.
-struct TickStoreStepRegistration {
-  explicit TickStoreStepRegistration(TickStoreStep step);
+struct TickStoreSteps {
+  using Entry = TickStoreStep;
 };
 
 // Under the lock: whether a subsystem's step has work at the next tick.
 using TickWork = std::function<bool(const runtime::Core&)>;
-struct TickWorkRegistration {
-  explicit TickWorkRegistration(TickWork has_work);
+struct TickWorkChecks {
+  using Entry = TickWork;
 };
 
 // Under the lock: whether no registered check has work, so a tick would do

@@ -1,13 +1,13 @@
 #pragma once
 // Seams for the subsystems that join the start-up and the exit hook. Each
-// registers its step from its own file, with an order number:
+// registers its step from its folder's register function, with an order
+// number:
 //
-//   const commands::StartupStepRegistration updater{commands::STEP_UPDATES_STATE,
+//   registry.add<commands::StartupSteps>({commands::STEP_UPDATES_STATE,
 //       [](commands::StartupContext& ctx) -> Status { ...; ctx.app.states().put("updates", u);
-//       return
-//       {}; }};
-//   const commands::ExitStepRegistration pause{commands::EXIT_PAUSE_DOWNLOADS,
-//       [](runtime::Core& core) { ... }};
+//       return {}; }});
+//   registry.add<commands::ExitSteps>({commands::EXIT_PAUSE_DOWNLOADS,
+//       [](runtime::Core& core) { ... }});
 //
 // Start-up steps run in the setup hook, in ascending order, after the Core
 // is loaded and locked away and before `store` is registered: first the
@@ -20,6 +20,7 @@
 
 #include "commands/application.hpp"
 #include "commands/core_state.hpp"
+#include "commands/ordered_steps.hpp"
 #include "runtime/result.hpp"
 
 namespace commands {
@@ -48,11 +49,12 @@ inline constexpr int EXIT_STOP_PROGRESS_TRACKER = 400;
 using StartupStep = std::function<Status(StartupContext&)>;
 using ExitStep = std::function<void(runtime::Core&)>;
 
-struct StartupStepRegistration {
-  StartupStepRegistration(int order, StartupStep step);
+// The kinds of runtime::Registry's lists of them.
+struct StartupSteps {
+  using Entry = Ordered<StartupStep>;
 };
-struct ExitStepRegistration {
-  ExitStepRegistration(int order, ExitStep step);
+struct ExitSteps {
+  using Entry = Ordered<ExitStep>;
 };
 
 // In ascending order (registration order among equals).

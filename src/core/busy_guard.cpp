@@ -4,27 +4,16 @@
 #include <vector>
 
 #include "runtime/invariant.hpp"
+#include "runtime/registry.hpp"
 
 namespace core {
-
-namespace {
-
-std::vector<BusyCheck>& busy_checks() {
-  static std::vector<BusyCheck> checks;
-  return checks;
-}
-
-}  // namespace
-
-BusyCheckRegistration::BusyCheckRegistration(BusyCheck check) {
-  busy_checks().push_back(std::move(check));
-}
 
 Status ensure_game_idle(const runtime::Core& core, std::string_view game_id) {
   const std::string id(game_id);
   if (core.running_preparations.contains(id)) return fail(std::string(PREPARATION_RUNNING));
   if (core.running_games.contains(id)) return fail(std::string(GAME_RUNNING));
-  for (const auto& check : busy_checks()) TRY(check(core, game_id));
+  for (const auto& check : runtime::Registry::process().entries<BusyChecks>())
+    TRY(check(core, game_id));
   if (const auto work = core.file_work.find(id); work != core.file_work.end()) {
     return fail(std::string(work->second == FileWork::uninstall ? UNINSTALL_RUNNING
                                                                 : VERIFICATION_RUNNING));

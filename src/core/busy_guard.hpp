@@ -3,10 +3,10 @@
 // it refuses while the game is being prepared, played, downloaded, or has
 // its files hashed or deleted outside the Core lock. The caller holds the
 // Core lock; the guard only reads. A subsystem whose own work keeps a game
-// busy (the download queue) registers its check from its own file:
+// busy (the download queue) registers its check from its register function:
 //
-//   const core::BusyCheckRegistration check{
-//       [](const runtime::Core& core, std::string_view game_id) -> Status { ... }};
+//   registry.add<core::BusyChecks>(
+//       [](const runtime::Core& core, std::string_view game_id) -> Status { ... });
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,8 +28,9 @@ inline constexpr std::string_view UNINSTALL_RUNNING = "Wait for this game's unin
 // A subsystem's reason to refuse a game: its text while the game is busy.
 using BusyCheck = std::function<Status(const runtime::Core&, std::string_view game_id)>;
 
-struct BusyCheckRegistration {
-  explicit BusyCheckRegistration(BusyCheck check);
+// The kind of runtime::Registry's list of them.
+struct BusyChecks {
+  using Entry = BusyCheck;
 };
 
 // Checked in this order: a running preparation, a tracked game process, the

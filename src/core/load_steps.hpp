@@ -1,12 +1,13 @@
 #pragma once
 // The work a subsystem adds to the end of loading the Core, once every
-// document is in: registered from the subsystem's own file, as a command
-// is, so loading names no subsystem's services (the notifications derive
-// their first notices here).
+// document is in: registered from the subsystem's register function, as a
+// command is, so loading names no subsystem's services (the notifications
+// derive their first notices here).
 //
-//   const core::LoadStepRegistration step{[](runtime::Core& core, std::uint64_t now) { ... }};
+//   registry.add<core::LoadSteps>([](runtime::Core& core, std::uint64_t now) { ... });
 //
-// Steps run in registration order, with the Core not yet shared, so no lock
+// Steps run in registration order (app/registration.cpp's), with the Core
+// not yet shared, so no lock
 // is taken. A step cannot fail loading: it records its own failure in the
 // Core's warnings.
 #include <cstdint>
@@ -22,8 +23,9 @@ namespace core {
 
 using LoadStep = std::function<void(runtime::Core&, std::uint64_t now)>;
 
-struct LoadStepRegistration {
-  explicit LoadStepRegistration(LoadStep step);
+// The kind of runtime::Registry's list of them.
+struct LoadSteps {
+  using Entry = LoadStep;
 };
 
 void run_load_steps(runtime::Core& core, std::uint64_t now);

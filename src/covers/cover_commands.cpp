@@ -10,6 +10,7 @@
 #include "commands/core_state.hpp"
 #include "core/core.hpp"
 #include "covers/covers.hpp"
+#include "covers/registration.hpp"
 #include "documents/unix_millis.hpp"
 #include "runtime/store.hpp"
 
@@ -38,10 +39,17 @@ Result<std::map<std::string, std::string>> local_covers(const commands::SharedCo
   return covers::local_cover_images(*core);
 }
 
-const commands::CommandRegistration cover_command{commands::async_command(
-    "choose_cover",
-    commands::params(commands::application, commands::store, commands::text("gameId")),
-    &choose_cover)};
-const commands::CommandRegistration covers_command{
-    commands::sync_command("local_covers", commands::params(commands::store), &local_covers)};
 }  // namespace
+
+namespace covers {
+
+void register_cover_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::async_command(
+      "choose_cover",
+      commands::params(commands::application, commands::store, commands::text("gameId")),
+      &choose_cover));
+  registry.add<commands::Commands>(
+      commands::sync_command("local_covers", commands::params(commands::store), &local_covers));
+}
+
+}  // namespace covers

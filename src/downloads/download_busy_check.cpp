@@ -5,6 +5,7 @@
 
 #include "core/busy_guard.hpp"
 #include "downloads/download_queue_document.hpp"
+#include "downloads/registration.hpp"
 
 namespace downloads {
 namespace {
@@ -20,12 +21,14 @@ bool game_has_unfinished_download(const DownloadQueue& queue, std::string_view g
   return false;
 }
 
-const core::BusyCheckRegistration unfinished_download{
-    [](const runtime::Core& core, std::string_view game_id) -> Status {
-      if (game_has_unfinished_download(core.downloads, game_id))
-        return fail(std::string(DOWNLOAD_ACTIVE));
-      return {};
-    }};
-
 }  // namespace
+
+void register_download_busy_check(runtime::Registry& registry) {
+  registry.add<core::BusyChecks>([](const runtime::Core& core, std::string_view game_id) -> Status {
+    if (game_has_unfinished_download(core.downloads, game_id))
+      return fail(std::string(DOWNLOAD_ACTIVE));
+    return {};
+  });
+}
+
 }  // namespace downloads

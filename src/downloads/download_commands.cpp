@@ -8,6 +8,7 @@
 #include "documents/unix_millis.hpp"
 #include "downloads/download_queue.hpp"
 #include "downloads/job_progress.hpp"
+#include "downloads/registration.hpp"
 #include "downloads/update_candidates.hpp"
 #include "runtime/store.hpp"
 
@@ -33,7 +34,8 @@ namespace {
 
 using downloads::QueuedUpdates;
 
-inline constexpr std::string_view CHECK_RELEASE_FIRST = "Check the developer's latest release first.";
+inline constexpr std::string_view CHECK_RELEASE_FIRST =
+    "Check the developer's latest release first.";
 
 bool online(const runtime::Core& core) {
   return !downloads::download_settings(core).offline;
@@ -76,7 +78,8 @@ Status control_download(const commands::SharedCore& store, const std::string& id
   return downloads::control_job(core->downloads, id, action, online(*core));
 }
 
-Result<std::uint64_t> control_downloads(const commands::SharedCore& store, const std::string& action) {
+Result<std::uint64_t> control_downloads(const commands::SharedCore& store,
+                                        const std::string& action) {
   auto core = TRY(store->lock());
   if (action == "resume_all" && !online(*core))
     return fail(std::string(downloads::ENABLE_ONLINE_FIRST));
@@ -93,19 +96,29 @@ Status clear_downloads(const commands::SharedCore& store) {
   return downloads::clear_finished_downloads(core->downloads, core->data_folder);
 }
 
-const commands::CommandRegistration install{commands::sync_command(
-    "queue_install", commands::params(commands::store, commands::text("gameId"), commands::u64("assetId")),
-    &queue_install)};
-const commands::CommandRegistration updates{
-    commands::sync_command("queue_updates", commands::params(commands::store), &queue_updates)};
-const commands::CommandRegistration control{commands::sync_command(
-    "control_download", commands::params(commands::store, commands::text("id"), commands::text("action")),
-    &control_download)};
-const commands::CommandRegistration control_all{commands::sync_command(
-    "control_downloads", commands::params(commands::store, commands::text("action")), &control_downloads)};
-const commands::CommandRegistration prioritize{commands::sync_command(
-    "prioritize_download", commands::params(commands::store, commands::text("id")), &prioritize_download)};
-const commands::CommandRegistration clear{
-    commands::sync_command("clear_downloads", commands::params(commands::store), &clear_downloads)};
-
 }  // namespace
+
+namespace downloads {
+
+void register_download_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::sync_command(
+      "queue_install",
+      commands::params(commands::store, commands::text("gameId"), commands::u64("assetId")),
+      &queue_install));
+  registry.add<commands::Commands>(
+      commands::sync_command("queue_updates", commands::params(commands::store), &queue_updates));
+  registry.add<commands::Commands>(commands::sync_command(
+      "control_download",
+      commands::params(commands::store, commands::text("id"), commands::text("action")),
+      &control_download));
+  registry.add<commands::Commands>(commands::sync_command(
+      "control_downloads", commands::params(commands::store, commands::text("action")),
+      &control_downloads));
+  registry.add<commands::Commands>(commands::sync_command(
+      "prioritize_download", commands::params(commands::store, commands::text("id")),
+      &prioritize_download));
+  registry.add<commands::Commands>(commands::sync_command(
+      "clear_downloads", commands::params(commands::store), &clear_downloads));
+}
+
+}  // namespace downloads

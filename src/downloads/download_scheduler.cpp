@@ -8,6 +8,7 @@
 #include "downloads/download_queue.hpp"
 #include "downloads/download_queue_restore.hpp"
 #include "downloads/job_progress.hpp"
+#include "downloads/registration.hpp"
 #include "preferences/settings.hpp"
 #include "runtime/idle_wait.hpp"
 
@@ -29,7 +30,8 @@ void record_outcome(runtime::Core& core, const std::string& job_id, std::string 
   Job* job = edit_job_by_id(core.downloads.jobs, job_id);
   if (job == nullptr) return;
   const bool stopped = has_status(*job, JobStatus::scheduled) ||
-                       has_status(*job, JobStatus::cancelled) || has_status(*job, JobStatus::paused);
+                       has_status(*job, JobStatus::cancelled) ||
+                       has_status(*job, JobStatus::paused);
   if (!stopped) {
     set_status(*job, JobStatus::failed);
     job->error = std::move(text);
@@ -117,17 +119,15 @@ void pause_downloads_on_exit(runtime::Core& core) {
   (void)save_download_queue(core.downloads);
 }
 
-namespace {
+void register_download_scheduler(runtime::Registry& registry) {
+  registry.add<commands::StartupSteps>(
+      {commands::STEP_DOWNLOAD_SCHEDULER_THREAD, [](commands::StartupContext& ctx) -> Status {
+         std::thread(run_download_scheduler, runtime::WeakStore<runtime::Core>(ctx.store),
+                     production_download_services())
+             .detach();
+         return {};
+       }});
+  registry.add<commands::ExitSteps>({commands::EXIT_PAUSE_DOWNLOADS, &pause_downloads_on_exit});
+}
 
-const commands::StartupStepRegistration scheduler{
-    commands::STEP_DOWNLOAD_SCHEDULER_THREAD, [](commands::StartupContext& ctx) -> Status {
-      std::thread(run_download_scheduler, runtime::WeakStore<runtime::Core>(ctx.store),
-                  production_download_services())
-          .detach();
-      return {};
-    }};
-
-const commands::ExitStepRegistration pause_on_exit{commands::EXIT_PAUSE_DOWNLOADS, &pause_downloads_on_exit};
-
-}  // namespace
 }  // namespace downloads

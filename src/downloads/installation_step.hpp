@@ -3,9 +3,10 @@
 // file of a job is downloaded and verified, the worker hands them to the
 // step that stages, activates and records the new version and completes the
 // job (install_downloaded_job). The installation registers that step from
-// its own file, so the worker, which runs first, does not depend on it:
+// its register function, so the worker, which runs first, does not depend on
+// it:
 //
-//   const downloads::InstallationStepRegistration step{&installation::install_downloaded_job};
+//   registry.add<downloads::InstallationSteps>(&installation::install_downloaded_job);
 //
 // Tests give the worker a step of their own (DownloadServices::install).
 #include <cstdint>
@@ -28,12 +29,14 @@ using InstallDownloadedJob = std::function<Status(
     const std::filesystem::path& data_folder,
     const std::vector<std::filesystem::path>& verified_files, std::uint64_t total_bytes)>;
 
-struct InstallationStepRegistration {
-  explicit InstallationStepRegistration(InstallDownloadedJob step);
+// The kind of runtime::Registry's list of them: one is registered.
+struct InstallationSteps {
+  using Entry = InstallDownloadedJob;
 };
 
-// The registered step. Until one is registered a finished download cannot be
-// installed: the step fails with "No installation adapter for this game.".
+// The registered step (the last, were there more). Until one is registered a
+// finished download cannot be installed: the step fails with "No
+// installation adapter for this game.".
 InstallDownloadedJob installation_step();
 
 }  // namespace downloads

@@ -6,6 +6,7 @@
 #include "commands/command_registry.hpp"
 #include "config/application_config.hpp"
 #include "core/core.hpp"
+#include "external/registration.hpp"
 #include "library/executable_inspection.hpp"
 #include "releases/bundled_repository.hpp"
 
@@ -102,33 +103,27 @@ CommandDefinition portal_command(const PortalPage& page) {
       [&page](commands::Application& app) { return open_portal_page(app, page); });
 }
 
-const commands::CommandRegistration registered[] = {
-    commands::CommandRegistration{portal_command(PORTAL_PAGES[0])},
-    commands::CommandRegistration{portal_command(PORTAL_PAGES[1])},
-    commands::CommandRegistration{portal_command(PORTAL_PAGES[2])},
-    commands::CommandRegistration{portal_command(PORTAL_PAGES[3])},
-    commands::CommandRegistration{portal_command(PORTAL_PAGES[4])},
-    commands::CommandRegistration{portal_command(PORTAL_PAGES[5])},
-    commands::CommandRegistration{portal_command(PORTAL_PAGES[6])},
-    commands::CommandRegistration{portal_command(PORTAL_PAGES[7])},
-    commands::CommandRegistration{
-        commands::sync_command("open_people_profile", params(application, text("handle")),
-                               [](commands::Application& app, const std::string& handle) {
-                                 return open_people_profile(app, handle);
-                               })},
-    commands::CommandRegistration{
-        commands::sync_command("open_catalogue_project", params(application, text("gameId")),
-                               [](commands::Application& app, const std::string& id) {
-                                 return open_catalogue_project(app, id);
-                               })},
-    commands::CommandRegistration{commands::sync_command(
-        "open_project", params(application, text("gameId")),
-        [](commands::Application& app, const std::string& id) { return open_project(app, id); })},
-    commands::CommandRegistration{commands::sync_command(
-        "open_folder", params(application, store, opt_text("gameId")),
-        [](commands::Application& app, const std::shared_ptr<commands::CoreStore>& core,
-           const std::optional<std::string>& id) { return open_folder(app, *core, id); })},
-};
-
 }  // namespace
+
+void register_web_pages(runtime::Registry& registry) {
+  for (const auto& page : PORTAL_PAGES) registry.add<commands::Commands>(portal_command(page));
+  registry.add<commands::Commands>(
+      commands::sync_command("open_people_profile", params(application, text("handle")),
+                             [](commands::Application& app, const std::string& handle) {
+                               return open_people_profile(app, handle);
+                             }));
+  registry.add<commands::Commands>(
+      commands::sync_command("open_catalogue_project", params(application, text("gameId")),
+                             [](commands::Application& app, const std::string& id) {
+                               return open_catalogue_project(app, id);
+                             }));
+  registry.add<commands::Commands>(commands::sync_command(
+      "open_project", params(application, text("gameId")),
+      [](commands::Application& app, const std::string& id) { return open_project(app, id); }));
+  registry.add<commands::Commands>(commands::sync_command(
+      "open_folder", params(application, store, opt_text("gameId")),
+      [](commands::Application& app, const std::shared_ptr<commands::CoreStore>& core,
+         const std::optional<std::string>& id) { return open_folder(app, *core, id); }));
+}
+
 }  // namespace external

@@ -4,6 +4,7 @@
 #include "commands/command_tasks.hpp"
 #include "core/core.hpp"
 #include "hub/collectibles_request.hpp"
+#include "hub/registration.hpp"
 #include "platform/play_clock.hpp"
 #include "progress/progress_observations.hpp"
 #include "progress/progress_sync.hpp"
@@ -11,18 +12,22 @@
 namespace hub {
 namespace {
 
-json::Value connected(bool yes) { return json::Value::object({{"connected", yes}}); }
+json::Value connected(bool yes) {
+  return json::Value::object({{"connected", yes}});
+}
 
 bool has_connect_code(const json::Value& data) {
   if (!data.is_object()) return false;
   const auto code = data.find("code");
-  return code != data.end() && code->is_string() && is_lower_hex_64(code->get_ref<const std::string&>());
+  return code != data.end() && code->is_string() &&
+         is_lower_hex_64(code->get_ref<const std::string&>());
 }
 
 std::optional<std::string> reply_token(const json::Value& reply) {
   if (!reply.is_object()) return std::nullopt;
   const auto token = reply.find("token");
-  if (token == reply.end() || !token->is_string() || !is_lower_hex_64(token->get_ref<const std::string&>()))
+  if (token == reply.end() || !token->is_string() ||
+      !is_lower_hex_64(token->get_ref<const std::string&>()))
     return std::nullopt;
   return token->get<std::string>();
 }
@@ -95,28 +100,25 @@ Result<json::Value> collectible_request_body(const commands::SharedCore& store, 
   auto token = reply_token(reply);
   if (!token) return fail(std::string(ACCOUNT_CONNECTION_INVALID));
   auto core = TRY(store->lock());
-  core->community_session = CommunitySession{
-      std::move(*token),
-      services.clock->monotonic_now() + std::chrono::seconds(SESSION_LIFETIME_SECS)};
+  core->community_session =
+      CommunitySession{std::move(*token), services.clock->monotonic_now() +
+                                              std::chrono::seconds(SESSION_LIFETIME_SECS)};
   return connected(true);
 }
 
-namespace {
+void register_collectible_account(runtime::Registry& registry) {
+  // The progress pass reports its unlocks through this account's request.
+  registry.add<progress::CollectiblesSends>([](const std::string& action, const json::Value& data,
+                                               const std::optional<std::string>& token) {
+    return send_collectibles_request(action, data, token);
+  });
+  registry.add<commands::Commands>(commands::async_command(
+      "collectible_request",
+      commands::params(commands::store, commands::text("action"), commands::json_value("data")),
+      [](commands::SharedCore store, std::string action, json::Value data) {
+        return collectible_request_body(store, std::move(action), std::move(data),
+                                        default_collectible_services());
+      }));
+}
 
-// The progress pass reports its unlocks through this account's request.
-const progress::CollectiblesSendRegistration collectibles_send{
-    [](const std::string& action, const json::Value& data,
-       const std::optional<std::string>& token) {
-      return send_collectibles_request(action, data, token);
-    }};
-
-const commands::CommandRegistration collectible_command{commands::async_command(
-    "collectible_request",
-    commands::params(commands::store, commands::text("action"), commands::json_value("data")),
-    [](commands::SharedCore store, std::string action, json::Value data) {
-      return collectible_request_body(store, std::move(action), std::move(data),
-                                      default_collectible_services());
-    })};
-
-}  // namespace
 }  // namespace hub

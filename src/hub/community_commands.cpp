@@ -6,6 +6,7 @@
 #include "commands/command_tasks.hpp"
 #include "core/core.hpp"
 #include "hub/community_request.hpp"
+#include "hub/registration.hpp"
 #include "platform/play_clock.hpp"
 
 namespace hub {
@@ -43,12 +44,15 @@ commands::CommandDefinition area_command(const AreaCommand& command) {
       });
 }
 
-const commands::CommandRegistration hub_command{area_command(AREA_COMMANDS[0])};
-const commands::CommandRegistration forum_command{area_command(AREA_COMMANDS[1])};
-const commands::CommandRegistration friend_command{area_command(AREA_COMMANDS[2])};
-const commands::CommandRegistration message_command{area_command(AREA_COMMANDS[3])};
-const commands::CommandRegistration creator_command{area_command(AREA_COMMANDS[4])};
-const commands::CommandRegistration curator_command{area_command(AREA_COMMANDS[5])};
-
 }  // namespace
+
+void register_community_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(area_command(AREA_COMMANDS[0]));
+  registry.add<commands::Commands>(area_command(AREA_COMMANDS[1]));
+  registry.add<commands::Commands>(area_command(AREA_COMMANDS[2]));
+  registry.add<commands::Commands>(area_command(AREA_COMMANDS[3]));
+  registry.add<commands::Commands>(area_command(AREA_COMMANDS[4]));
+  registry.add<commands::Commands>(area_command(AREA_COMMANDS[5]));
+}
+
 }  // namespace hub

@@ -9,6 +9,7 @@
 #include "commands/ask_local_path.hpp"
 #include "commands/command_registry.hpp"
 #include "commands/command_tasks.hpp"
+#include "hub/registration.hpp"
 #include "platform/unique_fd.hpp"
 #include "text/base64.hpp"
 #include "text/image_header.hpp"
@@ -59,23 +60,25 @@ Result<std::optional<std::string>> choose_community_image(commands::Application&
   platform::DialogOptions options;
   options.title = std::string(picker.title);
   options.filters.push_back({std::string(picker.filter_name), {"png", "jpg", "jpeg", "webp"}});
-  const auto chosen = TRY(commands::ask_local_path(app, platform::DialogKind::open_file, options,
-                                                   CHOOSE_LOCAL_IMAGE));
+  const auto chosen = TRY(
+      commands::ask_local_path(app, platform::DialogKind::open_file, options, CHOOSE_LOCAL_IMAGE));
   if (!chosen) return std::optional<std::string>();
   auto image = TRY(commands::run_blocking<std::string>(
       [path = *chosen] { return load_community_image(path); }, IMAGE_INTERRUPTED));
   return std::optional<std::string>(std::move(image));
 }
 
-namespace {
+void register_community_image(runtime::Registry& registry) {
+  registry.add<commands::Commands>(
+      commands::async_command("choose_creator_image", commands::params(commands::application),
+                              [](commands::Application& app) {
+                                return choose_community_image(app, CREATOR_IMAGE_PICKER);
+                              }));
+  registry.add<commands::Commands>(
+      commands::async_command("choose_profile_avatar", commands::params(commands::application),
+                              [](commands::Application& app) {
+                                return choose_community_image(app, PROFILE_AVATAR_PICKER);
+                              }));
+}
 
-const commands::CommandRegistration creator_image_command{commands::async_command(
-    "choose_creator_image", commands::params(commands::application),
-    [](commands::Application& app) { return choose_community_image(app, CREATOR_IMAGE_PICKER); })};
-
-const commands::CommandRegistration profile_avatar_command{commands::async_command(
-    "choose_profile_avatar", commands::params(commands::application),
-    [](commands::Application& app) { return choose_community_image(app, PROFILE_AVATAR_PICKER); })};
-
-}  // namespace
 }  // namespace hub

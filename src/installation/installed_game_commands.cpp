@@ -18,11 +18,14 @@ Result<std::string> uninstall_game(commands::SharedCore store, std::string game_
   return uninstall_game_files(store, game_id);
 }
 
-const commands::CommandRegistration verify{commands::async_command(
-    "verify_game", commands::params(commands::store, commands::text("gameId")), &verify_game)};
-const commands::CommandRegistration uninstall{commands::async_command(
-    "uninstall_game", commands::params(commands::store, commands::text("gameId")),
-    &uninstall_game)};
-
 }  // namespace
+
+void register_installed_game_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::async_command(
+      "verify_game", commands::params(commands::store, commands::text("gameId")), &verify_game));
+  registry.add<commands::Commands>(commands::async_command(
+      "uninstall_game", commands::params(commands::store, commands::text("gameId")),
+      &uninstall_game));
+}
+
 }  // namespace installation

@@ -12,8 +12,11 @@ Result<std::string> repair_game(const commands::SharedCore& store, const std::st
   return repair_installation(*core, game_id);
 }
 
-const commands::CommandRegistration repair{commands::sync_command(
-    "repair_game", commands::params(commands::store, commands::text("gameId")), &repair_game)};
-
 }  // namespace
+
+void register_repair_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::sync_command(
+      "repair_game", commands::params(commands::store, commands::text("gameId")), &repair_game));
+}
+
 }  // namespace installation

@@ -6,6 +6,7 @@
 #include "commands/core_state.hpp"
 #include "commands/startup_steps.hpp"
 #include "core/core.hpp"
+#include "launcher_updates/registration.hpp"
 #include "launcher_updates/restart_blockers.hpp"
 #include "launcher_updates/restart_to_update.hpp"
 #include "launcher_updates/update_check.hpp"
@@ -39,39 +40,40 @@ Status launcher_update_preferences(commands::Application& app,
   return {};
 }
 
-const commands::CommandRegistration status_command{commands::sync_command(
-    "launcher_update_status", commands::params(updates_state), &launcher_update_status)};
-const commands::CommandRegistration check_command{commands::sync_command(
-    "launcher_update_check", commands::params(commands::application, updates_state),
-    &launcher_update_check)};
-const commands::CommandRegistration preferences_command{commands::sync_command(
-    "launcher_update_preferences",
-    commands::params(commands::application, updates_state, commands::boolean("automatic")),
-    &launcher_update_preferences)};
-const commands::CommandRegistration restart_command{
-    commands::async_command("launcher_update_restart",
-                            commands::params(commands::application, commands::store, updates_state),
-                            &launcher_update_restart_body)};
-
-const commands::StartupStepRegistration updates_step{
-    commands::STEP_UPDATES_STATE, [](commands::StartupContext& ctx) -> Status {
-      // The install that started this image leaves its folder behind.
-      if (auto* installer = ctx.app.update_installer())
-        if (auto exe = installer->running_executable()) platform::remove_update_leftovers(*exe);
-      ctx.app.states().put("updates",
-                           create_launcher_updates(ctx.launcher_updates_folder, ctx.version,
-                                                   probe_restart_blockers(ctx.store)));
-      return {};
-    }};
-
-const commands::StartupStepRegistration checker_step{
-    commands::STEP_UPDATE_CHECKER_THREAD, [](commands::StartupContext& ctx) -> Status {
-      std::weak_ptr<LauncherUpdates> updates = ctx.app.states().get<LauncherUpdates>("updates");
-      std::thread(run_launcher_update_checker, std::move(updates),
-                  checker_services(updater_source(ctx.app)))
-          .detach();
-      return {};
-    }};
-
 }  // namespace
+
+void register_launcher_update_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::sync_command(
+      "launcher_update_status", commands::params(updates_state), &launcher_update_status));
+  registry.add<commands::Commands>(commands::sync_command(
+      "launcher_update_check", commands::params(commands::application, updates_state),
+      &launcher_update_check));
+  registry.add<commands::Commands>(commands::sync_command(
+      "launcher_update_preferences",
+      commands::params(commands::application, updates_state, commands::boolean("automatic")),
+      &launcher_update_preferences));
+  registry.add<commands::Commands>(commands::async_command(
+      "launcher_update_restart",
+      commands::params(commands::application, commands::store, updates_state),
+      &launcher_update_restart_body));
+  registry.add<commands::StartupSteps>(
+      {commands::STEP_UPDATES_STATE, [](commands::StartupContext& ctx) -> Status {
+         // The install that started this image leaves its folder behind.
+         if (auto* installer = ctx.app.update_installer())
+           if (auto exe = installer->running_executable()) platform::remove_update_leftovers(*exe);
+         ctx.app.states().put("updates",
+                              create_launcher_updates(ctx.launcher_updates_folder, ctx.version,
+                                                      probe_restart_blockers(ctx.store)));
+         return {};
+       }});
+  registry.add<commands::StartupSteps>(
+      {commands::STEP_UPDATE_CHECKER_THREAD, [](commands::StartupContext& ctx) -> Status {
+         std::weak_ptr<LauncherUpdates> updates = ctx.app.states().get<LauncherUpdates>("updates");
+         std::thread(run_launcher_update_checker, std::move(updates),
+                     checker_services(updater_source(ctx.app)))
+             .detach();
+         return {};
+       }});
+}
+
 }  // namespace launcher_updates

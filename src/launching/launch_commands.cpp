@@ -6,6 +6,7 @@
 #include "core/busy_guard.hpp"
 #include "core/core.hpp"
 #include "launching/game_launch.hpp"
+#include "launching/registration.hpp"
 #include "runtime/store.hpp"
 
 namespace {
@@ -27,14 +28,20 @@ Status save_launch_options(const commands::SharedCore& store, const std::string&
   return launching::set_launch_arguments(core->library, game_id, arguments, version);
 }
 
-const commands::CommandRegistration launch{commands::sync_command(
-    "launch_game", commands::params(commands::store, commands::text("gameId")), &launch_game)};
-const commands::CommandRegistration stop{commands::sync_command(
-    "stop_game", commands::params(commands::store, commands::text("gameId")), &stop_game)};
-const commands::CommandRegistration launch_options{
-    commands::sync_command("save_launch_options",
-                           commands::params(commands::store, commands::text("gameId"),
-                                            commands::text("arguments"), commands::text("version")),
-                           &save_launch_options)};
-
 }  // namespace
+
+namespace launching {
+
+void register_launch_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::sync_command(
+      "launch_game", commands::params(commands::store, commands::text("gameId")), &launch_game));
+  registry.add<commands::Commands>(commands::sync_command(
+      "stop_game", commands::params(commands::store, commands::text("gameId")), &stop_game));
+  registry.add<commands::Commands>(commands::sync_command(
+      "save_launch_options",
+      commands::params(commands::store, commands::text("gameId"), commands::text("arguments"),
+                       commands::text("version")),
+      &save_launch_options));
+}
+
+}  // namespace launching

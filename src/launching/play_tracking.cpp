@@ -6,6 +6,7 @@
 #include "commands/maintenance_ticker.hpp"
 #include "commands/startup_steps.hpp"
 #include "documents/unix_millis.hpp"
+#include "launching/registration.hpp"
 #include "launching/tracked_children.hpp"
 #include "platform/play_clock.hpp"
 #include "preferences/preferences_saving.hpp"
@@ -124,25 +125,20 @@ void close_tracked_games(runtime::Core& core, const platform::Clock& clock) {
   }
 }
 
-namespace {
-
-const commands::TickStepRegistration account_on_tick{
-    commands::TICK_ACCOUNT_TRACKED_GAMES,
-    [](runtime::Core& core, const platform::Clock&, const platform::Clock& play) {
-      account_tracked_games(core, play);
-    }};
-
-const commands::TickWorkRegistration tracked_games_work{
-    [](const runtime::Core& core) { return !core.running_games.empty(); }};
-
-const commands::ExitStepRegistration last_account{
-    commands::EXIT_ACCOUNT_TRACKED_GAMES,
-    [](runtime::Core& core) { account_tracked_games(core, platform::play_clock()); }};
-
-const commands::ExitStepRegistration close_sessions{
-    commands::EXIT_CLOSE_TRACKED_GAMES,
-    [](runtime::Core& core) { close_tracked_games(core, platform::play_clock()); }};
-
-}  // namespace
+void register_play_tracking(runtime::Registry& registry) {
+  registry.add<commands::TickSteps>(
+      {commands::TICK_ACCOUNT_TRACKED_GAMES,
+       [](runtime::Core& core, const platform::Clock&, const platform::Clock& play) {
+         account_tracked_games(core, play);
+       }});
+  registry.add<commands::TickWorkChecks>(
+      [](const runtime::Core& core) { return !core.running_games.empty(); });
+  registry.add<commands::ExitSteps>({commands::EXIT_ACCOUNT_TRACKED_GAMES, [](runtime::Core& core) {
+                                       account_tracked_games(core, platform::play_clock());
+                                     }});
+  registry.add<commands::ExitSteps>({commands::EXIT_CLOSE_TRACKED_GAMES, [](runtime::Core& core) {
+                                       close_tracked_games(core, platform::play_clock());
+                                     }});
+}
 
 }  // namespace launching

@@ -12,6 +12,7 @@
 #include "library/entry_view.hpp"
 #include "library/executable_import.hpp"
 #include "library/library_entries.hpp"
+#include "library/registration.hpp"
 #include "runtime/store.hpp"
 #include "text/user_text.hpp"
 
@@ -42,13 +43,12 @@ Result<std::optional<library::LibraryEntryView>> import_executable(
     // The id is chosen after the dialog, under the lock that stores it.
   }
 
-  const auto answer =
-      TRY(commands::ask_local_path(app, platform::DialogKind::open_file,
-                                   {.title = "Choose the executable for " + title,
-                                    .filters = {{"Windows executable", {"exe"}}},
-                                    .default_name = {},
-                                    .start_folder = {}},
-                                   "Choose a local executable."));
+  const auto answer = TRY(commands::ask_local_path(app, platform::DialogKind::open_file,
+                                                   {.title = "Choose the executable for " + title,
+                                                    .filters = {{"Windows executable", {"exe"}}},
+                                                    .default_name = {},
+                                                    .start_folder = {}},
+                                                   "Choose a local executable."));
   if (!answer) return std::optional<library::LibraryEntryView>{};
 
   auto core = TRY(store->lock());
@@ -80,15 +80,21 @@ Status choose_working_directory(commands::Application& app, const commands::Shar
   return library::set_working_directory(core->library, game_id, folder);
 }
 
-const commands::CommandRegistration import_command{commands::async_command(
-    "import_executable",
-    commands::params(commands::application, commands::store, commands::opt_text("gameId"),
-                     commands::opt_text("title")),
-    &import_executable)};
-const commands::CommandRegistration working_folder_command{
-    commands::async_command("choose_working_directory",
-                            commands::params(commands::application, commands::store,
-                                             commands::text("gameId"), commands::boolean("reset")),
-                            &choose_working_directory)};
-
 }  // namespace
+
+namespace library {
+
+void register_executable_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::async_command(
+      "import_executable",
+      commands::params(commands::application, commands::store, commands::opt_text("gameId"),
+                       commands::opt_text("title")),
+      &import_executable));
+  registry.add<commands::Commands>(commands::async_command(
+      "choose_working_directory",
+      commands::params(commands::application, commands::store, commands::text("gameId"),
+                       commands::boolean("reset")),
+      &choose_working_directory));
+}
+
+}  // namespace library

@@ -6,6 +6,7 @@
 #include "core/busy_guard.hpp"
 #include "core/core.hpp"
 #include "library/library_entries.hpp"
+#include "library/registration.hpp"
 #include "runtime/store.hpp"
 
 namespace {
@@ -22,9 +23,16 @@ Status rollback_game(const commands::SharedCore& store, const std::string& game_
   return library::rollback_to_previous_version(core->library, game_id);
 }
 
-const commands::CommandRegistration remove{commands::sync_command(
-    "remove_game", commands::params(commands::store, commands::text("gameId")), &remove_game)};
-const commands::CommandRegistration rollback{commands::sync_command(
-    "rollback_game", commands::params(commands::store, commands::text("gameId")), &rollback_game)};
-
 }  // namespace
+
+namespace library {
+
+void register_game_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::sync_command(
+      "remove_game", commands::params(commands::store, commands::text("gameId")), &remove_game));
+  registry.add<commands::Commands>(commands::sync_command(
+      "rollback_game", commands::params(commands::store, commands::text("gameId")),
+      &rollback_game));
+}
+
+}  // namespace library

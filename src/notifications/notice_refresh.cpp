@@ -10,6 +10,7 @@
 #include "core/core.hpp"
 #include "core/load_steps.hpp"
 #include "notifications/notifications_loading.hpp"
+#include "notifications/registration.hpp"
 
 namespace notifications {
 
@@ -112,26 +113,22 @@ Status refresh_notifications(runtime::Core& core, std::uint64_t now) {
   return finish_notice_refresh(core, derive_from(std::move(*sources), now), now);
 }
 
-namespace {
-
-// Loading ends with a refresh; its failure is already in both warnings, and
-// loading goes on regardless.
-const core::LoadStepRegistration refresh_after_load{
-    [](runtime::Core& core, std::uint64_t now) { (void)refresh_notifications(core, now); }};
-
-// Every maintenance tick ends with a refresh; a failed merge stands as the
-// notification warning the state shows.
-const commands::TickStoreStepRegistration refresh_on_tick{
-    [](runtime::Store<runtime::Core>& store, std::uint64_t now) {
-      (void)refresh_notifications(store, now);
-    }};
-
-// Notices follow only the documents: with them as they were at the last
-// refresh, another derives nothing.
-const commands::TickWorkRegistration refresh_work{[](const runtime::Core& core) {
-  return core.notices_derived_from_version != notice_sources_version(core);
-}};
-
-}  // namespace
+void register_notice_refresh(runtime::Registry& registry) {
+  // Loading ends with a refresh; its failure is already in both warnings, and
+  // loading goes on regardless.
+  registry.add<core::LoadSteps>(
+      [](runtime::Core& core, std::uint64_t now) { (void)refresh_notifications(core, now); });
+  // Every maintenance tick ends with a refresh; a failed merge stands as the
+  // notification warning the state shows.
+  registry.add<commands::TickStoreSteps>(
+      [](runtime::Store<runtime::Core>& store, std::uint64_t now) {
+        (void)refresh_notifications(store, now);
+      });
+  // Notices follow only the documents: with them as they were at the last
+  // refresh, another derives nothing.
+  registry.add<commands::TickWorkChecks>([](const runtime::Core& core) {
+    return core.notices_derived_from_version != notice_sources_version(core);
+  });
+}
 
 }  // namespace notifications

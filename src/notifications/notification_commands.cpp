@@ -7,6 +7,7 @@
 #include "commands/core_state.hpp"
 #include "core/core.hpp"
 #include "notifications/notification_actions.hpp"
+#include "notifications/registration.hpp"
 #include "runtime/store.hpp"
 
 namespace {
@@ -17,10 +18,16 @@ Status notification_action(const commands::SharedCore& store, const std::string&
   return notifications::apply_notification_action(core->notifications, action, id, enabled);
 }
 
-const commands::CommandRegistration registered{
-    commands::sync_command("notification_action",
-                           commands::params(commands::store, commands::text("action"),
-                                            commands::text("id"), commands::opt_bool("enabled")),
-                           &notification_action)};
-
 }  // namespace
+
+namespace notifications {
+
+void register_notification_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(
+      commands::sync_command("notification_action",
+                             commands::params(commands::store, commands::text("action"),
+                                              commands::text("id"), commands::opt_bool("enabled")),
+                             &notification_action));
+}
+
+}  // namespace notifications

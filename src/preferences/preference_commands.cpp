@@ -14,6 +14,7 @@
 #include "preferences/discovery_queue.hpp"
 #include "preferences/game_preference_edits.hpp"
 #include "preferences/preferences_validation.hpp"
+#include "preferences/registration.hpp"
 #include "runtime/store.hpp"
 
 namespace {
@@ -121,48 +122,54 @@ Result<std::uint64_t> bulk_library_edit(const commands::SharedCore& store,
                                               documents::now_unix_millis());
 }
 
-const commands::CommandRegistration settings{commands::sync_command(
-    "save_settings", commands::params(commands::store, commands::record<Settings>("value")),
-    &save_settings)};
-const commands::CommandRegistration rank{commands::sync_command(
-    "rank_wishlist",
-    commands::params(commands::store, commands::text("gameId"), commands::u64("rank")),
-    &rank_wishlist)};
-const commands::CommandRegistration restore{
-    commands::sync_command("restore_wishlist",
-                           commands::params(commands::store, commands::text("gameId"),
-                                            commands::u64("rank"), commands::u64("addedAt")),
-                           &restore_wishlist)};
-const commands::CommandRegistration discovery{commands::sync_command(
-    "discovery_action", commands::params(commands::store, commands::text("action")),
-    &discovery_action)};
-const commands::CommandRegistration discovery_filters{commands::sync_command(
-    "save_discovery_preferences",
-    commands::params(commands::store, commands::boolean("includeDevelopment"),
-                     commands::boolean("managedOnly"), commands::text("platform"),
-                     commands::text_list("excludedGenres")),
-    &save_discovery_preferences)};
-const commands::CommandRegistration create{commands::sync_command(
-    "create_collection",
-    commands::params(commands::store, commands::text("name"), commands::text("color")),
-    &create_collection)};
-const commands::CommandRegistration save{commands::sync_command(
-    "save_collection",
-    commands::params(commands::store, commands::opt_text("id"), commands::text("name"),
-                     commands::text("color"), commands::opt_record<CollectionRules>("rules")),
-    &save_collection)};
-const commands::CommandRegistration remove{commands::sync_command(
-    "delete_collection", commands::params(commands::store, commands::text("id")),
-    &delete_collection)};
-const commands::CommandRegistration game_preferences{
-    commands::sync_command("set_game_preferences",
-                           commands::params(commands::store, commands::text("gameId"),
-                                            commands::record<GamePreferences>("value")),
-                           &set_game_preferences)};
-const commands::CommandRegistration bulk{
-    commands::sync_command("bulk_library_edit",
-                           commands::params(commands::store, commands::text_list("ids"),
-                                            commands::text("action"), commands::text("value")),
-                           &bulk_library_edit)};
-
 }  // namespace
+
+namespace preferences {
+
+void register_preference_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::sync_command(
+      "save_settings", commands::params(commands::store, commands::record<Settings>("value")),
+      &save_settings));
+  registry.add<commands::Commands>(commands::sync_command(
+      "rank_wishlist",
+      commands::params(commands::store, commands::text("gameId"), commands::u64("rank")),
+      &rank_wishlist));
+  registry.add<commands::Commands>(
+      commands::sync_command("restore_wishlist",
+                             commands::params(commands::store, commands::text("gameId"),
+                                              commands::u64("rank"), commands::u64("addedAt")),
+                             &restore_wishlist));
+  registry.add<commands::Commands>(commands::sync_command(
+      "discovery_action", commands::params(commands::store, commands::text("action")),
+      &discovery_action));
+  registry.add<commands::Commands>(commands::sync_command(
+      "save_discovery_preferences",
+      commands::params(commands::store, commands::boolean("includeDevelopment"),
+                       commands::boolean("managedOnly"), commands::text("platform"),
+                       commands::text_list("excludedGenres")),
+      &save_discovery_preferences));
+  registry.add<commands::Commands>(commands::sync_command(
+      "create_collection",
+      commands::params(commands::store, commands::text("name"), commands::text("color")),
+      &create_collection));
+  registry.add<commands::Commands>(commands::sync_command(
+      "save_collection",
+      commands::params(commands::store, commands::opt_text("id"), commands::text("name"),
+                       commands::text("color"), commands::opt_record<CollectionRules>("rules")),
+      &save_collection));
+  registry.add<commands::Commands>(commands::sync_command(
+      "delete_collection", commands::params(commands::store, commands::text("id")),
+      &delete_collection));
+  registry.add<commands::Commands>(
+      commands::sync_command("set_game_preferences",
+                             commands::params(commands::store, commands::text("gameId"),
+                                              commands::record<GamePreferences>("value")),
+                             &set_game_preferences));
+  registry.add<commands::Commands>(
+      commands::sync_command("bulk_library_edit",
+                             commands::params(commands::store, commands::text_list("ids"),
+                                              commands::text("action"), commands::text("value")),
+                             &bulk_library_edit));
+}
+
+}  // namespace preferences

@@ -8,6 +8,7 @@
 #include "core/core.hpp"
 #include "preparation/original_data_preparation.hpp"
 #include "preparation/preparation_polling.hpp"
+#include "preparation/registration.hpp"
 #include "runtime/store.hpp"
 
 namespace {
@@ -32,17 +33,23 @@ Result<std::optional<std::uint32_t>> prepare_original_data(commands::Application
   return std::optional(TRY(preparation::run_original_data_preparation(*core, game_id, *chosen)));
 }
 
-Status cancel_preparation(const commands::SharedCore& store, const std::string& game_id) {
+Status cancel_preparation_command(const commands::SharedCore& store, const std::string& game_id) {
   auto core = TRY(store->lock());
   return preparation::cancel_preparation(*core, game_id);
 }
 
-const commands::CommandRegistration prepare{commands::async_command(
-    "prepare_original_data",
-    commands::params(commands::application, commands::store, commands::text("gameId")),
-    &prepare_original_data)};
-const commands::CommandRegistration cancel{commands::sync_command(
-    "cancel_preparation", commands::params(commands::store, commands::text("gameId")),
-    &cancel_preparation)};
-
 }  // namespace
+
+namespace preparation {
+
+void register_preparation_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::async_command(
+      "prepare_original_data",
+      commands::params(commands::application, commands::store, commands::text("gameId")),
+      &prepare_original_data));
+  registry.add<commands::Commands>(commands::sync_command(
+      "cancel_preparation", commands::params(commands::store, commands::text("gameId")),
+      &cancel_preparation_command));
+}
+
+}  // namespace preparation

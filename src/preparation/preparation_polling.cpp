@@ -9,6 +9,7 @@
 #include "commands/startup_steps.hpp"
 #include "launching/tracked_children.hpp"
 #include "library/library_entries.hpp"
+#include "preparation/registration.hpp"
 
 namespace preparation {
 namespace {
@@ -97,23 +98,18 @@ Status cancel_preparation(runtime::Core& core, std::string_view game_id) {
   return {};
 }
 
-namespace {
+void register_preparation_polling(runtime::Registry& registry) {
+  registry.add<commands::TickSteps>(
+      {commands::TICK_SETTLE_PREPARATIONS,
+       [](runtime::Core& core, const platform::Clock& clock, const platform::Clock&) {
+         settle_preparations(core, clock);
+       }});
+  registry.add<commands::TickWorkChecks>(
+      [](const runtime::Core& core) { return !core.running_preparations.empty(); });
+  registry.add<commands::ExitSteps>({commands::EXIT_POLL_PREPARATIONS, [](runtime::Core& core) {
+                                       settle_preparations(core, platform::system_clock());
+                                     }});
+  registry.add<commands::ExitSteps>({commands::EXIT_STOP_PREPARATIONS, &stop_extractors});
+}
 
-const commands::TickStepRegistration settle_on_tick{
-    commands::TICK_SETTLE_PREPARATIONS,
-    [](runtime::Core& core, const platform::Clock& clock, const platform::Clock&) {
-      settle_preparations(core, clock);
-    }};
-
-const commands::TickWorkRegistration preparations_work{
-    [](const runtime::Core& core) { return !core.running_preparations.empty(); }};
-
-const commands::ExitStepRegistration last_settle{
-    commands::EXIT_POLL_PREPARATIONS,
-    [](runtime::Core& core) { settle_preparations(core, platform::system_clock()); }};
-
-const commands::ExitStepRegistration stop_children{commands::EXIT_STOP_PREPARATIONS,
-                                                   &stop_extractors};
-
-}  // namespace
 }  // namespace preparation

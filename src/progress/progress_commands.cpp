@@ -12,6 +12,7 @@
 #include "progress/achievement_registry.hpp"
 #include "progress/progress_check.hpp"
 #include "progress/progress_sources.hpp"
+#include "progress/registration.hpp"
 
 namespace progress {
 namespace {
@@ -50,15 +51,20 @@ Status choose_progress_source(commands::Application& app, const commands::Shared
   return run_pass(store);
 }
 
-Status check_game_progress(const commands::SharedCore& store) { return run_pass(store); }
-
-const commands::CommandRegistration choose_source_command{commands::async_command(
-    "choose_progress_source",
-    commands::params(commands::application, commands::store, commands::text("gameId"),
-                     commands::boolean("reset")),
-    &choose_progress_source)};
-const commands::CommandRegistration check_command{commands::async_command(
-    "check_game_progress", commands::params(commands::store), &check_game_progress)};
+Status check_game_progress(const commands::SharedCore& store) {
+  return run_pass(store);
+}
 
 }  // namespace
+
+void register_progress_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::async_command(
+      "choose_progress_source",
+      commands::params(commands::application, commands::store, commands::text("gameId"),
+                       commands::boolean("reset")),
+      &choose_progress_source));
+  registry.add<commands::Commands>(commands::async_command(
+      "check_game_progress", commands::params(commands::store), &check_game_progress));
+}
+
 }  // namespace progress

@@ -5,6 +5,7 @@
 #include "core/core.hpp"
 #include "platform/play_clock.hpp"
 #include "progress/progress_observations.hpp"
+#include "runtime/registry.hpp"
 
 namespace progress {
 namespace {
@@ -43,9 +44,10 @@ std::optional<Batch> take_batch(runtime::Core& core, std::chrono::steady_clock::
                                                SYNC_BATCH_LIMIT);
   if (unsynced.observations.empty()) return std::nullopt;
   state.sync_in_flight = true;
-  return Batch{std::move(unsynced.keys),
-               json::Value::object({{"observations", json::Value(std::move(unsynced.observations))}}),
-               session->token};
+  return Batch{
+      std::move(unsynced.keys),
+      json::Value::object({{"observations", json::Value(std::move(unsynced.observations))}}),
+      session->token};
 }
 
 void record_outcome(AutomaticProgressState& state, bool synced, std::vector<std::string> keys,
@@ -65,17 +67,9 @@ void record_outcome(AutomaticProgressState& state, bool synced, std::vector<std:
 
 }  // namespace
 
-static CollectiblesSend& registered_send() {
-  static CollectiblesSend send;
-  return send;
-}
-
-CollectiblesSendRegistration::CollectiblesSendRegistration(CollectiblesSend send) {
-  registered_send() = std::move(send);
-}
-
 ProgressSyncServices default_progress_sync_services() {
-  return {&platform::play_clock(), registered_send()};
+  const auto& sends = runtime::Registry::process().entries<CollectiblesSends>();
+  return {&platform::play_clock(), sends.empty() ? CollectiblesSend{} : sends.back()};
 }
 
 void run_progress_sync(const commands::SharedCore& store, const ProgressSyncServices& services) {

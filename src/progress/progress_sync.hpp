@@ -20,10 +20,11 @@ namespace progress {
 using CollectiblesSend = std::function<Result<json::Value>(
     const std::string& action, const json::Value& data, const std::optional<std::string>& token)>;
 
-// The hub registers its request from its own file, as a subsystem registers
-// a command, so the progress, which the hub reads, does not depend on it.
-struct CollectiblesSendRegistration {
-  explicit CollectiblesSendRegistration(CollectiblesSend send);
+// The hub registers its request from its register function, as a subsystem
+// registers a command, so the progress, which the hub reads, does not depend
+// on it: the kind of runtime::Registry's list of them (one is registered).
+struct CollectiblesSends {
+  using Entry = CollectiblesSend;
 };
 
 struct ProgressSyncServices {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "commands/startup_steps.hpp"
+#include "progress/registration.hpp"
 
 namespace progress {
 
@@ -20,8 +21,8 @@ void TrackerSleep::stop() {
   wake_.notify_all();
 }
 
-void progress_tracker_thread(runtime::WeakStore<runtime::Core> weak,
-                             ProgressCheckServices services, TrackerSleep& sleep) {
+void progress_tracker_thread(runtime::WeakStore<runtime::Core> weak, ProgressCheckServices services,
+                             TrackerSleep& sleep) {
   do {
     auto store = weak.lock();
     if (!store) return;
@@ -40,16 +41,18 @@ TrackerSleep& process_tracker_sleep() {
   return sleep;
 }
 
-const commands::StartupStepRegistration tracker{
-    commands::STEP_PROGRESS_TRACKER_THREAD, [](commands::StartupContext& ctx) -> Status {
-      std::thread(progress_tracker_thread, runtime::WeakStore<runtime::Core>(ctx.store),
-                  ProgressCheckServices{}, std::ref(process_tracker_sleep()))
-          .detach();
-      return {};
-    }};
-
-const commands::ExitStepRegistration stop_tracker{
-    commands::EXIT_STOP_PROGRESS_TRACKER, [](runtime::Core&) { process_tracker_sleep().stop(); }};
-
 }  // namespace
+
+void register_progress_tracker(runtime::Registry& registry) {
+  registry.add<commands::StartupSteps>(
+      {commands::STEP_PROGRESS_TRACKER_THREAD, [](commands::StartupContext& ctx) -> Status {
+         std::thread(progress_tracker_thread, runtime::WeakStore<runtime::Core>(ctx.store),
+                     ProgressCheckServices{}, std::ref(process_tracker_sleep()))
+             .detach();
+         return {};
+       }});
+  registry.add<commands::ExitSteps>({commands::EXIT_STOP_PROGRESS_TRACKER,
+                                     [](runtime::Core&) { process_tracker_sleep().stop(); }});
+}
+
 }  // namespace progress

@@ -7,6 +7,7 @@
 #include "commands/command_tasks.hpp"
 #include "commands/core_state.hpp"
 #include "core/core.hpp"
+#include "releases/registration.hpp"
 #include "releases/release_checks.hpp"
 
 namespace releases {
@@ -47,12 +48,16 @@ Result<releases::ReleaseCheckSummary> check_all_updates(commands::SharedCore sto
       "Library update check stopped unexpectedly.");
 }
 
-const commands::CommandRegistration check_release_command{commands::async_command(
-    "check_release", commands::params(commands::store, commands::text("gameId")), &check_release)};
-const commands::CommandRegistration check_followed_command{commands::async_command(
-    "check_followed_releases", commands::params(commands::store), &check_followed_releases)};
-const commands::CommandRegistration check_all_command{commands::async_command(
-    "check_all_updates", commands::params(commands::store), &check_all_updates)};
-
 }  // namespace
+
+void register_release_check_commands(runtime::Registry& registry) {
+  registry.add<commands::Commands>(commands::async_command(
+      "check_release", commands::params(commands::store, commands::text("gameId")),
+      &check_release));
+  registry.add<commands::Commands>(commands::async_command(
+      "check_followed_releases", commands::params(commands::store), &check_followed_releases));
+  registry.add<commands::Commands>(commands::async_command(
+      "check_all_updates", commands::params(commands::store), &check_all_updates));
+}
+
 }  // namespace releases

@@ -295,35 +295,39 @@ TEST(Replies, RecordArgumentsUseTheRecordReader) {
 
 // Registered once for the dispatcher tests below.
 std::atomic<int> async_runs{0};
-const commands::CommandRegistration echo_sync{
-    commands::sync_command("dispatch_test_echo", commands::params(commands::text("word")),
-                           [](const std::string& w) { return w; })};
-const commands::CommandRegistration echo_async{commands::async_command(
-    "dispatch_test_async", commands::params(commands::text("word")),
-    [](const std::string& w) -> Result<std::string> {
-      ++async_runs;
-      return commands::run_blocking<std::string>([w] { return Result<std::string>(w + "!"); },
-                                                 "The test work was interrupted.");
-    })};
-const commands::CommandRegistration interrupted{commands::async_command(
-    "dispatch_test_interrupted", commands::params(), []() -> Result<std::string> {
-      return commands::run_blocking<std::string>(
-          []() -> Result<std::string> { throw std::runtime_error("x"); },
-          "The community connection was interrupted.");
-    })};
-
-const commands::CommandRegistration shelf_command{commands::sync_command(
-    "dispatch_test_shelf", commands::params(commands::record<Shelf>("value")),
-    [](Shelf shelf) { return shelf; })};
-const commands::CommandRegistration value_command{
-    commands::sync_command("dispatch_test_value", commands::params(commands::json_value("data")),
-                           [](json::Value v) { return v; })};
+const bool registered = [] {
+  auto& registry = runtime::Registry::process();
+  registry.add<commands::Commands>(commands::sync_command("dispatch_test_echo",
+                                                          commands::params(commands::text("word")),
+                                                          [](const std::string& w) { return w; }));
+  registry.add<commands::Commands>(commands::async_command(
+      "dispatch_test_async", commands::params(commands::text("word")),
+      [](const std::string& w) -> Result<std::string> {
+        ++async_runs;
+        return commands::run_blocking<std::string>([w] { return Result<std::string>(w + "!"); },
+                                                   "The test work was interrupted.");
+      }));
+  registry.add<commands::Commands>(commands::async_command(
+      "dispatch_test_interrupted", commands::params(), []() -> Result<std::string> {
+        return commands::run_blocking<std::string>(
+            []() -> Result<std::string> { throw std::runtime_error("x"); },
+            "The community connection was interrupted.");
+      }));
+  registry.add<commands::Commands>(commands::sync_command(
+      "dispatch_test_shelf", commands::params(commands::record<Shelf>("value")),
+      [](Shelf shelf) { return shelf; }));
+  registry.add<commands::Commands>(
+      commands::sync_command("dispatch_test_value", commands::params(commands::json_value("data")),
+                             [](json::Value v) { return v; }));
+  return true;
+}();
 
 Result<std::string> call(std::string name, std::optional<json::Value> a) {
   std::promise<Result<std::string>> answer;
   auto future = answer.get_future();
-  app::handle_page_request(test_app(), {}, platform::PageRequest{std::move(name), std::move(a)},
-                           [&answer](Result<runtime::ReplyText> r) { answer.set_value(text_of(r)); });
+  app::handle_page_request(
+      test_app(), {}, platform::PageRequest{std::move(name), std::move(a)},
+      [&answer](Result<runtime::ReplyText> r) { answer.set_value(text_of(r)); });
   return future.get();
 }
 

@@ -12,6 +12,7 @@
 #include "commands/core_state.hpp"
 #include "commands/startup_steps.hpp"
 #include "core/core.hpp"
+#include "runtime/registry.hpp"
 #include "support/hang_guard.hpp"
 #include "support/launch_fixtures.hpp"
 
@@ -22,28 +23,32 @@ bool fail_updates = false;
 int exit_runs = 0;
 
 // Registered out of order on purpose: the steps run by their numbers.
-const commands::StartupStepRegistration ticker{
-    commands::STEP_MAINTENANCE_TICKER_THREAD, [](commands::StartupContext& ctx) -> Status {
-      order.push_back("ticker");
-      EXPECT_FALSE(ctx.app.states().get<commands::CoreStore>(commands::STORE_STATE))
-          << "store comes after the threads";
-      return {};
-    }};
-const commands::StartupStepRegistration updates{
-    commands::STEP_UPDATES_STATE, [](commands::StartupContext& ctx) -> Status {
-      order.push_back("updates");
-      EXPECT_EQ(ctx.launcher_updates_folder, ctx.data_folder / "launcher-updates-v1");
-      EXPECT_EQ(ctx.version, "0.15.11");
-      if (fail_updates) return fail("Could not start the update checker.");
-      return {};
-    }};
-const commands::StartupStepRegistration checker{commands::STEP_UPDATE_CHECKER_THREAD,
-                                                [](commands::StartupContext&) -> Status {
-                                                  order.push_back("checker");
-                                                  return {};
-                                                }};
-const commands::ExitStepRegistration pause{commands::EXIT_PAUSE_DOWNLOADS,
-                                           [](runtime::Core&) { ++exit_runs; }};
+const bool registered = [] {
+  auto& registry = runtime::Registry::process();
+  registry.add<commands::StartupSteps>(
+      {commands::STEP_MAINTENANCE_TICKER_THREAD, [](commands::StartupContext& ctx) -> Status {
+         order.push_back("ticker");
+         EXPECT_FALSE(ctx.app.states().get<commands::CoreStore>(commands::STORE_STATE))
+             << "store comes after the threads";
+         return {};
+       }});
+  registry.add<commands::StartupSteps>(
+      {commands::STEP_UPDATES_STATE, [](commands::StartupContext& ctx) -> Status {
+         order.push_back("updates");
+         EXPECT_EQ(ctx.launcher_updates_folder, ctx.data_folder / "launcher-updates-v1");
+         EXPECT_EQ(ctx.version, "0.15.11");
+         if (fail_updates) return fail("Could not start the update checker.");
+         return {};
+       }});
+  registry.add<commands::StartupSteps>(
+      {commands::STEP_UPDATE_CHECKER_THREAD, [](commands::StartupContext&) -> Status {
+         order.push_back("checker");
+         return {};
+       }});
+  registry.add<commands::ExitSteps>(
+      {commands::EXIT_PAUSE_DOWNLOADS, [](runtime::Core&) { ++exit_runs; }});
+  return true;
+}();
 
 TEST(SetupApplication, RunsTheStepsInOrderAndRegistersTheStoreLast) {
   test_support::ScratchFolder scratch;
@@ -87,5 +92,4 @@ TEST(SetupApplication, AFailingStepEndsStartUpWithItsText) {
   app::on_window_destroyed(application);  // no store: nothing to do
   EXPECT_EQ(exit_runs, 0);
 }
-
 }  // namespace

@@ -42,7 +42,7 @@ struct Pages {
 
   // Runs a command through the table the dispatcher uses.
   Result<std::string> call(std::string_view name, const std::string& args = "{}") {
-    const auto* command = commands::CommandTable::global().find(name);
+    const auto* command = commands::find_command(name);
     if (command == nullptr) throw std::runtime_error("not registered: " + std::string(name));
     EXPECT_EQ(command->mode, commands::CommandMode::sync);
     const std::optional<json::Value> value = *json::parse(args);
@@ -224,7 +224,7 @@ TEST(OpenFolder, RefusesInStepOrder) {
 }
 
 TEST(OpenFolder, IsRegisteredWithAnOptionalGameId) {
-  const auto* command = commands::CommandTable::global().find("open_folder");
+  const auto* command = commands::find_command("open_folder");
   ASSERT_NE(command, nullptr);
   EXPECT_EQ(command->mode, commands::CommandMode::sync);
 }

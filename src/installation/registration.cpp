@@ -1,14 +1,19 @@
-// The installation as the download worker's last step: progress goes
-// through update_job_progress on the shared Core, the queue is saved to its
-// file and the time stamp comes from the system clock.
+#include "installation/registration.hpp"
+
+#include "core/core.hpp"
+#include "core/load_steps.hpp"
 #include "downloads/download_queue.hpp"
 #include "downloads/installation_step.hpp"
 #include "downloads/job_progress.hpp"
 #include "installation/installation.hpp"
+#include "installation/leftover_stagings.hpp"
 
 namespace installation {
 namespace {
 
+// The installation as the download worker's last step: progress goes
+// through update_job_progress on the shared Core, the queue is saved to its
+// file and the time stamp comes from the system clock.
 Status install_with_system_services(const runtime::SharedStore<runtime::Core>& store,
                                     const downloads::Job& job,
                                     const std::filesystem::path& data_folder,
@@ -24,7 +29,19 @@ Status install_with_system_services(const runtime::SharedStore<runtime::Core>& s
   return install_downloaded_job(store, job, data_folder, verified_files, total_bytes, services);
 }
 
-const downloads::InstallationStepRegistration step{&install_with_system_services};
-
 }  // namespace
+
+void register_installation(runtime::Registry& registry) {
+  register_installed_game_commands(registry);
+  register_repair_commands(registry);
+  registry.add<downloads::InstallationSteps>(&install_with_system_services);
+  // What installations killed on the way left in the game folders goes as
+  // the Core is loaded: no job has started yet, so no run of this process can
+  // own a journal, and the queue cannot stage a game before its folder is
+  // swept.
+  registry.add<core::LoadSteps>([](runtime::Core& core, std::uint64_t) {
+    (void)remove_leftover_stagings_in_library(core.data_folder / "games", core.library);
+  });
+}
+
 }  // namespace installation
