@@ -32,6 +32,10 @@ const toFriend = ({ nav }) => (handle) => nav('friends', '', handle);
 const toMessages = ({ nav }) => (handle) => nav('messages', '', handle);
 const toPeople = ({ nav }) => () => nav('people');
 
+/** The fields a row may have (ui/src/README.md tells what each means). */
+export const SCREEN_FIELDS = [
+  'name', 'component', 'community', 'props', 'sidebar', 'section', 'handle', 'back', 'searchOpensDiscover', 'fromAddress',
+];
 /** The sidebar's groups: its main list, the library shelves and the entry at its foot. */
 export const SIDEBAR_GROUPS = ['main', 'shelves', 'bottom'];
 /** The view fields a screen may take a handle in (see `handle`). */
@@ -129,6 +133,9 @@ function settled(row) {
   const fault = (text) => {
     throw new Error(`Screen ${row.name}: ${text}`);
   };
+  if (typeof row.name !== 'string' || !row.name) fault('needs a name');
+  const unknown = Object.keys(row).find((field) => !SCREEN_FIELDS.includes(field));
+  if (unknown) fault(`unknown field ${unknown}`);
   if (!row.component === !row.community) fault('needs a component or a community page, not both');
   if (row.community && typeof row.props !== 'function') fault('a community page needs its props');
   if (row.community && !row.community.sheets.every((load) => typeof load === 'function')) fault('names an unknown style sheet');

@@ -1,16 +1,23 @@
 // @vitest-environment happy-dom
 // The screen table as the one list of screens: the sidebar and the community bar show its rows
-// and open them, every row is drawn by something that exists, and a name it does not hold is an
-// error wherever the page meets one.
+// and open them, every row is drawn by something that exists, a name it does not hold is an
+// error wherever the page meets one, and the how-to in README.md names what the code reads.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { importsOf } from '../../scripts/check-imports.mjs';
 import { click, mountInShell } from '../shell/mountInShell.js';
 import { useViewPart } from '../view/context.js';
 import { createEmptyState } from '../data/state.js';
+import { ICON_PATHS } from '../components/icons.js';
 import { Sidebar } from '../shell/Sidebar.jsx';
 import { CommunityBar } from '../shell/CommunityBar.jsx';
 import { loadCommunityScreen } from '../shell/communityModules.js';
 import { readInitialView, SCREENS, viewFromStart, viewReducer } from '../shell/navigation.js';
-import { backPlace, COMMUNITY_SECTIONS, SCREEN_TABLE, SIDEBAR_GROUPS, screenEntry, sidebarRows } from './screenTable.js';
+import {
+  backPlace, COMMUNITY_SECTIONS, SCREEN_FIELDS, SCREEN_TABLE, SIDEBAR_GROUPS, screenEntry, sidebarRows,
+} from './screenTable.js';
 
 vi.mock('../generated/catalogue.js', () => ({ CATALOGUE: [{ id: 'zelda64', title: 'Zelda' }] }));
 vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
@@ -31,7 +38,7 @@ let unmount = null;
 let shown;
 
 function ScreenProbe() {
-  shown = useViewPart((view) => ({ screen: view.screen, collection: view.collection }));
+  shown = useViewPart((view) => ({ screen: view.screen }));
   return null;
 }
 
@@ -44,12 +51,11 @@ afterEach(async () => {
   unmount = null;
 });
 
-const GROUP_NAVS = { main: 'Main navigation', shelves: 'Library shelves', bottom: '.sidebar-bottom' };
-const groupButtons = (group) => {
-  const name = GROUP_NAVS[group];
-  const root = name.startsWith('.') ? document.querySelector(name) : document.querySelector(`nav[aria-label="${name}"]`);
-  return [...root.querySelectorAll(':scope > button')];
+// Where each sidebar group draws its buttons.
+const GROUPS_AT = {
+  main: 'nav[aria-label="Main navigation"]', shelves: 'nav[aria-label="Library shelves"]', bottom: '.sidebar-bottom',
 };
+const groupButtons = (group) => [...document.querySelector(GROUPS_AT[group]).querySelectorAll(':scope > button')];
 const labelOf = (button) => button.querySelector('span').textContent;
 
 describe('the sidebar and the community bar', () => {
@@ -61,6 +67,14 @@ describe('the sidebar and the community bar', () => {
     expect(sidebarRows('bottom').map((row) => row.sidebar.label)).toEqual(['Settings & storage']);
     expect(COMMUNITY_SECTIONS.map((row) => row.section)).toEqual(['Discussions', 'People', 'Friends', 'Messages', 'Creators', 'Curators']);
   });
+
+  // The icon falls back to another drawing for a name it does not know, which no one would notice.
+  it.each(SCREEN_TABLE.filter((row) => row.sidebar).map((row) => [row.name, row.sidebar.icon]))(
+    'draw the %s entry with its own icon, %s',
+    (name, icon) => {
+      expect(Object.hasOwn(ICON_PATHS, icon)).toBe(true);
+    },
+  );
 
   it.each(SIDEBAR_GROUPS)('show the %s rows of the table, and each opens its screen', async (group) => {
     unmount = await mountInShell(Sidebar, ScreenProbe);
@@ -120,5 +134,41 @@ describe('a screen the table does not hold', () => {
 
   it('is told apart from a screen without a community page', () => {
     expect(() => loadCommunityScreen('home')).toThrow('No community page for screen: home');
+  });
+});
+
+describe('the how-to in README.md', () => {
+  const SRC = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+  const REPO = path.resolve(SRC, '../..');
+  const readme = readFileSync(path.join(SRC, 'README.md'), 'utf8');
+  const howTo = readme.slice(readme.indexOf('## How to add a screen'));
+  const step = (number) => {
+    const start = howTo.indexOf(`\n${number}. `);
+    const end = howTo.indexOf(`\n${number + 1}. `, start);
+    return howTo.slice(start, end < 0 ? undefined : end);
+  };
+  const bullets = (text) => [...text.matchAll(/^ {3}- `([^`]+)`/gm)].map((match) => match[1]);
+
+  it('names every field a row may have, and no other', () => {
+    expect(bullets(step(2))).toEqual(SCREEN_FIELDS);
+  });
+
+  it('names every file that reads the table', () => {
+    const sources = (dir) => readdirSync(dir, { withFileTypes: true }).flatMap((item) => {
+      const full = path.join(dir, item.name);
+      if (item.isDirectory()) return item.name === 'generated' ? [] : sources(full);
+      return /\.(m?jsx?)$/.test(item.name) && !/\.test\./.test(item.name) ? [full] : [];
+    });
+    const table = path.join(SRC, 'screens/screenTable.js');
+    const readers = sources(SRC).filter((file) => importsOf(readFileSync(file, 'utf8'))
+      .some(({ specifier }) => path.resolve(path.dirname(file), specifier) === table));
+    const named = bullets(step(3).slice(0, step(3).indexOf('Only these')));
+    expect(named.sort()).toEqual(readers.map((file) => path.relative(SRC, file)).sort());
+  });
+
+  it('names test files that exist', () => {
+    const files = [...step(4).matchAll(/`([^`\s]+\.m?js)`/g)].map((match) => match[1]);
+    expect(files.length).toBeGreaterThan(0);
+    for (const file of files) expect(existsSync(path.join(file.startsWith('tests/') ? REPO : SRC, file)), file).toBe(true);
   });
 });
