@@ -4,8 +4,8 @@
 // and refuses every other one as the core's dispatcher does.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, createElement } from 'react';
-import { click, mountInShell, type } from '../shell/mountInShell.js';
-import { useActions, useView } from '../view/context.js';
+import { click, mountInShell, type, useWholeView } from '../shell/mountInShell.js';
+import { useActions, useViewPart } from '../view/context.js';
 import { createEmptyState } from '../data/state.js';
 import { ScreenContent } from '../shell/ScreenContent.jsx';
 import { Dialogs } from '../shell/Dialogs.jsx';
@@ -42,13 +42,13 @@ let unmount;
 let shell;
 
 function Page() {
-  shell = { view: useView(), actions: useActions() };
+  shell = { view: useWholeView(), actions: useActions() };
   if (!shell.view.loaded) return null;
   return createElement(ScreenContent, { showGame: Boolean(shell.view.selected) });
 }
 
 function Confirmations() {
-  return useView().loaded ? createElement(Dialogs) : null;
+  return useViewPart((view) => view.loaded) ? createElement(Dialogs) : null;
 }
 
 async function open(screen, gameId) {

@@ -34,14 +34,6 @@ export function resultCount(count, query) {
   return `${count} ${count === 1 ? 'project' : 'projects'}${trimmed ? ` matching “${query}”` : ''}`;
 }
 
-const PLACE_NAMES = { library: 'library', favorites: 'favourites', news: 'What’s new', history: 'activity' };
-
-/** The words after "Back to" on a game page. */
-export function backPlace(screen, collectionId, collections) {
-  if (collectionId) return (collections || []).find((c) => c.id === collectionId)?.name || 'collection';
-  return PLACE_NAMES[screen] || screen;
-}
-
 /**
  * The game page's one primary action, first match wins. `kind` names the flow the button starts;
  * `disabledBy` lists what disables it ("host", "busy", "download", an uninstall that runs or was interrupted).

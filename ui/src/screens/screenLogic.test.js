@@ -1,8 +1,9 @@
 import { describe, expect, test } from 'vitest';
 import {
-  backPlace, factLine, homeLists, pillText, primaryDetailAction, pulseNumber, quickPlayName, recordedBytes, resultCount,
+  factLine, homeLists, pillText, primaryDetailAction, pulseNumber, quickPlayName, recordedBytes, resultCount,
   tabAfterKey,
 } from './screenLogic.js';
+import { backPlace } from './screenTable.js';
 import { createEmptyState } from '../data/state.js';
 import { ENGINE_GAME_IDS, INSTALLER_REGISTRY, SETUP_GAME_IDS } from '../data/catalogue.js';
 

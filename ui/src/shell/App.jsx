@@ -1,6 +1,5 @@
 import { ShellProvider } from './ShellProvider.jsx';
 import { useActions, useViewPart } from '../view/context.js';
-import { COMMUNITY_SCREENS } from './navigation.js';
 import { Sidebar } from './Sidebar.jsx';
 import { Topbar } from './Topbar.jsx';
 import { Banners, PreviewBanner } from './Banners.jsx';
@@ -9,6 +8,7 @@ import { CommunityBar } from './CommunityBar.jsx';
 import { Dialogs } from './Dialogs.jsx';
 import { ScreenContent } from './ScreenContent.jsx';
 import { LauncherUpdateNotice } from './LauncherUpdateNotice.jsx';
+import { isCommunitySection } from '../screens/screenTable.js';
 
 /** The page's root: the shell's machinery around the desktop frame. */
 export function App({ initialView } = {}) {
@@ -52,7 +52,7 @@ function Frame() {
         <LauncherUpdateNotice view={app.updateStatus} working={app.updateWorking} onRestart={restartToUpdate}
           onDetails={() => nav('settings')} />
         <main id="content" ref={mainRef} tabIndex={-1}>
-          {!selected && COMMUNITY_SCREENS.includes(screen) ? <CommunityBar /> : null}
+          {!selected && isCommunitySection(screen) ? <CommunityBar /> : null}
           {!native ? <PreviewBanner /> : null}
           <Banners />
           <ScreenContent showGame={showGame} />

@@ -1,28 +1,20 @@
 import { useActions, useViewPart } from '../view/context.js';
-
-const SECTIONS = [
-  ['forums', 'Discussions'],
-  ['people', 'People'],
-  ['friends', 'Friends'],
-  ['messages', 'Messages'],
-  ['creators', 'Creators'],
-  ['curators', 'Curators'],
-];
+import { COMMUNITY_SECTIONS } from '../screens/screenTable.js';
 
 export function CommunityBar() {
   const current = useViewPart((app) => app.screen);
   const { nav } = useActions();
   return (
     <nav className="community-sections" aria-label="Community sections">
-      {SECTIONS.map(([screen, label]) => (
+      {COMMUNITY_SECTIONS.map(({ name, section }) => (
         <button
-          key={screen}
+          key={name}
           type="button"
-          className={current === screen ? 'active' : undefined}
-          aria-current={current === screen ? 'page' : undefined}
-          onClick={() => nav(screen)}
+          className={current === name ? 'active' : undefined}
+          aria-current={current === name ? 'page' : undefined}
+          onClick={() => nav(name)}
         >
-          {label}
+          {section}
         </button>
       ))}
     </nav>

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { COMMUNITY_MODULES, loadCommunityScreen } from './communityModules.js';
+import { communityModule, loadCommunityScreen } from './communityModules.js';
 import { useActions, useViewPart } from '../view/context.js';
 import { failureText } from '../host/bridge.js';
 
@@ -18,6 +18,6 @@ export function CommunityScreen({ screen, ...props }) {
       live = false;
     };
   }, [screen, setError]);
-  if (!Page || !loaded) return <p role="status" className="lazy-loading">{COMMUNITY_MODULES[screen].loading}</p>;
+  if (!Page || !loaded) return <p role="status" className="lazy-loading">{communityModule(screen).loading}</p>;
   return <Page {...props} />;
 }

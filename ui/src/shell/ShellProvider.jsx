@@ -1,9 +1,9 @@
 // The root's machinery without its layout: the state record and its poll, the command runner
 // with its banners, the shared commands, the leave guard, the window's close request, links and
-// navigation. It publishes two contexts: the view, renewed with each state read, and the
-// actions, which stay the same for the life of the page.
+// navigation. It publishes two contexts, both the same for the life of the page: the store of the
+// view, which it tells of the view each state read makes, and the actions.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { AppContext, ActionsContext, ViewStoreContext, createViewStore } from '../view/context.js';
+import { ActionsContext, ViewStoreContext, createViewStore } from '../view/context.js';
 import { native } from '../host/bridge.js';
 import { usePolledState } from './usePolledState.js';
 import { useCommandRunner } from './useCommandRunner.js';
@@ -110,9 +110,7 @@ export function ShellProvider({ initialView, children }) {
 
   return (
     <ActionsContext.Provider value={actions}>
-      <ViewStoreContext.Provider value={store}>
-        <AppContext.Provider value={view}>{children}</AppContext.Provider>
-      </ViewStoreContext.Provider>
+      <ViewStoreContext.Provider value={store}>{children}</ViewStoreContext.Provider>
     </ActionsContext.Provider>
   );
 }

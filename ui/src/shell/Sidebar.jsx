@@ -1,21 +1,12 @@
 import { Icon } from '../components/Icon.jsx';
 import { BrandMark } from '../components/BrandMark.jsx';
 import { useActions, useViewPart } from '../view/context.js';
-import { COMMUNITY_SCREENS } from './navigation.js';
 import { PAGE_VERSION } from '../data/config.js';
+import { isCommunitySection, sidebarRows } from '../screens/screenTable.js';
 
-const MAIN_NAV = [
-  { screen: 'home', label: 'Home', icon: 'home' },
-  { screen: 'library', label: 'My library', icon: 'library', badge: 'library' },
-  { screen: 'discover', label: 'Discover', icon: 'compass' },
-  { screen: 'wishlist', label: 'Wishlist', icon: 'heart', badge: 'wishlist' },
-  { screen: 'downloads', label: 'Downloads', icon: 'download', badge: 'downloads' },
-  { screen: 'history', label: 'Activity', icon: 'clock' },
-  { screen: 'news', label: 'What’s new', icon: 'compass' },
-  { screen: 'charts', label: 'Charts', icon: 'star' },
-  { screen: 'collectibles', label: 'Collectibles', icon: 'star' },
-  { screen: 'forums', label: 'Community', icon: 'people' },
-];
+const MAIN_NAV = sidebarRows('main');
+const SHELF_NAV = sidebarRows('shelves');
+const BOTTOM_NAV = sidebarRows('bottom');
 
 function badgeFor(kind, app) {
   if (kind === 'library') return <b>{app.libraryCount}</b>;
@@ -54,9 +45,18 @@ export function Sidebar({ animationKey, updateStatus }) {
   const app = useViewPart(sidebarPicks);
   const { nav, setDialog } = useActions();
   const { screen: current, selected, collection, native, offline } = app;
-  const isActive = (screen) => current === screen || (screen === 'forums' && COMMUNITY_SCREENS.includes(current));
   const edition = updateStatus?.channel === 'testers' ? 'Dorvo Testers' : 'Dorvo';
   const version = updateStatus?.currentVersion || PAGE_VERSION;
+  // The entry of a screen from the screen table. A community section's entry stands for every
+  // section of the community bar.
+  const screenItem = (row) => (
+    <NavItem key={row.name} active={current === row.name || (Boolean(row.section) && isCommunitySection(current))}
+      gameOpen={Boolean(selected)} onClick={() => nav(row.name)}>
+      <Icon name={row.sidebar.icon} />
+      <span>{row.sidebar.label}</span>
+      {row.sidebar.badge ? badgeFor(row.sidebar.badge, app) : null}
+    </NavItem>
+  );
 
   return (
     <aside className="sidebar">
@@ -70,16 +70,7 @@ export function Sidebar({ animationKey, updateStatus }) {
         </span>
       </div>
       <nav className="main-nav" aria-label="Main navigation">
-        {MAIN_NAV.map((item) => {
-          const active = isActive(item.screen);
-          return (
-            <NavItem key={item.screen} active={active} gameOpen={Boolean(selected)} onClick={() => nav(item.screen)}>
-              <Icon name={item.icon} />
-              <span>{item.label}</span>
-              {item.badge ? badgeFor(item.badge, app) : null}
-            </NavItem>
-          );
-        })}
+        {MAIN_NAV.map(screenItem)}
       </nav>
       <div className="collection-heading">
         <span>YOUR SHELVES</span>
@@ -93,10 +84,7 @@ export function Sidebar({ animationKey, updateStatus }) {
         </button>
       </div>
       <nav className="collection-nav" aria-label="Library shelves">
-        <NavItem active={current === 'favorites'} gameOpen={Boolean(selected)} onClick={() => nav('favorites')}>
-          <Icon name="star" />
-          <span>Favourites</span>
-        </NavItem>
+        {SHELF_NAV.map(screenItem)}
         {app.collections.map((item) => {
           const active = current === 'collection' && collection === item.id;
           return (
@@ -109,10 +97,7 @@ export function Sidebar({ animationKey, updateStatus }) {
         })}
       </nav>
       <div className="sidebar-bottom">
-        <NavItem active={current === 'settings'} gameOpen={Boolean(selected)} onClick={() => nav('settings')}>
-          <Icon name="settings" />
-          <span>Settings &amp; storage</span>
-        </NavItem>
+        {BOTTOM_NAV.map(screenItem)}
         <div className="local-status">
           <span>
             <i className={native ? 'ready' : undefined} aria-hidden="true" />

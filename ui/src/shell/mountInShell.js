@@ -3,6 +3,15 @@
 import { act, createElement } from 'react';
 import { ShellProvider } from './ShellProvider.jsx';
 import { mountElement } from './mountElement.js';
+import { useViewPart } from '../view/context.js';
+
+const wholeView = (view) => view;
+
+/**
+ * The whole view, read as the page's parts read theirs: for a test that follows every view the
+ * shell makes, since each one holds functions made anew and so differs from the one before.
+ */
+export const useWholeView = () => useViewPart(wholeView);
 
 export async function mountInShell(...components) {
   const { unmount } = await mountElement(

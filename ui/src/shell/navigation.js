@@ -1,21 +1,11 @@
-// The screens the frame knows, the first view (read once from the page address) and how the
-// view moves from one screen, game or search to the next.
+// The first view (read once from the page address) and how the view moves from one screen, game
+// or search to the next. Which screens there are, and what each takes, is the screen table's.
 import { CATALOGUE_IDS } from '../data/catalogue.js';
 import { parseChartSelection } from '../community/charts/chartSelection.js';
+import { HANDLE_FIELDS, SCREEN_TABLE, screenEntry } from '../screens/screenTable.js';
 
-export const SCREENS = [
-  'home', 'library', 'discover', 'wishlist', 'ignored', 'queue', 'notifications', 'favorites',
-  'hidden', 'downloads', 'history', 'settings', 'news', 'collectibles', 'people', 'forums',
-  'friends', 'messages', 'creators', 'curators', 'charts',
-];
-
-export const COMMUNITY_SCREENS = ['people', 'forums', 'friends', 'messages', 'creators', 'curators'];
-
-/** Screens on which typing a search moves to Discover. */
-export const SEARCH_LEAVES = new Set([
-  'charts', 'home', 'settings', 'downloads', 'history', 'news', 'collectibles', 'people', 'forums',
-  'queue', 'notifications',
-]);
+/** The screens the page address may open. */
+export const SCREENS = SCREEN_TABLE.filter((row) => row.fromAddress).map((row) => row.name);
 
 export function readInitialView(search) {
   const params = new URLSearchParams(search || '');
@@ -34,19 +24,15 @@ export function readInitialView(search) {
 
 export const INITIAL_VIEW = readInitialView(typeof window === 'undefined' ? '' : window.location.search);
 
-// The handle that a community screen takes from the navigation.
-const HANDLE_OF = { forums: 'forumProject', friends: 'friendHandle', messages: 'messageHandle' };
-
 // The fields of the view that the plain setters may change.
 const VIEW_KEYS = new Set([
-  'screen', 'selected', 'panel', 'query', 'filter', 'selectionMode', 'selectedIds', 'collection',
-  'forumProject', 'friendHandle', 'messageHandle',
+  'screen', 'selected', 'panel', 'query', 'filter', 'selectionMode', 'selectedIds', 'collection', ...HANDLE_FIELDS,
 ]);
 
 /** The view state of `App` from a start record (`INITIAL_VIEW` overlaid by `App`'s `initialView`). */
 export function viewFromStart(start) {
   return {
-    screen: start.screen || 'home',
+    screen: screenEntry(start.screen || 'home').name,
     selected: start.game || '',
     panel: start.panel || 'overview',
     query: start.query || '',
@@ -54,9 +40,7 @@ export function viewFromStart(start) {
     selectionMode: Boolean(start.selecting),
     selectedIds: start.selectedIds || [],
     collection: start.collection || '',
-    forumProject: start.forumProject || '',
-    friendHandle: start.friendHandle || '',
-    messageHandle: start.messageHandle || '',
+    ...Object.fromEntries(HANDLE_FIELDS.map((field) => [field, start[field] || ''])),
     collectibleTab: start.collectibleTab || 'achievements',
   };
 }
@@ -73,7 +57,7 @@ export function viewFromStart(start) {
 export function viewReducer(view, action) {
   switch (action.type) {
     case 'navigated': {
-      const key = HANDLE_OF[action.screen];
+      const key = screenEntry(action.screen).handle;
       return {
         ...view, screen: action.screen, collection: action.collection ?? '', selected: '', query: '', filter: 'all',
         selectionMode: false, selectedIds: [], ...(key ? { [key]: action.handle ?? '' } : {}),
@@ -86,12 +70,13 @@ export function viewReducer(view, action) {
     case 'searched':
       return {
         ...view, query: action.query, selectedIds: [], selected: '',
-        screen: SEARCH_LEAVES.has(view.screen) ? 'discover' : view.screen,
+        screen: screenEntry(view.screen).searchOpensDiscover ? 'discover' : view.screen,
       };
     case 'changed': {
       if (!VIEW_KEYS.has(action.key)) throw new Error(`Unknown view field: ${action.key}`);
       const current = view[action.key];
       const next = typeof action.value === 'function' ? action.value(current) : action.value;
+      if (action.key === 'screen') screenEntry(next);
       return Object.is(next, current) ? view : { ...view, [action.key]: next };
     }
     default:

@@ -1,9 +1,9 @@
 // @vitest-environment happy-dom
 // The shell's machinery under a fake host bridge whose replies the test releases by hand.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act } from 'react';
-import { mountInShell } from './mountInShell.js';
-import { useActions, useView } from '../view/context.js';
+import { act, useContext } from 'react';
+import { mountInShell, useWholeView } from './mountInShell.js';
+import { ViewStoreContext, useActions } from '../view/context.js';
 import { createEmptyState } from '../data/state.js';
 import { POLL_INTERVAL_MS } from '../data/config.js';
 
@@ -33,8 +33,13 @@ function ActionsReader() {
   return null;
 }
 
+function StoreReader() {
+  seen.stores.push(useContext(ViewStoreContext));
+  return null;
+}
+
 function ViewReader() {
-  seen.views.push(useView());
+  seen.views.push(useWholeView());
   return null;
 }
 
@@ -72,7 +77,7 @@ beforeEach(() => {
   host.calls = [];
   host.autoSnapshot = false;
   host.emptyState = createEmptyState();
-  seen = { actions: [], views: [] };
+  seen = { actions: [], views: [], stores: [] };
 });
 
 afterEach(async () => {
@@ -90,6 +95,17 @@ describe('the two contexts', () => {
     expect(seen.views.length).toBeGreaterThanOrEqual(rendersAfterStart + 3);
     expect(seen.views.at(-1).running('zelda64').seconds).toBe(host.revision);
     expect(seen.actions).toHaveLength(1);
+  });
+
+  it('a component that reads only the view\'s store does not render again when a poll brings a new view', async () => {
+    host.autoSnapshot = true;
+    unmount = await mountInShell(StoreReader, ViewReader);
+    await wait(0);
+    const views = seen.views.length;
+    for (const tick of [1, 2, 3]) await wait(POLL_INTERVAL_MS);
+    expect(seen.views.length).toBeGreaterThanOrEqual(views + 3);
+    expect(seen.stores).toHaveLength(1);
+    expect(seen.stores[0].get().running('zelda64').seconds).toBe(host.revision);
   });
 
   it('keeps the same actions while navigation, banners and busy change the view', async () => {

@@ -1,18 +1,16 @@
-// The page contexts. `AppContext` carries the view: the state record, the shell flags, the
-// navigation state and what is derived from them; it is renewed with every state read, so a
-// component that reads `useView()` renders again with each one: no part of the page does, only
-// tests that follow the whole view. `useViewPart(select)` reads only what `select` picks from the
-// same view and renders again only when that changes; every part of the page reads through it. The actions
-// (commands, navigation, setters) never change after the first render, so a component that
-// reads only `useActions()` does not render again when a poll brings a new state.
+// The page contexts. The view (the state record, the shell flags, the navigation state and what
+// is derived from them) is made anew with every state read and kept in the view store, which
+// stays the same for the life of the page: `useViewPart(select)` reads what `select` picks from
+// the view and renders again only when that changes; every part of the page reads through it. The
+// actions (commands, navigation, setters) never change after the first render either, so a poll
+// makes no new context value and a component that reads only `useActions()` does not render again
+// when a poll brings a new state.
 import { createContext, useContext, useLayoutEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { keepUnchanged } from '../data/state.js';
 
-export const AppContext = createContext(null);
 export const ActionsContext = createContext(null);
 export const ViewStoreContext = createContext(null);
 
-export const useView = () => useContext(AppContext);
 export const useActions = () => useContext(ActionsContext);
 
 /** The view as it stands and its subscribers; the shell sets it as each new view renders. */

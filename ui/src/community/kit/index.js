@@ -11,4 +11,4 @@ export { AVATAR_COLOURS, avatarColour, initials, isAvatarDataUrl, isPickedImageD
 export { messageOf, parseCommunityError, neverSentError, wasNeverSent, outcomeUnknown } from './communityErrors.js';
 export { COMMUNITY_AREAS, createCommunityRequest } from './communityRequest.js';
 export { parseMemberHandle, LINK_REFUSAL, HANDLE_REFUSAL } from './parseMemberHandle.js';
-export { listOf, recordsOf, mergeById, FRIEND_VIEWS, newRequestKey } from './lists.js';
+export { listOf, recordsOf, idsOf, mergeById, FRIEND_VIEWS, newRequestKey } from './lists.js';

@@ -11,6 +11,7 @@ import { ExternalLink } from './ExternalLink.jsx';
 
 const host = vi.hoisted(() => ({ calls: [], answer: () => Promise.resolve(null) }));
 vi.mock('../../host/bridge.js', () => ({
+  desktopHost: false,
   invoke: (command, args) => {
     host.calls.push([command, args]);
     return host.answer(command, args);

@@ -6,6 +6,9 @@ export const listOf = (value) => (Array.isArray(value) ? value : []);
 /** The records of a list from the service: anything that is not an object is dropped. */
 export const recordsOf = (value) => listOf(value).filter((item) => item && typeof item === 'object');
 
+/** The identifiers in a list from the service: anything that is not a string is dropped. */
+export const idsOf = (value) => listOf(value).filter((id) => typeof id === 'string');
+
 /** The first list keyed by `key`; each record of the second replaces its namesake in place or is appended. */
 export function mergeById(first, second, key = 'id') {
   const merged = new Map();

@@ -1,7 +1,7 @@
 import { GameArt } from '../../components/GameArt.jsx';
 import { Icon } from '../../components/Icon.jsx';
 import { useActions, useViewPart } from '../../view/context.js';
-import { backPlace } from '../screenLogic.js';
+import { backPlace } from '../screenTable.js';
 
 /** The way back to the shelf the game was opened from. */
 export function DetailBackLink() {

@@ -2,8 +2,8 @@
 // The game page's panels inside the shell, with a host bridge that answers every command at once.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, createElement } from 'react';
-import { click, mountInShell, type } from '../../shell/mountInShell.js';
-import { useActions, useView, useViewPart } from '../../view/context.js';
+import { click, mountInShell, type, useWholeView } from '../../shell/mountInShell.js';
+import { useActions, useViewPart } from '../../view/context.js';
 import { createEmptyState } from '../../data/state.js';
 import { GameDetail } from '../GameDetail.jsx';
 import { Dialogs } from '../../shell/Dialogs.jsx';
@@ -33,7 +33,7 @@ let unmount;
 let shell;
 
 function Page() {
-  shell = { view: useView(), actions: useActions() };
+  shell = { view: useWholeView(), actions: useActions() };
   // As in the frame, the game page waits for the start-up read, and learns of it from the view's store.
   const game = useViewPart((view) => (view.loaded ? view.games.find((row) => row.id === 'zelda64') : null));
   if (!game) return null;
@@ -53,7 +53,7 @@ async function mount() {
 
 // The confirmations open over the page, as in the frame.
 function Confirmations() {
-  return useView().loaded ? createElement(Dialogs) : null;
+  return useViewPart((view) => view.loaded) ? createElement(Dialogs) : null;
 }
 
 const button = (label) => [...document.querySelectorAll('button')].find((node) => node.textContent.trim() === label);

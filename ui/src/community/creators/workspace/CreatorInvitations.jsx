@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import { ConfirmChangeDialog } from '../../confirmed/index.js';
 import { formatCommunityDate } from '../../storefront/index.js';
-import { useToolList } from './useToolList.js';
+import { useToolList } from '../../workspace/useToolList.js';
 import '../../styles/creatorWorkspace.css';
 
 const ACCOUNT_CHANGED = 'Your account changed. Refresh before opening invitations.';

@@ -4,8 +4,9 @@ import { useId, useState } from 'react';
 import { ConfirmChangeDialog } from '../../confirmed/index.js';
 import { ExternalLink } from '../../kit/ExternalLink.jsx';
 import { BrandingImage, accentClass, formatCommunityDate } from '../../storefront/index.js';
-import { useToolList } from './useToolList.js';
-import { draftFromService, reportDecisions } from './workspaceRules.js';
+import { useToolList } from '../../workspace/useToolList.js';
+import { draftFromService } from '../../workspace/workspaceRules.js';
+import { reportDecisions } from './creatorWorkspaceRules.js';
 import '../../styles/creatorWorkspace.css';
 
 const ACCESS_CHANGED = 'Review access changed. Refresh your account.';

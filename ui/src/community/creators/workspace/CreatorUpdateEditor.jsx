@@ -1,6 +1,6 @@
 // Writing or editing a creator update as a private draft; publishing is a separate change.
 import { useId, useState } from 'react';
-import { ToolFormDialog, useToolForm } from './ToolFormDialog.jsx';
+import { ToolFormDialog, useToolForm } from '../../workspace/ToolFormDialog.jsx';
 
 export const UPDATE_KINDS = [['announcement', 'Announcement'], ['update', 'Development update'], ['release', 'Release']];
 

@@ -4,9 +4,10 @@ import { useState } from 'react';
 import { ConfirmChangeDialog } from '../../confirmed/index.js';
 import { formatCommunityDate } from '../../storefront/index.js';
 import { CreatorUpdateEditor } from './CreatorUpdateEditor.jsx';
-import { toolChangeInputs } from './ToolFormDialog.jsx';
-import { useToolList } from './useToolList.js';
-import { statusClass, updateOffers, workspaceOpen } from './workspaceRules.js';
+import { toolChangeInputs } from '../../workspace/ToolFormDialog.jsx';
+import { useToolList } from '../../workspace/useToolList.js';
+import { statusClass, workspaceOpen } from '../../workspace/workspaceRules.js';
+import { updateOffers } from './creatorWorkspaceRules.js';
 import { GlyphStandIn } from '../../../components/GlyphStandIn.jsx';
 
 const ACCOUNT_CHANGED = 'Your account changed. Refresh the workspace.';

@@ -7,7 +7,7 @@ import { useCommunityLeaveGuard } from '../../kit/useCommunityLeaveGuard.jsx';
 import { WorkspacePageSection } from './WorkspacePageSection.jsx';
 import { WorkspaceSettings } from './WorkspaceSettings.jsx';
 import { WORKSPACE_CONFIRMATIONS } from './workspaceConfirmations.js';
-import { pageEditable } from './workspaceRules.js';
+import { pageEditable } from './creatorWorkspaceRules.js';
 import { CreatorWorkspaceHeading } from './CreatorWorkspaceHeading.jsx';
 import { useWorkspaceLoad } from './useWorkspaceLoad.js';
 import { initialWorkspaceState, workspaceReducer } from './workspaceState.js';

@@ -3,9 +3,10 @@
 import { useId, useState } from 'react';
 import { ConfirmChangeDialog } from '../../confirmed/index.js';
 import { ExternalLink } from '../../kit/ExternalLink.jsx';
-import { ToolFormDialog, toolChangeInputs, useToolForm } from './ToolFormDialog.jsx';
-import { useToolList } from './useToolList.js';
-import { claimOffers, statusClass, workspaceOpen } from './workspaceRules.js';
+import { ToolFormDialog, toolChangeInputs, useToolForm } from '../../workspace/ToolFormDialog.jsx';
+import { useToolList } from '../../workspace/useToolList.js';
+import { statusClass, workspaceOpen } from '../../workspace/workspaceRules.js';
+import { claimOffers } from './creatorWorkspaceRules.js';
 import { GlyphStandIn } from '../../../components/GlyphStandIn.jsx';
 
 const ACCOUNT_CHANGED = 'Your account changed. Refresh the workspace.';

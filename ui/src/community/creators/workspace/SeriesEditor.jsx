@@ -2,8 +2,8 @@
 // own ordered projects, moved and removed with buttons.
 import { useId } from 'react';
 import { MAX_LIST_PROJECTS, MAX_PROJECT_LISTS } from '../../rules/documentRules.js';
-import { OrderedProjectPicker } from './OrderedProjectPicker.jsx';
-import { moveItem } from './workspaceRules.js';
+import { OrderedProjectPicker } from '../../workspace/OrderedProjectPicker.jsx';
+import { moveItem } from '../../workspace/workspaceRules.js';
 import { GlyphStandIn } from '../../../components/GlyphStandIn.jsx';
 
 function SeriesBlock({ list, position, count, projects, disabled, onChange, onMove, onRemove }) {

@@ -3,9 +3,9 @@
 import { useId } from 'react';
 import { MAX_FEATURED_PROJECTS } from '../../rules/documentRules.js';
 import { StorefrontView } from '../../storefront/index.js';
-import { OrderedProjectPicker } from './OrderedProjectPicker.jsx';
+import { OrderedProjectPicker } from '../../workspace/OrderedProjectPicker.jsx';
 import { SeriesEditor } from './SeriesEditor.jsx';
-import { PALETTE, previewProjects } from './workspaceRules.js';
+import { PALETTE, previewProjects } from './creatorWorkspaceRules.js';
 
 const TEAM_SHARING = 'Share my contact name and handle privately with current and future members of this team. My profile can stay private.';
 

@@ -2,7 +2,7 @@
 // record its draft was taken from, the draft and its flags, the loads' marks, the section shown and
 // the confirmation asked. The load's steps and the editor's moves are the actions below.
 import { emptyStorefrontDocument } from '../../rules/documentRules.js';
-import { adoptLoadedWorkspace } from './workspaceRules.js';
+import { adoptLoadedWorkspace } from './creatorWorkspaceRules.js';
 
 export function initialWorkspaceState(creating) {
   return {

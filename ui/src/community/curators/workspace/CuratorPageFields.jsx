@@ -4,8 +4,8 @@ import { useId } from 'react';
 import { AVATAR_COLOURS } from '../../kit/avatars.js';
 import { listOf, newRequestKey } from '../../kit/lists.js';
 import { MAX_LIST_PROJECTS, MAX_PROJECT_LISTS } from '../../rules/documentRules.js';
-import { OrderedProjectPicker } from '../../creators/workspace/OrderedProjectPicker.jsx';
-import { moveItem } from '../../creators/workspace/workspaceRules.js';
+import { OrderedProjectPicker } from '../../workspace/OrderedProjectPicker.jsx';
+import { moveItem } from '../../workspace/workspaceRules.js';
 import { CuratorLanguageField } from './CuratorLanguageField.jsx';
 import { GlyphStandIn } from '../../../components/GlyphStandIn.jsx';
 

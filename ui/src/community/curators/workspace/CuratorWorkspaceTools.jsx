@@ -3,8 +3,8 @@
 // is saved on the curator page itself.
 import { useEffect, useRef, useState } from 'react';
 import { hashCuratorChange } from '../../rules/canonicalJson.js';
-import { BrandingMediaTool } from '../../creators/workspace/BrandingMediaTool.jsx';
-import { CreatorTeamTool } from '../../creators/workspace/CreatorTeamTool.jsx';
+import { BrandingMediaTool } from '../../workspace/BrandingMediaTool.jsx';
+import { CreatorTeamTool } from '../../workspace/CreatorTeamTool.jsx';
 import { CuratorConfirmDialog } from '../curatorChange.jsx';
 import { languageName } from '../CuratorGuideView.jsx';
 import { messageOf } from '../../kit/communityErrors.js';

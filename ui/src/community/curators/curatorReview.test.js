@@ -4,8 +4,8 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { act, createElement as h } from 'react';
 import { createRoot } from 'react-dom/client';
-import { click, type } from '../../../shell/mountInShell.js';
-import { hashCuratorChange } from '../../rules/canonicalJson.js';
+import { click, type } from '../../shell/mountInShell.js';
+import { hashCuratorChange } from '../rules/canonicalJson.js';
 import { CuratorReviewQueue } from './CuratorReviewQueue.jsx';
 import { curatorDecisions } from './curatorReview.js';
 

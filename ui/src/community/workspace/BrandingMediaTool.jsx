@@ -2,13 +2,13 @@
 // is framed and uploaded privately, then attached to the saved draft in a separate change. The
 // library lists what was uploaded, where it is used, and removes what is not.
 import { useState } from 'react';
-import { ConfirmChangeDialog, useConfirmedChange } from '../../confirmed/index.js';
-import { isPickedImageDataUrl } from '../../kit/avatars.js';
-import { BrandingImage } from '../../storefront/index.js';
+import { ConfirmChangeDialog, useConfirmedChange } from '../confirmed/index.js';
+import { isPickedImageDataUrl } from '../kit/avatars.js';
+import { BrandingImage } from '../storefront/index.js';
 import { toolChangeInputs } from './ToolFormDialog.jsx';
 import { useToolList } from './useToolList.js';
 import { BRANDING_SLOTS, brandingAssetLine, draftFromService, statusClass, withBranding, workspaceOpen } from './workspaceRules.js';
-import { messageOf } from '../../kit/communityErrors.js';
+import { messageOf } from '../kit/communityErrors.js';
 
 const SLOTS = [['logo', 'Square logo · 256 × 256'], ['banner', 'Wide banner · 1200 × 300']];
 const SLOT_NAMES = { logo: 'Square logo', banner: 'Wide banner' };

@@ -1,16 +1,16 @@
 // The moderators' review tab of the curators screen: page submissions, recommendations, reports
 // and held content, each decided on the exact selection with a note, as a confirmed curators change.
 import { useId, useRef, useState } from 'react';
-import { ConfirmChangeDialog } from '../../confirmed/index.js';
-import { ExternalLink } from '../../kit/ExternalLink.jsx';
-import { communityArtwork } from '../../projectArtwork.js';
-import { DISCLOSURE_LABELS, VERDICT_LABELS } from '../../rules/documentRules.js';
-import { hashCuratorChange } from '../../rules/canonicalJson.js';
-import { BrandingImage } from '../../storefront/index.js';
+import { ConfirmChangeDialog } from '../confirmed/index.js';
+import { ExternalLink } from '../kit/ExternalLink.jsx';
+import { communityArtwork } from '../projectArtwork.js';
+import { DISCLOSURE_LABELS, VERDICT_LABELS } from '../rules/documentRules.js';
+import { hashCuratorChange } from '../rules/canonicalJson.js';
+import { BrandingImage } from '../storefront/index.js';
 import { CURATOR_DECISION_TITLES, CURATOR_REVIEW_VIEWS, curatorContentHeld, curatorDecisions } from './curatorReview.js';
-import { useToolList } from './useToolList.js';
-import '../../styles/creatorWorkspace.css';
-import { listOf } from '../../kit/lists.js';
+import { useToolList } from '../workspace/useToolList.js';
+import '../styles/creatorWorkspace.css';
+import { listOf } from '../kit/lists.js';
 
 const CONSENT = 'I reviewed this selected revision and its effect on publication.';
 const RESTORING = 'Restoration can expose only an already approved public revision. It does not publish private edits or reinstate withdrawn content.';

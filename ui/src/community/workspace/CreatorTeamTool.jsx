@@ -1,13 +1,13 @@
 // The Team section of a team workspace: the owner invites and removes editors and transfers
 // ownership; every member chooses their public credit, and a member who is not the owner may leave.
 import { useEffect, useRef, useState } from 'react';
-import { ConfirmChangeDialog } from '../../confirmed/index.js';
-import { formatCommunityDate } from '../../storefront/index.js';
+import { ConfirmChangeDialog } from '../confirmed/index.js';
+import { formatCommunityDate } from '../storefront/index.js';
 import { InviteLookupDialog } from './InviteLookupDialog.jsx';
 import { toolChangeInputs } from './ToolFormDialog.jsx';
-import { messageOf } from '../../kit/communityErrors.js';
-import { recordsOf } from '../../kit/lists.js';
-import { GlyphStandIn } from '../../../components/GlyphStandIn.jsx';
+import { messageOf } from '../kit/communityErrors.js';
+import { recordsOf } from '../kit/lists.js';
+import { GlyphStandIn } from '../../components/GlyphStandIn.jsx';
 
 const nameOf = (record) => String(record?.contact?.displayName ?? '');
 

@@ -1,7 +1,7 @@
 // A tool's own form dialog around one confirmed change: typing marks the screen dirty, closing
 // forgets the text, and the dialog stays open while the change runs or its request is kept.
-import { useConfirmedChange } from '../../confirmed/index.js';
-import { CommunityDialog } from '../../kit/CommunityDialog.jsx';
+import { useConfirmedChange } from '../confirmed/index.js';
+import { CommunityDialog } from '../kit/CommunityDialog.jsx';
 
 export function useToolForm(hookInputs, onClose) {
   const change = useConfirmedChange(hookInputs);

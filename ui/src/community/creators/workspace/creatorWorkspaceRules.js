@@ -1,40 +1,9 @@
-// What the creator workspace decides without drawing anything: the draft it edits, when a
-// reload may replace that draft, which records accept changes, and the small texts its lists show.
-import { AVATAR_COLOURS, avatarColour } from '../../kit/avatars.js';
-import { emptyStorefrontDocument } from '../../rules/documentRules.js';
-
-const text = (value) => (typeof value === 'string' ? value : '');
-const ids = (value) => (Array.isArray(value) ? value.filter((id) => typeof id === 'string') : []);
-
-/** A copy of `list` with the item at `index` swapped with the one `step` away; unchanged outside the list. */
-export function moveItem(list, index, step) {
-  const copy = [...list];
-  const other = index + step;
-  if (index < 0 || index >= copy.length || other < 0 || other >= copy.length) return copy;
-  [copy[index], copy[other]] = [copy[other], copy[index]];
-  return copy;
-}
-
-/**
- * The storefront draft the editor holds, from whatever the service sent: texts stay texts, the
- * colour is one of ours, and project lists keep only their four fields.
- */
-export function draftFromService(value) {
-  const source = value && typeof value === 'object' && !Array.isArray(value) ? value : {};
-  const series = Array.isArray(source.series) ? source.series.filter((list) => list && typeof list === 'object') : [];
-  return {
-    ...emptyStorefrontDocument(),
-    slug: text(source.slug),
-    title: text(source.title),
-    tagline: text(source.tagline),
-    about: text(source.about),
-    color: avatarColour(source.color),
-    logoId: text(source.logoId),
-    bannerId: text(source.bannerId),
-    featured: ids(source.featured),
-    series: series.map((list) => ({ id: text(list.id), title: text(list.title), description: text(list.description), projects: ids(list.projects) })),
-  };
-}
+// What the creator workspace decides without drawing anything: when a reload may replace the
+// draft it edits, which records accept changes, and the small texts its lists show. The rules its
+// tools share with the curators' are in the community workspace (../../workspace/).
+import { AVATAR_COLOURS } from '../../kit/avatars.js';
+import { idsOf } from '../../kit/lists.js';
+import { draftFromService, workspaceOpen } from '../../workspace/workspaceRules.js';
 
 /**
  * What a loaded workspace does to the editor. The first load, a forced one and one over a clean
@@ -47,11 +16,6 @@ export function adoptLoadedWorkspace({ base, draft, dirty, forced, conflict }, l
   return { base, draft, conflict };
 }
 
-/** The workspace takes new edits, uploads and records: an active profile on an active, unheld workspace with an active owner. */
-export function workspaceOpen(profile, workspace) {
-  return profile?.status === 'active' && workspace?.state === 'active' && !workspace.moderationHold && Boolean(workspace.ownerActive);
-}
-
 /** The page form may change the draft. */
 export function pageEditable({ locked, conflict, profile, creating, workspace }) {
   if (locked || conflict || profile?.status !== 'active') return false;
@@ -60,24 +24,8 @@ export function pageEditable({ locked, conflict, profile, creating, workspace })
 
 /** The project cards a preview shows: those featured or in any list, in the order of the project choices. */
 export function previewProjects(projects, document) {
-  const named = new Set([...ids(document?.featured), ...(document?.series || []).flatMap((list) => ids(list.projects))]);
+  const named = new Set([...idsOf(document?.featured), ...(document?.series || []).flatMap((list) => idsOf(list.projects))]);
   return (projects || []).filter((project) => named.has(project?.id));
-}
-
-export const BRANDING_SLOTS = { logo: 'logoId', banner: 'bannerId' };
-
-/** A copy of the saved draft with the slot's picture set to `assetId` ('' detaches it). */
-export function withBranding(savedDraft, slot, assetId) {
-  return { ...draftFromService(savedDraft), [BRANDING_SLOTS[slot]]: assetId };
-}
-
-/** "width × height · size KB", the size rounded up to whole KB, and where the picture is used. */
-export function brandingAssetLine(asset, savedDraft) {
-  const bytes = Number.isFinite(asset?.bytes) && asset.bytes > 0 ? asset.bytes : 0;
-  const size = `${Number(asset?.width) || 0} × ${Number(asset?.height) || 0} · ${Math.ceil(bytes / 1024).toLocaleString('en-GB')} KB`;
-  const slotKey = BRANDING_SLOTS[asset?.slot];
-  if (slotKey && asset.id && savedDraft?.[slotKey] === asset.id) return `${size} · On saved draft`;
-  return asset?.inUse ? `${size} · In use` : size;
 }
 
 /** What a project claim offers: a rejected, revoked or withdrawn claim is revised, a live one withdrawn. */
@@ -128,6 +76,3 @@ export function reportDecisions(report) {
 
 /** The accent colours of the palette, with their labels. */
 export const PALETTE = AVATAR_COLOURS.map((colour) => ({ colour, label: colour[0].toUpperCase() + colour.slice(1) }));
-
-/** The class of a status badge: the state when it is a plain word, else one that styles as "other". */
-export const statusClass = (state) => `creator-status state-${typeof state === 'string' && /^[a-z-]{1,24}$/.test(state) ? state : 'other'}`;

@@ -1,8 +1,8 @@
 // Finding the member to invite by handle or profile link, before the invitation is confirmed.
 import { useId, useState } from 'react';
-import { CommunityDialog } from '../../kit/CommunityDialog.jsx';
-import { parseMemberHandle } from '../../kit/parseMemberHandle.js';
-import { messageOf } from '../../kit/communityErrors.js';
+import { CommunityDialog } from '../kit/CommunityDialog.jsx';
+import { parseMemberHandle } from '../kit/parseMemberHandle.js';
+import { messageOf } from '../kit/communityErrors.js';
 
 
 export function InviteLookupDialog({ request, accountKey, setDirty, onFound, onClose }) {

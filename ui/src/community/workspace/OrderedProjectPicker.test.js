@@ -3,7 +3,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { act, createElement as h, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import { click } from '../../../shell/mountInShell.js';
+import { click } from '../../shell/mountInShell.js';
 import { OrderedProjectPicker } from './OrderedProjectPicker.jsx';
 
 const PROJECTS = [{ id: 'openmw', title: 'OpenMW' }, { id: 'shipwright', title: 'Shipwright' }, { id: 'zelda64', title: 'Zelda 64' }];

@@ -1,11 +1,11 @@
-// One paged list of a creator tool: loaded while the tool is active, again whenever its epoch or
+// One paged list of a workspace tool: loaded while the tool is active, again whenever its epoch or
 // key changes, with "load more" appending the next page. A reply that a newer load overtook is
 // dropped; a reply for another account than the one asked for is refused with `mismatch`, or
 // silently not applied when there is no such text.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { mergeById } from '../../kit/lists.js';
-import { messageOf } from '../../kit/communityErrors.js';
-import { useLatest } from '../../../view/useLatest.js';
+import { mergeById } from '../kit/lists.js';
+import { messageOf } from '../kit/communityErrors.js';
+import { useLatest } from '../../view/useLatest.js';
 
 
 export function useToolList({ active, accountKey, epoch, listKey = '', read, mismatch = null, check = null, emptyOnFailure = false }) {
