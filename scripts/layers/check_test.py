@@ -15,7 +15,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from layers import symbols  # noqa: E402
+from layers import registration, symbols  # noqa: E402
 from layers.check import run  # noqa: E402
 from layers.table import TableError, read_layers  # noqa: E402
 
@@ -368,6 +368,60 @@ class PlantedLinkProof(unittest.TestCase):
             self.assertEqual((status, lines), (0, [
                 "symbols: the objects of 4 libraries use only symbols of their own folder, of"
                 " lower layers or from outside src/; 4 link proofs hold"]))
+
+
+# A scratch tree's registration list: hub/ is called before core/ (a layer below it), library/
+# twice, downloads/ never, and one call names another folder's function; the table of kinds
+# misses one kind the code declares and names one it does not.
+REGISTRATION_FILES = {
+    "src/core/registration.hpp": "#pragma once\n",
+    "src/hub/registration.hpp": "#pragma once\n",
+    "src/library/registration.hpp": "#pragma once\n",
+    "src/downloads/registration.hpp": "#pragma once\n",
+    "src/app/registration.cpp": """void register_all(runtime::Registry& registry) {
+  hub::register_hub(registry);
+  core::register_core(registry);
+  library::register_library(registry);
+  library::register_library(registry);
+  library::register_hub(registry);
+  register_app(registry);
+}
+""",
+    "src/core/load_steps.hpp": "// struct Commented { using Entry = int; };\n"
+                               "struct LoadSteps {\n  using Entry = LoadStep;\n};\n",
+    "src/core/busy_guard.hpp": "struct BusyChecks {\n  using Entry = BusyCheck;\n};\n",
+}
+REGISTRATION_TABLE = """
+| kind | what | run by |
+|---|---|---|
+| `core::LoadSteps` | a step | loading |
+| `commands::Commands` | a command | the dispatcher |
+"""
+REGISTRATION_FAULTS = [
+    "src/app/registration.cpp: register_all calls core::register_core after hub::register_hub,"
+    " of a layer above it",
+    "src/app/registration.cpp: register_all calls library::register_library twice",
+    "src/app/registration.cpp: register_all calls library::register_hub, not a folder's own"
+    " register_library",
+    "src/downloads/registration.hpp: register_downloads is not called from"
+    " src/app/registration.cpp",
+    "src/core/busy_guard.hpp: the kind core::BusyChecks is missing from src/README.md's table of"
+    " kinds",
+    "src/README.md: the table of kinds names commands::Commands, which no header declares",
+]
+
+
+class PlantedRegistration(unittest.TestCase):
+    def test_every_fault_of_the_list_and_the_table_is_named(self):
+        with tempfile.TemporaryDirectory() as top:
+            for path, text in REGISTRATION_FILES.items():
+                os.makedirs(os.path.dirname(os.path.join(top, path)), exist_ok=True)
+                with open(os.path.join(top, path), "w", encoding="utf-8") as f:
+                    f.write(text)
+            readme = os.path.join(top, "src", "README.md")
+            with open(readme, "w", encoding="utf-8") as f:
+                f.write(README + REGISTRATION_TABLE)
+            self.assertEqual(registration.check(top, read_layers(readme)), REGISTRATION_FAULTS)
 
 
 class LayerList(unittest.TestCase):
