@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/core.hpp"
+#include "core/library_games.hpp"
 #include "documents/document_store.hpp"
 #include "documents/unix_millis.hpp"
 #include "progress/achievement_registry.hpp"
@@ -26,9 +27,9 @@ namespace fs = std::filesystem;
 
 // What step one takes from the Core.
 struct PassInputs {
-  std::map<std::string, LibraryCopy> copies;  // registry games in the library
-  std::map<std::string, fs::path> sources;    // the bindings, compared again at the end
-  SaveReadCache cache;                        // owned by the pass until it ends
+  std::map<std::string, core::LibraryCopy> copies;  // registry games in the library
+  std::map<std::string, fs::path> sources;          // the bindings, compared again at the end
+  SaveReadCache cache;                              // owned by the pass until it ends
 };
 
 struct NewUnlock {
@@ -83,10 +84,6 @@ const std::string* text_member(const json::Value& object, std::string_view key) 
   return value != nullptr && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
 }
 
-LibraryCopy copy_of(const library::Entry& entry) {
-  return LibraryCopy{entry.working_directory, entry.executable, entry.managed.has_value()};
-}
-
 // Step one, under the lock: the flag, the copies and the cache; none when
 // another pass runs.
 std::optional<PassInputs> begin_pass(runtime::Core& core) {
@@ -99,9 +96,8 @@ std::optional<PassInputs> begin_pass(runtime::Core& core) {
   if (series != nullptr && series->is_array())
     for (const auto& entry : *series)
       if (const auto* game_id = text_member(entry, "gameId"))
-        if (const auto found = core.library.entries.find(*game_id);
-            found != core.library.entries.end())
-          inputs.copies.emplace(*game_id, copy_of(found->second));
+        if (auto copy = core::library_copy(core, *game_id))
+          inputs.copies.emplace(*game_id, std::move(*copy));
   inputs.cache = std::exchange(state.save_read_cache, {});
   return inputs;
 }
@@ -165,7 +161,7 @@ void apply_profiles(const std::string& game_id, const json::Value& achievements,
 // Steps 3 to 7 for one game.
 ProgressStatus check_game(const std::string& game_id, const json::Value& series,
                           const json::Value& adapter, const std::string& reader_id,
-                          const std::optional<LibraryCopy>& copy,
+                          const std::optional<core::LibraryCopy>& copy,
                           const std::optional<fs::path>& binding, SaveReadCache& cache,
                           const ProgressCheckServices& services, std::vector<NewUnlock>& unlocks) {
   const auto roots = resolve_save_roots(game_id, adapter, copy, binding, *services.environment);
