@@ -3,7 +3,7 @@ import os
 from collections import defaultdict
 from dataclasses import dataclass, field
 
-from . import compiler
+from . import compiler, core_declarations
 from .graph import FolderGraph
 from .includes import Includes
 from .places import TREES, Places
@@ -105,6 +105,12 @@ def run(root, build):
         faults.append(f"{node}: a {kind} listed in no layer of src/README.md")
 
     opened = sorted({p for u in units for p in u.opened})
+    src_first = sorted(units, key=lambda u: places.of(u.source).tree != "src")
+    rules.declarations = core_declarations.find(rules.to_prove(opened), src_first)
+    for path, found in sorted(rules.declarations.items()):
+        if isinstance(found, core_declarations.Unreadable):
+            faults.append(f"{show(path)}: the compiler cannot compile it on its own, so whether"
+                          f" it declares runtime::Core is unproved: {found.error}")
     faults += [f for f in map(rules.takes_core_below, opened) if f]
 
     graph = FolderGraph()
