@@ -3,7 +3,7 @@ import os
 from collections import defaultdict
 from dataclasses import dataclass, field
 
-from . import compiler
+from . import compiler, core_declarations, registration
 from .graph import FolderGraph
 from .includes import Includes
 from .places import TREES, Places
@@ -105,6 +105,12 @@ def run(root, build):
         faults.append(f"{node}: a {kind} listed in no layer of src/README.md")
 
     opened = sorted({p for u in units for p in u.opened})
+    src_first = sorted(units, key=lambda u: places.of(u.source).tree != "src")
+    rules.declarations = core_declarations.find(rules.to_prove(opened), src_first)
+    for path, found in sorted(rules.declarations.items()):
+        if isinstance(found, core_declarations.Unreadable):
+            faults.append(f"{show(path)}: the compiler cannot compile it on its own, so whether"
+                          f" it declares runtime::Core is unproved: {found.error}")
     faults += [f for f in map(rules.takes_core_below, opened) if f]
 
     graph = FolderGraph()
@@ -125,10 +131,14 @@ def run(root, build):
             hops.append(f"{show(include.includer)}:{include.line} includes {include.spelled}")
         also = f"; on the same loop: {' '.join(others)}" if others else ""
         faults.append(f"cycle between folders: {' -> '.join(cycle)} ({'; '.join(hops)}){also}")
+    # What a folder adds is registered in one list, in the same order of layers.
+    faults += registration.check(root, layers)
     if faults:
         return Report(1, graph.lines(order), faults,
                       f"{len(faults)} fault(s): includes must run one way down src/README.md's "
-                      "layers", read)
+                      "layers, and app/registration.cpp registers every folder once, in their "
+                      "order", read)
     return Report(0, graph.lines(order), [],
                   f"layers: {len(units)} translation units include only their own folder and the "
-                  "layers below, and no folders include each other in a cycle", read)
+                  "layers below, no folders include each other in a cycle, and app/registration.cpp"
+                  " registers every folder once, in their order", read)

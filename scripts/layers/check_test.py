@@ -210,7 +210,9 @@ class PlantedIncludes(unittest.TestCase):
             self.assertEqual(report.status, 1)
             self.assertEqual(faults_of(report), sorted(FAULTS))
             self.assertEqual(report.summary, f"{len(FAULTS)} fault(s): includes must run one way"
-                                             " down src/README.md's layers")
+                                             " down src/README.md's layers, and"
+                                             " app/registration.cpp registers every folder once,"
+                                             " in their order")
             self.assertEqual(report.graph, GRAPH)
             self.assertEqual(report.read, f"translation units: {built} read from the build's "
                                           "dependency log, 1 asked of the compiler now")
@@ -442,6 +444,119 @@ class LayerList(unittest.TestCase):
                     with self.assertRaises(TableError) as raised:
                         read_layers(readme)
                     self.assertEqual(str(raised.exception), f"{readme}: {error}")
+
+
+# The Core's declarations, proved by the compiler: each row is a header of library/ that
+# src/core/<name>.cpp gathers (or, for json/, a header below core/ that json/<name>.cpp
+# includes), its text after "#pragma once", and the end of the fault that names it; None for a
+# header that must pass.
+DECLARATIONS = [
+    ("one_line", "namespace runtime { struct Core; }\n",
+     "src/library/one_line.hpp:2 declares runtime::Core ahead"),
+    ("over_lines", "namespace runtime {\n\nclass Core;\n\n}  // namespace runtime\n",
+     "src/library/over_lines.hpp:4 declares runtime::Core ahead"),
+    ("inline_namespace", "namespace runtime { inline namespace v2 { struct Core; } }\n",
+     "src/library/inline_namespace.hpp:2 declares runtime::Core ahead"),
+    ("nested_inline_name", "namespace runtime::inline v2 {\nstruct Core;\n}\n",
+     "src/library/nested_inline_name.hpp:3 declares runtime::Core ahead"),
+    ("in_a_parameter", "namespace runtime { void refresh(class Core& core); }\n",
+     "src/library/in_a_parameter.hpp:2 declares runtime::Core ahead"),
+    ("through_a_macro",
+     "#define AHEAD(space, name) namespace space { struct name; }\nAHEAD(runtime, Core)\n",
+     "src/library/through_a_macro.hpp:3 declares runtime::Core ahead"),
+    ("through_an_include", '#include "core_ahead.hpp"\n',
+     'src/library/through_an_include.hpp:2 includes "core_ahead.hpp",'
+     " src/library/core_ahead.hpp:2 declares runtime::Core ahead"),
+    ("using_directive",
+     "namespace runtime {\nnamespace parts { struct Core; }\nusing namespace parts;\n}\n",
+     "src/library/using_directive.hpp:3 declares runtime::Core ahead"),
+    ("using_declaration",
+     "namespace elsewhere { struct Core; }\nnamespace runtime { using elsewhere::Core; }\n",
+     "src/library/using_declaration.hpp declares runtime::Core ahead"),
+    ("a_template", "namespace runtime { template <class> struct Core; }\n",
+     "src/library/a_template.hpp:2 declares runtime::Core ahead"),
+    ("defined", "namespace runtime { struct Core { int parts = 0; }; }\n",
+     "src/library/defined.hpp:2 declares runtime::Core ahead"),
+    ("named_in_comments_and_texts",
+     '// namespace runtime { struct Core; }\ninline const char* const kAhead = "struct Core;";\n'
+     "namespace runtime { struct CoreParts; }\n", None),
+    ("another_namespace", "namespace elsewhere { struct Core; }\n", None),
+    ("a_namespace_inside", "namespace runtime { namespace parts { struct Core; } }\n", None),
+    ("json/below_inline", "namespace runtime { inline namespace v2 { struct Core; } }\n",
+     "src/json/below_inline.hpp:2: declares runtime::Core ahead, but core/ lies in a layer above"
+     " json/"),
+    ("json/below_macro",
+     "#define AHEAD(space, name) namespace space { struct name; }\nAHEAD(runtime, Core)\n",
+     "src/json/below_macro.hpp:3: declares runtime::Core ahead, but core/ lies in a layer above"
+     " json/"),
+    ("json/below_comment", "// runtime::Core is core/'s, above this layer\n", None),
+]
+
+
+def declaration_project(top, rows, extra=None):
+    """The headers of `rows` with the files that include them, and compile commands that name
+    no object the build made: the check asks the compiler for every unit."""
+    files = {"src/library/core_ahead.hpp": "namespace runtime { struct Core; }\n"}
+    for name, text, _ in rows:
+        folder, _, stem = name.rpartition("/")
+        header = f"{folder or 'library'}/{stem}.hpp"
+        files[f"src/{header}"] = text
+        includer = f"src/{folder}/{stem}.cpp" if folder else f"src/core/{stem}.cpp"
+        files[includer] = f'#include "{header}"\n'
+    files.update(extra or {})
+    for path, text in files.items():
+        full = os.path.join(top, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(("#pragma once\n" if path.endswith(".hpp") else "") + text)
+    with open(os.path.join(top, "src", "README.md"), "w", encoding="utf-8") as f:
+        f.write(README)
+    build = os.path.join(top, "build")
+    os.makedirs(build)
+    commands = [{"directory": build, "file": os.path.join(top, p),
+                 "command": f"g++ -std=c++23 -I{top}/src -o {n}.o -c {os.path.join(top, p)}"}
+                for n, p in enumerate(sorted(files)) if p.endswith(".cpp")]
+    with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as f:
+        json.dump(commands, f)
+    return build
+
+
+def declaration_fault(name, end):
+    if name.startswith("json/"):
+        return end
+    return (f'src/core/{name}.cpp:1: includes "library/{name}.hpp" (src/library/{name}.hpp), a'
+            f" header that is no leaf: {end}")
+
+
+class CoreDeclaredByTheCompiler(unittest.TestCase):
+    def test_every_spelling_of_the_declaration_is_named_and_nothing_else(self):
+        with tempfile.TemporaryDirectory() as top:
+            report = run(top, declaration_project(top, DECLARATIONS))
+            for name, _, end in DECLARATIONS:
+                with self.subTest(name):
+                    named = [f for f in report.faults if f"/{name.rpartition('/')[2]}." in f]
+                    self.assertEqual(named, [declaration_fault(name, end)] if end else [])
+            self.assertEqual(report.status, 1)
+            self.assertEqual(sorted(report.faults),
+                             sorted(declaration_fault(n, e) for n, _, e in DECLARATIONS if e))
+
+    def test_a_clean_project_passes(self):
+        with tempfile.TemporaryDirectory() as top:
+            clean = [row for row in DECLARATIONS if row[2] is None]
+            report = run(top, declaration_project(top, clean))
+            self.assertEqual(report.faults, [])
+            self.assertEqual(report.status, 0)
+
+    def test_a_gathered_header_that_cannot_compile_alone_is_named(self):
+        with tempfile.TemporaryDirectory() as top:
+            report = run(top, declaration_project(top, DECLARATIONS, {
+                "src/library/unfinished.hpp": "namespace runtime { void refresh(\n",
+                "src/core/unfinished.cpp": '#include "library/unfinished.hpp"\n'}))
+            prefix = ("src/library/unfinished.hpp: the compiler cannot compile it on its own, so"
+                      " whether it declares runtime::Core is unproved: ")
+            unreadable = [f for f in report.faults if f.startswith(prefix)]
+            self.assertEqual(len(unreadable), 1, report.faults)
+            self.assertIn("error", unreadable[0][len(prefix):])
 
 
 if __name__ == "__main__":

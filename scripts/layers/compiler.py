@@ -116,8 +116,8 @@ def ninja_log(build):
     return log
 
 
-def ask_compiler(unit):
-    """Runs the unit's own command as `-MM` and fills in what it opened."""
+def bare_command(unit):
+    """The unit's command without its output, its dependency file, `-c` or a compiler cache."""
     args = []
     skip = False
     for arg in unit.args:
@@ -132,7 +132,13 @@ def ask_compiler(unit):
         args.append(arg)
     if args and os.path.basename(args[0]) in ("ccache", "sccache"):
         args = args[1:]
-    run = subprocess.run(args + ["-MM"], cwd=unit.directory, capture_output=True, text=True)
+    return args
+
+
+def ask_compiler(unit):
+    """Runs the unit's own command as `-MM` and fills in what it opened."""
+    run = subprocess.run(bare_command(unit) + ["-MM"], cwd=unit.directory, capture_output=True,
+                         text=True)
     if run.returncode != 0:
         first = next((l for l in run.stderr.splitlines() if "error" in l), run.stderr.strip())
         unit.failure = first or f"the compiler exited with {run.returncode}"

@@ -4,7 +4,9 @@ A file of src/ includes its own folder and the layers below it, never another fo
 layer. The Core may gather a header of a layer above only
 when the header is a leaf: nothing it reaches, however deep, lies in core/, commands/, app/ or
 a top-level file, and nothing it reaches declares runtime::Core ahead (a header that does takes
-the Core, so gathering it closes a loop through the Core). Tests, benchmarks and fuzz programs
+the Core, so gathering it closes a loop through the Core). Which files declare runtime::Core is
+the compiler's answer (core_declarations.py): every header the Core gathers, and every file of
+a layer below core/ that names Core, is compiled with a probe. Tests, benchmarks and fuzz programs
 use their own layer and below, and the test support; the test support may use every layer; a
 tool the layers it builds with; src/ nothing outside src/.
 """
@@ -12,10 +14,12 @@ import re
 from collections import deque
 from dataclasses import dataclass
 
+from .core_declarations import Declaration
+
 CORE = "core"
 ABOVE_LEAVES = ("core", "commands", "app")
-RUNTIME_NAMESPACE = re.compile(r"\bnamespace\s+runtime\s*\{")
-DECLARES_CORE = re.compile(r"\b(?:struct|class)\s+Core\s*;")
+# Only a file that spells the name can declare it (a name pasted together by a macro aside).
+NAMES_CORE = re.compile(r"\bCore\b")
 
 
 @dataclass(frozen=True)
@@ -29,7 +33,7 @@ class Rules:
         self.places = places
         self.edges = graph_edges  # file → [Include], every include the compiler followed
         self._leaf = {}
-        self._declares = {}
+        self.declarations = {}  # path → what core_declarations.find proved of it
 
     def judge(self, include):
         """None when the layers allow `include`, else the Fault."""
@@ -78,30 +82,37 @@ class Rules:
         place = self.places.of(path)
         return place.tree == "src" and place.folder in ABOVE_LEAVES + ("",)
 
-    def declares_core(self, path):
-        """The line on which `path` declares runtime::Core ahead, in whatever layout, or None."""
-        if path not in self._declares:
-            try:
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    text = f.read()
-            except OSError:
-                text = ""
-            self._declares[path] = core_declaration(text)
-        return self._declares[path]
+    def to_prove(self, opened):
+        """The files whose declarations of runtime::Core the compiler must tell: the headers the
+        Core gathers, and the files below core/ that name Core."""
+        gathered = {i.target for includer, includes in self.edges.items()
+                    if self.gathers(self.places.of(includer)) for i in includes
+                    if self.above_core(i.target)}
+        return gathered | {p for p in opened if self.below_core(p) and names_core(p)}
+
+    def above_core(self, path):
+        place, core = self.places.of(path), self.places.layers.rank(CORE)
+        return (place is not None and place.tree == "src" and place.rank is not None
+                and core is not None and place.rank > core)
+
+    def below_core(self, path):
+        place, core = self.places.of(path), self.places.layers.rank(CORE)
+        return (place is not None and place.tree == "src" and place.rank is not None
+                and core is not None and place.rank < core and place.folder != CORE)
+
+    def declaration(self, path):
+        """Where `path`, or a file it includes, declares runtime::Core, or None."""
+        found = self.declarations.get(path)
+        return found if isinstance(found, Declaration) else None
 
     def takes_core_below(self, path):
         """The fault text when a file of a layer below core/ declares runtime::Core ahead."""
-        place = self.places.of(path)
-        core = self.places.layers.rank(CORE)
-        if place is None or place.tree != "src" or place.rank is None or core is None:
-            return None
-        if place.rank >= core or place.folder == CORE:
-            return None
-        line = self.declares_core(path)
-        if line is None:
-            return None
-        return (f"{self.places.display(path)}:{line}: declares runtime::Core ahead, but core/ lies"
-                f" in a layer above {place.folder}/")
+        found = self.declaration(path)
+        if not self.below_core(path) or found is None or found.file not in (path, None):
+            return None  # a file it includes that declares the class is named on its own
+        at = f":{found.line}" if found.file else ""
+        return (f"{self.places.display(path)}{at}: declares runtime::Core ahead, but core/ lies"
+                f" in a layer above {self.places.of(path).folder}/")
 
     def not_leaf(self, header):
         """None for a leaf, else the shortest chain from `header` to what makes it none."""
@@ -112,13 +123,16 @@ class Rules:
         found = None
         while queue and found is None:
             path = queue.popleft()
-            if self.above_leaves(path) or self.declares_core(path):
+            if self.above_leaves(path):
                 found = path
                 break
             for include in self.edges.get(path, ()):
                 if include.target not in came:
                     came[include.target] = include
                     queue.append(include.target)
+        declared = self.declaration(header) if found is None else None
+        if declared is not None:
+            found = declared.file if declared.file in came else header
         chain = None
         if found is not None:
             steps = []
@@ -129,22 +143,19 @@ class Rules:
                              f"{include.spelled}")
                 path = include.includer
             steps.reverse()
-            line = None if self.above_leaves(found) else self.declares_core(found)
-            end = (f"{self.places.display(found)}:{line} declares runtime::Core ahead" if line
-                   else f"{self.places.display(found)} lies in {self.places.of(found).node}")
+            if declared is None:
+                end = f"{self.places.display(found)} lies in {self.places.of(found).node}"
+            else:
+                at = f":{declared.line}" if found == declared.file else ""
+                end = f"{self.places.display(found)}{at} declares runtime::Core ahead"
             chain = ", ".join(steps + [end])
         self._leaf[header] = chain
         return chain
 
 
-def core_declaration(text):
-    """The line of the first `struct Core;` inside a `namespace runtime { ... }`, or None."""
-    for opening in RUNTIME_NAMESPACE.finditer(text):
-        depth, end = 1, opening.end()
-        while end < len(text) and depth:
-            depth += {"{": 1, "}": -1}.get(text[end], 0)
-            end += 1
-        found = DECLARES_CORE.search(text, opening.end(), end)
-        if found:
-            return text.count("\n", 0, found.start()) + 1
-    return None
+def names_core(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return NAMES_CORE.search(f.read()) is not None
+    except OSError:
+        return False

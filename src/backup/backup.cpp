@@ -7,6 +7,7 @@
 
 #include "catalogue/catalogue.hpp"
 #include "core/core.hpp"
+#include "core/download_status.hpp"
 #include "documents/document_store.hpp"
 #include "library/executable_import.hpp"
 #include "library/library_entries.hpp"
@@ -124,7 +125,7 @@ bool collection_clashes(const std::vector<preferences::Collection>& collections,
 
 bool has_download_in_progress(const std::vector<downloads::Job>& jobs) {
   return std::ranges::any_of(
-      jobs, [](const downloads::Job& job) { return downloads::is_in_progress_status(job.status); });
+      jobs, [](const downloads::Job& job) { return core::is_download_in_progress(job.status); });
 }
 
 Result<Backup> read_backup(const std::filesystem::path& path, std::uint64_t now) {

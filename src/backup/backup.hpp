@@ -70,7 +70,7 @@ bool any_invalid_argument(const std::vector<std::string>& arguments);
 bool collection_clashes(const std::vector<preferences::Collection>& collections,
                         std::string_view id, std::string_view name);
 
-// A job in progress (downloads::is_in_progress_status): a paused one does not
+// A job in progress (core::is_download_in_progress): a paused one does not
 // hold up a backup import.
 bool has_download_in_progress(const std::vector<downloads::Job>& jobs);
 

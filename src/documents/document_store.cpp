@@ -39,7 +39,7 @@ bool clear_name(const std::filesystem::path& tmp, platform::FileSystem& fs, bool
   return false;
 }
 
-// Steps 1 and 2 of a save: the target's folder, created when missing.
+// The first part of a save: the target's folder, created when missing.
 Status prepare_folder(const std::filesystem::path& target, platform::FileSystem& fs) {
   const std::filesystem::path folder = target.parent_path();
   if (folder.empty() || !target.has_filename()) return fail(std::string(INVALID_LOCAL_DATA_FOLDER));

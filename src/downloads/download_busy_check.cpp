@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/busy_guard.hpp"
+#include "core/download_status.hpp"
 #include "downloads/download_queue_document.hpp"
 #include "downloads/registration.hpp"
 
@@ -16,7 +17,7 @@ constexpr std::string_view DOWNLOAD_ACTIVE = "Finish or cancel this game's downl
 // paused job counts: resuming it would write the game's files.
 bool game_has_unfinished_download(const DownloadQueue& queue, std::string_view game_id) {
   for (const auto& job : queue.jobs) {
-    if (job.game_id == game_id && !is_finished_status(job.status)) return true;
+    if (job.game_id == game_id && !core::is_finished_download(job.status)) return true;
   }
   return false;
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "catalogue/catalogue.hpp"
+#include "core/download_status.hpp"
 #include "documents/document_store.hpp"
 #include "downloads/download_cache.hpp"
 #include "downloads/download_job_validation.hpp"
@@ -66,7 +67,7 @@ void purge_finished_jobs(std::vector<Job>& jobs) {
 Result<std::string> enqueue_download(DownloadQueue& queue, catalogue::ReleaseInfo release,
                                      std::uint64_t asset_id, std::uint64_t now_millis) {
   const bool busy = std::any_of(queue.jobs.begin(), queue.jobs.end(), [&](const Job& j) {
-    return j.game_id == release.game_id && !is_finished_status(j.status);
+    return j.game_id == release.game_id && !core::is_finished_download(j.status);
   });
   if (busy) return fail(std::string(GAME_ALREADY_QUEUED));
   const auto asset = std::find_if(release.assets.begin(), release.assets.end(),
@@ -103,7 +104,7 @@ Status control_job(DownloadQueue& queue, std::string_view id, std::string_view a
   if (!pause && !cancel && action != "resume") return fail(std::string(UNKNOWN_DOWNLOAD_ACTION));
   if (!pause && !cancel && !online) return fail(std::string(ENABLE_ONLINE_FIRST));
   const bool applies =
-      pause    ? !is_finished_status(found->status)
+      pause    ? !core::is_finished_download(found->status)
       : cancel ? !has_status(*found, JobStatus::complete)
                : has_status(*found, JobStatus::paused) || has_status(*found, JobStatus::failed);
   if (applies) {

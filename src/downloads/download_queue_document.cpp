@@ -21,6 +21,15 @@ std::optional<JobStatus> parse_job_status(std::string_view text) {
   return json::enum_from_name<JobStatus>(text);
 }
 
+bool is_waiting_status(std::string_view status) {
+  return status == "queued" || status == "scheduled";
+}
+
+bool is_pausable_status(std::string_view status) {
+  return is_waiting_status(status) || status == "downloading" || status == "verifying" ||
+         status == "extracting" || status == "activating";
+}
+
 std::string make_job_id(std::string_view game_id, std::uint64_t created_at) {
   return std::string(game_id) + "-" + std::to_string(created_at);
 }

@@ -25,7 +25,9 @@ inline constexpr std::string_view UNSUPPORTED_DOWNLOAD_QUEUE = "Unsupported down
 inline constexpr std::string_view INVALID_DOWNLOAD_METADATA = "Invalid managed download metadata.";
 
 // The statuses the system writes. `Job::status` stays text: a file may hold
-// another word, which is kept and treated as unfinished.
+// another word, which is kept and treated as unfinished. Whether a status is
+// finished or in progress is core/download_status.hpp's, as every holder of
+// the Core asks it.
 enum class JobStatus {
   queued,
   scheduled,
@@ -42,27 +44,11 @@ enum class JobStatus {
 std::string_view job_status_text(JobStatus status);
 std::optional<JobStatus> parse_job_status(std::string_view text);
 
-// The predicates are inline: whatever holds the Core reads its jobs' status
-// with them, without calling into this folder.
-// failed, cancelled, complete.
-inline bool is_finished_status(std::string_view status) {
-  return status == "failed" || status == "cancelled" || status == "complete";
-}
-// Neither finished nor paused: the job runs or waits its turn. A status this
-// build does not know counts as in progress.
-inline bool is_in_progress_status(std::string_view status) {
-  return !is_finished_status(status) && status != "paused";
-}
 // queued, scheduled: the jobs the scheduler may start and that can be moved.
-inline bool is_waiting_status(std::string_view status) {
-  return status == "queued" || status == "scheduled";
-}
+bool is_waiting_status(std::string_view status);
 // queued, scheduled, downloading, verifying, extracting, activating: waiting
 // or running, so pausing everything (or closing the app) pauses them.
-inline bool is_pausable_status(std::string_view status) {
-  return is_waiting_status(status) || status == "downloading" || status == "verifying" ||
-         status == "extracting" || status == "activating";
-}
+bool is_pausable_status(std::string_view status);
 
 struct Job {
   std::string id;  // "<game id>-<createdAt digits>"; names files in the download cache

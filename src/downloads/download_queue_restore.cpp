@@ -1,5 +1,6 @@
 #include "downloads/download_queue_restore.hpp"
 
+#include "core/download_status.hpp"
 #include "documents/document_presence.hpp"
 #include "documents/document_store.hpp"
 
@@ -17,7 +18,7 @@ Result<DownloadQueue> restore_download_queue(
     TRY(check_job_id(job));
     job.speed = 0;
     if (auto valid = validate_job(job); !valid) {
-      if (!is_finished_status(job.status)) {
+      if (!core::is_finished_download(job.status)) {
         job.status = std::string(job_status_text(JobStatus::failed));
         job.error = std::move(valid.error());
       }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "commands/startup_steps.hpp"
+#include "core/download_status.hpp"
 #include "downloads/download_queue.hpp"
 #include "downloads/download_queue_restore.hpp"
 #include "downloads/job_progress.hpp"
@@ -108,7 +109,7 @@ void run_download_scheduler(runtime::WeakStore<runtime::Core> weak, DownloadServ
 
 void pause_downloads_on_exit(runtime::Core& core) {
   for (auto& job : core.downloads.jobs.edit()) {
-    if (is_finished_status(job.status)) continue;
+    if (core::is_finished_download(job.status)) continue;
     // A job that was waiting or running says why it stopped, as the restore
     // would say it; a waiting text ("Keep Dorvo open.") would promise a start
     // that no longer comes.

@@ -3,6 +3,7 @@
 #include "commands/command_registry.hpp"
 #include "commands/command_tasks.hpp"
 #include "core/core.hpp"
+#include "core/offline_mode.hpp"
 #include "hub/collectibles_request.hpp"
 #include "hub/registration.hpp"
 #include "platform/play_clock.hpp"
@@ -59,7 +60,7 @@ Decision decide(runtime::Core& core, const std::string& action, json::Value data
     }
     return {connected(false), {}, {}};
   }
-  if (core.preferences.document->settings.offline) {
+  if (core::offline_mode(core)) {
     if (action == "snapshot") return {connected(false), {}, {}};
     return {fail(std::string(COLLECTION_OFFLINE)), {}, {}};
   }

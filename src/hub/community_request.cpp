@@ -1,6 +1,7 @@
 #include "hub/community_request.hpp"
 
 #include "core/core.hpp"
+#include "core/offline_mode.hpp"
 #include "hub/community_query.hpp"
 #include "hub/service_request.hpp"
 #include "hub/web_service.hpp"
@@ -33,7 +34,7 @@ constexpr AreaTexts COMMUNITY_TEXTS{COMMUNITY_CONNECTION_UNAVAILABLE,
 Result<std::optional<std::string>> read_community_session(const commands::SharedCore& store,
                                                           const platform::Clock& clock) {
   auto core = TRY(store->lock());
-  if (core->preferences.document->settings.offline) return fail(std::string(COMMUNITY_OFFLINE));
+  if (core::offline_mode(*core)) return fail(std::string(COMMUNITY_OFFLINE));
   auto& session = core->community_session;
   if (!session) return std::optional<std::string>();
   if (clock.monotonic_now() < session->expires_at) return std::optional<std::string>(session->token);

@@ -14,6 +14,7 @@
 #include "json/record.hpp"
 #include "text/sha256_digest.hpp"
 #include "text/shared_text.hpp"
+#include "text/text_codecs.hpp"
 
 namespace library {
 
@@ -86,51 +87,6 @@ std::uint64_t manifest_bytes(const std::vector<OwnedFile>& files);
 void share_repeated_paths(ManagedInstallation& managed);
 
 }  // namespace library
-
-namespace library {
-
-// Reads a JSON string into a value built from its text, through room kept
-// from one text to the next, so a manifest's thousands of paths and digests
-// cost one allocation each, not two.
-template <class T, json::PullReader In>
-json::Read<T> read_text_as(In& in, json::Path& path) {
-  if (in.next_kind() != json::Kind::string) return json::unexpected_type(in, "a string", path);
-  thread_local std::string room;
-  if (!in.read_string(room)) return json::stopped();
-  return T(room);
-}
-
-}  // namespace library
-
-// Both are written and read as the texts they stand for.
-template <>
-struct json::Codec<text::SharedText> {
-  static Value to_value(const text::SharedText& v) { return Value(v.str()); }
-  static void write(TextWriter& w, const text::SharedText& v) { w.string(v.view()); }
-  template <PullReader In>
-  static Read<text::SharedText> read(In& in, Path& path) {
-    return library::read_text_as<text::SharedText>(in, path);
-  }
-  static Read<text::SharedText> read(const Value& v, Path& path) {
-    return read_tree<text::SharedText>(v, path);
-  }
-};
-
-template <>
-struct json::Codec<text::Sha256Digest> {
-  static Value to_value(const text::Sha256Digest& v) { return Value(v.text()); }
-  static void write(TextWriter& w, const text::Sha256Digest& v) {
-    text::Sha256Digest::TextRoom room;
-    w.string(v.text(room));
-  }
-  template <PullReader In>
-  static Read<text::Sha256Digest> read(In& in, Path& path) {
-    return library::read_text_as<text::Sha256Digest>(in, path);
-  }
-  static Read<text::Sha256Digest> read(const Value& v, Path& path) {
-    return read_tree<text::Sha256Digest>(v, path);
-  }
-};
 
 template <>
 struct json::Record<library::OwnedFile> {

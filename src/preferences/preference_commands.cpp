@@ -7,6 +7,7 @@
 #include "commands/command_registry.hpp"
 #include "commands/core_state.hpp"
 #include "core/core.hpp"
+#include "core/library_games.hpp"
 #include "documents/unix_millis.hpp"
 #include "platform/local_time.hpp"
 #include "preferences/bulk_library_edit.hpp"
@@ -50,8 +51,7 @@ Status restore_wishlist(const commands::SharedCore& store, const std::string& ga
 
 Status discovery_action(const commands::SharedCore& store, const std::string& action) {
   auto core = TRY(store->lock());
-  preferences::LibraryIds library_ids;
-  for (const auto& [id, entry] : core->library.entries) library_ids.insert(id);
+  const preferences::LibraryIds library_ids = core::library_game_ids(*core);
   const auto now = documents::now_unix_millis();
   const auto today =
       platform::local_now(platform::system_clock(), platform::local_time_zone()).date;

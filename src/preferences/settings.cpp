@@ -59,3 +59,7 @@ bool downloads_allowed_at(const Settings& settings, const platform::LocalTime& n
 }
 
 }  // namespace preferences
+
+preferences::Settings json::Record<preferences::Settings>::make_default() {
+  return preferences::default_settings();
+}

@@ -84,5 +84,5 @@ struct json::Record<preferences::Settings> {
       json::defaulted("downloadSchedule", &S::download_schedule),
       json::defaulted("downloadStart", &S::download_start),
       json::defaulted("downloadEnd", &S::download_end));
-  static S make_default() { return preferences::default_settings(); }
+  static S make_default();  // default_settings
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/core.hpp"
+#include "core/library_games.hpp"
 #include "documents/document_store.hpp"
 #include "documents/unix_millis.hpp"
 #include "progress/achievement_registry.hpp"
@@ -24,11 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What step one takes from the Core.
+// What the pass takes from the Core, under the lock, before it reads.
 struct PassInputs {
-  std::map<std::string, LibraryCopy> copies;  // registry games in the library
-  std::map<std::string, fs::path> sources;    // the bindings, compared again at the end
-  SaveReadCache cache;                        // owned by the pass until it ends
+  std::map<std::string, core::LibraryCopy> copies;  // registry games in the library
+  std::map<std::string, fs::path> sources;          // the bindings, compared again at the end
+  SaveReadCache cache;                              // owned by the pass until it ends
 };
 
 struct NewUnlock {
@@ -83,10 +84,6 @@ const std::string* text_member(const json::Value& object, std::string_view key) 
   return value != nullptr && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
 }
 
-LibraryCopy copy_of(const library::Entry& entry) {
-  return LibraryCopy{entry.working_directory, entry.executable, entry.managed.has_value()};
-}
-
 // Step one, under the lock: the flag, the copies and the cache; none when
 // another pass runs.
 std::optional<PassInputs> begin_pass(runtime::Core& core) {
@@ -99,9 +96,8 @@ std::optional<PassInputs> begin_pass(runtime::Core& core) {
   if (series != nullptr && series->is_array())
     for (const auto& entry : *series)
       if (const auto* game_id = text_member(entry, "gameId"))
-        if (const auto found = core.library.entries.find(*game_id);
-            found != core.library.entries.end())
-          inputs.copies.emplace(*game_id, copy_of(found->second));
+        if (auto copy = core::library_copy(core, *game_id))
+          inputs.copies.emplace(*game_id, std::move(*copy));
   inputs.cache = std::exchange(state.save_read_cache, {});
   return inputs;
 }
@@ -128,7 +124,8 @@ std::string game_message(const std::vector<std::string>& errors, std::uint64_t f
   return errors.empty() ? std::string(NO_PROGRESS_MESSAGE) : errors.front();
 }
 
-// Steps 6f and 6g for one valid file.
+// One valid file against every achievement of its game: the best progress
+// towards each goal, and an unlock for each rule a kept profile meets.
 void apply_profiles(const std::string& game_id, const json::Value& achievements,
                     std::uint32_t version,
                     const std::vector<ProgressProfile>& kept, const SaveReadRecord& record,
@@ -162,10 +159,11 @@ void apply_profiles(const std::string& game_id, const json::Value& achievements,
   }
 }
 
-// Steps 3 to 7 for one game.
+// One game: its save roots, the files found there, each read and judged,
+// and the status the page shows for it.
 ProgressStatus check_game(const std::string& game_id, const json::Value& series,
                           const json::Value& adapter, const std::string& reader_id,
-                          const std::optional<LibraryCopy>& copy,
+                          const std::optional<core::LibraryCopy>& copy,
                           const std::optional<fs::path>& binding, SaveReadCache& cache,
                           const ProgressCheckServices& services, std::vector<NewUnlock>& unlocks) {
   const auto roots = resolve_save_roots(game_id, adapter, copy, binding, *services.environment);
@@ -210,7 +208,8 @@ ProgressStatus check_game(const std::string& game_id, const json::Value& series,
   return status;
 }
 
-// Steps 2 to 7: every series of the registry, with no lock held.
+// Every series of the registry with a copy or a bound folder, with no lock
+// held.
 PassResults check_games(PassInputs& inputs, const ProgressCheckServices& services) {
   PassResults results;
   const json::Value& registry = bundled_achievement_registry();
@@ -236,7 +235,7 @@ PassResults check_games(PassInputs& inputs, const ProgressCheckServices& service
   return results;
 }
 
-// Step 8, under the lock.
+// What the pass found, stored under the lock.
 void store_results(runtime::Core& core, PassInputs& inputs, PassResults& results,
                    const ProgressCheckServices& services) {
   auto& state = core.automatic_progress;

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "core/community_token.hpp"
 #include "core/core.hpp"
+#include "core/offline_mode.hpp"
 #include "platform/play_clock.hpp"
 #include "progress/progress_observations.hpp"
 #include "runtime/registry.hpp"
@@ -35,19 +37,18 @@ struct Batch {
 // Under the lock: the batch to send now, or none (and then nothing changed).
 std::optional<Batch> take_batch(runtime::Core& core, std::chrono::steady_clock::time_point now) {
   auto& state = core.automatic_progress;
-  const auto& session = core.community_session;
-  if (core.preferences.document->settings.offline || state.sync_in_flight ||
-      now < state.next_sync || !session || now >= session->expires_at)
+  const std::string* token = core::live_session_token(core, now);
+  if (core::offline_mode(core) || state.sync_in_flight || now < state.next_sync || !token)
     return std::nullopt;
-  auto unsynced = filter_unsynced_observations(collect_progress_observations(state.journal),
-                                               account_key(session->token), state.synced_keys,
-                                               SYNC_BATCH_LIMIT);
+  auto unsynced =
+      filter_unsynced_observations(collect_progress_observations(state.journal),
+                                   account_key(*token), state.synced_keys, SYNC_BATCH_LIMIT);
   if (unsynced.observations.empty()) return std::nullopt;
   state.sync_in_flight = true;
   return Batch{
       std::move(unsynced.keys),
       json::Value::object({{"observations", json::Value(std::move(unsynced.observations))}}),
-      session->token};
+      *token};
 }
 
 void record_outcome(AutomaticProgressState& state, bool synced, std::vector<std::string> keys,

@@ -78,7 +78,7 @@ void add_default_folders(std::string_view game_id, const platform::Environment& 
 }  // namespace
 
 SaveRoots resolve_save_roots(std::string_view game_id, const json::Value& adapter,
-                             const std::optional<LibraryCopy>& copy,
+                             const std::optional<core::LibraryCopy>& copy,
                              const std::optional<fs::path>& binding,
                              const platform::Environment& env) {
   SaveRoots out;

@@ -7,17 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/library_copy.hpp"
 #include "json/value.hpp"
 #include "platform/paths.hpp"
 
 namespace progress {
-
-// What the roots need of a game's library entry.
-struct LibraryCopy {
-  std::optional<std::filesystem::path> working_directory;
-  std::filesystem::path executable;
-  bool managed = false;  // a managed installation, not an imported copy
-};
 
 struct SaveRoots {
   // The adapter needs a bound folder and the copy is imported: nothing is
@@ -35,7 +29,7 @@ struct SaveRoots {
 // and a leading ".." stays as it is). Without it the game gets the port's
 // native Linux folder and the same place inside the default Wine prefix.
 SaveRoots resolve_save_roots(std::string_view game_id, const json::Value& adapter,
-                             const std::optional<LibraryCopy>& copy,
+                             const std::optional<core::LibraryCopy>& copy,
                              const std::optional<std::filesystem::path>& binding,
                              const platform::Environment& env);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/download_status.hpp"
 #include "support/record_reading.hpp"
 
 namespace {
@@ -137,7 +138,7 @@ TEST(DownloadQueueDocument, FullFixtureIsWrittenBackByteIdentical) {
   // A status the system never writes is kept as read.
   EXPECT_EQ(doc.jobs[1].status, "stalled");
   EXPECT_FALSE(downloads::parse_job_status("stalled"));
-  EXPECT_FALSE(downloads::is_finished_status("stalled"));
+  EXPECT_FALSE(core::is_finished_download("stalled"));
 }
 
 TEST(DownloadQueueDocument, EmptyQueueAndTheCompactJobForm) {
@@ -295,15 +296,15 @@ TEST(DownloadQueueChecks, StatusGroups) {
   for (const auto& c : cases) {
     EXPECT_EQ(downloads::job_status_text(c.status), c.text);
     EXPECT_EQ(downloads::parse_job_status(c.text), c.status);
-    EXPECT_EQ(downloads::is_finished_status(c.text), c.finished) << c.text;
+    EXPECT_EQ(core::is_finished_download(c.text), c.finished) << c.text;
     EXPECT_EQ(downloads::is_waiting_status(c.text), c.waiting) << c.text;
     EXPECT_EQ(downloads::is_pausable_status(c.text), c.pausable) << c.text;
     // Of the known statuses, exactly the ones pausing would pause are in progress.
-    EXPECT_EQ(downloads::is_in_progress_status(c.text), c.pausable) << c.text;
+    EXPECT_EQ(core::is_download_in_progress(c.text), c.pausable) << c.text;
   }
   EXPECT_FALSE(downloads::is_pausable_status("Queued"));
-  EXPECT_TRUE(downloads::is_in_progress_status("Queued"));
-  EXPECT_FALSE(downloads::is_finished_status(""));
+  EXPECT_TRUE(core::is_download_in_progress("Queued"));
+  EXPECT_FALSE(core::is_finished_download(""));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using progress::LibraryCopy;
+using core::LibraryCopy;
 using test_support::FakeEnvironment;
 
 const json::Value& adapter_of(const std::string& game_id) {

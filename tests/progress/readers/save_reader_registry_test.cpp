@@ -1,9 +1,10 @@
 // The readers and the achievement registry must agree on every metric name:
-// each builder's valid file, read with a series' reader id, yields every
-// metric the series' rules name, and `gameVersion` where the adapter has one.
+// the samples of each row of save_readers.def, read with its id, yield every
+// metric the row lists, and `gameVersion` where a series' adapter has one.
+// Rows, ids and metrics all come from the table, so a new row is checked here
+// as soon as it has its samples.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -11,121 +12,47 @@
 #include "progress/achievement_registry.hpp"
 #include "progress/readers/json_fields.hpp"
 #include "progress/readers/save_formats.hpp"
+#include "progress/readers/save_reader_metrics.hpp"
 #include "save_reading.hpp"
-#include "support/saves/bson_writer.hpp"
-#include "support/saves/fixed_saves.hpp"
-#include "support/saves/messagepack_writer.hpp"
-#include "support/saves/port_saves.hpp"
+#include "support/saves/reader_samples.hpp"
 
 namespace {
 
 using namespace save_reading;
-using namespace test_support::saves;
 
-// A valid file of each reader, for the adapter's game version (0: none).
-Bytes valid_file(std::string_view reader_id, std::uint64_t game_version) {
-  const std::map<std::string_view, std::function<Bytes()>> files = {
-      {"2ship-json",
-       [] {
-         return bytes_of(
-             R"({"version":6,"owlSave":{"save":{"saveInfo":{"playerData":{"newf":[90,69,76,68,65,51],)"
-             R"("healthCapacity":48},"inventory":{"questItems":7}}}}})");
-       }},
-      {"mm-flash", [] { return mm_flash_image(); }},
-      {"dfu-json",
-       [] {
-         return bytes_of(R"({"header":{"description":"Daggerfall Unity Save Game v1"},)"
-                         R"("playerData":{"playerEntity":{"name":"C","level":20}}})");
-       }},
-      {"ghost-json", [] { return bytes_of(R"({"version":2,"flags":0,"courseStars":{"BOB":3}})"); }},
-      {"openmw-esm", [] { return openmw_save(); }},
-      {"openrct2-scores", [] { return openrct2_scores(); }},
-      {"paperboat-json",
-       [] {
-         return bytes_of(R"({"magicString":"Mario Story 006","saveSlot":1,"majorVersion":1,)"
-                         R"("player":{"level":14},"summary":{"spiritsRescued":3}})");
-       }},
-      {"rigel-msgpack",
-       [] {
-         return rigel_profile({RigelSlot{0, 1}, RigelSlot{1, 2}, RigelSlot{2, 3}, RigelSlot{3, 4}});
-       }},
-      {"soh-json",
-       [] {
-         return bytes_of(
-             R"({"version":1,"sections":{"base":{"version":4,"data":{"healthCapacity":48,)"
-             R"("inventory":{"equipment":7,"questItems":9,"gsTokens":100}}}}})");
-       }},
-      {"rsdk-udata",
-       [] {
-         return u32_record({100, 50}, 768);
-       }},
-      {"mania-achievements",
-       [] {
-         return u32_record({1, 0, 1}, 1'024);
-       }},
-      {"kart-eeprom", [] { return kart_eeprom(); }},
-      {"starship-eeprom", [] { return starship_eeprom(); }},
-      {"darkforces-pilot", [] { return darkforces_pilot(); }},
-      {"cavestory-profile",
-       [] {
-         return cavestory_profile(50, {{2, 0}, {3, 0}, {7, 0}, {13, 0}});
-       }},
-      {"mm7-lod", [] { return mm7_save(); }},
-  };
-  if (reader_id == "trx-bson") {
-    TrxSave save;
-    save.document = trx_document(static_cast<std::int32_t>(game_version)).bytes();
-    return save.bytes();
-  }
-  if (reader_id == "opengoal-bank") return opengoal_bank({.game = static_cast<int>(game_version)});
-  const auto found = files.find(reader_id);
-  return found == files.end() ? Bytes{} : found->second();
+const std::map<std::string, std::vector<Bytes>>& samples() {
+  static const auto all = test_support::saves::reader_samples();
+  return all;
 }
 
-// The metric names of the profiles kept for the game version (0: all).
-std::set<std::string> metrics_read(std::string_view reader_id, std::uint64_t game_version) {
-  const auto result = read(reader_id, valid_file(reader_id, game_version));
-  EXPECT_TRUE(result.has_value()) << reader_id << ": " << (result ? "" : result.error());
+// The metric names of the profiles the reader's samples give, of those kept
+// for the game version (0: all).
+std::set<std::string> metrics_read(const std::string& reader_id, std::uint64_t game_version) {
   std::set<std::string> names;
-  for (const auto& profile : profiles_of(result)) {
-    const auto version = profile.find("gameVersion");
-    if (game_version != 0 && (version == profile.end() || version->second != game_version))
-      continue;
-    for (const auto& [name, value] : profile) names.insert(name);
+  const auto found = samples().find(reader_id);
+  EXPECT_NE(found, samples().end()) << reader_id << " has no samples";
+  if (found == samples().end()) return names;
+  for (const auto& sample : found->second) {
+    const auto result = read(reader_id, sample);
+    EXPECT_TRUE(result.has_value()) << reader_id << ": " << (result ? "" : result.error());
+    for (const auto& profile : profiles_of(result)) {
+      const auto version = profile.find("gameVersion");
+      if (game_version != 0 && (version == profile.end() || version->second != game_version))
+        continue;
+      for (const auto& [name, value] : profile) names.insert(name);
+    }
   }
   return names;
 }
 
-TEST(SaveReaderMetrics, EachReaderYieldsTheMetricsItsRulesRead) {
-  // Reader id → the metrics the registry's rules read from it.
-  const std::map<std::string, std::set<std::string>> rule_metrics = {
-      {"2ship-json", {"questItems", "healthCapacity"}},
-      {"mm-flash", {"questItems", "healthCapacity"}},
-      {"dfu-json", {"level"}},
-      {"ghost-json", {"stars"}},
-      {"openmw-esm", {"level"}},
-      {"openrct2-scores", {"scenarios"}},
-      {"paperboat-json", {"spirits", "level"}},
-      {"rigel-msgpack", {"episode0Level", "episode1Level", "episode2Level", "episode3Level"}},
-      {"soh-json", {"equipment", "questItems", "skulltulas"}},
-      {"rsdk-udata",
-       {"native0", "native1", "native2", "native3", "native4", "native5", "native6", "native7",
-        "native8", "native9", "native10", "native11", "nativeCount"}},
-      {"mania-achievements",
-       {"native0", "native1", "native2", "native3", "native4", "native5", "native6", "native7",
-        "native8", "native9", "native10", "native11", "native12", "native13", "native14",
-        "native15", "native16", "native17"}},
-      {"kart-eeprom",
-       {"cc0golds", "cc1golds", "cc2golds", "cc3golds", "cc0cup0", "cc1cup0", "cc2cup0", "golds"}},
-      {"starship-eeprom", {"clears", "medals", "expertMedals"}},
-      {"darkforces-pilot",
-       {"mission1", "mission3", "mission6", "mission10", "mission14", "completed"}},
-      {"cavestory-profile", {"weapon2", "weapon3", "weapon7", "weapon13", "maxLife"}},
-      {"mm7-lod", {"partyLevel", "arcomageTaverns", "gold"}},
-  };
-  for (const auto& [id, wanted] : rule_metrics) {
+TEST(SaveReaderMetrics, EachReaderYieldsTheMetricsOfItsRow) {
+  ASSERT_FALSE(progress::save_formats().empty());
+  for (const auto& format : progress::save_formats()) {
+    const std::string id(format.id);
+    const auto listed = progress::save_reader_metrics().find(id);
+    ASSERT_NE(listed, progress::save_reader_metrics().end()) << id;
     const auto read_names = metrics_read(id, 0);
-    for (const auto& metric : wanted)
+    for (const auto& metric : listed->second)
       EXPECT_TRUE(read_names.contains(metric)) << id << " lacks " << metric;
   }
   for (std::uint64_t game = 1; game <= 3; ++game) {
@@ -141,17 +68,19 @@ TEST(SaveReaderMetrics, AgreeWithTheBundledRegistry) {
   const json::Value* series = progress::find_member(registry, "series");
   if (series == nullptr || !series->is_array() || series->empty())
     GTEST_SKIP() << "the bundled registry lists no series yet";
-  std::size_t adapters = 0;
+  // Every row serves a game, and every adapter reads with a row.
+  std::set<std::string> rows, adapted;
+  for (const auto& format : progress::save_formats()) rows.emplace(format.id);
   for (const auto& entry : *series) {
     const json::Value* adapter = progress::find_member(entry, "adapter");
     if (adapter == nullptr || !adapter->is_object()) continue;
-    ++adapters;
     const json::Value* id = progress::find_member(*adapter, "id");
     ASSERT_TRUE(id != nullptr && id->is_string());
     const json::Value* version = progress::find_member(*adapter, "gameVersion");
     const std::uint64_t game_version =
         version && version->is_number_unsigned() ? version->get<std::uint64_t>() : 0;
     const std::string reader_id = id->get<std::string>();
+    adapted.insert(reader_id);
     const auto names = metrics_read(reader_id, game_version);
     if (game_version != 0) {
       EXPECT_TRUE(names.contains("gameVersion")) << reader_id;
@@ -166,7 +95,7 @@ TEST(SaveReaderMetrics, AgreeWithTheBundledRegistry) {
           << metric->get<std::string>();
     }
   }
-  EXPECT_EQ(adapters, 24u);
+  EXPECT_EQ(adapted, rows);
 }
 
 // A default save folder sits in its reader's row: the game it names must
@@ -191,7 +120,7 @@ TEST(SaveFormats, EachDefaultFolderBelongsToAGameOfItsReader) {
       EXPECT_EQ(reader_of_game[std::string(folder.game_id)], format.id) << folder.game_id;
     }
   }
-  EXPECT_EQ(folders, 10u);
+  EXPECT_GT(folders, 0u);  // the rows' folders were there to check
 }
 
 }  // namespace

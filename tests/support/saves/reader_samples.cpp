@@ -21,19 +21,28 @@ std::map<std::string, std::vector<Bytes>> reader_samples() {
           s.magic = "T2XB";
           s.document = trx_document(2, 9).bytes();
           return s.bytes();
+        }(),
+        [] {
+          TrxSave s;
+          s.magic = "TRXS";
+          s.document = trx_document(3, 12).bytes();
+          return s.bytes();
         }()}},
       {"mm-flash", {mm_flash_image(), word_reversed(mm_flash_image())}},
       {"rsdk-udata", {u32_record({100, 50, 0, 100}, 768)}},
       {"openmw-esm", {openmw_save()}},
       {"kart-eeprom",
        {kart_eeprom(), kart_eeprom(KartBlock{1, 2, 3, 0xFF, 2}, KartBlock{0xFF, 0, 0, 0, 0})}},
-      {"rigel-msgpack", {rigel_profile(), rigel_profile(slots)}},
+      {"rigel-msgpack",
+       {rigel_profile(), rigel_profile(slots),
+        rigel_profile({RigelSlot{0, 1}, RigelSlot{1, 2}, RigelSlot{2, 3}, RigelSlot{3, 4}})}},
       {"opengoal-bank", {opengoal_bank(), opengoal_bank({.game = 2}), opengoal_bank({.game = 3})}},
       {"openrct2-scores", {openrct2_scores(), openrct2_scores(1, {{}, {"B", "Bo"}})}},
       {"starship-eeprom",
        {starship_eeprom(), starship_eeprom(StarshipStatus{0xFF}, StarshipStatus{0x08})}},
       {"darkforces-pilot", {darkforces_pilot()}},
-      {"cavestory-profile", {cavestory_profile()}},
+      {"cavestory-profile",
+       {cavestory_profile(), cavestory_profile(50, {{2, 0}, {3, 0}, {7, 0}, {13, 0}})}},
       {"mania-achievements", {u32_record({1, 0, 1}, 1'024)}},
       {"paperboat-json",
        {bytes_of(R"({"magicString":"Mario Story 006","saveSlot":1,"majorVersion":1,)"

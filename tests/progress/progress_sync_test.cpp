@@ -5,7 +5,6 @@
 #include <future>
 #include <thread>
 
-#include "hub/collectibles_request.hpp"
 #include "json/writer.hpp"
 #include "support/web_service_fixture.hpp"
 
@@ -33,7 +32,7 @@ class ProgressSyncTest : public hub_test::HubTest {
           progress::Unlock{5, "adapter", 1, std::string(64, 'f')};
   }
   void pass(const commands::SharedCore& target) {
-    progress::run_progress_sync(target, {&clock, &hub::send_collectibles_request});
+    progress::run_progress_sync(target, {&clock, hub_test::send_collectibles});
   }
   void pass() { pass(store); }
   progress::AutomaticProgressState state() { return (*store->lock())->automatic_progress; }
@@ -67,8 +66,7 @@ TEST_F(ProgressSyncTest, SendsTheBacklogInBatchesOfFiftyInJournalOrder) {
   // A restart forgets what was reported; another account hears every unlock too.
   auto restarted = hub_test::online_core();
   fill(restarted, 120);
-  (*restarted->lock())->community_session =
-      hub::CommunitySession{TOKEN_A, clock.monotonic_now() + seconds(60)};
+  hold_session(restarted, TOKEN_A, 60);
   pass(restarted);
   EXPECT_EQ(service.observations(TOKEN_A).size(), 4u);
   EXPECT_EQ(ids(service.observations(TOKEN_A)[3]).front(), "g10/a100");

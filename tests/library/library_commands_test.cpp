@@ -1,80 +1,25 @@
-// The library and game commands driven through the dispatcher, as the page
-// calls them: synchronous ones answer at once, the dialog commands answer
-// from their task.
+// The library commands driven through the dispatcher, as the page calls
+// them: synchronous ones answer at once, the dialog commands answer from
+// their task.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
-#include <thread>
+#include <string>
+#include <vector>
 
-#include "commands/core_state.hpp"
-#include "core/core.hpp"
 #include "documents/document_store.hpp"
 #include "json/reader.hpp"
-#include "launching/play_tracking.hpp"
 #include "library/library_entries.hpp"
-#include "platform/play_clock.hpp"
-#include "support/command_calls.hpp"
-#include "support/hang_guard.hpp"
-#include "support/launch_fixtures.hpp"
+#include "support/library_commands_fixture.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::pe_bytes;
 using test_support::write_file;
-
-// Answers dialogs from a list and remembers what each one asked.
-class ListedDialogs final : public platform::Dialogs {
- public:
-  std::optional<fs::path> show(platform::DialogKind kind,
-                               const platform::DialogOptions& options) override {
-    std::lock_guard lock(mutex);
-    asked.push_back({kind, options});
-    if (answers.empty()) return std::nullopt;
-    auto answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  std::mutex mutex;
-  std::deque<std::optional<fs::path>> answers;
-  std::vector<std::pair<platform::DialogKind, platform::DialogOptions>> asked;
-};
-
-class LibraryCommands : public ::testing::Test {
- protected:
-  LibraryCommands()
-      : application({.host = nullptr, .opener = nullptr, .dialogs = &dialogs, .context = nullptr}),
-        store(runtime::make_shared_store(test_support::make_test_core(scratch / "data"))) {
-    application.states().put(commands::STORE_STATE, store);
-    write_file(scratch / "Game.exe", pe_bytes(64));
-  }
-
-  // The reply JSON, or "!" followed by the failure text.
-  std::string call(const std::string& command, std::string_view arguments) {
-    return test_support::call_command(application, command, arguments);
-  }
-
-  std::string import_custom(const fs::path& picked, const std::string& title = "My Game") {
-    dialogs.answers.push_back(picked);
-    const auto reply = call("import_executable", R"({"title":")" + title + R"("})");
-    return reply;
-  }
-
-  std::string only_game_id() {
-    auto core = store->lock();
-    EXPECT_EQ((*core)->library.entries.size(), 1u);
-    return (*core)->library.entries.begin()->first;
-  }
-
-  test_support::ScratchFolder scratch;
-  ListedDialogs dialogs;
-  commands::Application application;
-  commands::SharedCore store;
-};
+using LibraryCommands = test_support::LibraryCommandsFixture;
 
 TEST_F(LibraryCommands, ImportAddsACustomGameAndRepliesItsView) {
   const auto reply = import_custom(scratch / "Game.exe", "  Space Game  ");
@@ -160,44 +105,6 @@ TEST_F(LibraryCommands, ImportForACatalogueGameUsesItsTitle) {
             "Choose the executable for " + view["title"].get<std::string>());
 }
 
-TEST_F(LibraryCommands, LaunchStopAndTheGuardThroughTheDispatcher) {
-  fs::copy_file(test_support::record_launch_program(), scratch / "record_launch");
-  ASSERT_FALSE(import_custom(scratch / "record_launch").starts_with("!"));
-  const auto id = only_game_id();
-  const auto report = scratch / "report.json";
-  const auto game = R"({"gameId":")" + id + R"("})";
-  EXPECT_EQ(call("save_launch_options", R"({"gameId":")" + id + R"(","arguments":"')" +
-                                            report.string() + R"(' --wait","version":"v1"})"),
-            "null");
-  const auto pid = call("launch_game", game);
-  ASSERT_FALSE(pid.starts_with("!")) << pid;
-  ASSERT_TRUE(test_support::read_launch_report(report));
-  // Every game-changing command now refuses.
-  const std::string busy = "!Close the tracked game before changing its files.";
-  EXPECT_EQ(call("launch_game", game), busy);
-  EXPECT_EQ(call("remove_game", game), busy);
-  EXPECT_EQ(call("rollback_game", game), busy);
-  EXPECT_EQ(
-      call("save_launch_options", R"({"gameId":")" + id + R"(","arguments":"","version":""})"),
-      busy);
-  EXPECT_EQ(call("choose_working_directory", R"({"gameId":")" + id + R"(","reset":true})"), busy);
-  dialogs.answers.push_back(scratch / "Game.exe");
-  EXPECT_EQ(call("import_executable", game), busy);
-  EXPECT_EQ(call("stop_game", game), "null");
-  // Ended, and off the list once a pass has seen it.
-  const auto deadline = test_support::hang_deadline();
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto core = store->lock();
-    launching::account_tracked_games(**core, platform::play_clock());
-    if ((*core)->running_games.empty()) break;
-  }
-  EXPECT_EQ(call("stop_game", game), "!The tracked process has already ended.");
-  EXPECT_EQ(call("remove_game", game), "null");
-  auto core = store->lock();
-  EXPECT_TRUE((*core)->library.entries.empty());
-  EXPECT_EQ((*core)->preferences.document->activity.at(id).sessions.at(0).exit_code, 1);
-}
-
 TEST_F(LibraryCommands, WorkingFolderCommand) {
   ASSERT_FALSE(import_custom(scratch / "Game.exe").starts_with("!"));
   const auto id = only_game_id();
@@ -234,15 +141,6 @@ TEST_F(LibraryCommands, WorkingFolderCommand) {
     EXPECT_EQ((*core)->library.entries.at(id).working_directory, std::nullopt);
   }
   EXPECT_EQ(call("choose_working_directory", R"({"gameId":"custom-9","reset":true})"),
-            "!Add this game first.");
-}
-
-TEST_F(LibraryCommands, LaunchAndRemoveOfUnknownGames) {
-  EXPECT_EQ(call("launch_game", R"({"gameId":"openmw"})"),
-            "!Add an executable for this game first.");
-  EXPECT_EQ(call("remove_game", R"({"gameId":"openmw"})"), "null");
-  EXPECT_EQ(call("rollback_game", R"({"gameId":"openmw"})"), "!This game is not installed.");
-  EXPECT_EQ(call("save_launch_options", R"({"gameId":"openmw","arguments":"","version":""})"),
             "!Add this game first.");
 }
 

@@ -19,13 +19,13 @@
 #include <mutex>
 #include <thread>
 
-#include "app/page_request.hpp"
 #include "assets/page_serving.hpp"
 #include "assets/table_builder.hpp"
 #include "platform/linux/loopback_host.hpp"
 #include "platform/linux/loopback_routes.hpp"
 #include "platform/linux/loopback_server.hpp"
 #include "support/hang_guard.hpp"
+#include "support/launcher_page_requests.hpp"
 
 namespace {
 
@@ -175,7 +175,7 @@ class LoopbackHostTest : public ::testing::Test {
         handler = handler_;
       }
       if (handler) return handler(std::move(request), std::move(reply));
-      app::handle_page_request(app_, {}, std::move(request), std::move(reply));
+      launcher_(std::move(request), std::move(reply));
     };
     thread_ = std::thread([this, hooks] { (void)host_->run(hooks); });
     for (const auto end = test_support::hang_deadline();
@@ -213,7 +213,8 @@ class LoopbackHostTest : public ::testing::Test {
   }
 
   assets::BuiltTable built_;
-  commands::Application app_{{}};
+  std::function<void(platform::PageRequest, platform::PageReply)> launcher_ =
+      test_support::launcher_page_requests();
   std::FILE* announce_ = nullptr;
   std::unique_ptr<platform::LoopbackHost> host_;
   std::thread thread_;

@@ -4,17 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
 #include "core/core.hpp"
-#include "notifications/notice_refresh.hpp"
 #include "support/launch_fixtures.hpp"
+#include "support/rested_core.hpp"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 downloads::Job finished_job() {
   downloads::Job j;
@@ -30,15 +27,7 @@ class MaintenanceTicker : public ::testing::Test {
  protected:
   MaintenanceTicker() : store(runtime::make_shared_store(rested_core())) {}
 
-  // A Core as a start leaves it: the first refresh records the facts of the
-  // start without listing them.
-  runtime::Core rested_core() {
-    fs::create_directories(scratch / "data");
-    auto core = test_support::make_test_core(scratch / "data");
-    core.notifications.path = scratch / "data" / "notifications-v1.json";
-    EXPECT_TRUE(notifications::refresh_notifications(core, 1));
-    return core;
-  }
+  runtime::Core rested_core() { return test_support::make_rested_test_core(scratch / "data"); }
 
   test_support::ScratchFolder scratch;
   runtime::SharedStore<runtime::Core> store;
