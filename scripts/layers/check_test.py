@@ -19,6 +19,15 @@ from layers import registration, symbols  # noqa: E402
 from layers.check import run  # noqa: E402
 from layers.table import TableError, read_layers  # noqa: E402
 
+def write(top, path, text):
+    """Writes `text` at `path` below `top`, making its folders; returns the full path."""
+    full = os.path.join(top, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w", encoding="utf-8") as f:
+        f.write(text)
+    return full
+
+
 README = """# layers
 
 ```
@@ -170,13 +179,9 @@ GRAPH = [
 def scratch_project(top):
     """Writes the scratch project and builds it with Ninja, as the real build folder is."""
     for path, text in FILES.items():
-        full = os.path.join(top, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as f:
-            # g++ takes two headers of the same bytes and time for one under #pragma once
-            f.write(text + f"// {path}\n")
-    with open(os.path.join(top, "src", "README.md"), "w", encoding="utf-8") as f:
-        f.write(README)
+        # g++ takes two headers of the same bytes and time for one under #pragma once
+        write(top, path, text + f"// {path}\n")
+    write(top, "src/README.md", README)
     build = os.path.join(top, "build")
     os.makedirs(build, exist_ok=True)
     flags = f"-std=c++23 -I{top}/tests -I{top}/src"
@@ -263,18 +268,13 @@ SYMBOL_FAULTS = [
 
 def scratch_libraries(top):
     """Builds each folder of OBJECTS into lib<folder>.a and lists them as the real build does."""
-    os.makedirs(os.path.join(top, "src"))
-    with open(os.path.join(top, "src", "README.md"), "w", encoding="utf-8") as f:
-        f.write(README)
+    write(top, "src/README.md", README)
     build = os.path.join(top, "build")
     listed = []
     for folder, files in OBJECTS.items():
         objects = []
         for name, text in files.items():
-            source = os.path.join(top, "src", folder, name)
-            os.makedirs(os.path.dirname(source), exist_ok=True)
-            with open(source, "w", encoding="utf-8") as f:
-                f.write(text)
+            source = write(top, f"src/{folder}/{name}", text)
             objects.append(os.path.join(build, folder, name + ".o"))
             os.makedirs(os.path.dirname(objects[-1]), exist_ok=True)
             subprocess.run(["g++", "-c", source, "-o", objects[-1]], check=True)
@@ -330,20 +330,15 @@ def scratch_proof_project(top, lawful):
     for folder, uses, files in proof_folders(lawful):
         sources = []
         for name, text in files.items():
-            path = os.path.join(top, "src", folder, name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
             sources.append(f"src/{folder}/{name}")
+            write(top, sources[-1], text)
         listed = " ".join(f"dorvo_{u}" for u in uses)
         lines.append(f"dorvo_folder_library(dorvo_{folder} {folder} USES {listed} SOURCES"
                      f" {' '.join(sources)})")
     lines.append("file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layer_libraries.txt CONTENT"
                  ' "${DORVO_LAYER_LIBRARIES}")')
-    with open(os.path.join(top, "CMakeLists.txt"), "w", encoding="utf-8") as f:
-        f.write("\n".join(lines) + "\n")
-    with open(os.path.join(top, "src", "README.md"), "w", encoding="utf-8") as f:
-        f.write(README)
+    write(top, "CMakeLists.txt", "\n".join(lines) + "\n")
+    write(top, "src/README.md", README)
     build = os.path.join(top, "build")
     for command in (["cmake", "-S", top, "-B", build, "-G", "Ninja"], ["cmake", "--build", build]):
         subprocess.run(command, check=True, capture_output=True)
@@ -417,12 +412,8 @@ class PlantedRegistration(unittest.TestCase):
     def test_every_fault_of_the_list_and_the_table_is_named(self):
         with tempfile.TemporaryDirectory() as top:
             for path, text in REGISTRATION_FILES.items():
-                os.makedirs(os.path.dirname(os.path.join(top, path)), exist_ok=True)
-                with open(os.path.join(top, path), "w", encoding="utf-8") as f:
-                    f.write(text)
-            readme = os.path.join(top, "src", "README.md")
-            with open(readme, "w", encoding="utf-8") as f:
-                f.write(README + REGISTRATION_TABLE)
+                write(top, path, text)
+            readme = write(top, "src/README.md", README + REGISTRATION_TABLE)
             self.assertEqual(registration.check(top, read_layers(readme)), REGISTRATION_FAULTS)
 
 

@@ -36,7 +36,7 @@ class Objects:
     """What each object of a folder leaves undefined, and what each folder defines."""
     undefined: dict = field(default_factory=lambda: defaultdict(set))  # (folder, object) → names
     defines: dict = field(default_factory=lambda: defaultdict(set))  # name → folders
-    strong: dict = field(default_factory=lambda: defaultdict(set))  # name → folders, not weak
+    strong: set = field(default_factory=set)  # names some folder defines other than weakly
 
     def read(self, folder, path):
         """Adds the symbols of an archive or an object file that belongs to `folder`."""
@@ -57,7 +57,7 @@ class Objects:
             elif kind.isupper() or kind in ("u", "i"):
                 self.defines[name].add(folder)
                 if kind not in WEAK:
-                    self.strong[name].add(folder)
+                    self.strong.add(name)
 
 
 @dataclass
@@ -131,7 +131,7 @@ def prove_links(build, libraries, objects):
     if done.returncode == 0:
         return []
     by_proof = {os.path.basename(lib.proof): lib for lib in libraries if lib.proof}
-    missing = []  # (library, object, symbol as ld shows it)
+    missing = set()  # (folder, object, symbol as ld shows it)
     current = last_object = None
     for line in done.stdout.splitlines() + done.stderr.splitlines():
         made = re.search(r"-o (\S+\.so)\b", line)
@@ -142,7 +142,7 @@ def prove_links(build, libraries, objects):
         if undefined and current:
             where = re.search(r"([^\s:/]+\.o)\b", line) or last_object
             member = where.group(1) if where else "?"
-            missing.append((current, member, undefined.group(1)))
+            missing.add((current.folder, member, undefined.group(1)))
         object_line = re.search(r"([^\s:/]+\.o)\b: in function", line)
         if object_line:
             last_object = object_line
@@ -151,7 +151,7 @@ def prove_links(build, libraries, objects):
         return [f"check-symbols: the link proof failed: {' / '.join(tail)}"]
     owners = demangled_owners(objects)
     lines = []
-    for lib, member, shown in sorted(set((m[0].folder, m[1], m[2]) for m in missing)):
+    for lib, member, shown in sorted(missing):
         folder_of = owners.get(shown)
         defined = (f"{' '.join(f + '/' for f in sorted(folder_of))} define"
                    f"{'s' if len(folder_of) == 1 else ''} it") if folder_of else \
