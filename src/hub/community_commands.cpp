@@ -47,12 +47,7 @@ commands::CommandDefinition area_command(const AreaCommand& command) {
 }  // namespace
 
 void register_community_commands(runtime::Registry& registry) {
-  registry.add<commands::Commands>(area_command(AREA_COMMANDS[0]));
-  registry.add<commands::Commands>(area_command(AREA_COMMANDS[1]));
-  registry.add<commands::Commands>(area_command(AREA_COMMANDS[2]));
-  registry.add<commands::Commands>(area_command(AREA_COMMANDS[3]));
-  registry.add<commands::Commands>(area_command(AREA_COMMANDS[4]));
-  registry.add<commands::Commands>(area_command(AREA_COMMANDS[5]));
+  for (const auto& area : AREA_COMMANDS) registry.add<commands::Commands>(area_command(area));
 }
 
 }  // namespace hub
