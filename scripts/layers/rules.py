@@ -90,15 +90,19 @@ class Rules:
                     if self.above_core(i.target)}
         return gathered | {p for p in opened if self.below_core(p) and names_core(p)}
 
-    def above_core(self, path):
+    def from_core(self, path):
+        """How many layers a file of src/ lies above core/ (below it when negative), or None
+        for a file outside src/'s layers."""
         place, core = self.places.of(path), self.places.layers.rank(CORE)
-        return (place is not None and place.tree == "src" and place.rank is not None
-                and core is not None and place.rank > core)
+        if place is None or place.tree != "src" or place.rank is None or core is None:
+            return None
+        return place.rank - core
+
+    def above_core(self, path):
+        return (self.from_core(path) or 0) > 0
 
     def below_core(self, path):
-        place, core = self.places.of(path), self.places.layers.rank(CORE)
-        return (place is not None and place.tree == "src" and place.rank is not None
-                and core is not None and place.rank < core and place.folder != CORE)
+        return (self.from_core(path) or 0) < 0
 
     def declaration(self, path):
         """Where `path`, or a file it includes, declares runtime::Core, or None."""

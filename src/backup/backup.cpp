@@ -123,9 +123,8 @@ bool collection_clashes(const std::vector<preferences::Collection>& collections,
   });
 }
 
-bool has_download_in_progress(const std::vector<downloads::Job>& jobs) {
-  return std::ranges::any_of(
-      jobs, [](const downloads::Job& job) { return core::is_download_in_progress(job.status); });
+bool backup_merge_blocked(const runtime::Core& core) {
+  return !core.running_games.empty() || core::any_download_in_progress(core);
 }
 
 Result<Backup> read_backup(const std::filesystem::path& path, std::uint64_t now) {
@@ -149,8 +148,7 @@ std::map<std::string, ExecutableCheck> check_backup_executables(
 Result<MergeCounts> merge_backup(runtime::Core& core, const Backup& backup,
                                  const std::map<std::string, ExecutableCheck>& checks,
                                  std::uint64_t now) {
-  if (!core.running_games.empty() || has_download_in_progress(core.downloads.jobs))
-    return fail(std::string(BACKUP_BLOCKED));
+  if (backup_merge_blocked(core)) return fail(std::string(BACKUP_BLOCKED));
   MergeCounts counts;
   for (const auto& source : backup.entries) {
     if (core.library.entries.contains(source.game_id)) {

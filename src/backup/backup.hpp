@@ -11,7 +11,6 @@
 #include <tuple>
 #include <vector>
 
-#include "downloads/download_queue_document.hpp"
 #include "json/record.hpp"
 #include "library/executable_inspection.hpp"
 #include "library/library_document.hpp"
@@ -70,9 +69,10 @@ bool any_invalid_argument(const std::vector<std::string>& arguments);
 bool collection_clashes(const std::vector<preferences::Collection>& collections,
                         std::string_view id, std::string_view name);
 
-// A job in progress (core::is_download_in_progress): a paused one does not
-// hold up a backup import.
-bool has_download_in_progress(const std::vector<downloads::Job>& jobs);
+// A tracked game runs or a download job is in progress
+// (core::any_download_in_progress): a paused one does not hold up a backup
+// import. The caller holds the Core lock.
+bool backup_merge_blocked(const runtime::Core& core);
 
 // The store's read with the 16 MiB limit, the version and entry limits, and
 // the preferences check: the backup as the import may use it.

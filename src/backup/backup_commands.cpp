@@ -54,8 +54,7 @@ Result<std::string> import_backup(commands::Application& app, const commands::Sh
   {
     auto core = TRY(store->lock());
     // Refused early so nothing is hashed in vain; checked again below.
-    if (!core->running_games.empty() || backup::has_download_in_progress(core->downloads.jobs))
-      return fail(std::string(backup::BACKUP_BLOCKED));
+    if (backup::backup_merge_blocked(*core)) return fail(std::string(backup::BACKUP_BLOCKED));
     for (const auto& [id, entry] : core->library.entries) existing.insert(id);
   }
   // Hashing up to 500 executables under the lock would stall every other

@@ -14,9 +14,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using LibraryCommands = test_support::LibraryCommandsFixture;
+using LaunchCommands = test_support::LibraryCommandsFixture;
 
-TEST_F(LibraryCommands, LaunchStopAndTheGuardThroughTheDispatcher) {
+TEST_F(LaunchCommands, LaunchStopAndTheGuardThroughTheDispatcher) {
   fs::copy_file(test_support::record_launch_program(), scratch / "record_launch");
   ASSERT_FALSE(import_custom(scratch / "record_launch").starts_with("!"));
   const auto id = only_game_id();
@@ -54,7 +54,7 @@ TEST_F(LibraryCommands, LaunchStopAndTheGuardThroughTheDispatcher) {
   EXPECT_EQ((*core)->preferences.document->activity.at(id).sessions.at(0).exit_code, 1);
 }
 
-TEST_F(LibraryCommands, LaunchAndRemoveOfUnknownGames) {
+TEST_F(LaunchCommands, LaunchAndRemoveOfUnknownGames) {
   EXPECT_EQ(call("launch_game", R"({"gameId":"openmw"})"),
             "!Add an executable for this game first.");
   EXPECT_EQ(call("remove_game", R"({"gameId":"openmw"})"), "null");

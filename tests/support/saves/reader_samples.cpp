@@ -1,6 +1,7 @@
 #include "support/saves/reader_samples.hpp"
 
 #include <optional>
+#include <utility>
 
 #include "support/saves/bson_writer.hpp"
 #include "support/saves/fixed_saves.hpp"
@@ -12,22 +13,18 @@ namespace test_support::saves {
 std::map<std::string, std::vector<Bytes>> reader_samples() {
   std::vector<std::optional<RigelSlot>> slots(8, RigelSlot{2, 5});
   slots[3] = std::nullopt;
+  // A save of a later game, in that game's header.
+  const auto trx_save = [](std::string magic, const BsonDocument& document) {
+    TrxSave save;
+    save.magic = std::move(magic);
+    save.document = document.bytes();
+    return save.bytes();
+  };
   return {
       {"mm7-lod", {mm7_save()}},
       {"trx-bson",
-       {TrxSave{}.bytes(),
-        [] {
-          TrxSave s;
-          s.magic = "T2XB";
-          s.document = trx_document(2, 9).bytes();
-          return s.bytes();
-        }(),
-        [] {
-          TrxSave s;
-          s.magic = "TRXS";
-          s.document = trx_document(3, 12).bytes();
-          return s.bytes();
-        }()}},
+       {TrxSave{}.bytes(), trx_save("T2XB", trx_document(2, 9)),
+        trx_save("TRXS", trx_document(3, 12))}},
       {"mm-flash", {mm_flash_image(), word_reversed(mm_flash_image())}},
       {"rsdk-udata", {u32_record({100, 50, 0, 100}, 768)}},
       {"openmw-esm", {openmw_save()}},

@@ -1,11 +1,7 @@
 // The community screens: separate script modules, loaded on first use with their style sheets
 // (the screen table names both).
 import { loadLazyModule } from '../view/lazy.js';
-import { SCREEN_TABLE, screenEntry } from '../screens/screenTable.js';
-
-export const COMMUNITY_MODULES = Object.fromEntries(
-  SCREEN_TABLE.filter((row) => row.community).map((row) => [row.name, row.community]),
-);
+import { screenEntry } from '../screens/screenTable.js';
 
 /** The community page of `screen`; throws for a screen that has none. */
 export function communityModule(screen) {

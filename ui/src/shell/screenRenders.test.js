@@ -6,7 +6,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, createElement } from 'react';
 import { App } from './App.jsx';
 import { mountElement } from './mountElement.js';
-import { COMMUNITY_MODULES, loadCommunityScreen } from './communityModules.js';
+import { loadCommunityScreen } from './communityModules.js';
+import { screenEntry } from '../screens/screenTable.js';
 import { createEmptyState } from '../data/state.js';
 import { POLL_INTERVAL_MS } from '../data/config.js';
 import { GameCard } from '../components/GameCard.jsx';
@@ -159,7 +160,7 @@ describe.each(CASES)('on %s, a poll', (screen, start, shows, change, allowed, vi
   it(`with ${change} renders only ${allowed.map(([label]) => label).join(', ') || 'nothing of it'}`, async () => {
     host.reply = baseReply(view);
     // A community page is its own module: loaded here first, it is on the page within the start.
-    if (COMMUNITY_MODULES[start.screen]) await loadCommunityScreen(start.screen);
+    if (screenEntry(start.screen).community) await loadCommunityScreen(start.screen);
     // So is the Discover shelf's curator panel: a module first compiled while the fake clock runs
     // would arrive, and render, in the middle of the polls.
     if (start.screen === 'discover') await loadCuratorPanel();

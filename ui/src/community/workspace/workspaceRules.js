@@ -2,7 +2,7 @@
 // draft a workspace holds, when a workspace takes changes, the status badges, the branding
 // pictures and the order of a list.
 import { avatarColour } from '../kit/avatars.js';
-import { idsOf } from '../kit/lists.js';
+import { idsOf, recordsOf } from '../kit/lists.js';
 import { emptyStorefrontDocument } from '../rules/documentRules.js';
 
 const text = (value) => (typeof value === 'string' ? value : '');
@@ -22,7 +22,6 @@ export function moveItem(list, index, step) {
  */
 export function draftFromService(value) {
   const source = value && typeof value === 'object' && !Array.isArray(value) ? value : {};
-  const series = Array.isArray(source.series) ? source.series.filter((list) => list && typeof list === 'object') : [];
   return {
     ...emptyStorefrontDocument(),
     slug: text(source.slug),
@@ -33,7 +32,9 @@ export function draftFromService(value) {
     logoId: text(source.logoId),
     bannerId: text(source.bannerId),
     featured: idsOf(source.featured),
-    series: series.map((list) => ({ id: text(list.id), title: text(list.title), description: text(list.description), projects: idsOf(list.projects) })),
+    series: recordsOf(source.series).map((list) => ({
+      id: text(list.id), title: text(list.title), description: text(list.description), projects: idsOf(list.projects),
+    })),
   };
 }
 
