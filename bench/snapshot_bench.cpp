@@ -21,8 +21,11 @@
 #include <vector>
 
 #include "app/load_core_documents.hpp"
+#include "app/page_request.hpp"
 #include "app/registration.hpp"
 #include "app/snapshot.hpp"
+#include "commands/application.hpp"
+#include "commands/core_state.hpp"
 #include "comparison.hpp"
 #include "documents/document_store.hpp"
 #include "downloads/download_queue_document.hpp"
@@ -41,7 +44,9 @@ namespace {
 struct FullCore {
   std::filesystem::path root;
   std::filesystem::path folder;
-  std::unique_ptr<runtime::Store<runtime::Core>> store;
+  runtime::SharedStore<runtime::Core> store;
+  // The Core put in as the page's commands find it.
+  commands::Application application{{}};
 
   FullCore() {
     std::string pattern = (std::filesystem::temp_directory_path() / "dorvo-bench-XXXXXX").string();
@@ -51,7 +56,8 @@ struct FullCore {
     bench::build_full_folder(folder);
     auto core = app::load_core_documents(folder);
     if (!core) throw std::runtime_error(core.error());
-    store = std::make_unique<runtime::Store<runtime::Core>>(std::move(*core));
+    store = runtime::make_shared_store(std::move(*core));
+    application.states().put(commands::STORE_STATE, store);
   }
   ~FullCore() {
     std::error_code ec;
@@ -69,8 +75,9 @@ using bench_support::compare;
 using bench_support::require;
 using bench_support::seconds_of;
 
-// A reply written anew: the download queue is first replaced by an equal
-// copy, a new generation, so the last reply's text does not stand for it.
+// A reply written anew, as a poll after a change gets it: the download queue
+// is first replaced by an equal copy, a new version, so no held reply stands
+// for the state.
 double snapshot_round(bool include_releases) {
   auto& core = full_core();
   {
@@ -82,12 +89,22 @@ double snapshot_round(bool include_releases) {
       [&] { require(bool(app::snapshot(*core.store, include_releases)), "snapshot failed"); });
 }
 
-// The idle poll: nothing changed since the last reply, whose text is given
-// back (a copy of it) instead of being written again.
+// The page's poll of the state through the entry both hosts hand it to.
+bool poll(FullCore& core) {
+  json::Value args = json::Value::object();
+  args["includeReleases"] = false;
+  bool answered = false;
+  app::handle_page_request(core.application, {}, {"snapshot", args},
+                           [&](Result<runtime::ReplyText> reply) { answered = bool(reply); });
+  return answered;
+}
+
+// The idle poll: nothing changed since the last reply, so the held one
+// answers and the snapshot does not run.
 double unchanged_snapshot_round() {
   auto& core = full_core();
-  require(bool(app::snapshot(*core.store, false)), "snapshot failed");
-  return seconds_of([&] { require(bool(app::snapshot(*core.store, false)), "snapshot failed"); });
+  require(poll(core), "snapshot failed");
+  return seconds_of([&] { require(poll(core), "snapshot failed"); });
 }
 
 // The same call with the copies written through the value tree
@@ -107,10 +124,11 @@ double snapshot_through_tree(bool include_releases) {
 }
 
 // The time the Core lock is held per call, with a clock around each held
-// section: the same steps snapshot takes (the notification refresh's two
-// short steps with the derivation between them outside the lock, then the
-// parts by pointer). `changed` first replaces a document, so the refresh
-// derives the notices again instead of finding nothing changed.
+// section: the steps the state's reads take under it (the notification
+// refresh that follows a change, its two short steps with the derivation
+// between them outside the lock, then the snapshot's parts by pointer).
+// `changed` first replaces a document, so the refresh derives the notices
+// again instead of finding nothing changed.
 double held_section(bool include_releases, bool changed) {
   auto& core = full_core();
   using Clock = std::chrono::steady_clock;

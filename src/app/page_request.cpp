@@ -1,5 +1,9 @@
 #include "app/page_request.hpp"
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "app/held_replies.hpp"
 #include "commands/command_args.hpp"
 #include "commands/core_state.hpp"
@@ -49,6 +53,20 @@ Result<std::string> run_builtin(commands::Application& app, const platform::Page
   return fail(commands::command_not_found_text(name));
 }
 
+// Runs one of the program's commands; its reply passes through `finish` on
+// its way to `reply`. An unknown name is refused without it.
+void dispatch(commands::Application& app, platform::PageRequest request, platform::PageReply reply,
+              std::function<Result<runtime::ReplyText>(Result<runtime::ReplyText>)> finish) {
+  const std::string name = request.command;
+  auto shared_reply = std::make_shared<platform::PageReply>(std::move(reply));
+  if (!commands::dispatch_command(
+          app, std::move(request),
+          [shared_reply, finish = std::move(finish)](Result<runtime::ReplyText> r) {
+            (*shared_reply)(finish(std::move(r)));
+          }))
+    (*shared_reply)(fail(commands::command_not_found_text(name)));
+}
+
 // A polled command: the held reply while the state has not moved, else the
 // command's own, held for the next poll.
 void answer_held(commands::Application& app, platform::PageRequest request,
@@ -56,14 +74,11 @@ void answer_held(commands::Application& app, platform::PageRequest request,
   const std::uint64_t version = runtime::state_version();
   if (auto held = held_replies().current(request, version)) return reply(std::move(*held));
   auto asked = std::make_shared<platform::PageRequest>(request);
-  auto shared_reply = std::make_shared<platform::PageReply>(std::move(reply));
-  const std::string name = request.command;
-  if (!commands::dispatch_command(app, std::move(request),
-                                  [asked, version, shared_reply](Result<runtime::ReplyText> r) {
-                                    if (r) r = held_replies().hold(*asked, version, std::move(*r));
-                                    (*shared_reply)(std::move(r));
-                                  }))
-    (*shared_reply)(fail(commands::command_not_found_text(name)));
+  dispatch(app, std::move(request), std::move(reply),
+           [asked, version](Result<runtime::ReplyText> r) {
+             if (r) r = held_replies().hold(*asked, version, std::move(*r));
+             return r;
+           });
 }
 
 // Any other command may change what notices derive from; they are derived
@@ -89,14 +104,10 @@ void handle_page_request(commands::Application& app, const PageCaller& caller,
   }
   if (is_held_command(request.command))
     return answer_held(app, std::move(request), std::move(reply));
-  const std::string name = request.command;
-  auto shared_reply = std::make_shared<platform::PageReply>(std::move(reply));
-  if (!commands::dispatch_command(app, std::move(request),
-                                  [&app, shared_reply](Result<runtime::ReplyText> r) {
-                                    refresh_notices_after(app);
-                                    (*shared_reply)(std::move(r));
-                                  }))
-    (*shared_reply)(fail(commands::command_not_found_text(name)));
+  dispatch(app, std::move(request), std::move(reply), [&app](Result<runtime::ReplyText> r) {
+    refresh_notices_after(app);
+    return r;
+  });
 }
 
 }  // namespace app

@@ -1,7 +1,6 @@
 #pragma once
 // The state document: the page's one view of the whole Core, fetched with
 // the command `snapshot`.
-#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>

@@ -106,6 +106,17 @@ void mark_update_ready(LauncherUpdates& updates, const OfferedVersion& offer, st
   });
 }
 
+void mark_update_installing(LauncherUpdates& updates) {
+  update_status(updates, [](LauncherUpdateStatus& s) {
+    s.status = "installing";
+    s.error.reset();
+  });
+}
+
+void mark_update_not_installed(LauncherUpdates& updates) {
+  update_status(updates, [](LauncherUpdateStatus& s) { s.status = "ready"; });
+}
+
 void record_update_failure(LauncherUpdates& updates, std::string_view text) {
   update_status(updates, [text](LauncherUpdateStatus& s) {
     if (text.starts_with(UPDATE_PAUSED_PREFIX)) {

@@ -119,6 +119,10 @@ void mark_update_downloading(LauncherUpdates& updates, const OfferedVersion& off
 void set_update_total(LauncherUpdates& updates, std::optional<std::uint64_t> total);
 void set_update_downloaded(LauncherUpdates& updates, std::uint64_t downloaded);
 void mark_update_ready(LauncherUpdates& updates, const OfferedVersion& offer, std::uint64_t size);
+// The hand-over to the installer: "installing", error cleared.
+void mark_update_installing(LauncherUpdates& updates);
+// An installer that did not start: the staged update is "ready" again.
+void mark_update_not_installed(LauncherUpdates& updates);
 // A text starting "Update download paused" gives "paused" (error cleared);
 // any other gives "error" with the text. Nothing else changes, so a paused
 // download still shows how far it came.

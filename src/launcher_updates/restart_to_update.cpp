@@ -4,7 +4,6 @@
 #include "core/core.hpp"
 #include "launcher_updates/restart_blockers.hpp"
 #include "launcher_updates/staged_update.hpp"
-#include "runtime/state_version.hpp"
 
 namespace launcher_updates {
 
@@ -36,21 +35,14 @@ Status restart_to_update(const UpdaterSource& app, LauncherUpdates& updates) {
   auto staged = TRY(load_staged_update(updates.folder, app));
   if (!staged) return fail("No downloaded update is ready. Check for updates first.");
 
-  if (auto status = updates.status_record.lock()) {
-    (*status)->status = "installing";
-    (*status)->error.reset();
-    runtime::next_state_version();
-  }
+  mark_update_installing(updates);
   auto updater = Updater::build(app, updates.http.feed_request);
   // A hand-over that works becomes the new image and never returns; an
   // installer that reports success without it leaves "installing" standing.
   if (updater && updater->verify(staged->package, staged->update) &&
       updater->install(staged->package, staged->update))
     return {};
-  if (auto status = updates.status_record.lock()) {
-    (*status)->status = "ready";
-    runtime::next_state_version();
-  }
+  mark_update_not_installed(updates);
   return fail(
       "Could not start the update installer. Your current app is unchanged. Try restarting to "
       "update again.");

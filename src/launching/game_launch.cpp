@@ -100,7 +100,7 @@ Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view g
       services.clock ? clock.monotonic_now() : platform::system_clock().monotonic_now();
   record.booked_seconds = 0;
   record.counts_play_time = counts;
-  hold_tracked_child(std::move(*child), clock.monotonic_now());
+  hold_tracked_child(std::move(*child));
   core.running_games.edit().insert_or_assign(std::string(game_id), record);
   // The maintenance ticker credits its play time from now on.
   runtime::state_changed().ring();

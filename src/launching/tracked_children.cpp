@@ -10,10 +10,7 @@ namespace {
 // only keeps the table itself sound if that ever changes.
 std::mutex table_mutex;
 
-struct Held {
-  std::unique_ptr<platform::ChildProcess> child;
-  std::chrono::steady_clock::time_point play_start;
-};
+using Held = std::unique_ptr<platform::ChildProcess>;
 
 std::map<std::uint32_t, Held>& table() {
   static std::map<std::uint32_t, Held> children;
@@ -22,17 +19,16 @@ std::map<std::uint32_t, Held>& table() {
 
 }  // namespace
 
-void hold_tracked_child(std::unique_ptr<platform::ChildProcess> child,
-                        std::chrono::steady_clock::time_point play_start) {
+void hold_tracked_child(std::unique_ptr<platform::ChildProcess> child) {
   std::lock_guard lock(table_mutex);
   const auto pid = child->pid();
-  table().insert_or_assign(pid, Held{std::move(child), play_start});
+  table().insert_or_assign(pid, std::move(child));
 }
 
 platform::ChildProcess* tracked_child(std::uint32_t pid) {
   std::lock_guard lock(table_mutex);
   const auto found = table().find(pid);
-  return found == table().end() ? nullptr : found->second.child.get();
+  return found == table().end() ? nullptr : found->second.get();
 }
 
 void release_tracked_child(std::uint32_t pid) {

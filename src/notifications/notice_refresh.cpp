@@ -27,10 +27,6 @@ bool merge_adds(const NotificationHistory& history,
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // The sources a merge does not change.
 std::uint64_t others_version(const runtime::Core& core) {
   return std::max({core.automatic_progress.journal.generation(), core.library.entries.generation(),

@@ -151,7 +151,7 @@ Result<std::uint32_t> run_original_data_preparation(runtime::Core& core, std::st
   const platform::Clock& clock = services.clock ? *services.clock : platform::system_clock();
   const std::uint32_t pid = (*child)->pid();
   core.finished_preparations.edit().erase(std::string(game_id));
-  launching::hold_tracked_child(std::move(*child), clock.monotonic_now());
+  launching::hold_tracked_child(std::move(*child));
   core.running_preparations.edit().insert_or_assign(std::string(game_id),
                                                     PreparationJob{pid, clock.monotonic_now()});
   // The maintenance ticker settles it once its extractor ends.

@@ -1,10 +1,9 @@
 #pragma once
 // runtime::ReplyText: a command's reply as compact JSON text, held by
 // pointer so that it travels to the host without being copied. A reply
-// written once and handed out again (the state document while nothing
-// changed) is then the very same text each time, and the host that
-// remembers the last one it sent knows it again by its address alone,
-// without reading megabytes to compare them.
+// written once and handed out again (a polled reply held while nothing
+// changed, app/held_replies.hpp) is then the very same text each time,
+// megabytes of state that no poll copies.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,8 +29,9 @@ class ReplyText {
   bool same_text(const ReplyText& other) const { return text_ == other.text_; }
 
   // The state version (state_version.hpp) the reply holds for: it shows
-  // every change up to it. 0 until stamped; the host stamps a command's
-  // reply with the version after its effect as it sends it.
+  // every change up to it. The holder stamps a held reply with the version
+  // it was made at; any other reply is left at 0 and goes out holding for
+  // the newest version, the one after its effect (reply_envelope.hpp).
   std::uint64_t version = 0;
   // A held reply's number (app/held_replies.hpp): the same for as long as
   // its text is, so a page that holds it is answered by the number alone.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/core.hpp"
 #include "launcher_updates/restart_blockers.hpp"
 #include "launcher_updates/update_storage.hpp"
+#include "runtime/state_version.hpp"
 #include "support/command_calls.hpp"
 #include "support/launcher_update_fixtures.hpp"
 
@@ -72,6 +75,56 @@ TEST(LauncherUpdateStatus, ACheckClearsTheLastOfferButKeepsItsNotes) {
   EXPECT_EQ(s.notes, "Notes");
   launcher_updates::mark_update_current(*world.updates);
   EXPECT_EQ(world.status().notes, "");
+}
+
+// The page holds the status reply while the state version stands, so every
+// change of the record must move it; an operation that leaves the record as
+// it was leaves the version too.
+TEST(LauncherUpdateStatus, EveryChangeOfTheRecordMovesTheStateVersion) {
+  using launcher_updates::LauncherUpdates;
+  const struct {
+    const char* what;
+    std::function<void(LauncherUpdates&)> change;
+    bool moves;
+  } cases[] = {
+      {"checking", [](LauncherUpdates& u) { launcher_updates::mark_update_checking(u); }, true},
+      {"checked at", [](LauncherUpdates& u) { launcher_updates::stamp_update_checked_at(u); },
+       true},
+      {"current", [](LauncherUpdates& u) { launcher_updates::mark_update_current(u); }, true},
+      {"downloading",
+       [](LauncherUpdates& u) {
+         launcher_updates::mark_update_downloading(u, {"0.15.12", "N"});
+       },
+       true},
+      {"its total", [](LauncherUpdates& u) { launcher_updates::set_update_total(u, 100); }, true},
+      {"how far it came",
+       [](LauncherUpdates& u) { launcher_updates::set_update_downloaded(u, 40); }, true},
+      {"ready",
+       [](LauncherUpdates& u) {
+         launcher_updates::mark_update_ready(u, {"0.15.12", "N"}, 9);
+       },
+       true},
+      {"a failure",
+       [](LauncherUpdates& u) { launcher_updates::record_update_failure(u, "Broken."); }, true},
+      {"installing", [](LauncherUpdates& u) { launcher_updates::mark_update_installing(u); }, true},
+      {"not installed", [](LauncherUpdates& u) { launcher_updates::mark_update_not_installed(u); },
+       true},
+      {"the automatic switch",
+       [](LauncherUpdates& u) {
+         ASSERT_TRUE(launcher_updates::save_launcher_update_options(u, false));
+       },
+       true},
+      {"idle again", [](LauncherUpdates& u) { launcher_updates::mark_update_idle(u); }, false},
+      {"nothing downloaded again",
+       [](LauncherUpdates& u) { launcher_updates::set_update_downloaded(u, 0); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpdateWorld world;
+    const auto version = runtime::next_state_version();
+    c.change(*world.updates);
+    EXPECT_EQ(runtime::state_version() > version, c.moves);
+  }
 }
 
 TEST(LauncherUpdateStatus, OfflineModeShowsOverEveryStatusButReadyAndInstalling) {

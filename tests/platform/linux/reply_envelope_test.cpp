@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "runtime/state_version.hpp"
+
 namespace {
 
 runtime::ReplyText reply(std::string text, std::uint64_t held, std::uint64_t version) {
@@ -37,9 +39,9 @@ TEST(ReplyEnvelope, EveryReplyNamesItsVersionAndAHeldOneItsNumber) {
       EXPECT_EQ(platform::reply_envelope(c.reply, c.page_holds), c.envelope);
     } else {
       // A failure holds for the newest version, as it goes out.
+      const auto newest = runtime::next_state_version();
       EXPECT_EQ(platform::reply_envelope(c.reply, c.page_holds),
-                R"({"error":"Library busy.","version":)" +
-                    std::to_string(platform::reply_version(c.reply)) + "}");
+                R"({"error":"Library busy.","version":)" + std::to_string(newest) + "}");
     }
   }
 }

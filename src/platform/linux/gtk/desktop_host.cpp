@@ -23,7 +23,6 @@ namespace platform::gtk {
 namespace {
 
 constexpr const char* SCHEME = "dorvo";
-constexpr std::string_view PAGE_PREFIX = "dorvo://localhost/";
 
 // The folder of the web process extension beside the program; empty when
 // it is not there.

@@ -12,7 +12,6 @@ namespace platform::gtk {
 
 namespace {
 
-constexpr std::string_view PAGE_PREFIX = "dorvo://localhost/";
 constexpr std::string_view WINDOW_VISIBLE_COMMAND = "plugin:window|is_visible";
 
 void answer(JSCContext* js, WebKitScriptMessageReply* reply, const std::string& text) {

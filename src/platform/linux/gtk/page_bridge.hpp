@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/host.hpp"
 #include "platform/linux/gtk/command_thread.hpp"
@@ -18,6 +19,9 @@
 #include "platform/linux/watched_replies.hpp"
 
 namespace platform::gtk {
+
+// Where the app's own pages are served; only they may call.
+inline constexpr std::string_view PAGE_PREFIX = "dorvo://localhost/";
 
 class PageBridge {
  public:
