@@ -189,6 +189,7 @@ Result<Activated> activate_and_record(runtime::Core& core, const downloads::Job&
 
 // What the recorded version leaves behind. A version the library no longer
 // keeps loses its unchanged engine files; its saves and changed files stay.
+// Its record went first, so its removals wait for no flush.
 // The repaired version stands whatever becomes of the copy it replaced: a
 // copy that cannot be taken away keeps its record and stays for the
 // uninstall, as it did before.

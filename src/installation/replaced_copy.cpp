@@ -55,7 +55,8 @@ Status remove_carried_files(const platform::AnchoredFolder& replaced,
 }
 
 // The copy's files beside its engine files, then its empty folders; the
-// game folder's file system flushed after the last removal.
+// game folder's file system flushed after the last removal, which puts the
+// engine files' removal on the disk too.
 Status remove_rest_of_copy(const fs::path& root, const fs::path& repaired_root,
                            const std::vector<CarriedFile>& carried) {
   std::error_code error;
