@@ -62,12 +62,6 @@ class VersionFolders {
   std::string last_path_;
 };
 
-std::pair<std::string, std::string> split_parent(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {"", path};
-  return {path.substr(0, slash), path.substr(slash + 1)};
-}
-
 // One manifest file: hashed through the descriptor it was checked on and
 // unlinked from its open folder when it is unchanged.
 Status remove_if_unchanged(VersionFolders& folders, const library::OwnedFile& file,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "installation/archive_paths.hpp"
 #include "installation/folder_emptying.hpp"
 #include "installation/installed_files.hpp"
 #include "library/file_digest.hpp"
@@ -24,11 +25,11 @@ constexpr std::string_view COPY_NOT_REMOVED = "Could not remove the replaced cop
 // without following a link; none when there is no such file to read.
 std::optional<std::string> digest_at(const platform::AnchoredFolder& root,
                                      const std::string& relative) {
-  const fs::path path(relative);
-  const auto parent = root.open_folders(path.parent_path().string());
+  const auto [parent_path, name] = split_parent(relative);
+  const auto parent = root.open_folders(parent_path);
   if (!parent) return std::nullopt;
-  const platform::UniqueFd fd(::openat(parent->fd(), path.filename().c_str(),
-                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const platform::UniqueFd fd(
+      ::openat(parent->fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
   if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   auto digest = library::hash_open_file_sha256(fd.get());
@@ -45,9 +46,9 @@ Status remove_carried_files(const platform::AnchoredFolder& replaced,
   for (const auto& file : carried) {
     const auto original = digest_at(replaced, file.from);
     if (!original || digest_at(repaired, file.to) != original) continue;
-    const fs::path from(file.from);
-    const auto parent = replaced.open_folders(from.parent_path().string());
-    if (!parent || !parent->remove(from.filename().string(), false)) {
+    const auto [parent_path, name] = split_parent(file.from);
+    const auto parent = replaced.open_folders(parent_path);
+    if (!parent || !parent->remove(name, false)) {
       return fail(std::string(COPY_NOT_REMOVED));
     }
   }
