@@ -103,6 +103,34 @@ TEST_F(FlushOrder, TheJournalReachesTheDiskBeforeTheFilesItNames) {
   })) << "the staging folder was made before the journal's name was flushed";
 }
 
+// A first install makes the game's folders, and each is flushed into its
+// parent before the run's journal goes into them.
+TEST_F(FlushOrder, AFirstInstallFlushesTheFoldersItMakesBeforeTheJournal) {
+  const fs::path cache = package("a.part", "1");
+  std::vector<FileCall> calls;
+  {
+    FileCalls recorder(data_);
+    ASSERT_TRUE(install(job_, {cache}));
+    calls = recorder.calls();
+  }
+  const fs::path journal = journal_of(run_suffix(77, STAMP));
+  std::size_t journal_made = calls.size();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].call == "create" && calls[i].path == journal) journal_made = i;
+  }
+  ASSERT_LT(journal_made, calls.size()) << "the journal was not made";
+  for (const fs::path& folder : {real_path(data_ / "games"), real_path(game_)}) {
+    std::size_t made = calls.size();
+    for (std::size_t i = 0; i < journal_made; ++i) {
+      if (calls[i].call == "mkdir" && calls[i].path == folder) made = i;
+    }
+    ASSERT_LT(made, journal_made) << folder << " was not made before the journal";
+    EXPECT_TRUE(any_between(calls, made, journal_made,
+                            [&](const FileCall& c) { return flushes_name(c, folder); }))
+        << folder << " was not flushed into its parent before the journal was made";
+  }
+}
+
 TEST_F(FlushOrder, AJournalThatCannotBeWrittenFailsTheRun) {
   // Worked out ahead: the test's calls run inside the recorder.
   const fs::path journal = journal_of(run_suffix(77, STAMP));
