@@ -19,19 +19,17 @@ bool remove_own_temporary(const std::filesystem::path& tmp, platform::FileSystem
          fs.remove_file(tmp);
 }
 
-// Takes away whatever stands at `tmp` (a link itself, an empty folder,
-// anything else that is no folder); true when the name is free afterwards.
-// `keep_file`: a regular file stays, for the save to reuse.
-bool clear_name(const std::filesystem::path& tmp, platform::FileSystem& fs, bool keep_file) {
-  const auto info = fs.entry_info(tmp);
-  if (!info) return false;
-  switch (info->kind) {
+// Takes away the entry of `kind` that stands at `tmp` (a link itself, an
+// empty folder, anything else that is no folder); true when the name is
+// free afterwards.
+bool clear_name(const std::filesystem::path& tmp, platform::EntryKind kind,
+                platform::FileSystem& fs) {
+  switch (kind) {
     case platform::EntryKind::missing:
       return true;
-    case platform::EntryKind::file:
-      return keep_file || fs.remove_file(tmp);
     case platform::EntryKind::folder:
       return fs.remove_empty_folder(tmp);
+    case platform::EntryKind::file:
     case platform::EntryKind::link:
     case platform::EntryKind::other:
       return fs.remove_file(tmp);
@@ -54,8 +52,12 @@ Status prepare_folder(const std::filesystem::path& target, platform::FileSystem&
 Status write_and_replace(const std::filesystem::path& target, const platform::ByteProducer& produce,
                          std::uint64_t limit, platform::FileSystem& fs, TemporaryName whose) {
   const std::filesystem::path tmp = temporary_path(target);
-  // What cannot be cleared is met by the open below, with its text.
-  if (whose == TemporaryName::own) (void)clear_name(tmp, fs, true);
+  // A regular file stays for the write to reuse; what cannot be cleared is
+  // met by the open below, with its text.
+  if (whose == TemporaryName::own) {
+    if (const auto info = fs.entry_info(tmp); info && info->kind != platform::EntryKind::file)
+      (void)clear_name(tmp, info->kind, fs);
+  }
   std::uint64_t made = 0;
   bool over_limit = false;
   const platform::ByteProducer measured = [&](const platform::ByteSink& sink) {
@@ -124,7 +126,7 @@ LeftoverSweep remove_leftover_temporary_files(const std::vector<std::filesystem:
     const auto tmp = temporary_path(document);
     const auto info = fs.entry_info(tmp);
     if (info && info->kind == platform::EntryKind::missing) continue;
-    (clear_name(tmp, fs, false) ? swept.removed : swept.in_the_way).push_back(tmp);
+    (info && clear_name(tmp, info->kind, fs) ? swept.removed : swept.in_the_way).push_back(tmp);
   }
   return swept;
 }

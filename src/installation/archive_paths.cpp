@@ -72,6 +72,12 @@ Result<std::string> check_archive_path(std::string_view relative) {
   }
 }
 
+std::pair<std::string, std::string> split_parent(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {"", std::string(path)};
+  return {std::string(path.substr(0, slash)), std::string(path.substr(slash + 1))};
+}
+
 std::string_view without_leading_dot_components(std::string_view name) {
   while (name.size() >= 2 && name[0] == '.' && (name[1] == '/' || name[1] == '\\')) {
     name.remove_prefix(2);

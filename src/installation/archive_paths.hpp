@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "runtime/result.hpp"
 
@@ -33,6 +34,10 @@ Result<std::string> check_archive_path(std::string_view relative);
 // root, which comes back empty. Either separator counts; nothing else of
 // the name changes, so "./../x" still meets the path rules as "../x".
 std::string_view without_leading_dot_components(std::string_view name);
+
+// A "/"-separated relative path's folder and last name: {"a/b", "c"} for
+// "a/b/c", {"", "c"} for "c".
+std::pair<std::string, std::string> split_parent(std::string_view path);
 
 // `root` joined with the checked path. Every existing folder from the
 // target's parent up to `root` itself must not be a link

@@ -16,6 +16,7 @@
 #include "installation/user_file_preservation.hpp"
 #include "library/executable_inspection.hpp"
 #include "library/library_entries.hpp"
+#include "platform/fs.hpp"
 #include "runtime/free_heap.hpp"
 #include "text/ascii_text.hpp"
 #include "text/hex_digest.hpp"
@@ -38,9 +39,10 @@ Result<RunFolders> prepare_game_folder(const fs::path& data_folder, const downlo
   RunFolders folders;
   folders.games = data_folder / "games";
   folders.game = folders.games / job.game_id;
-  std::error_code error;
-  fs::create_directories(folders.game, error);
-  if (error) return fail("Could not create the game library.");
+  // Each folder made is flushed into its parent before the run's files go in.
+  if (!platform::local_file_system().create_folders(folders.game)) {
+    return fail("Could not create the game library.");
+  }
   if (library::is_link_path(folders.game) || library::is_link_path(folders.games)) {
     return fail("Managed game folders cannot be links.");
   }
@@ -189,6 +191,7 @@ Result<Activated> activate_and_record(runtime::Core& core, const downloads::Job&
 
 // What the recorded version leaves behind. A version the library no longer
 // keeps loses its unchanged engine files; its saves and changed files stay.
+// Its record went first, so its removals wait for no flush.
 // The repaired version stands whatever becomes of the copy it replaced: a
 // copy that cannot be taken away keeps its record and stays for the
 // uninstall, as it did before.

@@ -40,8 +40,6 @@ class VersionFolders {
  public:
   explicit VersionFolders(platform::AnchoredFolder root) : root_(std::move(root)) {}
 
-  const platform::AnchoredFolder& root() const { return root_; }
-
   // None when the folder is absent; a linked folder on the way fails.
   Result<const platform::AnchoredFolder*> open(const std::string& relative) {
     if (relative.empty()) return &root_;
@@ -63,12 +61,6 @@ class VersionFolders {
   std::optional<platform::AnchoredFolder> last_;
   std::string last_path_;
 };
-
-std::pair<std::string, std::string> split_parent(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {"", path};
-  return {path.substr(0, slash), path.substr(slash + 1)};
-}
 
 // One manifest file: hashed through the descriptor it was checked on and
 // unlinked from its open folder when it is unchanged.
@@ -159,14 +151,16 @@ Result<RemovalCounts> remove_engine_files(const library::InstalledVersion& versi
     }
     TRY(remove_if_unchanged(folders, file, counts));
   }
-  // The names removed reach the disk before the caller records them gone,
-  // or a power loss could bring back files that no record names any more.
-  // The root was opened before the first removal, so one flush of its file
-  // system covers every folder below it.
-  if (counts.removed > 0 && !folders.root().sync_file_system()) {
-    return fail(std::string(ENGINE_FILE_NOT_REMOVED));
-  }
   return counts;
+}
+
+Status flush_engine_file_removals(const fs::path& library_folder) {
+  // One flush of the library's file system covers every version folder
+  // below it, however many removals came before.
+  const fs::path library = TRY(canonical_folder(library_folder, ENGINE_FILE_NOT_REMOVED));
+  const auto folder = platform::AnchoredFolder::open(library);
+  if (!folder || !folder->sync_file_system()) return fail(std::string(ENGINE_FILE_NOT_REMOVED));
+  return {};
 }
 
 const catalogue::ReleaseAsset* find_recorded_asset(

@@ -51,13 +51,20 @@ enum class ExecutableRemoval {
 };
 
 // Deletes the manifest files that still have their recorded digest, in one
-// pass that hashes each through the descriptor it then unlinks by, and
-// flushes the removals to the disk before it returns. The version's folder
-// must lie strictly inside `library_folder` (the managed "games" folder)
-// and not be a link; a folder that is gone counts nothing.
+// pass that hashes each through the descriptor it then unlinks by. The
+// version's folder must lie strictly inside `library_folder` (the managed
+// "games" folder) and not be a link; a folder that is gone counts nothing.
+// The removals are not flushed: a caller that records them gone calls
+// flush_engine_file_removals first.
 Result<RemovalCounts> remove_engine_files(
     const library::InstalledVersion& version, const std::filesystem::path& library_folder,
     ExecutableRemoval executable = ExecutableRemoval::with_others);
+
+// Puts the names that remove_engine_files took away below `library_folder`
+// on the disk, in one flush for any number of its calls, or a power loss
+// could bring back files that no record names any more. Fails with
+// ENGINE_FILE_NOT_REMOVED.
+Status flush_engine_file_removals(const std::filesystem::path& library_folder);
 
 // The first asset with the recorded id, URL and digest (an asset without a
 // digest never matches), or null.

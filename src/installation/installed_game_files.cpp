@@ -31,7 +31,8 @@ installation::VerificationReport verify_custom_executable(const fs::path& execut
 }
 
 // The current version's executable goes last of all, so that an entry kept
-// after a run cut short names an executable that is still there.
+// after a run cut short names an executable that is still there. The
+// removals reach the disk, in one flush, before the caller drops the entry.
 Result<installation::RemovalCounts> remove_every_version(
     const library::ManagedInstallation& versions, const fs::path& games,
     const EngineFileRemoval& remove) {
@@ -48,6 +49,7 @@ Result<installation::RemovalCounts> remove_every_version(
     TRY(add(version, installation::ExecutableRemoval::with_others));
   }
   TRY(add(versions.current, installation::ExecutableRemoval::only));
+  if (sum.removed > 0) TRY(installation::flush_engine_file_removals(games));
   return sum;
 }
 

@@ -131,12 +131,6 @@ struct Writer {
   std::vector<char>& buffer;
 };
 
-std::pair<std::string, std::string> split_parent(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {"", path};
-  return {path.substr(0, slash), path.substr(slash + 1)};
-}
-
 Result<library::OwnedFile> write_file_entry(Writer& writer, std::uint64_t index,
                                             const PlannedEntry& entry) {
   const auto [parent_path, name] = split_parent(entry.path);

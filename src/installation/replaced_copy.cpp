@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "installation/archive_paths.hpp"
 #include "installation/folder_emptying.hpp"
 #include "installation/installed_files.hpp"
 #include "library/file_digest.hpp"
@@ -20,15 +21,12 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view COPY_NOT_REMOVED = "Could not remove the replaced copy.";
 
-// The digest of the regular file at `relative` below `root`, reached
-// without following a link; none when there is no such file to read.
-std::optional<std::string> digest_at(const platform::AnchoredFolder& root,
-                                     const std::string& relative) {
-  const fs::path path(relative);
-  const auto parent = root.open_folders(path.parent_path().string());
-  if (!parent) return std::nullopt;
-  const platform::UniqueFd fd(::openat(parent->fd(), path.filename().c_str(),
-                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+// The digest of the regular file `name` in `folder`, reached without
+// following a link; none when there is no such file to read.
+std::optional<std::string> digest_in(const platform::AnchoredFolder& folder,
+                                     const std::string& name) {
+  const platform::UniqueFd fd(
+      ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
   if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   auto digest = library::hash_open_file_sha256(fd.get());
@@ -36,26 +34,36 @@ std::optional<std::string> digest_at(const platform::AnchoredFolder& root,
   return std::move(*digest);
 }
 
+// The same for the file at `relative` below `root`.
+std::optional<std::string> digest_at(const platform::AnchoredFolder& root,
+                                     const std::string& relative) {
+  const auto [parent_path, name] = split_parent(relative);
+  const auto parent = root.open_folders(parent_path);
+  if (!parent) return std::nullopt;
+  return digest_in(*parent, name);
+}
+
 // Each carried file goes only while its copy holds the very same bytes: a
 // file changed since it was copied, or a copy changed since, keeps the
-// original.
+// original. The original's folder is opened once, for its hash and its
+// removal.
 Status remove_carried_files(const platform::AnchoredFolder& replaced,
                             const platform::AnchoredFolder& repaired,
                             const std::vector<CarriedFile>& carried) {
   for (const auto& file : carried) {
-    const auto original = digest_at(replaced, file.from);
+    const auto [parent_path, name] = split_parent(file.from);
+    const auto parent = replaced.open_folders(parent_path);
+    if (!parent) continue;
+    const auto original = digest_in(*parent, name);
     if (!original || digest_at(repaired, file.to) != original) continue;
-    const fs::path from(file.from);
-    const auto parent = replaced.open_folders(from.parent_path().string());
-    if (!parent || !parent->remove(from.filename().string(), false)) {
-      return fail(std::string(COPY_NOT_REMOVED));
-    }
+    if (!parent->remove(name, false)) return fail(std::string(COPY_NOT_REMOVED));
   }
   return {};
 }
 
 // The copy's files beside its engine files, then its empty folders; the
-// game folder's file system flushed after the last removal.
+// game folder's file system flushed after the last removal, which puts the
+// engine files' removal on the disk too.
 Status remove_rest_of_copy(const fs::path& root, const fs::path& repaired_root,
                            const std::vector<CarriedFile>& carried) {
   std::error_code error;

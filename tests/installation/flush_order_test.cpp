@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_calls.hpp"
@@ -51,6 +53,34 @@ bool any_between(const std::vector<FileCall>& calls, std::size_t after, std::siz
   return false;
 }
 
+// The index of the last `name` call on `path` among the first `before`
+// calls; calls.size() when there is none.
+std::size_t last_call(const std::vector<FileCall>& calls, std::string_view name,
+                      const fs::path& path, std::size_t before = SIZE_MAX) {
+  std::size_t found = calls.size();
+  for (std::size_t i = 0; i < before && i < calls.size(); ++i) {
+    if (calls[i].call == name && calls[i].path == path) found = i;
+  }
+  return found;
+}
+
+// Every name removed below `folder` before calls[until] is flushed before
+// it; `what` says which run, `at` what calls[until] is.
+void expect_removals_flushed_before(const std::vector<FileCall>& calls, std::size_t until,
+                                    const fs::path& folder, const char* what, const char* at) {
+  ASSERT_LT(until, calls.size()) << what << ": " << at << " never came";
+  std::size_t removed = 0;
+  for (std::size_t i = 0; i < until; ++i) {
+    const FileCall& call = calls[i];
+    if ((call.call != "unlink" && call.call != "rmdir") || !lies_below(call.path, folder)) continue;
+    ++removed;
+    EXPECT_TRUE(
+        any_between(calls, i, until, [&](const FileCall& c) { return flushes_name(c, call.path); }))
+        << what << ": " << call.path << " was removed but not flushed before " << at;
+  }
+  EXPECT_GT(removed, 0u) << what << ": nothing was removed before " << at;
+}
+
 class FlushOrder : public test_support::Installation {
  protected:
   std::string run_suffix(std::uint64_t asset_id, std::int64_t stamp) const {
@@ -77,30 +107,47 @@ TEST_F(FlushOrder, TheJournalReachesTheDiskBeforeTheFilesItNames) {
   const fs::path journal = journal_of(suffix);
   const fs::path stage = real_path(game_) / ("stage-" + suffix);
 
-  std::size_t journal_made = calls.size();
-  std::size_t stage_made = calls.size();
   std::size_t files_made = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const FileCall& call = calls[i];
-    if (call.call == "create" && call.path == journal) journal_made = i;
-    if (call.call == "mkdir" && call.path == stage) stage_made = i;
     if (call.call != "create" || !lies_below(call.path, stage)) continue;
     ++files_made;
     // Every record written so far is flushed before the file is made.
-    std::size_t last_record = calls.size();
-    for (std::size_t j = 0; j < i; ++j) {
-      if (calls[j].call == "write" && calls[j].path == journal) last_record = j;
-    }
+    const std::size_t last_record = last_call(calls, "write", journal, i);
     ASSERT_LT(last_record, i) << call.path << " was made before the journal named anything";
     EXPECT_TRUE(any_between(calls, last_record, i,
                             [&](const FileCall& c) { return flushes_data(c, journal); }))
         << call.path << " was made before the journal naming it was flushed";
   }
   EXPECT_EQ(files_made, 4u);  // three package files and the save
+  const std::size_t journal_made = last_call(calls, "create", journal);
+  const std::size_t stage_made = last_call(calls, "mkdir", stage);
   ASSERT_LT(journal_made, stage_made);
   EXPECT_TRUE(any_between(calls, journal_made, stage_made, [&](const FileCall& c) {
     return flushes_name(c, journal);
   })) << "the staging folder was made before the journal's name was flushed";
+}
+
+// A first install makes the game's folders, and each is flushed into its
+// parent before the run's journal goes into them.
+TEST_F(FlushOrder, AFirstInstallFlushesTheFoldersItMakesBeforeTheJournal) {
+  const fs::path cache = package("a.part", "1");
+  std::vector<FileCall> calls;
+  {
+    FileCalls recorder(data_);
+    ASSERT_TRUE(install(job_, {cache}));
+    calls = recorder.calls();
+  }
+  const fs::path journal = journal_of(run_suffix(77, STAMP));
+  const std::size_t journal_made = last_call(calls, "create", journal);
+  ASSERT_LT(journal_made, calls.size()) << "the journal was not made";
+  for (const fs::path& folder : {real_path(data_ / "games"), real_path(game_)}) {
+    const std::size_t made = last_call(calls, "mkdir", folder, journal_made);
+    ASSERT_LT(made, journal_made) << folder << " was not made before the journal";
+    EXPECT_TRUE(any_between(calls, made, journal_made,
+                            [&](const FileCall& c) { return flushes_name(c, folder); }))
+        << folder << " was not flushed into its parent before the journal was made";
+  }
 }
 
 TEST_F(FlushOrder, AJournalThatCannotBeWrittenFailsTheRun) {
@@ -136,30 +183,15 @@ TEST_F(FlushOrder, AJournalThatCannotBeWrittenFailsTheRun) {
   ASSERT_TRUE(install(job_, {cache}));
 }
 
-// Every file a removal unlinked below `folder` is flushed before the last
-// write of the library, the one that records the removal.
-void expect_removals_flushed_before_the_record(const std::vector<FileCall>& calls,
-                                               const fs::path& folder, const fs::path& library,
-                                               const char* what) {
-  std::size_t record = calls.size();
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    if (calls[i].call == "rename" && calls[i].path == library) record = i;
-  }
-  ASSERT_LT(record, calls.size()) << what << ": the library was not written";
-  std::size_t removed = 0;
-  for (std::size_t i = 0; i < record; ++i) {
-    const FileCall& call = calls[i];
-    if (call.call != "unlink" || !lies_below(call.path, folder)) continue;
-    ++removed;
-    EXPECT_TRUE(any_between(calls, i, record,
-                            [&](const FileCall& c) { return flushes_name(c, call.path); }))
-        << what << ": " << call.path << " was removed but not flushed before the record";
-  }
-  EXPECT_GT(removed, 0u) << what << ": nothing was removed before the record";
-}
-
+// Every name a removal took away is flushed before the last write of the
+// library, the one that records the removal.
 TEST_F(FlushOrder, RemovalsReachTheDiskBeforeTheLibraryRecordsThem) {
   const fs::path library = real_path(data_ / "library-v1.json");
+  const auto expect_flushed_before_the_record = [&](const std::vector<FileCall>& calls,
+                                                    const fs::path& folder, const char* what) {
+    expect_removals_flushed_before(calls, last_call(calls, "rename", library), folder, what,
+                                   "the record");
+  };
   {
     // A repair: the copy it replaced loses its files, then its record.
     ASSERT_TRUE(install(job_, {package("a.part", "1")}));
@@ -168,43 +200,27 @@ TEST_F(FlushOrder, RemovalsReachTheDiskBeforeTheLibraryRecordsThem) {
     const fs::path cache = package("b.part", "1");
     FileCalls recorder(data_);
     ASSERT_TRUE(install(job(78, "A1B2"), {cache}));
-    expect_removals_flushed_before_the_record(recorder.calls(), replaced, library, "a repair");
+    expect_flushed_before_the_record(recorder.calls(), replaced, "a repair");
   }
   {
     FileCalls recorder(data_);
     ASSERT_TRUE(installation::uninstall_game_files(store_, "shipwright"));
-    expect_removals_flushed_before_the_record(recorder.calls(), real_path(data_ / "games"), library,
-                                              "an uninstall");
+    expect_flushed_before_the_record(recorder.calls(), real_path(data_ / "games"), "an uninstall");
   }
 }
 
-// Every name removed below `folder` before the journal's own removal is
-// flushed before it: else a power loss could keep the files and lose the
-// journal that names them, and every later sweep would keep them for good.
-void expect_removals_flushed_before_the_journal_goes(const std::vector<FileCall>& calls,
-                                                     const fs::path& folder,
-                                                     const fs::path& journal, const char* what) {
-  std::size_t gone = calls.size();
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    if (calls[i].call == "unlink" && calls[i].path == journal) gone = i;
-  }
-  ASSERT_LT(gone, calls.size()) << what << ": the journal was not removed";
-  std::size_t removed = 0;
-  for (std::size_t i = 0; i < gone; ++i) {
-    const FileCall& call = calls[i];
-    if ((call.call != "unlink" && call.call != "rmdir") || !lies_below(call.path, folder)) continue;
-    ++removed;
-    EXPECT_TRUE(
-        any_between(calls, i, gone, [&](const FileCall& c) { return flushes_name(c, call.path); }))
-        << what << ": " << call.path << " was removed but not flushed before the journal went";
-  }
-  EXPECT_GT(removed, 0u) << what << ": nothing was removed before the journal went";
-}
-
+// Every name a run's removal took away is flushed before the journal goes:
+// else a power loss could keep the files and lose the journal that names
+// them, and every later sweep would keep them for good.
 TEST_F(FlushOrder, ARunsRemovalsReachTheDiskBeforeItsJournalGoes) {
   const fs::path game = real_path(game_);
   const std::string suffix = run_suffix(77, STAMP);
   const fs::path stage = game / ("stage-" + suffix);
+  const auto expect_flushed_before_the_journal_goes = [&](const std::vector<FileCall>& calls,
+                                                          const char* what) {
+    expect_removals_flushed_before(calls, last_call(calls, "unlink", journal_of(suffix)), game,
+                                   what, "the journal went");
+  };
   {
     // A run that fails once it has staged a file takes what it made away.
     FileCalls recorder(data_ / "games");
@@ -213,8 +229,7 @@ TEST_F(FlushOrder, ARunsRemovalsReachTheDiskBeforeItsJournalGoes) {
       return call.call == "create" && lies_below(call.path, stage) && ++staged == 2;
     });
     ASSERT_FALSE(install(job_, {package("a.part", "1")}));
-    expect_removals_flushed_before_the_journal_goes(recorder.calls(), game, journal_of(suffix),
-                                                    "a failed run");
+    expect_flushed_before_the_journal_goes(recorder.calls(), "a failed run");
   }
   {
     // The start-up sweep of what a killed run left: its journal and files,
@@ -228,8 +243,7 @@ TEST_F(FlushOrder, ARunsRemovalsReachTheDiskBeforeItsJournalGoes) {
     }
     FileCalls recorder(data_ / "games");
     (void)installation::remove_leftover_stagings(game_, {}, nullptr);
-    expect_removals_flushed_before_the_journal_goes(recorder.calls(), game, journal_of(suffix),
-                                                    "the sweep after a kill");
+    expect_flushed_before_the_journal_goes(recorder.calls(), "the sweep after a kill");
   }
 }
 
