@@ -5,7 +5,7 @@
 import { useEffect, useId, useRef, useState } from 'react';
 import { ForumComposerDialogs } from './ForumComposerDialogs.jsx';
 import { ForumComposerFields } from './ForumComposerFields.jsx';
-import { codePointLength } from './forumText.js';
+import { codePointLength } from '../kit/textFormat.js';
 import { useForumDraft } from './useForumDraft.js';
 import { useForumSave } from './useForumSave.js';
 

@@ -1,14 +1,14 @@
 // The composer's two reviews: a post already saved under this request, and the latest version
 // of a post another window changed.
 import { CommunityDialog } from '../kit/CommunityDialog.jsx';
-import { ForumText } from './ForumText.jsx';
+import { FormattedText } from '../kit/FormattedText.jsx';
 
 function LatestBox({ record }) {
   return (
     <>
       {record?.title ? <h3>{String(record.title)}</h3> : null}
       <div className="forum-latest">
-        {String(record?.body ?? '') ? <ForumText text={String(record.body)} /> : <p>This post has been removed.</p>}
+        {String(record?.body ?? '') ? <FormattedText text={String(record.body)} /> : <p>This post has been removed.</p>}
       </div>
     </>
   );

@@ -2,8 +2,8 @@
 // the write tools and the text, or its preview, with the length count.
 import { useId } from 'react';
 import { GlyphStandIn } from '../../components/GlyphStandIn.jsx';
-import { ForumText } from './ForumText.jsx';
-import { FORUM_KINDS, FORUM_KIND_LABELS, FORUM_PLATFORMS } from './forumText.js';
+import { FormattedText } from '../kit/FormattedText.jsx';
+import { FORUM_KINDS, FORUM_KIND_LABELS, FORUM_PLATFORMS } from './forumRules.js';
 
 function ThreadFields({ form, change, projects, editing }) {
   const ids = { project: useId(), kind: useId(), title: useId(), platform: useId(), version: useId() };
@@ -65,7 +65,7 @@ export function ForumComposerFields({ draftForm, projects, threadForm, editing, 
       {preview ? (
         <div className="forum-composer-preview">
           <p className="people-kicker">Preview · not posted</p>
-          {form.body ? <ForumText text={form.body} /> : <p>Your formatted post will appear here.</p>}
+          {form.body ? <FormattedText text={form.body} /> : <p>Your formatted post will appear here.</p>}
         </div>
       ) : (
         <textarea id={bodyId} ref={textArea} required minLength={threadForm ? 20 : 2} maxLength={limit}

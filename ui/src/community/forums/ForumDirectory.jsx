@@ -3,7 +3,7 @@
 import { useId } from 'react';
 import { listOf } from '../kit/lists.js';
 import { ForumThreadRow } from './ForumParts.jsx';
-import { FORUM_KINDS, FORUM_KIND_LABELS } from './forumText.js';
+import { FORUM_KINDS, FORUM_KIND_LABELS } from './forumRules.js';
 
 const SHOW = [['all', 'Latest activity'], ['unanswered', 'Unresolved questions'], ['mine', 'My discussions'], ['followed', 'Followed discussions']];
 

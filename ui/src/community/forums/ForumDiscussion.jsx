@@ -2,7 +2,7 @@
 // the reply composer or why replies are closed.
 import { listOf } from '../kit/lists.js';
 import { ForumPost, replyCountText } from './ForumParts.jsx';
-import { FORUM_KIND_LABELS, formatForumDate } from './forumText.js';
+import { FORUM_KIND_LABELS, formatForumDate } from './forumRules.js';
 import { replyActions, threadActions } from './forumPostActions.js';
 
 export function ForumDiscussion({ loads, flows, projects, composer, avatarRequest, onConnect, onOpenProfile }) {

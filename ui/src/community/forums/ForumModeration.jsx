@@ -1,8 +1,8 @@
 // The moderators' queue of discussion reports: open reports oldest first, or resolved ones.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { CommunityDialog } from '../kit/CommunityDialog.jsx';
-import { ForumText } from './ForumText.jsx';
-import { formatForumDate } from './forumText.js';
+import { FormattedText } from '../kit/FormattedText.jsx';
+import { formatForumDate } from './forumRules.js';
 import { messageOf } from '../kit/communityErrors.js';
 
 const TABS = [['open', 'Waiting for review'], ['resolved', 'Resolved reports']];
@@ -81,7 +81,7 @@ export function ForumModeration({ request, onClose, onOpen }) {
           </p>
           <details>
             <summary>Show reported content</summary>
-            {report.body ? <ForumText text={String(report.body)} /> : <p>The author removed this text.</p>}
+            {report.body ? <FormattedText text={String(report.body)} /> : <p>The author removed this text.</p>}
           </details>
           <div className="forum-post-actions">
             <button type="button" className="people-button secondary" disabled={!report.threadId} onClick={() => onOpen(report.threadId)}>Open discussion</button>

@@ -1,7 +1,7 @@
 // Rows and posts of the Discussions screen.
 import { CommunityAvatar } from '../kit/CommunityAvatar.jsx';
-import { ForumText } from './ForumText.jsx';
-import { FORUM_KIND_LABELS, formatForumDate } from './forumText.js';
+import { FormattedText } from '../kit/FormattedText.jsx';
+import { FORUM_KIND_LABELS, formatForumDate } from './forumRules.js';
 import { forumProject } from './forumProjects.js';
 
 const replies = (count) => `${Number(count) || 0} ${Number(count) === 1 ? 'reply' : 'replies'}`;
@@ -65,7 +65,7 @@ export function ForumPost({ id, post, original, answer, removedText, note, extra
         <time dateTime={String(post.createdAt ?? '')}>{formatForumDate(post.createdAt)}</time>
         {answer ? <span className="forum-answer-label">✓ Marked answer</span> : null}
       </header>
-      {removed ? <p className="forum-removed">{removedText}</p> : <ForumText text={String(post.body ?? '')} />}
+      {removed ? <p className="forum-removed">{removedText}</p> : <FormattedText text={String(post.body ?? '')} />}
       {note ? <p className="forum-edit-note">{note}</p> : null}
       {actions.length ? (
         <div className="forum-post-actions">

@@ -5,7 +5,7 @@ import { useCallback, useRef, useState } from 'react';
 import { newRequestKey } from '../kit/lists.js';
 import { useCommunityLeaveGuard } from '../kit/useCommunityLeaveGuard.jsx';
 import { messageOf } from '../kit/communityErrors.js';
-import { quoteText } from './forumText.js';
+import { quoteText } from './forumRules.js';
 
 export function useForumFlows(loads, { request, onConnect, onProfileSetup, registerLeaveGuard, setNotice }) {
   const { account, connected, thread, filters, setFilters, setThreadReply, setLocation, setError, loadThread } = loads;

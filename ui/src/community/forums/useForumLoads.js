@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { listOf } from '../kit/lists.js';
 import { messageOf } from '../kit/communityErrors.js';
-import { mergeDirectoryPage, mergePosts } from './forumText.js';
+import { mergeDirectoryPage, mergePosts } from './forumRules.js';
 
 const EMPTY_SNAPSHOT = { connected: false, profile: null, isAdmin: false, items: [], nextCursor: null };
 const WATCHED = ['revision', 'replyCount', 'latestPostId', 'postVersion', 'status'];

@@ -12,3 +12,5 @@ export { messageOf, parseCommunityError, neverSentError, wasNeverSent, outcomeUn
 export { COMMUNITY_AREAS, createCommunityRequest } from './communityRequest.js';
 export { parseMemberHandle, LINK_REFUSAL, HANDLE_REFUSAL } from './parseMemberHandle.js';
 export { listOf, recordsOf, idsOf, mergeById, FRIEND_VIEWS, newRequestKey } from './lists.js';
+export { FormattedText } from './FormattedText.jsx';
+export { codePointLength, linkTarget, parseTextBlocks, splitLinks } from './textFormat.js';

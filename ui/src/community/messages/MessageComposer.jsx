@@ -4,7 +4,7 @@
 import { useEffect, useId, useRef, useState } from 'react';
 import { newRequestKey } from '../kit/lists.js';
 import { messageOf, outcomeUnknown, wasNeverSent } from '../kit/communityErrors.js';
-import { codePointLength } from '../forums/forumText.js';
+import { codePointLength } from '../kit/textFormat.js';
 import { MESSAGE_FIELD_UNITS, MESSAGE_LIMIT, fitsMessageLimit, isSavedMessage } from './messageRules.js';
 import { useLatest } from '../../view/useLatest.js';
 

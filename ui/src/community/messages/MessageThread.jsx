@@ -1,7 +1,7 @@
 // The conversation pane: who it is with and what can be done about them, the loaded window of
 // the history with its paging, and below it whatever the view puts there (restore, composer).
 import { CommunityAvatar } from '../kit/CommunityAvatar.jsx';
-import { ForumText } from '../forums/ForumText.jsx';
+import { FormattedText } from '../kit/FormattedText.jsx';
 import { DELIVERY_EXPLANATIONS, deliveryLabel } from './messageRules.js';
 import { listOf } from '../kit/lists.js';
 
@@ -53,7 +53,7 @@ function Bubble({ message, contactName, projects, pending, onReport }) {
         {message.projectId ? <span className="message-project">{String(project?.title ?? message.projectId)}</span> : null}
         <time dateTime={String(message.createdAt ?? '')}>{timeOf(message.createdAt)}</time>
       </p>
-      <ForumText text={String(message.body ?? '')} />
+      <FormattedText text={String(message.body ?? '')} />
       <p className="message-bubble-foot">
         {message.isSelf ? (
           <span title={DELIVERY_EXPLANATIONS[message.delivery] || DELIVERY_EXPLANATIONS.sent}>{deliveryLabel(message.delivery)}</span>

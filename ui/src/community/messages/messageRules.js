@@ -1,6 +1,6 @@
 // Rules of private messages that do not depend on the screen: what counts as the saved message
 // of a send, the delivery state of own messages and the body limit.
-import { codePointLength } from '../forums/forumText.js';
+import { codePointLength } from '../kit/textFormat.js';
 
 export const MESSAGE_LIMIT = 4000;
 // The field admits more UTF-16 units than the limit so that 4,000 emoji still fit.

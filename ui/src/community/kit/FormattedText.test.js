@@ -3,7 +3,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, createElement as h } from 'react';
 import { createRoot } from 'react-dom/client';
-import { ForumText } from './ForumText.jsx';
+import { FormattedText } from './FormattedText.jsx';
 
 const host = vi.hoisted(() => ({ calls: [] }));
 vi.mock('../../host/bridge.js', () => ({
@@ -21,7 +21,7 @@ async function render(text) {
   container = document.createElement('div');
   document.body.append(container);
   root = createRoot(container);
-  await act(async () => root.render(h(ForumText, { text })));
+  await act(async () => root.render(h(FormattedText, { text })));
   return container.querySelector('.forum-body');
 }
 afterEach(async () => {
@@ -30,7 +30,7 @@ afterEach(async () => {
   host.calls = [];
 });
 
-describe('ForumText', () => {
+describe('FormattedText', () => {
   it('shows markup, script addresses and http links as text', async () => {
     const body = await render('<img src=x onerror=alert(1)> javascript:alert(1) http://example.org <b>bold</b>');
     expect(body.querySelector('img, b, a')).toBeNull();
