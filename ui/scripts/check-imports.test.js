@@ -21,7 +21,7 @@ function tree(files) {
 }
 
 describe('page layer check', () => {
-  it('finds no import in the page that runs up', () => {
+  it('finds no import in the page that runs up or round', () => {
     expect(layerFaults(SRC)).toEqual([]);
   });
 
@@ -36,8 +36,53 @@ describe('page layer check', () => {
       'shell/App.test.js': "import { C } from '../shell/App.jsx';\nimport { D } from '../main.jsx';",
       'components/Art.jsx': "// import { E } from '../shell/App.jsx';\n/* import '../screens/Home.jsx'; */",
       'main.jsx': "import { App } from './shell/App.jsx';",
+      'community/charts.jsx': "import { View } from './charts/View.jsx';",
+      'community/charts/View.jsx': "import { rank } from './paging.js';\nimport { kit } from '../kit/index.js';",
+      'community/charts/paging.js': "import { hash } from '../sha256.js';",
+      'community/sha256.js': '',
+      'community/kit/index.js': '',
+      'community/charts/View.test.js': "import { Page } from '../charts.jsx';\nimport { poll } from '../../shell/App.jsx';",
+      'data/format.js': "import { labels } from './labels.js';",
+      'data/labels.js': "import { games } from './games.js';",
     }));
     expect(faults).toEqual([]);
+  });
+
+  const round = (...parts) => `a circle between folders (${parts.join(' -> ')})`;
+  it.each([
+    ['two folders of one layer that import each other', {
+      'community/forums/text.js': "import { limit } from '../messages/rules.js';",
+      'community/messages/rules.js': "export const limit = 1;\nimport { text } from '../forums/text.js';",
+    }, [
+      `community/forums/text.js:1: imports ../messages/rules.js, ${round('community/forums', 'community/messages', 'community/forums')}`,
+      `community/messages/rules.js:2: imports ../forums/text.js, ${round('community/messages', 'community/forums', 'community/messages')}`,
+    ]],
+    ['a longer round through a file beside the folders, from the page root', {
+      'community/forums/Post.jsx': "import { tool } from '../tools.js';",
+      'community/tools.js': "import { Thread } from '/src/community/messages/Thread.jsx';",
+      'community/messages/Thread.jsx': "import { Post } from '../forums/Post.jsx';",
+    }, [
+      `community/forums/Post.jsx:1: imports ../tools.js, ${round('community/forums', 'community/tools.js', 'community/messages', 'community/forums')}`,
+      `community/messages/Thread.jsx:1: imports ../forums/Post.jsx, ${round('community/messages', 'community/forums', 'community/tools.js', 'community/messages')}`,
+      `community/tools.js:1: imports /src/community/messages/Thread.jsx, ${round('community/tools.js', 'community/messages', 'community/forums', 'community/tools.js')}`,
+    ]],
+    ['two subfolders of one page', {
+      'screens/detail/panels/Notes.jsx': "import { hero } from '../hero/Hero.jsx';",
+      'screens/detail/hero/Hero.jsx': "const notes = () => import('../panels/Notes.jsx');",
+    }, [
+      `screens/detail/hero/Hero.jsx:1: imports ../panels/Notes.jsx, ${round('screens/detail/hero', 'screens/detail/panels', 'screens/detail/hero')}`,
+      `screens/detail/panels/Notes.jsx:1: imports ../hero/Hero.jsx, ${round('screens/detail/panels', 'screens/detail/hero', 'screens/detail/panels')}`,
+    ]],
+    ['a test that reaches into a sibling folder which imports its own', {
+      'community/forums/text.js': '',
+      'community/forums/text.test.js': "import { limit } from '../messages/rules.js';",
+      'community/messages/rules.js': "import { text } from '../forums/text.js';",
+    }, [
+      `community/forums/text.test.js:1: imports ../messages/rules.js, ${round('community/forums', 'community/messages', 'community/forums')}`,
+      `community/messages/rules.js:1: imports ../forums/text.js, ${round('community/messages', 'community/forums', 'community/messages')}`,
+    ]],
+  ])('names %s', (_, files, faults) => {
+    expect(layerFaults(tree({ ...files, 'data/games.js': '' }))).toEqual(faults);
   });
 
   it.each([
