@@ -146,10 +146,10 @@ void chart_cache(const std::filesystem::path& path) {
 void update_settings(const std::filesystem::path& folder) {
   const launcher_updates::BlockerProbe probe = [] { return launcher_updates::RestartBlockers{}; };
   auto updates = launcher_updates::create_launcher_updates(folder, "0.15.11", probe);
-  const bool automatic = launcher_updates::lock_update_status(*updates).value()->automatic;
+  const bool automatic = launcher_updates::read_update_status(*updates).value().automatic;
   if (!launcher_updates::save_launcher_update_options(*updates, automatic)) return;
   auto again = launcher_updates::create_launcher_updates(folder, "0.15.11", probe);
-  if (launcher_updates::lock_update_status(*again).value()->automatic != automatic)
+  if (launcher_updates::read_update_status(*again).value().automatic != automatic)
     fuzz::broken_promise();
 }
 

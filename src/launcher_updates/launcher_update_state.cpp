@@ -1,30 +1,53 @@
 #include "launcher_updates/launcher_update_state.hpp"
 
+#include <type_traits>
 #include <utility>
 
 #include "documents/unix_millis.hpp"
 #include "runtime/state_version.hpp"
 
 namespace launcher_updates {
+
+// The one way into the record for writing: `change` runs on it under its lock
+// (UPDATE_STATE_BUSY, and nothing changed, when that lock is poisoned), and a
+// change the page can see moves the state version.
+struct StatusWrites {
+  template <class Change>
+  static Status change(LauncherUpdates& updates, Change&& change) {
+    auto guard = updates.status_record.store_.lock();
+    if (!guard) return fail(std::string(UPDATE_STATE_BUSY));
+    LauncherUpdateStatus& status = **guard;
+    const LauncherUpdateStatus before = status;
+    Status result;
+    if constexpr (std::is_void_v<std::invoke_result_t<Change&, LauncherUpdateStatus&>>)
+      change(status);
+    else
+      result = change(status);
+    if (status != before) runtime::next_state_version();
+    return result;
+  }
+};
+
 namespace {
 
-// Runs `change` on the record under its lock; a poisoned lock changes nothing.
-// A change the page can see moves the state version.
 template <class Change>
 void update_status(LauncherUpdates& updates, Change&& change) {
-  (void)updates.status_record.with_lock([&](LauncherUpdateStatus& status) {
-    const LauncherUpdateStatus before = status;
-    change(status);
-    if (status != before) runtime::next_state_version();
-  });
+  (void)StatusWrites::change(updates, std::forward<Change>(change));
 }
 
 }  // namespace
 
-Result<runtime::StoreGuard<LauncherUpdateStatus>> lock_update_status(LauncherUpdates& updates) {
-  auto guard = updates.status_record.lock();
-  if (!guard) return fail(std::string(UPDATE_STATE_BUSY));
-  return std::move(*guard);
+Result<LauncherUpdateStatus> read_update_status(const LauncherUpdates& updates) {
+  return updates.status_record.read([](const LauncherUpdateStatus& s) { return s; });
+}
+
+Status record_update_automatic(LauncherUpdates& updates, bool automatic,
+                               const std::function<Status()>& save) {
+  return StatusWrites::change(updates, [&](LauncherUpdateStatus& s) -> Status {
+    TRY(save());
+    s.automatic = automatic;
+    return {};
+  });
 }
 
 std::optional<BusyFlag> BusyFlag::take(LauncherUpdates& updates) {
@@ -140,7 +163,7 @@ Status ensure_update_may_continue(LauncherUpdates& updates, std::uint64_t genera
 Result<LauncherUpdateStatus> snapshot_launcher_update_status(LauncherUpdates& updates) {
   // The probe locks the Core, so it runs before the status lock is taken.
   auto probe = TRY(updates.blocker_probe());
-  LauncherUpdateStatus copy = *TRY(lock_update_status(updates));
+  LauncherUpdateStatus copy = TRY(read_update_status(updates));
   copy.restart_blocked = std::move(probe.blocker);
   copy.offline = probe.offline;
   if (copy.offline && copy.status != "installing" && copy.status != "ready")

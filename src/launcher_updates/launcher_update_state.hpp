@@ -67,6 +67,28 @@ struct OfferedVersion {
   std::optional<std::string> notes;
 };
 
+// The status record behind its own lock. Anyone may read it; only the status
+// operations below write it, each through the one change that moves the state
+// version when the record comes out different, so no write can leave a page
+// holding a reply it should have been told is old.
+class UpdateStatusRecord {
+ public:
+  explicit UpdateStatusRecord(LauncherUpdateStatus initial) : store_(std::move(initial)) {}
+
+  // Runs `read` on the record under its lock: what it gives, or
+  // UPDATE_STATE_BUSY when the lock is poisoned (and `read` never runs).
+  template <class Read>
+  auto read(Read&& read) const -> Result<std::invoke_result_t<Read&, const LauncherUpdateStatus&>> {
+    auto guard = store_.lock();
+    if (!guard) return fail(std::string(UPDATE_STATE_BUSY));
+    return std::invoke(read, std::as_const(**guard));
+  }
+
+ private:
+  friend struct StatusWrites;  // launcher_update_state.cpp's, and no one else's
+  mutable runtime::Store<LauncherUpdateStatus> store_;
+};
+
 struct LauncherUpdates {
   LauncherUpdates(std::filesystem::path folder, BlockerProbe probe, LauncherUpdateStatus initial)
       : folder(std::move(folder)),
@@ -75,7 +97,7 @@ struct LauncherUpdates {
 
   const std::filesystem::path folder;
   const BlockerProbe blocker_probe;
-  runtime::Store<LauncherUpdateStatus> status_record;
+  UpdateStatusRecord status_record;
   std::atomic<std::uint64_t> settings_generation{0};
   std::atomic<bool> busy{false};
   // A check the user asked for waits for the busy flag or runs; the presses
@@ -106,8 +128,8 @@ class BusyFlag {
   bool manual_ = false;
 };
 
-// The status lock, or UPDATE_STATE_BUSY when it is poisoned.
-Result<runtime::StoreGuard<LauncherUpdateStatus>> lock_update_status(LauncherUpdates& updates);
+// A copy of the status record, or UPDATE_STATE_BUSY when its lock is poisoned.
+Result<LauncherUpdateStatus> read_update_status(const LauncherUpdates& updates);
 
 // Status operations: each takes the status lock for its few writes and does
 // nothing (dropping what it was given) when that lock is poisoned.
@@ -123,6 +145,12 @@ void mark_update_ready(LauncherUpdates& updates, const OfferedVersion& offer, st
 void mark_update_installing(LauncherUpdates& updates);
 // An installer that did not start: the staged update is "ready" again.
 void mark_update_not_installed(LauncherUpdates& updates);
+// Saves the automatic-check option by `save` (the settings file) and, once it
+// is saved, records it. Under the status lock, so saves that cross record
+// their options in the order they wrote them; `save`'s failure is the
+// result, and the record stays as it was.
+Status record_update_automatic(LauncherUpdates& updates, bool automatic,
+                               const std::function<Status()>& save);
 // A text starting "Update download paused" gives "paused" (error cleared);
 // any other gives "error" with the text. Nothing else changes, so a paused
 // download still shows how far it came.

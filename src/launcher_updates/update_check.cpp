@@ -13,7 +13,7 @@ OfferedVersion offer_of(const FeedUpdate& update) {
 
 // Whether a check nobody asked for may contact the feed.
 bool automatic_allowed(LauncherUpdates& updates) {
-  return updates.status_record.with_lock([](const LauncherUpdateStatus& s) { return s.automatic; })
+  return updates.status_record.read([](const LauncherUpdateStatus& s) { return s.automatic; })
       .value_or(false);
 }
 

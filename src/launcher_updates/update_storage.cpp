@@ -2,7 +2,6 @@
 
 #include "documents/document_store.hpp"
 #include "launcher_updates/update_records.hpp"
-#include "runtime/state_version.hpp"
 
 namespace launcher_updates {
 
@@ -91,11 +90,10 @@ std::shared_ptr<LauncherUpdates> create_launcher_updates(const std::filesystem::
 
 Status save_launcher_update_options(LauncherUpdates& updates, bool automatic,
                                     platform::FileSystem& fs) {
-  auto status = TRY(lock_update_status(updates));
   const auto text = TRY(options_text(Options{automatic}));
-  TRY(write_update_storage_file(updates.folder, "settings.json", text, fs));
-  status->automatic = automatic;
-  runtime::next_state_version();
+  TRY(record_update_automatic(updates, automatic, [&] {
+    return write_update_storage_file(updates.folder, "settings.json", text, fs);
+  }));
   updates.settings_generation.fetch_add(1);
   return {};
 }

@@ -37,12 +37,16 @@ class Shared {
   // Implicit: a part is set from its document as the plain value was.
   Shared(T value)
       : value_(std::make_shared<T>(std::move(value))), generation_(next_state_version()) {}
-  Shared& operator=(T value) {
-    value_ = std::make_shared<T>(std::move(value));
-    generation_ = next_state_version();
-    state_changed().ring();
-    return *this;
-  }
+  // A copy is the value it copied, under that value's number.
+  Shared(const Shared&) = default;
+  Shared(Shared&&) = default;
+  Shared& operator=(T value) { return replace(std::make_shared<T>(std::move(value))); }
+  // Taking another holder's value is a change of this one like any other: a
+  // new number and a ring, never the other's older number, or a page that
+  // holds a reply made before would not learn of it. The value itself is
+  // shared, never changed in place, so sharing it is safe.
+  Shared& operator=(const Shared& other) { return replace(other.value_); }
+  Shared& operator=(Shared&& other) { return replace(std::move(other.value_)); }
 
   const T& get() const { return *value_; }
   operator const T&() const { return *value_; }
@@ -100,6 +104,13 @@ class Shared {
   friend bool operator==(const Shared& a, const T& b) { return *a.value_ == b; }
 
  private:
+  Shared& replace(std::shared_ptr<T> value) {
+    value_ = std::move(value);
+    generation_ = next_state_version();
+    state_changed().ring();
+    return *this;
+  }
+
   std::shared_ptr<T> value_;  // never null but when moved from
   std::uint64_t generation_;
 };

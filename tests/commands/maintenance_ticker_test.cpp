@@ -8,19 +8,19 @@
 #include <thread>
 
 #include "core/core.hpp"
+#include "support/core_records.hpp"
 #include "support/launch_fixtures.hpp"
 #include "support/rested_core.hpp"
 
 namespace {
 
-downloads::Job finished_job() {
-  downloads::Job j;
-  j.id = "zelda64-1";
-  j.game_id = "zelda64";
-  j.title = "Zelda 64: Recompiled";
-  j.release.tag = "v1.2.0";
-  j.status = "complete";
-  return j;
+// A download of zelda64 that finished.
+void put_finished_job(runtime::Core& core) {
+  test_support::put_download_job(core, {.status = "complete",
+                                        .id = "zelda64-1",
+                                        .game_id = "zelda64",
+                                        .title = "Zelda 64: Recompiled",
+                                        .tag = "v1.2.0"});
 }
 
 class MaintenanceTicker : public ::testing::Test {
@@ -42,8 +42,7 @@ TEST_F(MaintenanceTicker, IsIdleOnlyWithNothingToSettleOrDerive) {
       {"a tracked game", [](runtime::Core& c) { c.running_games.edit()["zelda64"] = {}; }},
       {"a running preparation",
        [](runtime::Core& c) { c.running_preparations.edit()["zelda64"] = {}; }},
-      {"a document changed since the last refresh",
-       [](runtime::Core& c) { c.downloads.jobs = {finished_job()}; }},
+      {"a document changed since the last refresh", [](runtime::Core& c) { put_finished_job(c); }},
   };
   for (const auto& c : cases) {
     auto core = rested_core();
@@ -57,8 +56,7 @@ TEST_F(MaintenanceTicker, AnIdleTickerListsADownloadThatFinishes) {
   auto& changed = runtime::state_changed();
   while (changed.sleepers() == 0) std::this_thread::yield();  // asleep, idle
 
-  ASSERT_TRUE(
-      store->with_lock([](runtime::Core& core) { core.downloads.jobs = {finished_job()}; }));
+  ASSERT_TRUE(store->with_lock([](runtime::Core& core) { put_finished_job(core); }));
   const auto listed = [&] { return (*store->lock())->notifications.history->items.size() == 1; };
   for (auto seen = changed.rings(); !listed(); seen = changed.rings())
     (void)changed.wait_after(seen, std::chrono::seconds(60));

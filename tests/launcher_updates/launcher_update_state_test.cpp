@@ -9,6 +9,7 @@
 #include "launcher_updates/update_storage.hpp"
 #include "runtime/state_version.hpp"
 #include "support/command_calls.hpp"
+#include "support/core_records.hpp"
 #include "support/launcher_update_fixtures.hpp"
 
 namespace {
@@ -128,11 +129,34 @@ TEST(LauncherUpdateStatus, EveryChangeOfTheRecordMovesTheStateVersion) {
 }
 
 TEST(LauncherUpdateStatus, OfflineModeShowsOverEveryStatusButReadyAndInstalling) {
-  for (const char* stored :
-       {"idle", "checking", "current", "downloading", "paused", "error", "ready", "installing"}) {
+  using launcher_updates::LauncherUpdates;
+  const struct {
+    const char* stored;
+    void (*reach)(LauncherUpdates&);
+  } statuses[] = {
+      {"idle", [](LauncherUpdates& u) { launcher_updates::mark_update_idle(u); }},
+      {"checking", [](LauncherUpdates& u) { launcher_updates::mark_update_checking(u); }},
+      {"current", [](LauncherUpdates& u) { launcher_updates::mark_update_current(u); }},
+      {"downloading",
+       [](LauncherUpdates& u) {
+         launcher_updates::mark_update_downloading(u, {"0.15.12", {}});
+       }},
+      {"paused",
+       [](LauncherUpdates& u) {
+         launcher_updates::record_update_failure(u, launcher_updates::UPDATE_PAUSED_OFFLINE);
+       }},
+      {"error", [](LauncherUpdates& u) { launcher_updates::record_update_failure(u, "Broken."); }},
+      {"ready",
+       [](LauncherUpdates& u) {
+         launcher_updates::mark_update_ready(u, {"0.15.12", {}}, 9);
+       }},
+      {"installing", [](LauncherUpdates& u) { launcher_updates::mark_update_installing(u); }},
+  };
+  for (const auto& [stored, reach] : statuses) {
     SCOPED_TRACE(stored);
     UpdateWorld world;
-    (*world.updates->status_record.lock())->status = stored;
+    reach(*world.updates);
+    ASSERT_EQ(world.status().status, stored);
     world.set_offline(true);
     const bool kept =
         std::string_view(stored) == "ready" || std::string_view(stored) == "installing";
@@ -168,11 +192,7 @@ TEST(LauncherUpdateStatus, BlockersInTheirOrder) {
       auto core = world.store->lock();
       if (c.game) (*core)->running_games.edit()["zelda64"] = {};
       if (c.preparation) (*core)->running_preparations.edit()["openmw"] = {};
-      for (const char* status : c.jobs) {
-        downloads::Job job;
-        job.status = status;
-        (*core)->downloads.jobs.edit().push_back(job);
-      }
+      for (const char* status : c.jobs) test_support::put_download_job(**core, {.status = status});
     }
     const auto reply = launcher_updates::snapshot_launcher_update_status(*world.updates).value();
     EXPECT_EQ(reply.restart_blocked, c.blocker);

@@ -7,6 +7,7 @@
 
 #include "core/core.hpp"
 #include "support/command_calls.hpp"
+#include "support/core_records.hpp"
 #include "support/launcher_update_fixtures.hpp"
 
 namespace {
@@ -48,9 +49,7 @@ TEST(RestartRefusals, ChangeNothing) {
        "!Finish or cancel original-data preparation before restarting."},
       {"download",
        [](UpdateWorld& w) {
-         downloads::Job job;
-         job.status = "downloading";
-         (*w.store->lock())->downloads.jobs.edit().push_back(job);
+         test_support::put_download_job(**w.store->lock(), {.status = "downloading"});
        },
        "!Pause or finish game downloads and installs before restarting."},
       {"busy", [](UpdateWorld& w) { w.updates->busy = true; },

@@ -77,6 +77,13 @@ class UpdateCheck : public ::testing::Test {
       return reply;
     });
   }
+  // The record's last check time, stamped as a check stamps it.
+  void stamp_checked_at(std::int64_t unix_millis) {
+    const auto now = clock.system_now();
+    clock.set_unix_millis(unix_millis);
+    launcher_updates::stamp_update_checked_at(*world.updates);
+    clock.set_system(now);
+  }
   // Until the check the user asked for waits for the busy flag (or has run).
   void wait_for_the_press() {
     const auto deadline = test_support::hang_deadline();
@@ -153,7 +160,7 @@ TEST_F(UpdateCheck, FeedAnswers) {
     world.feed.clear_routes();
     world.feed.clear_requests();
     world.feed.route("GET", FEED, c.reply);
-    (*world.updates->status_record.lock())->checked_at = 5;
+    stamp_checked_at(5);
     check();
     const auto s = world.status();
     EXPECT_EQ(s.status, c.status);
@@ -168,7 +175,7 @@ TEST_F(UpdateCheck, AnUnreachableFeedKeepsTheLastCheckTime) {
   platform::http::Routing dead;
   dead.connect_to = {"testers-feed.marrowvista.games:443:127.0.0.1:1"};
   platform::http::set_routing(dead);
-  (*world.updates->status_record.lock())->checked_at = 5;
+  stamp_checked_at(5);
   check();
   EXPECT_EQ(world.status().status, "error");
   EXPECT_EQ(world.status().error, CANNOT_CHECK);
@@ -282,11 +289,12 @@ TEST_F(UpdateCheck, TwoChecksAtOnceRunOne) {
   hold_feed(feed, Reply::json("", 204));
   std::thread first([this] { check(); });
   feed.asked();
-  (*world.updates->status_record.lock())->error = "marker";
+  // A mark that a check's start would clear.
+  launcher_updates::set_update_downloaded(*world.updates, 77);
   check();       // a press while the user's check runs is answered by it
   check(false);  // an automatic one finds the busy flag taken
   EXPECT_EQ(world.status().status, "checking");
-  EXPECT_EQ(world.status().error, "marker");
+  EXPECT_EQ(world.status().downloaded, 77u);
   feed.answer();
   first.join();
   EXPECT_EQ(world.status().status, "current");

@@ -55,7 +55,7 @@ TEST(UpdateSettings, WhatTheSettingsFileGives) {
     SCOPED_TRACE(c.name);
     UpdateWorld world;
     c.make(world);
-    EXPECT_EQ(reopen(world)->status_record.lock().value()->automatic, c.automatic);
+    EXPECT_EQ(launcher_updates::read_update_status(*reopen(world))->automatic, c.automatic);
   }
 }
 
@@ -69,7 +69,7 @@ TEST(UpdateSettings, SavingWritesTheOneMemberAndMovesTheGeneration) {
   EXPECT_FALSE(world.exists("settings.json.pending"));
   EXPECT_FALSE(world.status().automatic);
   EXPECT_EQ(world.updates->settings_generation.load(), 1u);
-  EXPECT_FALSE(reopen(world)->status_record.lock().value()->automatic);
+  EXPECT_FALSE(launcher_updates::read_update_status(*reopen(world))->automatic);
   // The same value again still counts as a change.
   ASSERT_TRUE(launcher_updates::save_launcher_update_options(*world.updates, false));
   EXPECT_EQ(world.updates->settings_generation.load(), 2u);

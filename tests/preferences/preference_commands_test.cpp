@@ -13,6 +13,7 @@
 #include "json/record.hpp"
 #include "support/blocked_save.hpp"
 #include "support/command_calls.hpp"
+#include "support/core_records.hpp"
 #include "support/launch_fixtures.hpp"
 
 namespace {
@@ -50,8 +51,7 @@ class PreferenceCommands : public ::testing::Test {
     (*core)->preferences.document = std::move(doc);
   }
   void add_library_entry(const std::string& id) {
-    auto core = store->lock();
-    (*core)->library.entries.edit()[id] = library::Entry{};
+    test_support::put_library_entry(**store->lock(), id);
   }
   std::string file() { return read_text(scratch / "data" / "preferences-v1.json"); }
 

@@ -12,6 +12,7 @@
 
 #include "documents/document_store.hpp"
 #include "progress/progress_sources.hpp"
+#include "support/core_records.hpp"
 #include "support/fake_clock.hpp"
 #include "support/launch_fixtures.hpp"
 #include "support/progress_fixtures.hpp"
@@ -39,9 +40,8 @@ class ProgressCheck : public ::testing::Test {
     auto core = store->lock();
     (*core)->automatic_progress.journal.edit().sources[game_id] = folder;
   }
-  void add_copy(const library::Entry& entry) {
-    auto core = store->lock();
-    (*core)->library.entries.edit()[entry.game_id] = entry;
+  void add_copy(const std::string& game_id, const fs::path& folder) {
+    test_support::put_library_copy(**store->lock(), game_id, folder);
   }
   progress::PassOutcome pass() { return progress::run_progress_check(store, services); }
   std::map<std::string, progress::ProgressStatus> status() {
@@ -59,7 +59,8 @@ class ProgressCheck : public ::testing::Test {
   test_support::ScratchFolder scratch;
   test_support::TextSaveReader reader;
   test_support::SteeredFileSystem files;
-  test_support::FakeEnvironment environment{{{"HOME", (scratch / "home").string()}, {"USER", "ann"}}};
+  test_support::FakeEnvironment environment{
+      {{"HOME", (scratch / "home").string()}, {"USER", "ann"}}};
   test_support::FakeClock clock;
   progress::ProgressCheckServices services;
   commands::SharedCore store;
@@ -74,23 +75,37 @@ TEST_F(ProgressCheck, EachFileRefusalThenTheGameMessage) {
     std::function<void(const fs::path&)> make;
     std::string message;
   };
-  auto text = [](std::string bytes) { return [bytes](const fs::path& p) { write_file(p, bytes); }; };
+  auto text = [](std::string bytes) {
+    return [bytes](const fs::path& p) { write_file(p, bytes); };
+  };
   const Case cases[] = {
       {"unavailable", "ghostship", "save_0.json",
-       [&](const fs::path& p) { write_file(p, "stars=1"); files.unavailable.insert(p); },
+       [&](const fs::path& p) {
+         write_file(p, "stars=1");
+         files.unavailable.insert(p);
+       },
        "Save file is unavailable."},
       {"empty", "ghostship", "save_0.json", text(""),
        "Save is empty, linked, or exceeds the 64 MiB reader limit."},
       {"wrong size", "zelda64", "mm.sav", text("questItems=1"),
        "This file's size does not match the selected game's save format."},
       {"cannot open", "ghostship", "save_0.json",
-       [&](const fs::path& p) { write_file(p, "stars=1"); files.read_fails[p] = platform::ReadStep::open; },
+       [&](const fs::path& p) {
+         write_file(p, "stars=1");
+         files.read_fails[p] = platform::ReadStep::open;
+       },
        "Could not open this save for reading."},
       {"cannot read", "ghostship", "save_0.json",
-       [&](const fs::path& p) { write_file(p, "stars=1"); files.read_fails[p] = platform::ReadStep::read; },
+       [&](const fs::path& p) {
+         write_file(p, "stars=1");
+         files.read_fails[p] = platform::ReadStep::read;
+       },
        "Could not read the game save."},
       {"gone after reading", "ghostship", "save_0.json",
-       [&](const fs::path& p) { write_file(p, "stars=1"); files.followed_unavailable.insert(p); },
+       [&](const fs::path& p) {
+         write_file(p, "stars=1");
+         files.followed_unavailable.insert(p);
+       },
        "Save changed during its progress check."},
       {"reader refuses", "ghostship", "save_0.json", text("!This save is not readable."),
        "This save is not readable."},
@@ -143,7 +158,7 @@ TEST_F(ProgressCheck, GameMessagesCountValidFilesOrShowTheFirstRefusal) {
   EXPECT_EQ(status_of("ghostship").message, "First refusal.");
 
   // An imported copy of a shared engine format waits for a binding.
-  add_copy(test_support::library_copy("spaghettikart", scratch / "kart"));
+  add_copy("spaghettikart", scratch / "kart");
   write_file(scratch / "kart" / "mk64.eep", std::string(512, 'x'));
   pass();
   const auto kart = status_of("spaghettikart");
@@ -164,15 +179,20 @@ TEST_F(ProgressCheck, SizesAtTheirLimits) {
     bool passes;
     std::string refusal;
   } cases[] = {
-      {"doukutsu-rs", "Profile.dat", 1539, false, "This file's size does not match the selected game's save format."},
+      {"doukutsu-rs", "Profile.dat", 1539, false,
+       "This file's size does not match the selected game's save format."},
       {"doukutsu-rs", "Profile.dat", 1540, true, ""},
       {"doukutsu-rs", "Profile.dat", 1600, true, ""},
-      {"doukutsu-rs", "Profile.dat", 1601, false, "This file's size does not match the selected game's save format."},
+      {"doukutsu-rs", "Profile.dat", 1601, false,
+       "This file's size does not match the selected game's save format."},
       {"jak-and-daxter-opengoal", "bank0.bin", 124928, true, ""},
-      {"jak-and-daxter-opengoal", "bank0.bin", 124929, false, "This file's size does not match the selected game's save format."},
+      {"jak-and-daxter-opengoal", "bank0.bin", 124929, false,
+       "This file's size does not match the selected game's save format."},
       {"ghostship", "save_0.json", 67108864, true, ""},
-      {"ghostship", "save_0.json", 67108865, false, "Save is empty, linked, or exceeds the 64 MiB reader limit."},
-      {"ghostship", "save_0.json", 0, false, "Save is empty, linked, or exceeds the 64 MiB reader limit."},
+      {"ghostship", "save_0.json", 67108865, false,
+       "Save is empty, linked, or exceeds the 64 MiB reader limit."},
+      {"ghostship", "save_0.json", 0, false,
+       "Save is empty, linked, or exceeds the 64 MiB reader limit."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.game + " " + std::to_string(c.size));
@@ -279,9 +299,10 @@ TEST_F(ProgressCheck, RulesGoalProgressAndTheGameVersionFilter) {
                               text::sha256_hex("questItems=2|questItems=15")}));
 
   const auto trx_status = status_of("tomb-raider-i-trx");
-  EXPECT_EQ(trx_status.goal_progress,
-            (std::map<std::string, std::uint64_t>{
-                {"auto-level-4", 9}, {"auto-level-8", 9}, {"auto-level-12", 9}, {"auto-level-15", 9}}));
+  EXPECT_EQ(
+      trx_status.goal_progress,
+      (std::map<std::string, std::uint64_t>{
+          {"auto-level-4", 9}, {"auto-level-8", 9}, {"auto-level-12", 9}, {"auto-level-15", 9}}));
   const auto trx_unlocks = journal().unlocked.at("tomb-raider-i-trx");
   EXPECT_EQ(trx_unlocks.size(), 2u);
   EXPECT_TRUE(trx_unlocks.contains("auto-level-8"));
@@ -365,11 +386,15 @@ TEST_F(ProgressCheck, AnExceptionGivesTheFlagAndCacheBackAndTheNextPassWorks) {
   bind("ghostship", scratch / "saves");
   pass();
   const int reads = reader.calls();
-  fs::last_write_time(scratch / "saves" / "save_1.json",
-                      fs::last_write_time(scratch / "saves" / "save_1.json") + std::chrono::seconds(1));
+  fs::last_write_time(
+      scratch / "saves" / "save_1.json",
+      fs::last_write_time(scratch / "saves" / "save_1.json") + std::chrono::seconds(1));
   auto normal = services.reader;
-  services.reader = [](std::string_view, std::span<const std::uint8_t>)
-      -> Result<std::vector<progress::ProgressProfile>> { throw std::runtime_error("reader fault"); };
+  services.reader =
+      [](std::string_view,
+         std::span<const std::uint8_t>) -> Result<std::vector<progress::ProgressProfile>> {
+    throw std::runtime_error("reader fault");
+  };
   EXPECT_THROW(pass(), std::runtime_error);
   {
     auto core = store->lock();
@@ -420,7 +445,8 @@ TEST_F(ProgressCheck, ABindingDuringAPassDiscardsItAndTheWaitingCommandRunsItsOw
     ASSERT_TRUE(progress::set_progress_source((*core)->automatic_progress, "ghostship",
                                               scratch / "new", files));
   }
-  auto command = std::async(std::launch::async, [&] { progress::progress_check_blocking(store, services); });
+  auto command =
+      std::async(std::launch::async, [&] { progress::progress_check_blocking(store, services); });
   EXPECT_EQ(command.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
   release.count_down();
   EXPECT_EQ(background.get(), progress::PassOutcome::ran);

@@ -7,6 +7,7 @@
 #include "platform/linux/headless_dialogs.hpp"
 #include "support/blocked_save.hpp"
 #include "support/command_calls.hpp"
+#include "support/core_records.hpp"
 #include "support/launch_fixtures.hpp"
 #include "support/progress_fixtures.hpp"
 
@@ -82,7 +83,8 @@ TEST_F(ProgressCommands, BindRefusals) {
       {fs::path("relative/saves"), "!Choose a local save folder."},
   };
   for (const auto& c : cases) EXPECT_EQ(bind("ghostship", c.folder), c.reply) << c.folder;
-  EXPECT_EQ(dialogs.asked, std::vector<std::string>(4, "Choose this game's save folder (read only)"));
+  EXPECT_EQ(dialogs.asked,
+            std::vector<std::string>(4, "Choose this game's save folder (read only)"));
   EXPECT_FALSE(fs::exists(journal_file()));
 }
 
@@ -126,8 +128,7 @@ TEST_F(ProgressCommands, RefusalsBeforeTheDialogAndCancel) {
         << game;
   EXPECT_TRUE(dialogs.asked.empty());
 
-  (*store->lock())->library.entries.edit()["ghostship"] =
-      test_support::library_copy("ghostship", scratch / "game");
+  test_support::put_library_copy(**store->lock(), "ghostship", scratch / "game");
   EXPECT_EQ(call("choose_progress_source", R"({"gameId":"ghostship","reset":false})", "null"),
             "null");
   EXPECT_EQ(dialogs.asked.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "support/core_records.hpp"
 #include "support/fake_clock.hpp"
 #include "support/hang_guard.hpp"
 #include "support/launch_fixtures.hpp"
@@ -16,8 +17,7 @@ namespace {
 TEST(ProgressTracker, PassesAtOnceAndEndsWhenTheWindowCloses) {
   test_support::ScratchFolder scratch;
   auto store = test_support::make_progress_store(scratch / "data");
-  (*store->lock())->library.entries.edit()["ghostship"] =
-      test_support::library_copy("ghostship", scratch / "game");
+  test_support::put_library_copy(**store->lock(), "ghostship", scratch / "game");
   test_support::FakeEnvironment environment{{{"HOME", (scratch / "home").string()}}};
   progress::ProgressCheckServices services;
   services.environment = &environment;

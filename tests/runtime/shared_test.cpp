@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,32 @@ TEST(Shared, EveryChangeGivesANewGenerationAndACopyKeepsIt) {
   // The copy made before still shares the first value and keeps its number.
   EXPECT_EQ(copy.generation(), first);
   EXPECT_TRUE(copy.empty());
+}
+
+// Every way a holder takes a new value, assigning another holder included:
+// each gives a number newer than any before it and rings state_changed(), so
+// a reply held for an older number is made again.
+TEST(Shared, EveryAssignmentTakesANewNumberAndRings) {
+  struct Case {
+    const char* what;
+    void (*assign)(Jobs& target, Jobs& source);
+  };
+  const Case cases[] = {
+      {"a value", [](Jobs& t, Jobs&) { t = std::vector<std::string>{"v"}; }},
+      {"a copy of another holder", [](Jobs& t, Jobs& s) { t = s; }},
+      {"another holder moved in", [](Jobs& t, Jobs& s) { t = std::move(s); }},
+      {"itself", [](Jobs& t, Jobs&) { t = static_cast<const Jobs&>(t); }},
+  };
+  for (const auto& c : cases) {
+    Jobs source(std::vector<std::string>{"v"});
+    Jobs target(std::vector<std::string>{"w"});
+    const auto newest = std::max(source.generation(), target.generation());
+    const auto rings = runtime::state_changed().rings();
+    c.assign(target, source);
+    EXPECT_GT(target.generation(), newest) << c.what;
+    EXPECT_GT(runtime::state_changed().rings(), rings) << c.what;
+    EXPECT_EQ(target.size(), 1u) << c.what;  // a value, never a moved-from holder
+  }
 }
 
 }  // namespace

@@ -76,9 +76,9 @@ bool UpdateWorld::exists(std::string_view name) const {
 }
 
 launcher_updates::LauncherUpdateStatus UpdateWorld::status() const {
-  auto guard = updates->status_record.lock();
-  if (!guard) throw std::runtime_error("the status lock is poisoned");
-  return **guard;
+  auto status = launcher_updates::read_update_status(*updates);
+  if (!status) throw std::runtime_error("the status lock is poisoned");
+  return *status;
 }
 
 void UpdateWorld::set_offline(bool offline) {
@@ -96,8 +96,9 @@ void UpdateWorld::poison_core() {
 
 void UpdateWorld::poison_status() {
   try {
-    auto status = updates->status_record.lock();
-    throw std::runtime_error("poison");
+    (void)updates->status_record.read([](const launcher_updates::LauncherUpdateStatus&) -> int {
+      throw std::runtime_error("poison");
+    });
   } catch (const std::runtime_error&) {
   }
 }

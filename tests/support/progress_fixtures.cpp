@@ -21,7 +21,9 @@ progress::ProgressProfile profile_of(std::string_view slot) {
   return profile;
 }
 
-platform::FileSystem& real() { return platform::local_file_system(); }
+platform::FileSystem& real() {
+  return platform::local_file_system();
+}
 
 }  // namespace
 
@@ -83,16 +85,6 @@ std::expected<std::string, platform::ReadStep> SteeredFileSystem::read_at_most(
 
 commands::SharedCore make_progress_store(const std::filesystem::path& data_folder) {
   return runtime::make_shared_store(make_test_core(data_folder));
-}
-
-library::Entry library_copy(const std::string& game_id, const std::filesystem::path& folder,
-                            bool managed) {
-  library::Entry entry;
-  entry.game_id = game_id;
-  entry.title = game_id;
-  entry.executable = folder / "Game.exe";
-  if (managed) entry.managed.emplace();
-  return entry;
 }
 
 void poison(const commands::SharedCore& store) {

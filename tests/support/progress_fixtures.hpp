@@ -60,10 +60,6 @@ class SteeredFileSystem : public platform::FileSystem {
 // A Core over `data_folder` (nothing written yet) behind its lock.
 commands::SharedCore make_progress_store(const std::filesystem::path& data_folder);
 
-// A library copy of a catalogue game at `folder`: its executable there.
-library::Entry library_copy(const std::string& game_id, const std::filesystem::path& folder,
-                            bool managed = false);
-
 // Leaves the store poisoned, as a command that threw under the lock would.
 void poison(const commands::SharedCore& store);
 

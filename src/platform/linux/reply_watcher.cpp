@@ -15,11 +15,13 @@ constexpr std::chrono::hours QUIET_WAIT{1};
 }  // namespace
 
 ReplyWatcher::ReplyWatcher(WatchedReplies& watched, Run run, Changed changed,
-                           std::chrono::milliseconds spacing)
+                           std::chrono::milliseconds spacing, Pause pause)
     : watched_(watched),
       run_(std::move(run)),
       changed_(std::move(changed)),
       spacing_(spacing),
+      pause_(pause ? std::move(pause)
+                   : Pause([](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); })),
       thread_([this] { loop(); }) {}
 
 ReplyWatcher::~ReplyWatcher() {
@@ -54,7 +56,7 @@ void ReplyWatcher::loop() {
     // Moves come in bursts (a progress pass sets its flag and clears it
     // again, a download reports many times a second): the look comes once
     // a burst has had a moment to end, and finds its outcome.
-    if (!stopping_) std::this_thread::sleep_for(spacing_);
+    if (!stopping_) pause_(spacing_);
   }
 }
 

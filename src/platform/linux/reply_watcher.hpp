@@ -26,9 +26,12 @@ class ReplyWatcher {
  public:
   using Run = std::function<void(PageRequest, PageReply)>;
   using Changed = std::function<void(const std::string& command, std::uint64_t version)>;
+  // How the thread spends the spacing between a move and its look: a sleep,
+  // unless a test counts the time it is asked for.
+  using Pause = std::function<void(std::chrono::milliseconds)>;
 
   ReplyWatcher(WatchedReplies& watched, Run run, Changed changed,
-               std::chrono::milliseconds spacing = LOOK_SPACING);
+               std::chrono::milliseconds spacing = LOOK_SPACING, Pause pause = {});
   ~ReplyWatcher();
   ReplyWatcher(const ReplyWatcher&) = delete;
   ReplyWatcher& operator=(const ReplyWatcher&) = delete;
@@ -44,6 +47,7 @@ class ReplyWatcher {
   Run run_;
   Changed changed_;
   const std::chrono::milliseconds spacing_;
+  const Pause pause_;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
 };

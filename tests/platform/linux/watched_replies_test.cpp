@@ -78,15 +78,19 @@ TEST(WatchedReplies, EachCommandIsLookedAtWithTheArgumentsOfItsLastFetch) {
 // The watch thread against a reply that changes at every look, as the
 // update card's percent does while a download runs. After each fetch of
 // the page, the next change is told without anything else happening: the
-// fetch itself was older than the state, so the thread looks at once. A
-// watch that slowed down while it found its changes already told would
-// leave the page waiting for a timer here, round after round.
+// fetch itself was older than the state, so the thread looks at once, and
+// between the fetch and the next tell it waits no longer than its spacing.
+// The wait goes through the watcher's pause, counted here rather than slept,
+// so a watch that backed off while it kept finding changes fails however
+// busy the machine is.
 TEST(ReplyWatcher, ToldAgainAfterEveryFetchWhileTheReplyChangesAtEveryLook) {
   constexpr int ROUNDS = 20;
+  constexpr std::chrono::milliseconds SPACING{250};
   WatchedReplies watched;
   std::mutex mutex;
   std::condition_variable told_cv;
   std::uint64_t looks = 0, told = 0;
+  std::chrono::milliseconds paused{0};  // asked for since the last fetch
   watched.fetched(request("launcher_update_status"), held(1, runtime::state_version()));
   platform::ReplyWatcher watcher(
       watched,
@@ -106,13 +110,20 @@ TEST(ReplyWatcher, ToldAgainAfterEveryFetchWhileTheReplyChangesAtEveryLook) {
         }
         told_cv.notify_all();
       },
-      std::chrono::milliseconds(0));
+      SPACING,
+      [&](std::chrono::milliseconds wait) {
+        std::lock_guard lock(mutex);
+        paused += wait;
+      });
   runtime::next_state_version();
   for (int round = 1; round <= ROUNDS; ++round) {
     std::unique_lock lock(mutex);
+    // Only a bound on a hung watch; what the round may cost is the pause.
     ASSERT_TRUE(told_cv.wait_for(lock, std::chrono::seconds(60),
                                  [&] { return told >= std::uint64_t(round); }))
         << "round " << round;
+    EXPECT_LE(paused, SPACING) << "round " << round;
+    paused = std::chrono::milliseconds{0};
     lock.unlock();
     // The state moves on while the page fetches the reply it was told of.
     const auto fetched_at = runtime::state_version();
