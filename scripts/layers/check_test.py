@@ -215,12 +215,14 @@ class PlantedIncludes(unittest.TestCase):
             self.assertEqual(report.status, 1)
             self.assertEqual(faults_of(report), sorted(FAULTS))
             self.assertEqual(report.summary, f"{len(FAULTS)} fault(s): includes must run one way"
-                                             " down src/README.md's layers, and"
+                                             " down src/README.md's layers,"
                                              " app/registration.cpp registers every folder once,"
-                                             " in their order")
+                                             " in their order, and no initialiser of a static"
+                                             " object reaches the registry")
             self.assertEqual(report.graph, GRAPH)
             self.assertEqual(report.read, f"translation units: {built} read from the build's "
-                                          "dependency log, 1 asked of the compiler now")
+                                          "dependency log, 1 asked of the compiler now; objects:"
+                                          f" {built} read from the build, 0 compiled now")
 
     def test_a_header_changed_since_the_build_is_read_again(self):
         with tempfile.TemporaryDirectory() as top:
@@ -236,7 +238,8 @@ class PlantedIncludes(unittest.TestCase):
                           report.faults)
             # the six units that reach the header, and the fuzz program the build never compiles
             self.assertEqual(report.read, f"translation units: {built - 6} read from the build's "
-                                          "dependency log, 7 asked of the compiler now")
+                                          "dependency log, 7 asked of the compiler now; objects:"
+                                          f" {built - 6} read from the build, 6 compiled now")
 
 
 # folder → {file: text} of a scratch project whose folders are built as static libraries; a
@@ -415,6 +418,196 @@ class PlantedRegistration(unittest.TestCase):
                 write(top, path, text)
             readme = write(top, "src/README.md", README + REGISTRATION_TABLE)
             self.assertEqual(registration.check(top, read_layers(readme)), REGISTRATION_FAULTS)
+
+
+# A scratch tree whose objects register from the initialisers of static objects, in the forms
+# the compiler leaves: a lambda run for a constant, a constructor through a helper of its unit, a
+# helper of the test support in another unit, an inline variable of a header. Beside them, the
+# same call in a comment and in `#if 0`, a function-local static of a set-up, a function stored
+# to run later, a static object that reaches nothing of the registry, and a register function.
+REGISTRY_HEADER = """#pragma once
+#include <vector>
+
+namespace runtime {
+class Registry {
+ public:
+  static Registry& process();
+  template <class Kind>
+  void add(typename Kind::Entry entry) { entries_.push_back(entry); }
+
+ private:
+  std::vector<int> entries_;
+};
+}  // namespace runtime
+"""
+REGISTRAR_FILES = {
+    "src/runtime/registry.hpp": REGISTRY_HEADER,
+    "src/runtime/registry.cpp": '#include "runtime/registry.hpp"\n\nnamespace runtime {\n'
+                                "Registry& Registry::process() {\n  static Registry registry;\n"
+                                "  return registry;\n}\n}  // namespace runtime\n",
+    "tests/library/lambda_test.cpp": """#include "runtime/registry.hpp"
+
+namespace {
+struct Steps {
+  using Entry = int;
+};
+const bool registered = [] {
+  runtime::Registry::process().add<Steps>(1);
+  return true;
+}();
+}  // namespace
+""",
+    "tests/library/registrar_test.cpp": """#include "runtime/registry.hpp"
+
+namespace {
+struct Steps {
+  using Entry = int;
+};
+void add_steps() { runtime::Registry::process().add<Steps>(2); }
+struct Registrar {
+  Registrar() { add_steps(); }
+};
+Registrar registrar;
+}  // namespace
+""",
+    "tests/library/support_test.cpp": """#include "support/registering.hpp"
+
+const bool fakes = (test_support::register_fakes(), true);
+""",
+    "tests/support/registering.hpp": "#pragma once\n\nnamespace test_support {\n"
+                                     "void register_fakes();\n}  // namespace test_support\n",
+    "tests/support/registering.cpp": """#include "support/registering.hpp"
+
+#include "runtime/registry.hpp"
+
+namespace test_support {
+struct Fakes {
+  using Entry = int;
+};
+void register_fakes() { runtime::Registry::process().add<Fakes>(3); }
+}  // namespace test_support
+""",
+    "src/library/self_registering.hpp": """#pragma once
+#include "runtime/registry.hpp"
+
+namespace library {
+struct Checks {
+  using Entry = int;
+};
+inline const bool checks_registered = (runtime::Registry::process().add<Checks>(4), true);
+}  // namespace library
+""",
+    "src/library/uses_self_registering.cpp": '#include "library/self_registering.hpp"\n\n'
+                                             "int library_checks() { return 1; }\n",
+    "tests/library/lawful_test.cpp": """#include <functional>
+#include <string>
+
+#include "runtime/registry.hpp"
+
+namespace {
+struct Steps {
+  using Entry = int;
+};
+// const bool registered = (runtime::Registry::process().add<Steps>(5), true);
+#if 0
+const bool registered = (runtime::Registry::process().add<Steps>(6), true);
+#endif
+// Registered from the test's set-up, once.
+void set_up() {
+  static const bool once = (runtime::Registry::process().add<Steps>(7), true);
+  (void)once;
+}
+// Kept to run later: the initialiser stores the function and runs none of it.
+const std::function<void()> later = [] { runtime::Registry::process().add<Steps>(8); };
+const std::string plain(3, 'x');
+}  // namespace
+
+void run_set_up() {
+  set_up();
+  later();
+}
+""",
+    "src/library/registration.cpp": """#include "runtime/registry.hpp"
+
+namespace library {
+struct Commands {
+  using Entry = int;
+};
+void register_library(runtime::Registry& registry) { registry.add<Commands>(9); }
+}  // namespace library
+""",
+}
+REGISTRAR_TABLE = """
+| kind | what | run by |
+|---|---|---|
+| `library::Checks` | a check | the scratch |
+"""
+REGISTRAR_FAULTS = [
+    f"{where}: the initialiser of an object of static storage reaches the registry before"
+    f" register_all runs ({site} calls runtime::Registry::process())" for where, site in [
+        ("src/library/self_registering.hpp:8", "src/library/self_registering.hpp:8"),
+        ("tests/library/lambda_test.cpp:10", "tests/library/lambda_test.cpp:8"),
+        ("tests/library/registrar_test.cpp:11", "tests/library/registrar_test.cpp:7"),
+        ("tests/library/support_test.cpp:3", "tests/support/registering.cpp:9"),
+    ]]
+
+
+def registrar_project(top, optimisation):
+    """Writes the tree of REGISTRAR_FILES and builds it with Ninja, with debug information."""
+    for path, text in REGISTRAR_FILES.items():
+        write(top, path, text)
+    write(top, "src/README.md", README + REGISTRAR_TABLE)
+    build = os.path.join(top, "build")
+    flags = f"-std=c++23 {optimisation} -g -I{top}/tests -I{top}/src"
+    units = [(p, f"{n}.o") for n, p in enumerate(sorted(REGISTRAR_FILES)) if p.endswith(".cpp")]
+    commands = [{"directory": build, "file": os.path.join(top, path),
+                 "command": f"g++ {flags} -o {out} -c {os.path.join(top, path)}"}
+                for path, out in units]
+    write(build, "compile_commands.json", json.dumps(commands))
+    write(build, "build.ninja", f"rule cxx\n  command = g++ {flags} -MD -MF $out.d -o $out -c $in\n"
+                                "  depfile = $out.d\n  deps = gcc\n" +
+          "".join(f"build {out}: cxx {os.path.join(top, path)}\n" for path, out in units))
+    subprocess.run(["ninja", "-C", build], check=True, capture_output=True)
+    return build
+
+
+class PlantedStaticRegistration(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # inlined as the build compiles, and call by call
+        cls.tops = {o: tempfile.TemporaryDirectory() for o in ("-O2", "-O0")}
+        cls.builds = {o: registrar_project(top.name, o) for o, top in cls.tops.items()}
+
+    @classmethod
+    def tearDownClass(cls):
+        for top in cls.tops.values():
+            top.cleanup()
+
+    def test_every_static_object_that_reaches_the_registry_is_named_and_nothing_else(self):
+        for optimisation, build in self.builds.items():
+            with self.subTest(optimisation):
+                report = run(self.tops[optimisation].name, build)
+                self.assertEqual(report.faults, REGISTRAR_FAULTS)
+                self.assertEqual(report.status, 1)
+
+    def test_a_unit_changed_since_the_build_is_compiled_again(self):
+        top = self.tops["-O2"].name
+        lawful = os.path.join(top, "tests", "library", "lawful_test.cpp")
+        with open(lawful, encoding="utf-8") as f:
+            text = f.read()
+        try:
+            write(top, lawful, text.replace("// const bool registered", "const bool registered"))
+            later = os.stat(lawful).st_mtime + 5
+            os.utime(lawful, (later, later))
+            report = run(top, self.builds["-O2"])
+        finally:
+            write(top, lawful, text)
+        self.assertIn("tests/library/lawful_test.cpp:10: the initialiser of an object of static"
+                      " storage reaches the registry before register_all runs"
+                      " (tests/library/lawful_test.cpp:10 calls runtime::Registry::process())",
+                      report.faults)
+        self.assertTrue(report.read.endswith("; objects: 7 read from the build, 1 compiled now"),
+                        report.read)
 
 
 class LayerList(unittest.TestCase):
