@@ -3,7 +3,7 @@ import os
 from collections import defaultdict
 from dataclasses import dataclass, field
 
-from . import compiler, core_declarations, registration
+from . import compiler, core_declarations, registration, static_registration
 from .graph import FolderGraph
 from .includes import Includes
 from .places import TREES, Places
@@ -131,14 +131,19 @@ def run(root, build):
             hops.append(f"{show(include.includer)}:{include.line} includes {include.spelled}")
         also = f"; on the same loop: {' '.join(others)}" if others else ""
         faults.append(f"cycle between folders: {' -> '.join(cycle)} ({'; '.join(hops)}){also}")
-    # What a folder adds is registered in one list, in the same order of layers.
+    # What a folder adds is registered in one list, in the same order of layers, and nothing
+    # registers itself from a static object.
     faults += registration.check(root, layers)
+    statics = static_registration.check(units, places)
+    faults += statics.faults
+    read += f"; {statics.read}"
     if faults:
         return Report(1, graph.lines(order), faults,
                       f"{len(faults)} fault(s): includes must run one way down src/README.md's "
-                      "layers, and app/registration.cpp registers every folder once, in their "
-                      "order", read)
+                      "layers, app/registration.cpp registers every folder once, in their order,"
+                      " and no initialiser of a static object reaches the registry", read)
     return Report(0, graph.lines(order), [],
                   f"layers: {len(units)} translation units include only their own folder and the "
-                  "layers below, no folders include each other in a cycle, and app/registration.cpp"
-                  " registers every folder once, in their order", read)
+                  "layers below, no folders include each other in a cycle, app/registration.cpp"
+                  " registers every folder once, in their order, and no initialiser of a static"
+                  " object reaches the registry", read)

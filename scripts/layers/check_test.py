@@ -9,6 +9,7 @@ built as one static library per folder, with a call up through a prototype writt
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -215,12 +216,14 @@ class PlantedIncludes(unittest.TestCase):
             self.assertEqual(report.status, 1)
             self.assertEqual(faults_of(report), sorted(FAULTS))
             self.assertEqual(report.summary, f"{len(FAULTS)} fault(s): includes must run one way"
-                                             " down src/README.md's layers, and"
+                                             " down src/README.md's layers,"
                                              " app/registration.cpp registers every folder once,"
-                                             " in their order")
+                                             " in their order, and no initialiser of a static"
+                                             " object reaches the registry")
             self.assertEqual(report.graph, GRAPH)
             self.assertEqual(report.read, f"translation units: {built} read from the build's "
-                                          "dependency log, 1 asked of the compiler now")
+                                          "dependency log, 1 asked of the compiler now; objects:"
+                                          f" {built} read from the build, 0 compiled now")
 
     def test_a_header_changed_since_the_build_is_read_again(self):
         with tempfile.TemporaryDirectory() as top:
@@ -236,102 +239,56 @@ class PlantedIncludes(unittest.TestCase):
                           report.faults)
             # the six units that reach the header, and the fuzz program the build never compiles
             self.assertEqual(report.read, f"translation units: {built - 6} read from the build's "
-                                          "dependency log, 7 asked of the compiler now")
+                                          "dependency log, 7 asked of the compiler now; objects:"
+                                          f" {built - 6} read from the build, 6 compiled now")
 
 
-# folder → {file: text} of a scratch project whose folders are built as static libraries; a
-# prototype written by hand calls up without any include, which only the objects show
-OBJECTS = {
-    "runtime": {"base.cpp": "int runtime_base() { return 1; }\n"},
-    "core": {
+# (folder, USES, {file: text}) of a scratch project whose folders are built with the build's own
+# folder libraries (cmake/folder_library.cmake), bottom-up; a prototype written by hand calls up
+# without any include, which only the objects show.
+SYMBOL_FOLDERS = [
+    ("runtime", [], {"base.cpp": "int runtime_base() { return 1; }\n"}),
+    ("core", ["runtime"], {
         "core.cpp": "int runtime_base();\nint core_load() { return runtime_base(); }\n",
         "load.cpp": "int library_loader();\nint load_everything() { return library_loader(); }\n",
-    },
-    "library": {
+    }),
+    ("library", ["core"], {
         "loader.cpp": "int core_load();\nint library_loader() { return core_load(); }\n",
         "uses_hub.cpp": "int hub_record();\nint library_uses_hub() { return hub_record(); }\n",
         "outside.cpp": "#include <cstdio>\nvoid say() { std::puts(\"up\"); }\n",
-    },
-    "hub": {"record.cpp": "int hub_record() { return 2; }\n"},
-}
+    }),
+    ("hub", [], {"record.cpp": "int hub_record() { return 2; }\n"}),
+]
 
-SUMMARY = ("fault(s): a folder's USES list names only lower layers and reaches all it uses; its"
-           " objects use only symbols of their own folder, of lower layers or from outside src/; a"
-           " symbol is defined in one folder")
+SUMMARY = ("fault(s): a folder's USES list names only lower layers, reaches all it uses and names"
+           " nothing it does not use; its objects use only symbols of their own folder, of lower"
+           " layers or from outside src/; a symbol is defined in one folder")
 
 SYMBOL_FAULTS = [
+    # core/'s link proof names its call as well (library/'s, which links it, is not built then)
+    "core/load.cpp.o: uses library_loader(), which core/'s USES list does not reach (library/"
+    " defines it)",
     "core/load.cpp.o: uses library_loader(), which only library/ defines, a layer above core/",
     "library/uses_hub.cpp.o: uses hub_record(), which only hub/ defines, the layer of library/",
-    f"2 {SUMMARY}",
+    f"3 {SUMMARY}",
 ]
 
 
-def scratch_libraries(top):
-    """Builds each folder of OBJECTS into lib<folder>.a and lists them as the real build does."""
-    write(top, "src/README.md", README)
-    build = os.path.join(top, "build")
-    listed = []
-    for folder, files in OBJECTS.items():
-        objects = []
-        for name, text in files.items():
-            source = write(top, f"src/{folder}/{name}", text)
-            objects.append(os.path.join(build, folder, name + ".o"))
-            os.makedirs(os.path.dirname(objects[-1]), exist_ok=True)
-            subprocess.run(["g++", "-c", source, "-o", objects[-1]], check=True)
-        archive = os.path.join(build, f"lib{folder}.a")
-        subprocess.run(["ar", "rcs", archive] + objects, check=True)
-        listed.append(f"{folder} {archive}\n")
-    with open(os.path.join(build, symbols.LIST), "w", encoding="utf-8") as f:
-        f.writelines(listed)
-    return build
-
-
-class PlantedSymbols(unittest.TestCase):
-    def test_calls_up_and_across_a_layer_are_named_from_the_objects(self):
-        with tempfile.TemporaryDirectory() as top:
-            status, lines = symbols.run(top, scratch_libraries(top))
-            self.assertEqual(status, 1)
-            self.assertEqual(lines, SYMBOL_FAULTS)
-
-    def test_a_library_of_no_layer_is_refused(self):
-        with tempfile.TemporaryDirectory() as top:
-            build = scratch_libraries(top)
-            with open(os.path.join(build, symbols.LIST), "a", encoding="utf-8") as f:
-                f.write(f"stray {os.path.join(build, 'libhub.a')}\n")
-            status, lines = symbols.run(top, build)
-            self.assertEqual(status, 2)
-            self.assertEqual(lines, [f"check-symbols: {build}/libhub.a: stray/ is listed in no"
-                                     " layer of src/README.md"])
-
-
-# (folder, USES, {file: text}) of a scratch project built with the build's own folder libraries
-# (cmake/folder_library.cmake), bottom-up. Planted: core/ calls runtime/ without listing it, so
-# only its link proof shows the call; library/ lists hub/ of its own layer; hub/ overrides the
-# weak default runtime/ gives. `lawful` mends all three.
-def proof_folders(lawful):
-    weak = "" if lawful else "__attribute__((weak)) int hook() { return 0; }\n"
-    return [
-        ("runtime", [], {"base.cpp": "int runtime_base() { return 1; }\n" + weak}),
-        ("core", ["runtime"] if lawful else [],
-         {"core.cpp": "int runtime_base();\nint core_load() { return runtime_base(); }\n"}),
-        ("library", ["core"] if lawful else ["core", "hub"],
-         {"loader.cpp": "int core_load();\nint library_loader() { return core_load(); }\n"}),
-        ("hub", ["runtime"],
-         {"record.cpp": "int hook() { return 2; }\nint hub_record() { return 2; }\n"}),
-    ]
-
-
-def scratch_proof_project(top, lawful):
-    """Configures and builds the folders of proof_folders as the real build does."""
+def scratch_proof_project(top, folders):
+    """Configures and builds `folders`, (folder, USES, {file: text}) bottom-up, as the real build
+    builds its folder libraries and their link proofs."""
     here = os.path.dirname(os.path.abspath(__file__))
     module = os.path.join(here, "..", "..", "cmake", "folder_library.cmake")
     lines = ["cmake_minimum_required(VERSION 3.25)", "project(scratch CXX)",
-             "add_library(dorvo_build_settings INTERFACE)", f"include({os.path.abspath(module)})"]
-    for folder, uses, files in proof_folders(lawful):
+             "add_library(dorvo_build_settings INTERFACE)",
+             "target_include_directories(dorvo_build_settings INTERFACE src)",
+             f"include({os.path.abspath(module)})"]
+    for folder, uses, files in folders:
         sources = []
         for name, text in files.items():
-            sources.append(f"src/{folder}/{name}")
-            write(top, sources[-1], text)
+            write(top, f"src/{folder}/{name}", text)
+            if name.endswith(".cpp"):
+                sources.append(f"src/{folder}/{name}")
         listed = " ".join(f"dorvo_{u}" for u in uses)
         lines.append(f"dorvo_folder_library(dorvo_{folder} {folder} USES {listed} SOURCES"
                      f" {' '.join(sources)})")
@@ -345,26 +302,113 @@ def scratch_proof_project(top, lawful):
     return build
 
 
-class PlantedLinkProof(unittest.TestCase):
-    def test_a_short_or_upward_list_and_a_weak_override_are_named(self):
+class PlantedSymbols(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.top = tempfile.TemporaryDirectory()
+        cls.build = scratch_proof_project(cls.top.name, SYMBOL_FOLDERS)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.top.cleanup()
+
+    def test_calls_up_and_across_a_layer_are_named_from_the_objects(self):
+        status, lines = symbols.run(self.top.name, self.build)
+        self.assertEqual(status, 1)
+        self.assertEqual(lines, SYMBOL_FAULTS)
+
+    def test_a_library_of_no_layer_is_refused(self):
+        listed = os.path.join(self.build, symbols.LIST)
+        with open(listed, encoding="utf-8") as f:
+            text = f.read()
+        archive = os.path.join(self.build, "libdorvo_hub.a")
+        try:
+            with open(listed, "a", encoding="utf-8") as f:
+                f.write(f"stray\t{archive}\t{archive}.so\tdorvo_stray\t\n")
+            status, lines = symbols.run(self.top.name, self.build)
+        finally:
+            with open(listed, "w", encoding="utf-8") as f:
+                f.write(text)
+        self.assertEqual(status, 2)
+        self.assertEqual(lines, [f"check-symbols: {archive}: stray/ is listed in no layer of"
+                                 " src/README.md"])
+
+
+class NothingToProve(unittest.TestCase):
+    def test_a_build_folder_with_nothing_to_prove_against_fails_with_a_sentence(self):
         with tempfile.TemporaryDirectory() as top:
-            status, lines = symbols.run(top, scratch_proof_project(top, lawful=False))
+            write(top, "src/README.md", README)
+            build = os.path.join(top, "build")
+            listed = os.path.join(build, symbols.LIST)
+            cases = [  # (name, CMakeCache.txt, the list, the sentence); None: no such file
+                ("not configured", None, "",
+                 f"{build} is not a configured build folder (no CMakeCache.txt), so there is no"
+                 " link proof to build and nothing to prove the USES lists against; configure"
+                 " and build it first (make build)"),
+                ("no list", "", None,
+                 f"{listed}: No such file or directory; configure and build the libraries first"),
+                ("no library", "", "\n",
+                 f"{listed} lists no library, so there is nothing to prove; configure and build"
+                 " the libraries first"),
+                ("no proof", "", f"runtime\t{build}/libdorvo_runtime.a\n",
+                 f"{listed}: runtime/ names no link proof, so there is nothing to prove its USES"
+                 " list against; configure the build again"),
+            ]
+            for name, cache, rows, error in cases:
+                with self.subTest(name):
+                    shutil.rmtree(build, ignore_errors=True)
+                    os.makedirs(build)
+                    if cache is not None:
+                        write(build, "CMakeCache.txt", cache)
+                    if rows is not None:
+                        write(build, symbols.LIST, rows)
+                    self.assertEqual(symbols.run(top, build), (2, [f"check-symbols: {error}"]))
+
+
+# The link proof's scratch project. Planted: core/ calls runtime/ without listing it, so only its
+# link proof shows the call; library/ lists hub/ of its own layer, and runtime/, which it uses
+# only through an inline function of a header; hub/ overrides the weak default runtime/ gives.
+# `lawful` mends all four: hub/ lists runtime/ for a call that needs it, and library/ uses the
+# inline function without an entry, since its objects hold their own copy and link nothing.
+def proof_folders(lawful):
+    weak = "" if lawful else "__attribute__((weak)) int hook() { return 0; }\n"
+    override = "" if lawful else "int hook() { return 2; }\n"
+    return [
+        ("runtime", [], {"base.cpp": "int runtime_base() { return 1; }\n" + weak,
+                         "twice.hpp": "#pragma once\ninline int twice(int v) { return 2 * v; }\n"}),
+        ("core", ["runtime"] if lawful else [],
+         {"core.cpp": "int runtime_base();\nint core_load() { return runtime_base(); }\n"}),
+        ("library", ["core"] if lawful else ["core", "hub", "runtime"],
+         {"loader.cpp": '#include "runtime/twice.hpp"\nint core_load();\n'
+                        "int library_loader() { return twice(core_load()); }\n"}),
+        ("hub", ["runtime"],
+         {"record.cpp": override + "int runtime_base();\n"
+                                   "int hub_record() { return runtime_base(); }\n"}),
+    ]
+
+
+class PlantedLinkProof(unittest.TestCase):
+    def test_a_short_upward_or_unneeded_list_and_a_weak_override_are_named(self):
+        with tempfile.TemporaryDirectory() as top:
+            status, lines = symbols.run(top, scratch_proof_project(top, proof_folders(False)))
             self.assertEqual(status, 1)
             self.assertEqual(lines, [
                 "library/: its USES list names hub/, the layer of library/",
+                "library/: its USES list names runtime/, none of whose symbols its objects use",
                 "core/core.cpp.o: uses runtime_base(), which core/'s USES list does not reach"
                 " (runtime/ defines it)",
                 "hook(): defined in hub/ and runtime/; one folder's definition replaces the"
                 " other's when a program links both",
-                f"3 {SUMMARY}",
+                f"4 {SUMMARY}",
             ])
 
     def test_the_mended_project_passes(self):
         with tempfile.TemporaryDirectory() as top:
-            status, lines = symbols.run(top, scratch_proof_project(top, lawful=True))
+            status, lines = symbols.run(top, scratch_proof_project(top, proof_folders(True)))
             self.assertEqual((status, lines), (0, [
                 "symbols: the objects of 4 libraries use only symbols of their own folder, of"
-                " lower layers or from outside src/; 4 link proofs hold"]))
+                " lower layers or from outside src/, each USES list names only folders they"
+                " use; 4 link proofs hold"]))
 
 
 # A scratch tree's registration list: hub/ is called before core/ (a layer below it), library/
@@ -415,6 +459,196 @@ class PlantedRegistration(unittest.TestCase):
                 write(top, path, text)
             readme = write(top, "src/README.md", README + REGISTRATION_TABLE)
             self.assertEqual(registration.check(top, read_layers(readme)), REGISTRATION_FAULTS)
+
+
+# A scratch tree whose objects register from the initialisers of static objects, in the forms
+# the compiler leaves: a lambda run for a constant, a constructor through a helper of its unit, a
+# helper of the test support in another unit, an inline variable of a header. Beside them, the
+# same call in a comment and in `#if 0`, a function-local static of a set-up, a function stored
+# to run later, a static object that reaches nothing of the registry, and a register function.
+REGISTRY_HEADER = """#pragma once
+#include <vector>
+
+namespace runtime {
+class Registry {
+ public:
+  static Registry& process();
+  template <class Kind>
+  void add(typename Kind::Entry entry) { entries_.push_back(entry); }
+
+ private:
+  std::vector<int> entries_;
+};
+}  // namespace runtime
+"""
+REGISTRAR_FILES = {
+    "src/runtime/registry.hpp": REGISTRY_HEADER,
+    "src/runtime/registry.cpp": '#include "runtime/registry.hpp"\n\nnamespace runtime {\n'
+                                "Registry& Registry::process() {\n  static Registry registry;\n"
+                                "  return registry;\n}\n}  // namespace runtime\n",
+    "tests/library/lambda_test.cpp": """#include "runtime/registry.hpp"
+
+namespace {
+struct Steps {
+  using Entry = int;
+};
+const bool registered = [] {
+  runtime::Registry::process().add<Steps>(1);
+  return true;
+}();
+}  // namespace
+""",
+    "tests/library/registrar_test.cpp": """#include "runtime/registry.hpp"
+
+namespace {
+struct Steps {
+  using Entry = int;
+};
+void add_steps() { runtime::Registry::process().add<Steps>(2); }
+struct Registrar {
+  Registrar() { add_steps(); }
+};
+Registrar registrar;
+}  // namespace
+""",
+    "tests/library/support_test.cpp": """#include "support/registering.hpp"
+
+const bool fakes = (test_support::register_fakes(), true);
+""",
+    "tests/support/registering.hpp": "#pragma once\n\nnamespace test_support {\n"
+                                     "void register_fakes();\n}  // namespace test_support\n",
+    "tests/support/registering.cpp": """#include "support/registering.hpp"
+
+#include "runtime/registry.hpp"
+
+namespace test_support {
+struct Fakes {
+  using Entry = int;
+};
+void register_fakes() { runtime::Registry::process().add<Fakes>(3); }
+}  // namespace test_support
+""",
+    "src/library/self_registering.hpp": """#pragma once
+#include "runtime/registry.hpp"
+
+namespace library {
+struct Checks {
+  using Entry = int;
+};
+inline const bool checks_registered = (runtime::Registry::process().add<Checks>(4), true);
+}  // namespace library
+""",
+    "src/library/uses_self_registering.cpp": '#include "library/self_registering.hpp"\n\n'
+                                             "int library_checks() { return 1; }\n",
+    "tests/library/lawful_test.cpp": """#include <functional>
+#include <string>
+
+#include "runtime/registry.hpp"
+
+namespace {
+struct Steps {
+  using Entry = int;
+};
+// const bool registered = (runtime::Registry::process().add<Steps>(5), true);
+#if 0
+const bool registered = (runtime::Registry::process().add<Steps>(6), true);
+#endif
+// Registered from the test's set-up, once.
+void set_up() {
+  static const bool once = (runtime::Registry::process().add<Steps>(7), true);
+  (void)once;
+}
+// Kept to run later: the initialiser stores the function and runs none of it.
+const std::function<void()> later = [] { runtime::Registry::process().add<Steps>(8); };
+const std::string plain(3, 'x');
+}  // namespace
+
+void run_set_up() {
+  set_up();
+  later();
+}
+""",
+    "src/library/registration.cpp": """#include "runtime/registry.hpp"
+
+namespace library {
+struct Commands {
+  using Entry = int;
+};
+void register_library(runtime::Registry& registry) { registry.add<Commands>(9); }
+}  // namespace library
+""",
+}
+REGISTRAR_TABLE = """
+| kind | what | run by |
+|---|---|---|
+| `library::Checks` | a check | the scratch |
+"""
+REGISTRAR_FAULTS = [
+    f"{where}: the initialiser of an object of static storage reaches the registry before"
+    f" register_all runs ({site} calls runtime::Registry::process())" for where, site in [
+        ("src/library/self_registering.hpp:8", "src/library/self_registering.hpp:8"),
+        ("tests/library/lambda_test.cpp:10", "tests/library/lambda_test.cpp:8"),
+        ("tests/library/registrar_test.cpp:11", "tests/library/registrar_test.cpp:7"),
+        ("tests/library/support_test.cpp:3", "tests/support/registering.cpp:9"),
+    ]]
+
+
+def registrar_project(top, optimisation):
+    """Writes the tree of REGISTRAR_FILES and builds it with Ninja, with debug information."""
+    for path, text in REGISTRAR_FILES.items():
+        write(top, path, text)
+    write(top, "src/README.md", README + REGISTRAR_TABLE)
+    build = os.path.join(top, "build")
+    flags = f"-std=c++23 {optimisation} -g -I{top}/tests -I{top}/src"
+    units = [(p, f"{n}.o") for n, p in enumerate(sorted(REGISTRAR_FILES)) if p.endswith(".cpp")]
+    commands = [{"directory": build, "file": os.path.join(top, path),
+                 "command": f"g++ {flags} -o {out} -c {os.path.join(top, path)}"}
+                for path, out in units]
+    write(build, "compile_commands.json", json.dumps(commands))
+    write(build, "build.ninja", f"rule cxx\n  command = g++ {flags} -MD -MF $out.d -o $out -c $in\n"
+                                "  depfile = $out.d\n  deps = gcc\n" +
+          "".join(f"build {out}: cxx {os.path.join(top, path)}\n" for path, out in units))
+    subprocess.run(["ninja", "-C", build], check=True, capture_output=True)
+    return build
+
+
+class PlantedStaticRegistration(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # inlined as the build compiles, and call by call
+        cls.tops = {o: tempfile.TemporaryDirectory() for o in ("-O2", "-O0")}
+        cls.builds = {o: registrar_project(top.name, o) for o, top in cls.tops.items()}
+
+    @classmethod
+    def tearDownClass(cls):
+        for top in cls.tops.values():
+            top.cleanup()
+
+    def test_every_static_object_that_reaches_the_registry_is_named_and_nothing_else(self):
+        for optimisation, build in self.builds.items():
+            with self.subTest(optimisation):
+                report = run(self.tops[optimisation].name, build)
+                self.assertEqual(report.faults, REGISTRAR_FAULTS)
+                self.assertEqual(report.status, 1)
+
+    def test_a_unit_changed_since_the_build_is_compiled_again(self):
+        top = self.tops["-O2"].name
+        lawful = os.path.join(top, "tests", "library", "lawful_test.cpp")
+        with open(lawful, encoding="utf-8") as f:
+            text = f.read()
+        try:
+            write(top, lawful, text.replace("// const bool registered", "const bool registered"))
+            later = os.stat(lawful).st_mtime + 5
+            os.utime(lawful, (later, later))
+            report = run(top, self.builds["-O2"])
+        finally:
+            write(top, lawful, text)
+        self.assertIn("tests/library/lawful_test.cpp:10: the initialiser of an object of static"
+                      " storage reaches the registry before register_all runs"
+                      " (tests/library/lawful_test.cpp:10 calls runtime::Registry::process())",
+                      report.faults)
+        self.assertTrue(report.read.endswith("; objects: 7 read from the build, 1 compiled now"),
+                        report.read)
 
 
 class LayerList(unittest.TestCase):

@@ -3,7 +3,11 @@
 The include check sees what a file includes; this one sees what its object calls, so a
 prototype written by hand, or a call the headers hide, is named as well. Four looks:
 - each folder's USES list names only folders of lower layers (src/README.md stays the one
-  source of the layers);
+  source of the layers), and only folders its objects use: an entry none of whose library's
+  symbols an object of the folder leaves undefined is named. A folder used only through its
+  headers (a type, a template, an inline function or a constant, which every user compiles into
+  its own objects) leaves nothing to link, so it is no entry: the link proof holds without it,
+  and the include check proves the header runs down the layers;
 - the link proof: each folder's objects, linked alone as a shared library with -z defs against
   the proofs of exactly its USES list, leave nothing undefined, so a call into a folder the list
   does not name fails (the build's target dorvo_link_proof, built here);
@@ -14,6 +18,8 @@ prototype written by hand, or a call the headers hide, is named as well. Four lo
   function keeps: a weak default a higher folder overrides is a call up the linker makes.
 The build writes the list of libraries to `layer_libraries.txt` in the build folder, a line for
 each: its folder, archive, proof, target and the targets its USES list names, tab-separated.
+A build folder that is not configured, a list without libraries or a library without a proof
+leaves nothing to prove against: the check fails with a sentence that says so.
 """
 import os
 import re
@@ -37,6 +43,8 @@ class Objects:
     undefined: dict = field(default_factory=lambda: defaultdict(set))  # (folder, object) → names
     defines: dict = field(default_factory=lambda: defaultdict(set))  # name → folders
     strong: set = field(default_factory=set)  # names some folder defines other than weakly
+    needs: dict = field(default_factory=lambda: defaultdict(set))  # archive → names undefined
+    archives: dict = field(default_factory=lambda: defaultdict(set))  # name → archives
 
     def read(self, folder, path):
         """Adds the symbols of an archive or an object file that belongs to `folder`."""
@@ -54,8 +62,10 @@ class Objects:
             member = where[where.find("[") + 1:-1] if where.endswith("]") else where
             if kind in UNDEFINED:
                 self.undefined[(folder, os.path.basename(member))].add(name)
+                self.needs[path].add(name)
             elif kind.isupper() or kind in ("u", "i"):
                 self.defines[name].add(folder)
+                self.archives[name].add(path)
                 if kind not in WEAK:
                     self.strong.add(name)
 
@@ -65,7 +75,14 @@ class Library:
     folder: str
     archive: str
     proof: str = ""
-    uses: tuple = ()
+    uses: tuple = ()  # the folders its USES list names
+    target: str = ""
+    used_targets: tuple = ()  # the libraries its USES list names
+
+    def label(self):
+        """Its folder, and its target where the folder has another library besides."""
+        own = not self.target or self.target == f"dorvo_{self.folder}"
+        return f"{self.folder}/" if own else f"{self.folder}/ ({self.target})"
 
 
 def read_list(build):
@@ -75,18 +92,24 @@ def read_list(build):
             lines = [line.rstrip("\n") for line in f if line.strip()]
     except OSError as e:
         raise SymbolError(f"{path}: {e.strerror}; configure and build the libraries first") from e
-    rows = []
+    if not lines:
+        raise SymbolError(f"{path} lists no library, so there is nothing to prove; configure and"
+                          " build the libraries first")
+    libraries = []
     for line in lines:
         cells = line.split("\t") if "\t" in line else line.split(None, 1)
         folder, archive = cells[0], cells[1].strip()
         proof = cells[2] if len(cells) > 2 else ""
+        if not proof:
+            raise SymbolError(f"{path}: {folder}/ names no link proof, so there is nothing to"
+                              " prove its USES list against; configure the build again")
         target = cells[3] if len(cells) > 3 else ""
         uses = tuple(cells[4].split()) if len(cells) > 4 else ()
-        rows.append((Library(folder, archive, proof), target, uses))
-    folder_of = {target: lib.folder for lib, target, _ in rows}
-    for lib, _, uses in rows:
-        lib.uses = tuple(folder_of.get(use, use) for use in uses)
-    return [lib for lib, _, _ in rows]
+        libraries.append(Library(folder, archive, proof, target=target, used_targets=uses))
+    folder_of = {lib.target: lib.folder for lib in libraries}
+    for lib in libraries:
+        lib.uses = tuple(folder_of.get(use, use) for use in lib.used_targets)
+    return libraries
 
 
 def upward_edges(libraries, layers):
@@ -103,6 +126,29 @@ def upward_edges(libraries, layers):
             elif used_rank >= rank:
                 where = "the layer of" if used_rank == rank else "a layer above"
                 lines.append(f"{lib.folder}/: its USES list names {used}/, {where} {lib.folder}/")
+    return lines
+
+
+def unneeded_entries(libraries, objects, layers):
+    """A line for each USES entry whose library defines nothing the folder's objects use.
+
+    An entry already named as of the folder's own layer or above is left to that line."""
+    by_target = {lib.target: lib for lib in libraries}
+    lines = []
+    for lib in libraries:
+        needs = objects.needs.get(lib.archive, set())
+        used = set()
+        for name in needs:
+            used |= objects.archives.get(name, set())
+        for target in lib.used_targets:
+            entry = by_target.get(target)
+            if entry is None or entry.archive in used:
+                continue
+            rank, entry_rank = layers.rank(lib.folder), layers.rank(entry.folder)
+            if entry.folder != lib.folder and (entry_rank is None or entry_rank >= rank):
+                continue
+            lines.append(f"{lib.label()}: its USES list names {entry.label()}, none of whose"
+                         " symbols its objects use")
     return lines
 
 
@@ -124,8 +170,6 @@ def override_faults(found):
 
 def prove_links(build, libraries, objects):
     """Builds the link proof; a line for each symbol a folder's proof leaves undefined."""
-    if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
-        return []
     done = subprocess.run(["cmake", "--build", build, "--target", PROOF_TARGET, "--", "-k", "0"],
                           capture_output=True, text=True)
     if done.returncode == 0:
@@ -202,12 +246,17 @@ def faults(uses, layers):
 
 
 def run(root, build):
-    """(status, lines): 0 when every folder's USES list names lower layers only, its link proof
-    holds, its objects use only their own folder and lower layers and no symbol is defined in two
-    folders; 1 with a line per fault, 2 when the libraries cannot be read."""
+    """(status, lines): 0 when every folder's USES list names lower layers only and only
+    folders its objects use, its link proof holds, its objects use only their own folder and lower
+    layers and no symbol is defined in two folders; 1 with a line per fault, 2 when the libraries
+    cannot be read or there is nothing to prove against."""
     from .table import TableError, read_layers
     try:
         layers = read_layers(os.path.join(root, "src", "README.md"))
+        if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
+            raise SymbolError(f"{build} is not a configured build folder (no CMakeCache.txt), so"
+                              " there is no link proof to build and nothing to prove the USES"
+                              " lists against; configure and build it first (make build)")
         libraries = read_list(build)
         objects = Objects()
         for lib in libraries:
@@ -218,15 +267,17 @@ def run(root, build):
     except (TableError, SymbolError) as e:
         return 2, [f"check-symbols: {e}"]
     lines = upward_edges(libraries, layers)
+    lines += unneeded_entries(libraries, objects, layers)
     lines += prove_links(build, libraries, objects)
     uses = upward_uses(objects, layers)
     lines += faults(uses, layers) if uses else []
     lines += override_faults(overrides(objects))
     if lines:
         return 1, lines + [
-            f"{len(lines)} fault(s): a folder's USES list names only lower layers and reaches all"
-            " it uses; its objects use only symbols of their own folder, of lower layers or from"
-            " outside src/; a symbol is defined in one folder"]
-    proved = sum(1 for lib in libraries if lib.proof)
+            f"{len(lines)} fault(s): a folder's USES list names only lower layers, reaches all"
+            " it uses and names nothing it does not use; its objects use only symbols of their"
+            " own folder, of lower layers or from outside src/; a symbol is defined in one"
+            " folder"]
     return 0, [f"symbols: the objects of {len(libraries)} libraries use only symbols of their own"
-               f" folder, of lower layers or from outside src/; {proved} link proofs hold"]
+               " folder, of lower layers or from outside src/, each USES list names only folders"
+               f" they use; {len(libraries)} link proofs hold"]

@@ -293,10 +293,9 @@ TEST(Replies, RecordArgumentsUseTheRecordReader) {
                    });
 }
 
-// Registered once for the dispatcher tests below.
+// The commands the dispatcher tests below call.
 std::atomic<int> async_runs{0};
-const bool registered = [] {
-  auto& registry = runtime::Registry::process();
+void register_dispatch_test_commands(runtime::Registry& registry) {
   registry.add<commands::Commands>(commands::sync_command("dispatch_test_echo",
                                                           commands::params(commands::text("word")),
                                                           [](const std::string& w) { return w; }));
@@ -319,8 +318,18 @@ const bool registered = [] {
   registry.add<commands::Commands>(
       commands::sync_command("dispatch_test_value", commands::params(commands::json_value("data")),
                              [](json::Value v) { return v; }));
-  return true;
-}();
+}
+
+// Registers them from the suite's set-up, once: a command's name given twice stops the
+// process, and the suite runs again when the tests are repeated.
+class Dispatcher : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static const bool registered =
+        (register_dispatch_test_commands(runtime::Registry::process()), true);
+    (void)registered;
+  }
+};
 
 Result<std::string> call(std::string name, std::optional<json::Value> a) {
   std::promise<Result<std::string>> answer;
@@ -331,7 +340,7 @@ Result<std::string> call(std::string name, std::optional<json::Value> a) {
   return future.get();
 }
 
-TEST(Dispatcher, MatchesWholeNamesExactly) {
+TEST_F(Dispatcher, MatchesWholeNamesExactly) {
   EXPECT_EQ(*call("dispatch_test_echo", args(R"({"word":"hi"})")), R"("hi")");
   for (std::string name :
        {"Dispatch_test_echo", "dispatch_test_echo ", "dispatch-test-echo", "dispatch_test"}) {
@@ -347,7 +356,7 @@ TEST(Dispatcher, MatchesWholeNamesExactly) {
 // The hosts hand over the page's object with every member it wrote; a key
 // written twice keeps its later member wherever it stands, before any
 // argument or record is read from it.
-TEST(Dispatcher, RepeatedKeysKeepTheirLaterMemberAtEveryDepth) {
+TEST_F(Dispatcher, RepeatedKeysKeepTheirLaterMemberAtEveryDepth) {
   struct Case {
     std::string_view command, arguments, reply;
   };
@@ -378,7 +387,7 @@ TEST(Dispatcher, RepeatedKeysKeepTheirLaterMemberAtEveryDepth) {
             "duplicate field `name` at line 1 column 27");
 }
 
-TEST(Dispatcher, AsynchronousCommandsAnswerFromTheirTask) {
+TEST_F(Dispatcher, AsynchronousCommandsAnswerFromTheirTask) {
   EXPECT_EQ(*call("dispatch_test_async", args(R"({"word":"go"})")), R"("go!")");
   const int before = async_runs.load();
   EXPECT_EQ(call("dispatch_test_async", args("{}")).error(),

@@ -23,8 +23,7 @@ bool fail_updates = false;
 int exit_runs = 0;
 
 // Registered out of order on purpose: the steps run by their numbers.
-const bool registered = [] {
-  auto& registry = runtime::Registry::process();
+void register_test_steps(runtime::Registry& registry) {
   registry.add<commands::StartupSteps>(
       {commands::STEP_MAINTENANCE_TICKER_THREAD, [](commands::StartupContext& ctx) -> Status {
          order.push_back("ticker");
@@ -47,10 +46,19 @@ const bool registered = [] {
        }});
   registry.add<commands::ExitSteps>(
       {commands::EXIT_PAUSE_DOWNLOADS, [](runtime::Core&) { ++exit_runs; }});
-  return true;
-}();
+}
 
-TEST(SetupApplication, RunsTheStepsInOrderAndRegistersTheStoreLast) {
+// Registers them from the suite's set-up, once: the suite runs again when the tests are
+// repeated, and the steps would then run twice.
+class SetupApplication : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static const bool registered = (register_test_steps(runtime::Registry::process()), true);
+    (void)registered;
+  }
+};
+
+TEST_F(SetupApplication, RunsTheStepsInOrderAndRegistersTheStoreLast) {
   test_support::ScratchFolder scratch;
   order.clear();
   fail_updates = false;
@@ -78,7 +86,7 @@ TEST(SetupApplication, RunsTheStepsInOrderAndRegistersTheStoreLast) {
   EXPECT_TRUE(held.expired());
 }
 
-TEST(SetupApplication, AFailingStepEndsStartUpWithItsText) {
+TEST_F(SetupApplication, AFailingStepEndsStartUpWithItsText) {
   test_support::ScratchFolder scratch;
   order.clear();
   fail_updates = true;
