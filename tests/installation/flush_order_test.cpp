@@ -3,6 +3,7 @@
 // name or a byte counts only once it was flushed (file_calls.hpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -206,6 +207,19 @@ TEST_F(FlushOrder, RemovalsReachTheDiskBeforeTheLibraryRecordsThem) {
     FileCalls recorder(data_);
     ASSERT_TRUE(installation::uninstall_game_files(store_, "shipwright"));
     expect_flushed_before_the_record(recorder.calls(), real_path(data_ / "games"), "an uninstall");
+  }
+  {
+    // A fifth version: the oldest loses its files, then its record.
+    for (std::uint64_t id = 71; id <= 74; ++id) {
+      clock_.advance(std::chrono::milliseconds(1));
+      ASSERT_TRUE(install(job(id, "00" + std::to_string(id)), {package("p.part", "1")}));
+    }
+    const fs::path oldest = real_path(entry()->managed->previous.at(2).root);
+    clock_.advance(std::chrono::milliseconds(1));
+    const fs::path cache = package("p.part", "1");
+    FileCalls recorder(data_);
+    ASSERT_TRUE(install(job(75, "0075"), {cache}));
+    expect_flushed_before_the_record(recorder.calls(), oldest, "a version no longer kept");
   }
 }
 
