@@ -223,6 +223,37 @@ TEST_F(FlushOrder, RemovalsReachTheDiskBeforeTheLibraryRecordsThem) {
   }
 }
 
+// The files an update carries over are named in the journal together: one
+// write and one flush for all of them, before the first is made.
+TEST_F(FlushOrder, TheJournalNamesTheCarriedFilesInOneWriteAndOneFlush) {
+  ASSERT_TRUE(install(job_, {package("a.part", "1")}));
+  const fs::path first = entry()->managed->current.root;
+  constexpr int SAVES = 200;
+  for (int i = 0; i < SAVES; ++i) {
+    write_file(first / "saves" / ("slot-" + std::to_string(i) + ".sav"), "progress");
+  }
+  clock_.advance(std::chrono::milliseconds(5));
+  const fs::path cache = package("b.part", "2");
+  std::vector<FileCall> calls;
+  {
+    FileCalls recorder(data_ / "games");
+    ASSERT_TRUE(install(job(78, "0078"), {cache}));
+    calls = recorder.calls();
+  }
+  const std::string suffix = run_suffix(78, STAMP + 5);
+  const fs::path journal = journal_of(suffix);
+  const fs::path saves = real_path(game_) / ("stage-" + suffix) / "saves";
+  const auto count = [&](std::string_view name, const std::function<bool(const fs::path&)>& at) {
+    return std::ranges::count_if(
+        calls, [&](const FileCall& call) { return call.call == name && at(call.path); });
+  };
+  const auto is_journal = [&](const fs::path& path) { return path == journal; };
+  EXPECT_EQ(count("create", [&](const fs::path& path) { return lies_below(path, saves); }), SAVES);
+  // One of each names the package's three files, one of each the saves.
+  EXPECT_EQ(count("write", is_journal), 2);
+  EXPECT_EQ(count("fdatasync", is_journal), 2);
+}
+
 // Every name a run's removal took away is flushed before the journal goes:
 // else a power loss could keep the files and lose the journal that names
 // them, and every later sweep would keep them for good.
