@@ -15,8 +15,14 @@ Status ensure_game_idle(const runtime::Core& core, std::string_view game_id) {
   for (const auto& check : runtime::Registry::process().entries<BusyChecks>())
     TRY(check(core, game_id));
   if (const auto work = core.file_work.find(id); work != core.file_work.end()) {
-    return fail(std::string(work->second == FileWork::uninstall ? UNINSTALL_RUNNING
-                                                                : VERIFICATION_RUNNING));
+    switch (work->second) {
+      case FileWork::verification:
+        return fail(std::string(VERIFICATION_RUNNING));
+      case FileWork::uninstall:
+        return fail(std::string(UNINSTALL_RUNNING));
+      case FileWork::removal:
+        return fail(std::string(REMOVAL_RUNNING));
+    }
   }
   return {};
 }

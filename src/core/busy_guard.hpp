@@ -24,6 +24,8 @@ inline constexpr std::string_view GAME_RUNNING =
 inline constexpr std::string_view VERIFICATION_RUNNING =
     "Wait for the check of this game's files to finish.";
 inline constexpr std::string_view UNINSTALL_RUNNING = "Wait for this game's uninstall to finish.";
+inline constexpr std::string_view REMOVAL_RUNNING =
+    "Wait for the files of this game's replaced version to be removed.";
 
 // A subsystem's reason to refuse a game: its text while the game is busy.
 using BusyCheck = std::function<Status(const runtime::Core&, std::string_view game_id)>;

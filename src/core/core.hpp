@@ -29,7 +29,9 @@
 namespace core {
 
 // Work on one game's files that runs without the Core lock.
-enum class FileWork { verification, uninstall };
+// (`removal`: an installation takes away the files of versions the library
+// keeps no more.)
+enum class FileWork { verification, uninstall, removal };
 
 }  // namespace core
 

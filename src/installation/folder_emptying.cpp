@@ -20,6 +20,9 @@ bool empty_folder(int fd, const std::string& prefix, const std::set<std::string>
     ::close(listing);
     return false;
   }
+  // The duplicate shares its offset with `fd`, which an earlier listing
+  // may have left at the end.
+  ::rewinddir(folder);
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(folder)) {
     const std::string_view name = entry->d_name;

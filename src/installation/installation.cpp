@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <string>
 
+#include "core/busy_guard.hpp"
 #include "documents/unix_millis.hpp"
 #include "downloads/download_queue.hpp"
 #include "installation/installed_files.hpp"
 #include "installation/leftover_stagings.hpp"
-#include "installation/replaced_copy.hpp"
 #include "installation/staging.hpp"
+#include "installation/unkept_copies.hpp"
 #include "installation/user_file_preservation.hpp"
 #include "library/executable_inspection.hpp"
 #include "library/library_entries.hpp"
@@ -117,35 +118,25 @@ library::InstalledVersion new_version_record(const downloads::Job& job, const Ru
   return version;
 }
 
-// The versions the library stops keeping once `recorded` replaces the
-// entry's current one.
-std::vector<library::InstalledVersion> versions_dropped(const library::Entry* entry) {
-  if (!entry || !entry->managed) return {};
-  std::vector<library::InstalledVersion> all{entry->managed->current};
-  all.insert(all.end(), entry->managed->previous.begin(), entry->managed->previous.end());
-  if (all.size() <= library::MAX_PREVIOUS_VERSIONS) return {};
-  return {all.begin() + library::MAX_PREVIOUS_VERSIONS, all.end()};
-}
-
-// The entry's current version when the job installs its very package
-// again (a repair) and the record about to be made keeps it: the copy the
-// repaired version replaces. `carried_from` is the version whose user files
-// the run carried over; a copy they were not carried from is left alone.
-std::optional<library::InstalledVersion> replaced_copy(const library::Entry* entry,
-                                                       const downloads::Job& job,
-                                                       const fs::path& carried_from) {
-  if (!entry || !entry->managed || entry->uninstall_started) return std::nullopt;
+// The current version is the copy a repair replaces when the job installs
+// its very package again and the run carried the user's files over from it
+// (`carried_from`): that copy, which may be damaged, is no version to roll
+// back to. Any other current version stays as a kept version.
+library::Replacement replacement_of(const library::Entry* entry, const downloads::Job& job,
+                                    const fs::path& carried_from) {
+  if (!entry || !entry->managed || entry->uninstall_started) return library::Replacement::update;
   const library::InstalledVersion& current = entry->managed->current;
   if (current.root != carried_from || current.digest.empty() ||
       !text::same_digest(current.digest, job.asset.sha256.value_or(""))) {
-    return std::nullopt;
+    return library::Replacement::update;
   }
-  return current;
+  return library::Replacement::repair;
 }
 
 struct Activated {
-  std::vector<library::InstalledVersion> dropped;
-  std::optional<library::InstalledVersion> replaced;
+  // The copies the recorded installation no longer keeps, marked as being
+  // removed in the very record that made the version current.
+  std::vector<library::UnkeptCopy> unkept;
   Status outcome;
 };
 
@@ -162,13 +153,16 @@ Result<Activated> activate_and_record(runtime::Core& core, const downloads::Job&
   TRY(activate(folders));
   ledger.moved_to(folders.version);
 
-  const library::Entry* entry = library::find_library_entry(core.library, job.game_id);
-  Activated activated{versions_dropped(entry), replaced_copy(entry, job, carried_from), {}};
+  const library::Replacement replacement =
+      replacement_of(library::find_library_entry(core.library, job.game_id), job, carried_from);
   TRY(library::record_managed_installation(
       core.library, job.game_id, job.title,
       new_version_record(job, folders, executable_relative, data_prepared, std::move(staged)),
-      *services.clock));
+      *services.clock, replacement));
   ledger.keep();
+  Activated activated;
+  activated.unkept =
+      copies_being_removed(*library::find_library_entry(core.library, job.game_id)->managed);
 
   downloads::Job* live = downloads::edit_job_by_id(core.downloads.jobs, job.id);
   if (live == nullptr) {
@@ -187,23 +181,6 @@ Result<Activated> activate_and_record(runtime::Core& core, const downloads::Job&
     core.warning = saved.error();
   }
   return activated;
-}
-
-// What the recorded version leaves behind. A version the library no longer
-// keeps loses its unchanged engine files; its saves and changed files stay.
-// Its record went first, so its removals wait for no flush.
-// The repaired version stands whatever becomes of the copy it replaced: a
-// copy that cannot be taken away keeps its record and stays for the
-// uninstall, as it did before.
-void take_away_unkept_versions(const runtime::SharedStore<runtime::Core>& store,
-                               const downloads::Job& job, const RunFolders& folders,
-                               const Activated& activated,
-                               const std::vector<CarriedFile>& carried) {
-  for (const auto& dropped : activated.dropped) (void)remove_engine_files(dropped, folders.games);
-  if (activated.replaced) {
-    (void)remove_replaced_copy(store, job.game_id, *activated.replaced, folders.version, carried,
-                               folders.games);
-  }
 }
 
 }  // namespace
@@ -258,21 +235,30 @@ Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store,
     }
   }
   bool data_prepared = false;
-  std::vector<CarriedFile> carried;
   if (previous) {
     data_prepared = keeps_data_prepared(job, *previous);
-    TRY(preserve_user_files(*previous, folders.staging, staged.executable, ledger, &carried));
+    TRY(preserve_user_files(*previous, folders.staging, staged.executable, ledger));
   }
   TRY(services.update_job_progress(job.id, total_bytes, 0, downloads::JobStatus::activating, 100));
 
   Activated activated;
   {
-    auto core = TRY(store->lock());
-    activated =
-        TRY(activate_and_record(*core, job, folders, std::move(staged), data_prepared, total_bytes,
-                                previous ? previous->root : fs::path(), ledger, services));
+    // The copies the library no longer keeps hold the game busy until their
+    // files are gone, so no uninstall or new run works on them meanwhile.
+    std::optional<core::FileWorkMark> removal;
+    {
+      auto core = TRY(store->lock());
+      activated = TRY(activate_and_record(*core, job, folders, std::move(staged), data_prepared,
+                                          total_bytes, previous ? previous->root : fs::path(),
+                                          ledger, services));
+      if (!activated.unkept.empty() && !core->file_work.contains(job.game_id)) {
+        removal.emplace(*core, store, job.game_id, core::FileWork::removal);
+      }
+    }
+    // The version stands whatever becomes of them: a copy whose removal
+    // stops stays marked, and the next start finishes it.
+    (void)take_away_unkept_copies(store, job.game_id, activated.unkept, folders.games);
   }
-  take_away_unkept_versions(store, job, folders, activated, carried);
   if (!activated.outcome) return activated.outcome;
   for (const auto& file : verified_files) {
     std::error_code ignored;

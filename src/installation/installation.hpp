@@ -4,7 +4,8 @@
 // executable checked and the user's files carried over without the Core
 // lock; then, under one hold of the lock and only while the job is wanted
 // and the game idle, the folder goes live in one rename, the library
-// records the version and the job completes.
+// records the version and the job completes. The versions that record
+// keeps no more go last, without the lock (unkept_copies.hpp).
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -48,6 +48,15 @@ Result<installation::RemovalCounts> remove_every_version(
   for (const auto& version : versions.previous) {
     TRY(add(version, installation::ExecutableRemoval::with_others));
   }
+  // The folders of versions no longer kept: the manifest files they still
+  // hold (all of them while their removal was cut short) under the same
+  // rules, their other files kept with the saves.
+  for (const auto& copy : versions.unkept) {
+    library::InstalledVersion engine;
+    engine.root = copy.root;
+    engine.files = copy.files;
+    TRY(add(engine, installation::ExecutableRemoval::with_others));
+  }
   TRY(add(versions.current, installation::ExecutableRemoval::only));
   if (sum.removed > 0) TRY(installation::flush_engine_file_removals(games));
   return sum;

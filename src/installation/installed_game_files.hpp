@@ -38,11 +38,11 @@ using EngineFileRemoval = std::function<Result<installation::RemovalCounts>(
     const library::InstalledVersion&, const std::filesystem::path&,
     installation::ExecutableRemoval)>;
 
-// Removes the unchanged engine files of every kept version, then the entry;
-// the summary text of the counts. The entry is marked (and saved) before
-// the first file goes and stays marked when the run stops part-way, so it
-// never claims an installation that is no longer whole; a later call on a
-// marked entry finishes the uninstall.
+// Removes the unchanged engine files of every kept version and of every
+// unkept copy's folder, then the entry; the summary text of the counts. The entry is marked (and
+// saved) before the first file goes and stays marked when the run stops part-way, so it never
+// claims an installation that is no longer whole; a later call on a marked entry finishes the
+// uninstall.
 Result<std::string> uninstall_game_files(
     const runtime::SharedStore<runtime::Core>& store, std::string_view game_id,
     const EngineFileRemoval& remove = EngineFileRemoval(&installation::remove_engine_files));

@@ -141,6 +141,7 @@ std::vector<fs::path> recorded_version_folders(const library::LocalLibrary& libr
     if (!entry.managed) continue;
     roots.push_back(entry.managed->current.root);
     for (const auto& version : entry.managed->previous) roots.push_back(version.root);
+    for (const auto& copy : entry.managed->unkept) roots.push_back(copy.root);
   }
   return roots;
 }

@@ -42,7 +42,8 @@ LeftoverSweep remove_leftover_stagings_in_library(const std::filesystem::path& g
                                                   const library::LocalLibrary& library,
                                                   std::FILE* log = stderr);
 
-// The version folders of every entry of the library.
+// The version folders of every entry of the library, its unkept copies'
+// among them.
 std::vector<std::filesystem::path> recorded_version_folders(const library::LocalLibrary& library);
 
 }  // namespace installation

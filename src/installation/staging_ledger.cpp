@@ -61,15 +61,27 @@ Status StagingLedger::expect_file(const std::filesystem::path& path) {
   return flush_expected();
 }
 
-void StagingLedger::expect_later(const std::filesystem::path& path) {
-  if (!journal_fd_ || journal_failed_) return;
+void StagingLedger::add_record(const std::filesystem::path& path) {
   // Paths never hold a NUL, so it ends each one.
   std::string record = path.lexically_relative(root_).string();
   record.push_back('\0');
   if (journal_bytes_ + record.size() > MAX_STAGING_JOURNAL_BYTES) return;
   journal_bytes_ += record.size();
   unwritten_ += record;
+}
+
+void StagingLedger::expect_later(const std::filesystem::path& path) {
+  if (!journal_fd_ || journal_failed_) return;
+  add_record(path);
   if (unwritten_.size() >= JOURNAL_WRITE_BYTES) write_unwritten();
+}
+
+Status StagingLedger::expect_files(const std::vector<std::filesystem::path>& paths) {
+  if (paths.empty()) return journal_status();
+  if (journal_fd_ && !journal_failed_) {
+    for (const auto& path : paths) add_record(path);
+  }
+  return flush_expected();
 }
 
 Status StagingLedger::flush_expected() {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/anchored_folder.hpp"
 #include "runtime/result.hpp"
@@ -72,6 +73,10 @@ class StagingLedger {
   void expect_later(const std::filesystem::path& path);
   Status flush_expected();
 
+  // For files made together after a walk that found them all: their paths
+  // reach the journal in one write and one flush, before the first is made.
+  Status expect_files(const std::vector<std::filesystem::path>& paths);
+
   // Removes everything noted, newest first; failures are ignored. The
   // journal goes with it.
   void remove_all();
@@ -87,6 +92,8 @@ class StagingLedger {
   static constexpr char FILE_MARK = 'f';
 
   void note(const std::filesystem::path& path, char kind);
+  // Adds the path's record to the unwritten ones, within the journal's cap.
+  void add_record(const std::filesystem::path& path);
   void write_unwritten();
   void end_journal();
   // Flushes what this run removed to the disk; false when that fails.

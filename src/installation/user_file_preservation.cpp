@@ -56,17 +56,23 @@ Kind kind_of(const fs::path& file, const std::string& rel, const ManifestIndex& 
   return Kind::changed_configuration;
 }
 
+// One file to carry over, found by the walk and copied once it is done.
+struct CarryPlan {
+  fs::path source;
+  fs::path target;
+  Kind kind;
+};
+
 struct Walk {
   const library::InstalledVersion& previous;
   const fs::path& new_root;
   fs::path old_executable_folder;
   fs::path new_executable_folder;
-  const platform::AnchoredFolder& new_folder;
-  StagingLedger& ledger;
-  std::vector<CarriedFile>* carried;
   ManifestIndex index;
   std::uint64_t count = 0;
   std::uint64_t total = 0;
+  std::vector<CarryPlan> plan = {};
+  std::unordered_map<std::string, std::size_t> planned = {};  // target → its place in the plan
 };
 
 Result<fs::path> target_of(const Walk& walk, const fs::path& file, const std::string& rel) {
@@ -77,12 +83,12 @@ Result<fs::path> target_of(const Walk& walk, const fs::path& file, const std::st
   return resolve_install_path(walk.new_root, rel);
 }
 
-Status copy_user_file(Walk& walk, const fs::path& file, const std::string& rel,
-                      const fs::path& target, Kind kind) {
-  const fs::path relative = target.lexically_relative(walk.new_root);
+Status copy_user_file(const Walk& walk, const platform::AnchoredFolder& new_folder,
+                      StagingLedger& ledger, const CarryPlan& file) {
+  const fs::path relative = file.target.lexically_relative(walk.new_root);
   std::vector<std::string> made;
-  auto parent = walk.new_folder.make_folders(relative.parent_path().string(), &made);
-  for (const auto& path : made) walk.ledger.note_folder(walk.new_root / path);
+  auto parent = new_folder.make_folders(relative.parent_path().string(), &made);
+  for (const auto& path : made) ledger.note_folder(walk.new_root / path);
   if (!parent) {
     if (parent.error() == platform::FolderFailure::linked) {
       return fail(std::string(LINKED_INSTALL_FOLDER));
@@ -91,23 +97,25 @@ Status copy_user_file(Walk& walk, const fs::path& file, const std::string& rel,
   }
   const std::string name = relative.filename().string();
   struct stat info {};
-  if (kind == Kind::changed_configuration &&
+  if (file.kind == Kind::changed_configuration &&
       ::fstatat(parent->fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISREG(info.st_mode) && !parent->remove(name, false)) {
     return fail("Could not preserve a changed configuration.");
   }
-  const platform::UniqueFd source(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  const platform::UniqueFd source(::open(file.source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!source) return fail("Could not read a user file.");
-  TRY(walk.ledger.expect_file(target));
   auto copy = parent->create_file(name);
   if (!copy) return fail("Could not preserve a user file.");
-  walk.ledger.note_file(target);
+  ledger.note_file(file.target);
   const auto copied = copy_file_data(source.get(), copy->get());
   if (!copied) return fail("Could not preserve a user file.");
-  if (walk.carried) walk.carried->push_back({rel, relative.generic_string()});
   return {};
 }
 
+// Counts the file against the limits and plans its copy. A target the new
+// version holds already keeps the new version's file, unless the file is a
+// changed configuration; of two files bound for one target the later wins
+// the same way.
 Status carry_file(Walk& walk, const fs::path& file, std::uint64_t size) {
   std::string rel = file.lexically_relative(walk.previous.root).string();
   if (rel.empty() || rel == ".") return fail("Invalid previous file path.");
@@ -122,9 +130,18 @@ Status carry_file(Walk& walk, const fs::path& file, std::uint64_t size) {
     return fail("User data exceeds the automatic migration limit.");
   }
   const fs::path target = TRY(target_of(walk, file, rel));
-  struct stat info {};
-  if (::stat(target.c_str(), &info) == 0 && kind == Kind::user_file) return {};
-  return copy_user_file(walk, file, rel, target, kind);
+  const auto planned = walk.planned.find(target.string());
+  if (kind == Kind::user_file) {
+    struct stat info {};
+    if (planned != walk.planned.end() || ::stat(target.c_str(), &info) == 0) return {};
+  }
+  if (planned != walk.planned.end()) {
+    walk.plan[planned->second] = {file, target, kind};
+    return {};
+  }
+  walk.planned.emplace(target.string(), walk.plan.size());
+  walk.plan.push_back({file, target, kind});
+  return {};
 }
 
 struct DirCloser {
@@ -174,8 +191,7 @@ Result<std::vector<fs::path>> visit_folder(Walk& walk, const fs::path& folder) {
 
 Result<std::uint64_t> preserve_user_files(const library::InstalledVersion& previous,
                                           const fs::path& new_root, const fs::path& new_executable,
-                                          StagingLedger& ledger,
-                                          std::vector<CarriedFile>* carried) {
+                                          StagingLedger& ledger) {
   const fs::path old_executable_folder = previous.executable.parent_path();
   if (old_executable_folder.empty()) return fail("Invalid previous executable.");
   const fs::path new_executable_folder = new_executable.parent_path();
@@ -185,8 +201,8 @@ Result<std::uint64_t> preserve_user_files(const library::InstalledVersion& previ
   auto new_folder = platform::AnchoredFolder::open(new_root);
   if (!new_folder) return fail("Could not create the user-data folder.");
 
-  Walk walk{previous, new_root, old_executable_folder,         new_executable_folder, *new_folder,
-            ledger,   carried,  index_manifest(previous.files)};
+  Walk walk{previous, new_root, old_executable_folder, new_executable_folder,
+            index_manifest(previous.files)};
   std::vector<fs::path> stack{previous.root};
   while (!stack.empty()) {
     const fs::path folder = std::move(stack.back());
@@ -194,9 +210,18 @@ Result<std::uint64_t> preserve_user_files(const library::InstalledVersion& previ
     auto folders = TRY(visit_folder(walk, folder));
     std::ranges::move(folders, std::back_inserter(stack));
   }
+  // The journal names every copy before the first is made: one write and one
+  // flush for them all, however many there are.
+  std::vector<fs::path> targets;
+  targets.reserve(walk.plan.size());
+  for (const auto& file : walk.plan) targets.push_back(file.target);
+  TRY(ledger.expect_files(targets));
+  for (const auto& file : walk.plan) TRY(copy_user_file(walk, *new_folder, ledger, file));
   // Opened before the first copy, the new folder's file system flush covers
   // every copy and folder made, and any failed writeback.
-  if (!new_folder->sync_file_system()) return fail("Could not flush preserved user data.");
+  if (!walk.plan.empty() && !new_folder->sync_file_system()) {
+    return fail("Could not flush preserved user data.");
+  }
   return walk.count;
 }
 

@@ -25,24 +25,14 @@ inline constexpr std::uint64_t MAX_MIGRATED_USER_BYTES = 68'719'476'736;
 inline constexpr std::array<std::string_view, 9> PRESERVED_CONFIG_EXTENSIONS = {
     "ini", "cfg", "yml", "sav", "json", "json5", "jsonc", "toml", "yaml"};
 
-// One file copied over: its path below the previous root and the path of
-// its copy below the new root, both with "/" separators.
-struct CarriedFile {
-  std::string from;
-  std::string to;
-
-  friend bool operator==(const CarriedFile&, const CarriedFile&) = default;
-};
-
 // Copies into `new_root`; files beside and below the previous executable
 // follow the executable into the folder of `new_executable`. Returns the
 // number of files counted for copying. A previous folder that is gone has
-// nothing to carry over. What is copied is noted in `ledger`, and in
-// `carried` when it is given.
+// nothing to carry over. The whole folder is walked, and the limits checked,
+// before the first copy; what is copied is noted in `ledger`.
 Result<std::uint64_t> preserve_user_files(const library::InstalledVersion& previous,
                                           const std::filesystem::path& new_root,
                                           const std::filesystem::path& new_executable,
-                                          StagingLedger& ledger,
-                                          std::vector<CarriedFile>* carried = nullptr);
+                                          StagingLedger& ledger);
 
 }  // namespace installation

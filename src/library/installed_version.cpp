@@ -12,16 +12,48 @@ bool is_same_package(const InstalledVersion& a, const InstalledVersion& b) {
   return !a.digest.empty() && text::same_digest(a.digest, b.digest);
 }
 
-std::vector<InstalledVersion> previous_after_replacing(
-    const std::optional<ManagedInstallation>& replaced) {
-  std::vector<InstalledVersion> out;
-  if (!replaced) return out;
-  out.push_back(replaced->current);
-  for (const auto& version : replaced->previous) {
-    if (out.size() >= MAX_PREVIOUS_VERSIONS) break;
-    out.push_back(version);
+ManagedInstallation managed_after_installing(const std::optional<ManagedInstallation>& replaced,
+                                             InstalledVersion installed, Replacement replacement,
+                                             bool uninstall_interrupted) {
+  ManagedInstallation next{std::move(installed), {}, {}};
+  if (!replaced) return next;
+  next.unkept = replaced->unkept;
+  const auto keep_or_cut = [&](const InstalledVersion& version) {
+    if (!uninstall_interrupted && next.previous.size() < MAX_PREVIOUS_VERSIONS) {
+      next.previous.push_back(version);
+    } else {
+      next.unkept.push_back(unkept_copy_of(version));
+    }
+  };
+  if (replacement == Replacement::repair && !uninstall_interrupted) {
+    next.unkept.push_back(unkept_copy_of(replaced->current, next.current.root));
+  } else {
+    keep_or_cut(replaced->current);
   }
-  return out;
+  for (const auto& version : replaced->previous) keep_or_cut(version);
+  return next;
+}
+
+UnkeptCopy unkept_copy_of(const InstalledVersion& version,
+                          std::optional<std::filesystem::path> carried_to) {
+  return UnkeptCopy{version.root, version.version, std::move(carried_to), true, version.files, {}};
+}
+
+std::size_t kept_file_count(const UnkeptCopy& copy) {
+  return copy.files.size() + copy.kept.size();
+}
+
+std::string kept_files_text(const UnkeptCopy& copy) {
+  const std::size_t count = kept_file_count(copy);
+  const std::string folder = copy.root.string();
+  if (copy.carried_to) {
+    return "The repair left " + std::to_string(count) + (count == 1 ? " file" : " files") +
+           " of the replaced copy in " + folder +
+           ": changed files and files it did not carry over.";
+  }
+  return copy.version + " is no longer kept, but " + std::to_string(count) +
+         (count == 1 ? " of its files stays in " : " of its files stay in ") + folder +
+         ": changed files and files added since it was installed.";
 }
 
 const InstalledVersion* rollback_target(const ManagedInstallation& managed) {

@@ -55,9 +55,37 @@ struct InstalledVersion {
   friend bool operator==(const InstalledVersion&, const InstalledVersion&) = default;
 };
 
+// The folder of a version the library keeps no more: one cut from the kept
+// versions by a newer install, or the copy a repair replaced. Its unchanged
+// engine files go; whatever else it holds stays where it is, as it may be the
+// user's. The record names the folder from the moment the version leaves the
+// kept ones until nothing is left in it, so no folder of the library holds
+// files that no record names, whenever the removal stops:
+// - while `removing`, `files` is the version's whole manifest and its files
+//   are being taken away; a start that finds it so finishes the removal;
+// - once settled, `files` are the manifest files still there (changed ones,
+//   links) and `kept` the folder's other files (the user's, names in other
+//   letters, the launcher's own). An uninstall handles both as it handles a
+//   version's files: the first under the engine-file rules, the rest kept.
+struct UnkeptCopy {
+  std::filesystem::path root;
+  std::string version;  // the release's tag
+  // The folder of the version a repair carried this copy's files into; a
+  // file of the copy that has the very same bytes at its place there is a
+  // duplicate, which goes too. None for a version cut from the kept ones,
+  // whose own files all stay.
+  std::optional<std::filesystem::path> carried_to;
+  bool removing = false;
+  std::vector<OwnedFile> files;
+  std::vector<std::string> kept;  // relative to root, "/" separators
+
+  friend bool operator==(const UnkeptCopy&, const UnkeptCopy&) = default;
+};
+
 struct ManagedInstallation {
   InstalledVersion current;
   std::vector<InstalledVersion> previous;  // newest first
+  std::vector<UnkeptCopy> unkept = {};
 
   friend bool operator==(const ManagedInstallation&, const ManagedInstallation&) = default;
 };
@@ -66,11 +94,33 @@ struct ManagedInstallation {
 // non-empty package digests, letter case aside), as a repair installs its version again.
 bool is_same_package(const InstalledVersion& a, const InstalledVersion& b);
 
-// The kept versions once `replaced` (the installation a new version
-// replaces, if any) gives way: its current version first, then its kept
-// versions in order, cut to MAX_PREVIOUS_VERSIONS.
-std::vector<InstalledVersion> previous_after_replacing(
-    const std::optional<ManagedInstallation>& replaced);
+// What becomes of the current version a new one replaces.
+enum class Replacement {
+  update,  // it heads the kept versions
+  repair,  // a copy of the new version's very package, it is taken away
+};
+
+// The installation once `installed` replaces `replaced` (if any): the kept
+// versions are the replaced current one (after an update) and the replaced
+// kept ones in order, cut to MAX_PREVIOUS_VERSIONS; every version cut, and
+// the copy a repair replaces, becomes an unkept copy being removed, after
+// the unkept copies the installation had. `uninstall_interrupted` keeps no
+// version: an uninstall that stopped part-way may have taken files of any,
+// so each is taken away as an unkept copy.
+ManagedInstallation managed_after_installing(const std::optional<ManagedInstallation>& replaced,
+                                             InstalledVersion installed, Replacement replacement,
+                                             bool uninstall_interrupted = false);
+
+// The copy being removed that `version` leaves in its folder.
+UnkeptCopy unkept_copy_of(const InstalledVersion& version,
+                          std::optional<std::filesystem::path> carried_to = std::nullopt);
+
+// The files a settled copy keeps: its manifest files and its other files.
+std::size_t kept_file_count(const UnkeptCopy& copy);
+
+// What the user is told of a settled copy that keeps files: how many and
+// where, for the copy a repair replaced or a version cut from the kept ones.
+std::string kept_files_text(const UnkeptCopy& copy);
 
 // The kept version a rollback makes current: the newest one not installed
 // from the current version's package. A repair installs that package again
@@ -115,9 +165,20 @@ struct json::Record<library::InstalledVersion> {
 };
 
 template <>
+struct json::Record<library::UnkeptCopy> {
+  using U = library::UnkeptCopy;
+  static constexpr std::string_view name = "UnkeptCopy";
+  static constexpr auto fields = std::make_tuple(
+      json::required("root", &U::root), json::defaulted("version", &U::version),
+      json::defaulted("carriedTo", &U::carried_to), json::defaulted("removing", &U::removing),
+      json::defaulted("files", &U::files), json::defaulted("kept", &U::kept));
+};
+
+template <>
 struct json::Record<library::ManagedInstallation> {
   using M = library::ManagedInstallation;
   static constexpr std::string_view name = "ManagedInstallation";
   static constexpr auto fields = std::make_tuple(json::required("current", &M::current),
-                                                 json::required("previous", &M::previous));
+                                                 json::required("previous", &M::previous),
+                                                 json::defaulted("unkept", &M::unkept));
 };

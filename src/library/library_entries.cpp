@@ -1,5 +1,7 @@
 #include "library/library_entries.hpp"
 
+#include <algorithm>
+
 #include "catalogue/installer_registry.hpp"
 #include "documents/document_store.hpp"
 #include "documents/unix_millis.hpp"
@@ -90,12 +92,10 @@ Status mark_uninstall_started(LocalLibrary& library, std::string_view game_id) {
 
 Status record_managed_installation(LocalLibrary& library, std::string_view game_id,
                                    std::string_view title, const InstalledVersion& version,
-                                   const platform::Clock& clock) {
+                                   const platform::Clock& clock, Replacement replacement) {
   const Entry* old = find_library_entry(library, game_id);
   const std::optional<ManagedInstallation> old_managed =
       old ? old->managed : std::optional<ManagedInstallation>{};
-  auto previous = old && old->uninstall_started ? std::vector<InstalledVersion>{}
-                                                : previous_after_replacing(old_managed);
 
   auto inspected = TRY(inspect_executable(version.executable));
 
@@ -120,21 +120,33 @@ Status record_managed_installation(LocalLibrary& library, std::string_view game_
   entry.working_directory = std::move(working_folder);
   entry.version_label = version.version;
   entry.custom = false;
-  entry.managed = ManagedInstallation{version, std::move(previous)};
+  entry.managed =
+      managed_after_installing(old_managed, version, replacement, old && old->uninstall_started);
   share_repeated_paths(*entry.managed);
   TRY(upsert_library_entry(library, std::move(entry)));
   return {};
 }
 
-Status forget_kept_version(LocalLibrary& library, std::string_view game_id,
-                           const std::filesystem::path& root) {
+Status settle_unkept_copies(LocalLibrary& library, std::string_view game_id,
+                            const std::vector<SettledCopy>& settled) {
   const Entry* stored = find_library_entry(library, game_id);
   if (!stored || !stored->managed) return {};
   Entry entry = *stored;
-  const auto erased = std::erase_if(entry.managed->previous, [&](const InstalledVersion& kept) {
-    return kept.root.lexically_normal() == root.lexically_normal();
-  });
-  if (erased == 0) return {};
+  auto& unkept = entry.managed->unkept;
+  bool changed = false;
+  for (const auto& outcome : settled) {
+    const auto found = std::ranges::find_if(unkept, [&](const UnkeptCopy& copy) {
+      return copy.root.lexically_normal() == outcome.root.lexically_normal();
+    });
+    if (found == unkept.end() || (outcome.left && *found == *outcome.left)) continue;
+    if (outcome.left) {
+      *found = *outcome.left;
+    } else {
+      unkept.erase(found);
+    }
+    changed = true;
+  }
+  if (!changed) return {};
   TRY(upsert_library_entry(library, std::move(entry)));
   return {};
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/local_library.hpp"
 #include "platform/clock.hpp"
@@ -33,13 +34,14 @@ Status remove_library_entry(LocalLibrary& library, std::string_view game_id);
 Status mark_uninstall_started(LocalLibrary& library, std::string_view game_id);
 
 // Records a version the installer has just put in place: the executable is
-// inspected, the earlier versions are kept (newest first, at most three; none
-// after an interrupted uninstall, which may have taken files of any), a
-// working folder inside the old version moves into the new one, and the
-// entry's launch arguments survive (a first install takes the recipe's).
+// inspected, the earlier versions are kept or become unkept copies being
+// removed (managed_after_installing), a working folder inside the old
+// version moves into the new one, and the entry's launch arguments survive
+// (a first install takes the recipe's).
 Status record_managed_installation(LocalLibrary& library, std::string_view game_id,
                                    std::string_view title, const InstalledVersion& version,
-                                   const platform::Clock& clock = platform::system_clock());
+                                   const platform::Clock& clock = platform::system_clock(),
+                                   Replacement replacement = Replacement::update);
 
 // Makes the kept version rollback_target names current again (the former
 // current one becomes the newest kept version), after checking that its
@@ -47,10 +49,18 @@ Status record_managed_installation(LocalLibrary& library, std::string_view game_
 // interrupted uninstall (UNINSTALL_INTERRUPTED).
 Status rollback_to_previous_version(LocalLibrary& library, std::string_view game_id);
 
-// Drops the kept version at `root` from the entry (its files are gone) and
-// saves the library; nothing is written when the entry keeps none there.
-Status forget_kept_version(LocalLibrary& library, std::string_view game_id,
-                           const std::filesystem::path& root);
+// The outcome of taking one unkept copy's files away: the copy as it now
+// stands, or none when nothing is left of it.
+struct SettledCopy {
+  std::filesystem::path root;
+  std::optional<UnkeptCopy> left;
+};
+
+// Puts each outcome in place of the entry's unkept copy at the same root
+// (dropping the copies with nothing left) and saves the library; nothing is
+// written when that changes no copy the entry holds.
+Status settle_unkept_copies(LocalLibrary& library, std::string_view game_id,
+                            const std::vector<SettledCopy>& settled);
 
 // Sets (checked and resolved) or clears the entry's working folder.
 Status set_working_directory(LocalLibrary& library, std::string_view game_id,

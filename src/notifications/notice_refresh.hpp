@@ -59,7 +59,8 @@ NoticeSources take_notice_sources(const runtime::Core& core);
 std::optional<NoticeSources> notice_sources_to_refresh(const runtime::Core& core);
 
 // The candidate notices of the sources, in merge order: finished and failed
-// download jobs, cached releases (listed only for games the user cares
+// download jobs, folders of versions no longer kept that keep files (dated
+// `now` too), cached releases (listed only for games the user cares
 // about), then unlocks the registry names. `now` dates the download notices.
 std::vector<NoticeCandidate> derive_notices(
     const NoticeSources& sources, std::uint64_t now,

@@ -1,5 +1,6 @@
 // The candidate notices of the Core's current state: one per finished or
-// failed download job, per cached release and per achievement unlock the
+// failed download job, per folder of a version no longer kept that keeps
+// files, per cached release and per achievement unlock the
 // registry knows. Each id is the SHA-256 of a key text naming the fact, so
 // one fact always gives the same id and the merge raises it once.
 #include <optional>
@@ -9,6 +10,7 @@
 #include "catalogue/catalogue.hpp"
 #include "catalogue/release_info.hpp"
 #include "core/core.hpp"
+#include "library/installed_version.hpp"
 #include "notifications/notice_refresh.hpp"
 #include "notifications/notifications_loading.hpp"
 #include "text/sha256.hpp"
@@ -68,6 +70,23 @@ void add_download_notices(const NoticeSources& sources, std::uint64_t now,
                  : job.error;
     out.push_back(
         candidate(key, "downloads", job.game_id, std::move(title), std::move(message), now, true));
+  }
+}
+
+// One per copy of a version the library keeps no more whose folder still
+// holds files once its removal has settled: the user learns how many stay,
+// and where, as no screen shows that folder.
+void add_kept_file_notices(const NoticeSources& sources, std::uint64_t now,
+                           std::vector<NoticeCandidate>& out) {
+  for (const auto& [game_id, entry] : *sources.entries) {
+    if (!entry.managed) continue;
+    for (const auto& copy : entry.managed->unkept) {
+      const std::size_t kept = library::kept_file_count(copy);
+      if (copy.removing || kept == 0) continue;
+      std::string key = "kept:" + game_id + ":" + copy.root.string() + ":" + std::to_string(kept);
+      out.push_back(candidate(key, "downloads", game_id, entry.title + " files kept",
+                              library::kept_files_text(copy), now, true));
+    }
   }
 }
 
@@ -137,6 +156,7 @@ std::vector<NoticeCandidate> derive_notices(const NoticeSources& sources, std::u
                                             const json::Value& registry) {
   std::vector<NoticeCandidate> out;
   add_download_notices(sources, now, out);
+  add_kept_file_notices(sources, now, out);
   add_release_notices(sources, out);
   add_achievement_notices(sources, registry, out);
   return out;

@@ -74,13 +74,17 @@ TEST(BusyGuard, FileWorkOfACommandHoldsTheGameUntilItEnds) {
   {
     std::optional<core::FileWorkMark> check;
     std::optional<core::FileWorkMark> uninstall;
+    std::optional<core::FileWorkMark> removal;
     {
       auto core = store->lock();
       check.emplace(**core, store, "openmw", core::FileWork::verification);
       uninstall.emplace(**core, store, "zelda64", core::FileWork::uninstall);
+      removal.emplace(**core, store, "shipwright", core::FileWork::removal);
     }
     EXPECT_EQ(refusal("openmw"), "Wait for the check of this game's files to finish.");
     EXPECT_EQ(refusal("zelda64"), "Wait for this game's uninstall to finish.");
+    EXPECT_EQ(refusal("shipwright"),
+              "Wait for the files of this game's replaced version to be removed.");
     EXPECT_EQ(refusal("other"), "");
     auto core = store->lock();
     uninstall->end(**core);  // under the caller's lock

@@ -10,6 +10,7 @@
 // a FileCalls lives and the path lies below its folder. A test can also make
 // the calls on one path fail, as a failing disk would.
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -37,6 +38,13 @@ class FileCalls {
   // From now on a call for which `fails` is true returns -1 with EIO (a
   // failed create opens nothing).
   void fail_when(std::function<bool(const FileCall&)> fails);
+
+  // Once `count` calls are noted the process ends at once, as a kill ends
+  // it: the calls made stand, nothing after them runs. For a child process.
+  void end_process_after(std::size_t count);
 };
+
+// The exit status of a process that end_process_after ended.
+inline constexpr int ENDED_BY_FILE_CALLS = 86;
 
 }  // namespace test_support

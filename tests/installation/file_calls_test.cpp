@@ -26,6 +26,7 @@ std::atomic<bool> recording{false};
 fs::path folder;
 std::vector<test_support::FileCall> noted;
 std::function<bool(const test_support::FileCall&)> failing;
+std::size_t ending_after = 0;  // 0: never
 
 fs::path fd_path(int fd) {
   char link[64];
@@ -59,7 +60,9 @@ bool injected(const char* call, const fs::path& path) {
 void note(const char* call, const fs::path& path, const fs::path& from = {}) {
   if (!recording.load()) return;
   std::lock_guard lock(mutex);
-  if (below_folder(path)) noted.push_back({call, path.lexically_normal(), from.lexically_normal()});
+  if (!below_folder(path)) return;
+  noted.push_back({call, path.lexically_normal(), from.lexically_normal()});
+  if (noted.size() == ending_after) ::_exit(test_support::ENDED_BY_FILE_CALLS);
 }
 
 template <class F>
@@ -90,6 +93,7 @@ FileCalls::FileCalls(const fs::path& root) {
   folder = fs::weakly_canonical(root);
   noted.clear();
   failing = nullptr;
+  ending_after = 0;
   recording = true;
 }
 
@@ -107,6 +111,11 @@ std::vector<FileCall> FileCalls::calls() const {
 void FileCalls::fail_when(std::function<bool(const FileCall&)> fails) {
   std::lock_guard lock(mutex);
   failing = std::move(fails);
+}
+
+void FileCalls::end_process_after(std::size_t count) {
+  std::lock_guard lock(mutex);
+  ending_after = count;
 }
 
 }  // namespace test_support

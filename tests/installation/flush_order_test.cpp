@@ -3,6 +3,7 @@
 // name or a byte counts only once it was flushed (file_calls.hpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -207,6 +208,50 @@ TEST_F(FlushOrder, RemovalsReachTheDiskBeforeTheLibraryRecordsThem) {
     ASSERT_TRUE(installation::uninstall_game_files(store_, "shipwright"));
     expect_flushed_before_the_record(recorder.calls(), real_path(data_ / "games"), "an uninstall");
   }
+  {
+    // A fifth version: the oldest loses its files, then its record.
+    for (std::uint64_t id = 71; id <= 74; ++id) {
+      clock_.advance(std::chrono::milliseconds(1));
+      ASSERT_TRUE(install(job(id, "00" + std::to_string(id)), {package("p.part", "1")}));
+    }
+    const fs::path oldest = real_path(entry()->managed->previous.at(2).root);
+    clock_.advance(std::chrono::milliseconds(1));
+    const fs::path cache = package("p.part", "1");
+    FileCalls recorder(data_);
+    ASSERT_TRUE(install(job(75, "0075"), {cache}));
+    expect_flushed_before_the_record(recorder.calls(), oldest, "a version no longer kept");
+  }
+}
+
+// The files an update carries over are named in the journal together: one
+// write and one flush for all of them, before the first is made.
+TEST_F(FlushOrder, TheJournalNamesTheCarriedFilesInOneWriteAndOneFlush) {
+  ASSERT_TRUE(install(job_, {package("a.part", "1")}));
+  const fs::path first = entry()->managed->current.root;
+  constexpr int SAVES = 200;
+  for (int i = 0; i < SAVES; ++i) {
+    write_file(first / "saves" / ("slot-" + std::to_string(i) + ".sav"), "progress");
+  }
+  clock_.advance(std::chrono::milliseconds(5));
+  const fs::path cache = package("b.part", "2");
+  std::vector<FileCall> calls;
+  {
+    FileCalls recorder(data_ / "games");
+    ASSERT_TRUE(install(job(78, "0078"), {cache}));
+    calls = recorder.calls();
+  }
+  const std::string suffix = run_suffix(78, STAMP + 5);
+  const fs::path journal = journal_of(suffix);
+  const fs::path saves = real_path(game_) / ("stage-" + suffix) / "saves";
+  const auto count = [&](std::string_view name, const std::function<bool(const fs::path&)>& at) {
+    return std::ranges::count_if(
+        calls, [&](const FileCall& call) { return call.call == name && at(call.path); });
+  };
+  const auto is_journal = [&](const fs::path& path) { return path == journal; };
+  EXPECT_EQ(count("create", [&](const fs::path& path) { return lies_below(path, saves); }), SAVES);
+  // One of each names the package's three files, one of each the saves.
+  EXPECT_EQ(count("write", is_journal), 2);
+  EXPECT_EQ(count("fdatasync", is_journal), 2);
 }
 
 // Every name a run's removal took away is flushed before the journal goes:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "installation/installed_game_files.hpp"
 #include "installation/staging_ledger.hpp"
 #include "library/library_entries.hpp"
 #include "support/installation_run.hpp"
@@ -80,8 +81,10 @@ TEST_F(Installation, AnUpdateCarriesUserFilesAndKeepsPreparedDataOnlyForTheSameP
   EXPECT_EQ(read(second / "saves" / "slot.sav"), "progress");
   EXPECT_EQ(read(second / "settings.ini"), "volume=9");
   EXPECT_EQ(read(second / "engine.dll"), "engine 2");
-  // The copy the repair replaced held nothing the repaired one lacks.
+  // The copy the repair replaced held nothing the repaired one lacks: no
+  // record names it, as nothing is left of it.
   EXPECT_TRUE(stored->managed->previous.empty());
+  EXPECT_TRUE(stored->managed->unkept.empty());
   EXPECT_EQ(game_folder(game_), std::vector<std::string>{second.filename()});
 
   clock_.advance(std::chrono::milliseconds(5));
@@ -119,13 +122,30 @@ TEST_F(Installation, ARepairTakesAwayWhatTheCopyItReplacedHoldsTwice) {
             (std::vector<std::string>{".lanternoak-setup.log", "Engine.DLL", "engine.dll"}));
   EXPECT_TRUE(stored->managed->previous.empty());
   EXPECT_EQ(live_job("shipwright-78").status, "complete");
+  // What stays is named: the changed engine file under its record, for the
+  // uninstall's rules, the others by name; and the user is told.
+  ASSERT_EQ(stored->managed->unkept.size(), 1u);
+  const library::UnkeptCopy& copy = stored->managed->unkept[0];
+  EXPECT_EQ(copy.root, damaged);
+  EXPECT_EQ(copy.carried_to, repaired);
+  EXPECT_FALSE(copy.removing);
+  EXPECT_EQ(copy.files,
+            (std::vector<library::OwnedFile>{{"engine.dll", text::sha256_hex("engine 1"), 8}}));
+  std::vector<std::string> kept = copy.kept;
+  std::ranges::sort(kept);
+  EXPECT_EQ(kept, (std::vector<std::string>{".lanternoak-setup.log", "Engine.DLL"}));
+  EXPECT_EQ(library::kept_files_text(copy), "The repair left 3 files of the replaced copy in " +
+                                                damaged.string() +
+                                                ": changed files and files it did not carry over.");
 }
 
-TEST_F(Installation, ARepairThatCannotTakeTheReplacedCopyAwayKeepsItsRecord) {
+TEST_F(Installation, ARepairThatCannotTakeAllOfTheReplacedCopyAwayNamesWhatIsLeft) {
   ASSERT_TRUE(install(job_, {package("a.part", "1")}));
   const fs::path damaged = entry()->managed->current.root;
   write_file(damaged / "saves" / "slot.sav", "progress");
-  // An engine file that became a folder stops the removal part-way.
+  write_file(damaged / "Engine.DLL", "mine");
+  // An engine file that became a folder stops the engine files' removal
+  // part-way.
   fs::remove(damaged / "engine.dll");
   fs::create_directory(damaged / "engine.dll");
 
@@ -133,13 +153,19 @@ TEST_F(Installation, ARepairThatCannotTakeTheReplacedCopyAwayKeepsItsRecord) {
   ASSERT_TRUE(install(job(78, "a1b2"), {package("b.part", "1")}));
   const auto* stored = entry();
   EXPECT_EQ(read(stored->managed->current.root / "saves" / "slot.sav"), "progress");
-  // What went before the stop stays gone, and the record says the copy is
-  // still there, as part of it is.
-  EXPECT_FALSE(fs::exists(damaged / "soh.exe"));
-  ASSERT_EQ(stored->managed->previous.size(), 1u);
-  EXPECT_EQ(stored->managed->previous[0].root, damaged);
-  EXPECT_EQ(read(damaged / "saves" / "slot.sav"), "progress");
   EXPECT_EQ(live_job("shipwright-78").status, "complete");
+  // The files the repaired copy holds as they were go all the same; the one
+  // it does not hold stays, named.
+  EXPECT_EQ(files_below(damaged), std::vector<std::string>{"Engine.DLL"});
+  EXPECT_TRUE(stored->managed->previous.empty());
+  ASSERT_EQ(stored->managed->unkept.size(), 1u);
+  EXPECT_EQ(stored->managed->unkept[0].root, damaged);
+  EXPECT_TRUE(stored->managed->unkept[0].files.empty());
+  EXPECT_EQ(stored->managed->unkept[0].kept, std::vector<std::string>{"Engine.DLL"});
+  EXPECT_EQ(installation::uninstall_game_files(store_, "shipwright").value(),
+            "Removed 3 unchanged engine files. Preserved saves, unknown files and 0 changed "
+            "engine files in the game folders.");
+  EXPECT_EQ(read(damaged / "Engine.DLL"), "mine");
 }
 
 TEST_F(Installation, ARunStoppedBeforeTheRenameTakesAwayItsStagingFolder) {
@@ -254,6 +280,17 @@ TEST_F(Installation, AnInstallOverThreeKeptVersionsCleansTheDroppedOne) {
   EXPECT_EQ(read(oldest / "saves" / "slot.sav"), "keep me");
   EXPECT_EQ(read(oldest / "settings.ini"), "volume=1");
   EXPECT_TRUE(fs::exists(entry()->managed->previous[2].root / "engine.dll"));
+  // What stays of the oldest is named, and the user is told.
+  const auto& unkept = entry()->managed->unkept;
+  ASSERT_EQ(unkept.size(), 1u);
+  EXPECT_EQ(unkept[0].root, oldest);
+  EXPECT_FALSE(unkept[0].carried_to);
+  EXPECT_EQ(unkept[0].files,
+            (std::vector<library::OwnedFile>{{"settings.ini", text::sha256_hex("volume=5"), 8}}));
+  EXPECT_EQ(unkept[0].kept, std::vector<std::string>{"saves/slot.sav"});
+  EXPECT_EQ(library::kept_files_text(unkept[0]),
+            "v9.71 is no longer kept, but 2 of its files stay in " + oldest.string() +
+                ": changed files and files added since it was installed.");
 }
 
 TEST_F(Installation, AfterActivationTheRecordStands) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ using library::ManagedInstallation;
 InstalledVersion version(const std::string& tag) {
   InstalledVersion v;
   v.version = tag;
+  v.root = "/games/g/" + tag;
+  v.files.push_back({tag + ".exe", "s", 1});
   return v;
 }
 
@@ -23,17 +26,75 @@ std::vector<std::string> tags(const std::vector<InstalledVersion>& versions) {
   return out;
 }
 
-TEST(PreviousVersions, ReplacedCurrentComesFirstAndTheListKeepsThree) {
-  EXPECT_TRUE(library::previous_after_replacing(std::nullopt).empty());
+// Each unkept copy as its tag, "~" when it is being removed and "→" with the
+// folder its files were carried into.
+std::vector<std::string> copies(const std::vector<library::UnkeptCopy>& unkept) {
+  std::vector<std::string> out;
+  for (const auto& c : unkept) {
+    out.push_back(c.version + (c.removing ? "~" : "") +
+                  (c.carried_to ? " -> " + c.carried_to->string() : ""));
+  }
+  return out;
+}
+
+TEST(ManagedAfterInstalling, KeepsThreeVersionsAndNamesEveryCopyItStopsKeeping) {
+  using library::Replacement;
+  const auto after = [](const std::optional<ManagedInstallation>& replaced, Replacement replacement,
+                        bool interrupted = false) {
+    return library::managed_after_installing(replaced, version("new"), replacement, interrupted);
+  };
+  EXPECT_EQ(after(std::nullopt, Replacement::update), (ManagedInstallation{version("new"), {}}));
+
   ManagedInstallation m{version("v3"), {version("v2"), version("v1")}};
-  EXPECT_EQ(tags(library::previous_after_replacing(m)),
-            (std::vector<std::string>{"v3", "v2", "v1"}));
+  auto next = after(m, Replacement::update);
+  EXPECT_EQ(next.current.version, "new");
+  EXPECT_EQ(tags(next.previous), (std::vector<std::string>{"v3", "v2", "v1"}));
+  EXPECT_TRUE(next.unkept.empty());
+
+  // A fourth kept version, and a fifth a file may hold, are cut and taken
+  // away with their whole manifest; copies named before stay named.
   m = ManagedInstallation{version("v4"), {version("v3"), version("v2"), version("v1")}};
-  EXPECT_EQ(tags(library::previous_after_replacing(m)),
-            (std::vector<std::string>{"v4", "v3", "v2"}));
-  // A file may hold more than three; the next installation cuts the list.
   m.previous.push_back(version("v0"));
-  EXPECT_EQ(library::previous_after_replacing(m).size(), 3u);
+  m.unkept.push_back({"/games/g/old", "old", std::nullopt, false, {}, {"saves/a.sav"}});
+  next = after(m, Replacement::update);
+  EXPECT_EQ(tags(next.previous), (std::vector<std::string>{"v4", "v3", "v2"}));
+  EXPECT_EQ(copies(next.unkept), (std::vector<std::string>{"old", "v1~", "v0~"}));
+  EXPECT_EQ(next.unkept[1].root, "/games/g/v1");
+  EXPECT_EQ(next.unkept[1].files, version("v1").files);
+  EXPECT_TRUE(next.unkept[1].kept.empty());
+
+  // A repair takes the copy it replaces away and keeps the rest.
+  m = ManagedInstallation{version("v4"), {version("v3"), version("v2"), version("v1")}};
+  next = after(m, Replacement::repair);
+  EXPECT_EQ(tags(next.previous), (std::vector<std::string>{"v3", "v2", "v1"}));
+  EXPECT_EQ(copies(next.unkept), (std::vector<std::string>{"v4~ -> /games/g/new"}));
+
+  // After an interrupted uninstall no version is kept.
+  next = after(m, Replacement::repair, /*interrupted=*/true);
+  EXPECT_TRUE(next.previous.empty());
+  EXPECT_EQ(copies(next.unkept), (std::vector<std::string>{"v4~", "v3~", "v2~", "v1~"}));
+}
+
+TEST(UnkeptCopies, SayHowManyFilesStayAndWhere) {
+  library::UnkeptCopy copy{"/games/g/release-7-1",   "v7",
+                           "/games/g/release-7-2",   false,
+                           {{"engine.dll", "s", 1}}, {"saves/a.sav", ".lanternoak-setup.log"}};
+  EXPECT_EQ(library::kept_file_count(copy), 3u);
+  EXPECT_EQ(library::kept_files_text(copy),
+            "The repair left 3 files of the replaced copy in /games/g/release-7-1: changed files "
+            "and files it did not carry over.");
+  copy.kept.clear();
+  EXPECT_EQ(library::kept_files_text(copy),
+            "The repair left 1 file of the replaced copy in /games/g/release-7-1: changed files "
+            "and files it did not carry over.");
+  copy.carried_to.reset();
+  EXPECT_EQ(library::kept_files_text(copy),
+            "v7 is no longer kept, but 1 of its files stays in /games/g/release-7-1: changed "
+            "files and files added since it was installed.");
+  copy.kept = {"saves/a.sav"};
+  EXPECT_EQ(library::kept_files_text(copy),
+            "v7 is no longer kept, but 2 of its files stay in /games/g/release-7-1: changed "
+            "files and files added since it was installed.");
 }
 
 TEST(ManifestBytes, SumsAndSaturates) {

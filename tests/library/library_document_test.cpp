@@ -107,6 +107,25 @@ constexpr std::string_view kFullLibrary = R"({
             "bytes": 0,
             "files": []
           }
+        ],
+        "unkept": [
+          {
+            "root": "C:\\Lib\\games\\zelda64\\v0",
+            "version": "v1.2.0",
+            "carriedTo": "C:\\Lib\\games\\zelda64\\v1",
+            "removing": false,
+            "files": [
+              {
+                "path": "settings.ini",
+                "sha256": "5555555555555555555555555555555555555555555555555555555555555555",
+                "bytes": 9
+              }
+            ],
+            "kept": [
+              "saves/slot1.sav",
+              ".lanternoak-setup.log"
+            ]
+          }
         ]
       },
       "uninstallStarted": true
@@ -123,6 +142,7 @@ TEST(LibraryDocument, FullFixtureIsWrittenBackByteIdentical) {
   EXPECT_EQ(zelda.managed->current.files.size(), 2u);
   EXPECT_EQ(zelda.managed->current.dependency->module, "v5U/Game.dll");
   EXPECT_EQ(zelda.managed->previous.at(0).version, "v1.2.1");
+  EXPECT_EQ(zelda.managed->unkept.at(0).kept.size(), 2u);
   EXPECT_EQ(doc.entries.at("custom-1700000000000").working_directory,
             std::filesystem::path("C:\\Games\\My Game"));
   EXPECT_TRUE(zelda.uninstall_started);
@@ -141,6 +161,25 @@ TEST(LibraryDocument, EmptyLibraryAndMinimalEntryAreWrittenWithEveryKey) {
       R"("uninstallStarted":false})");
   // Four values are enough in the array form, as with the object form.
   EXPECT_EQ(read_or_fail<Entry>(R"(["g","T","/x","s"])"), entry);
+}
+
+// A library written before copies of unkept versions were named loads as it
+// did, with none, and is written back with the list; a copy needs its folder.
+TEST(LibraryDocument, InstallationsWithoutUnkeptCopiesLoadAndCopiesNeedTheirFolder) {
+  const std::string v =
+      R"({"root":"/r","executable":"/r/x","version":"v","releaseId":1,"assetId":2,"assetName":"n",)"
+      R"("assetUrl":"u","releaseUrl":"r","digest":"d","bytes":0,"files":[]})";
+  for (const std::string& old : {R"({"current":)" + v + R"(,"previous":[]})", "[" + v + ",[]]"}) {
+    const auto managed = read_or_fail<ManagedInstallation>(old);
+    EXPECT_TRUE(managed.unkept.empty()) << old;
+    EXPECT_TRUE(
+        json::write_text(managed, json::Form::compact).value().ends_with(R"(,"unkept":[]})"))
+        << old;
+  }
+  const auto copy = read_or_fail<library::UnkeptCopy>(R"({"root":"/r"})");
+  EXPECT_EQ(json::write_text(copy, json::Form::compact).value(),
+            R"({"root":"/r","version":"","carriedTo":null,"removing":false,"files":[],"kept":[]})");
+  EXPECT_EQ(read_error<library::UnkeptCopy>(R"({"removing":true})"), "missing field `root`");
 }
 
 TEST(LibraryDocument, VersionRecordDefaultsAreWrittenBack) {
@@ -225,7 +264,7 @@ TEST(LibraryDocument, ReaderRefusals) {
        "missing field `previous`"},
       {R"({"version":1,"entries":{"g":{)" + entry + R"(,"managed":[{)" + version +
            R"(,"bytes":0,"files":[]}]}}})",
-       "invalid length 1, expected struct ManagedInstallation with 2 elements"},
+       "invalid length 1, expected struct ManagedInstallation with 3 elements"},
       {R"({"version":1,"entries":{"g":{)" + entry + R"(,"managed":{"previous":[],"current":{)" +
            version + R"(,"files":[]}}}}})",
        "missing field `bytes`"},

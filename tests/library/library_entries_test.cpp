@@ -135,6 +135,9 @@ TEST_F(LibraryEntries, RecordingVersionsKeepsTheThreeNewestEarlierOnes) {
   ASSERT_EQ(entry.managed->previous.size(), 3u);
   EXPECT_EQ(entry.managed->previous[0].version, "v4");
   EXPECT_EQ(entry.managed->previous[2].version, "v2");
+  // The version cut stays named, being removed, in the same write.
+  ASSERT_EQ(entry.managed->unkept.size(), 1u);
+  EXPECT_EQ(entry.managed->unkept[0], library::unkept_copy_of(make_version("v1")));
   EXPECT_EQ(entry.version_label, "v5");
   EXPECT_EQ(entry.executable, scratch / "games" / "v5" / "bin" / "Game.exe");
   EXPECT_EQ(entry.sha256, library::hash_file_sha256(entry.executable).value());
@@ -320,6 +323,32 @@ TEST_F(LibraryEntries, AnInterruptedUninstallIsSavedRefusesRollbackAndEndsWithAR
   EXPECT_FALSE(entry.uninstall_started);
   EXPECT_EQ(entry.managed->current.version, "v3");
   EXPECT_TRUE(entry.managed->previous.empty());
+  ASSERT_EQ(entry.managed->unkept.size(), 2u);
+  EXPECT_EQ(entry.managed->unkept[0].root, scratch / "games" / "v2");
+  EXPECT_EQ(entry.managed->unkept[1].root, scratch / "games" / "v1");
+  EXPECT_TRUE(entry.managed->unkept[0].removing && entry.managed->unkept[1].removing);
+}
+
+TEST_F(LibraryEntries, SettlingUnkeptCopiesRecordsWhatIsLeftOfEach) {
+  for (const char* v : {"v1", "v2", "v3", "v4", "v5", "v6"}) {
+    ASSERT_TRUE(
+        library::record_managed_installation(library, "openmw", "OpenMW", make_version(v), clock));
+  }
+  ASSERT_EQ(library.entries.at("openmw").managed->unkept.size(), 2u);  // v1 and v2
+  library::UnkeptCopy left = library::unkept_copy_of(make_version("v2"));
+  left.removing = false;
+  left.kept = {"saves/a.sav"};
+  ASSERT_TRUE(library::settle_unkept_copies(
+      library, "openmw",
+      {{scratch / "games" / "v1", std::nullopt}, {scratch / "games" / "v2", left}}));
+  EXPECT_EQ(library.entries.at("openmw").managed->unkept, std::vector<library::UnkeptCopy>{left});
+  EXPECT_EQ(on_disk().entries.at("openmw"), library.entries.at("openmw"));
+  // Outcomes for copies the entry no longer names write nothing.
+  fs::remove(library.path);
+  ASSERT_TRUE(
+      library::settle_unkept_copies(library, "openmw", {{scratch / "games" / "v1", std::nullopt}}));
+  ASSERT_TRUE(library::settle_unkept_copies(library, "quake", {}));
+  EXPECT_FALSE(fs::exists(library.path));
 }
 
 TEST_F(LibraryEntries, WorkingFolderIsCheckedAndCleared) {

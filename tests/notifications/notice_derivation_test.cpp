@@ -106,6 +106,40 @@ TEST_F(Notices, KeyTextsGiveTheIdsInDerivationOrder) {
   EXPECT_EQ(c[3].notice.created_at, 99u);
 }
 
+// A folder of a version no longer kept that keeps files is told once it has
+// settled, with how many and where; a copy still being removed is not.
+TEST_F(Notices, AnUnkeptCopyThatKeepsFilesIsToldOnce) {
+  ASSERT_TRUE(refresh());  // the first start's facts are only recorded
+  library::Entry entry;
+  entry.game_id = "zelda64";
+  entry.title = "Zelda 64: Recompiled";
+  entry.managed.emplace();
+  entry.managed->unkept = {
+      {"/games/zelda64/release-1-1",
+       "v1",
+       "/games/zelda64/release-1-2",
+       false,
+       {{"engine.dll", "s", 1}},
+       {"Engine.DLL"}},
+      {"/games/zelda64/release-0-1", "v0", std::nullopt, true, {{"engine.dll", "s", 1}}, {}},
+  };
+  core.library.entries.edit()["zelda64"] = entry;
+  const auto c = notifications::derive_notices(core, NOW);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].notice.id, text::sha256_hex("kept:zelda64:/games/zelda64/release-1-1:2"));
+  EXPECT_EQ(c[0].notice.category, "downloads");
+  EXPECT_EQ(c[0].notice.game_id, "zelda64");
+  EXPECT_EQ(c[0].notice.title, "Zelda 64: Recompiled files kept");
+  EXPECT_EQ(c[0].notice.message,
+            "The repair left 2 files of the replaced copy in /games/zelda64/release-1-1: "
+            "changed files and files it did not carry over.");
+  EXPECT_EQ(c[0].notice.created_at, NOW);
+  ASSERT_TRUE(refresh());
+  ASSERT_TRUE(refresh());
+  ASSERT_EQ(core.notifications.history->items.size(), 1u);
+  EXPECT_EQ(core.notifications.history->items[0].id, c[0].notice.id);
+}
+
 TEST_F(Notices, LongTextsAreCutByCharacters) {
   std::string error;
   for (int i = 0; i < 1000; ++i) error += "\u00e9";  // two bytes each

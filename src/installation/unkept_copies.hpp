@@ -1,0 +1,49 @@
+#pragma once
+// Taking away the folders of versions the library keeps no more
+// (library::UnkeptCopy). A copy being removed loses its unchanged engine
+// files and, when a repair carried its files into the repaired version, each
+// file that the repaired version holds at the same place with the very same
+// bytes; folders left empty go, the copy's own among them. Whatever else it
+// holds stays: changed engine files, names in other letters, the user's
+// files, links, the launcher's own files. The removals are flushed, what
+// stays is listed, and only then does the library learn of it: a copy with
+// nothing left loses its record, any other keeps one that names what it
+// holds. Until then its record says it is being removed, so a quit or a kill
+// at any point leaves a record that names every file of the folder, and the
+// next start finishes the removal.
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "core/core.hpp"
+#include "library/installed_version.hpp"
+#include "library/library_entries.hpp"
+#include "runtime/result.hpp"
+#include "runtime/store.hpp"
+
+namespace installation {
+
+// The entry's copies being removed.
+std::vector<library::UnkeptCopy> copies_being_removed(const library::ManagedInstallation& managed);
+
+// Takes away the copies' files as above, in the managed library folder
+// `games`, and flushes the removals; each outcome is the copy as it now
+// stands. A copy outside `games`, or a link, is never touched: it is settled
+// as it is, still named. When the removals cannot be flushed every copy
+// stays as it was, still being removed.
+std::vector<library::SettledCopy> take_away_copies(const std::vector<library::UnkeptCopy>& copies,
+                                                   const std::filesystem::path& games);
+
+// The same for copies of a game whose installation has just been recorded,
+// the outcome recorded in the library under the lock.
+Status take_away_unkept_copies(const runtime::SharedStore<runtime::Core>& store,
+                               std::string_view game_id,
+                               const std::vector<library::UnkeptCopy>& copies,
+                               const std::filesystem::path& games);
+
+// At start, before any command: finishes every removal a quit or a kill cut
+// short. A library that cannot be saved keeps the copies marked, for the
+// next start, and its failure stands as the Core's warning.
+void finish_cut_short_removals(runtime::Core& core);
+
+}  // namespace installation

@@ -1,0 +1,223 @@
+// The folders of versions the library keeps no more: a version a fifth
+// install cuts from the kept ones and the copy a repair replaces. Whatever
+// point a quit or a kill stops their removal at, the next start leaves no
+// folder of the game holding a file that no record names, and what stays is
+// named, told and handled by the uninstall.
+#include "installation/unkept_copies.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/busy_guard.hpp"
+#include "core/load_steps.hpp"
+#include "file_calls.hpp"
+#include "installation/installed_game_files.hpp"
+#include "library/library_loading.hpp"
+#include "support/installation_run.hpp"
+
+namespace {
+
+using namespace test_support::install_run;
+using test_support::FileCall;
+using test_support::FileCalls;
+
+// Every entry below the folder that is not a folder, by its relative path.
+std::set<std::string> entries_below(const fs::path& folder) {
+  std::set<std::string> entries;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (e.symlink_status().type() != fs::file_type::directory) {
+      entries.insert(e.path().lexically_relative(folder).generic_string());
+    }
+  }
+  return entries;
+}
+
+// Runs `work` in a child process; its exit status.
+int in_child(const std::function<int()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(work());
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class UnkeptCopies : public test_support::Installation {
+ protected:
+  // Four versions, the oldest with a save and a changed setting: the next
+  // install cuts it from the kept ones.
+  Job four_versions() {
+    for (std::uint64_t id = 71; id <= 74; ++id) {
+      clock_.advance(std::chrono::milliseconds(1));
+      EXPECT_TRUE(
+          install(job(id, "00" + std::to_string(id)), {package("p.part", std::to_string(id))}));
+    }
+    const fs::path oldest = entry()->managed->previous.at(2).root;
+    write_file(oldest / "saves" / "slot.sav", "keep me");
+    write_file(oldest / "settings.ini", "volume=1");
+    clock_.advance(std::chrono::milliseconds(1));
+    package("next.part", "75");
+    return job(75, "0075");
+  }
+
+  // A damaged copy with files of every kind: the next install is its repair.
+  Job damaged_copy() {
+    EXPECT_TRUE(install(job_, {package("a.part", "1")}));
+    const fs::path damaged = entry()->managed->current.root;
+    write_file(damaged / "engine.dll", "broken");
+    write_file(damaged / "Engine.DLL", "mine");
+    write_file(damaged / "settings.ini", "volume=9");
+    write_file(damaged / "saves" / "slot.sav", "progress");
+    write_file(damaged / ".lanternoak-setup.log", "prepared");
+    clock_.advance(std::chrono::milliseconds(5));
+    package("next.part", "1");
+    return job(78, "a1b2");
+  }
+
+  Status install_next(const Job& next) {
+    return install(next, {data_ / "downloads" / "next.part"});
+  }
+
+  // The library as the next start finds it, once the steps that end loading
+  // have run.
+  library::LocalLibrary restart() {
+    runtime::Core core = test_support::make_test_core(data_);
+    core.notifications.path = data_ / "notifications-v1.json";
+    auto loaded = library::load_library_document(data_ / "library-v1.json");
+    EXPECT_TRUE(loaded) << loaded.error();
+    core.library = std::move(*loaded);
+    core::run_load_steps(core, STAMP);
+    return core.library;
+  }
+
+  // Every entry of the game folder is a folder a record names, and each
+  // unkept copy has settled and names every file its folder holds.
+  void expect_every_file_named(const library::LocalLibrary& library, const std::string& what) {
+    const auto found = library.entries->find("shipwright");
+    ASSERT_NE(found, library.entries->end()) << what;
+    const auto& managed = *found->second.managed;
+    std::set<fs::path> roots{managed.current.root};
+    for (const auto& version : managed.previous) roots.insert(version.root);
+    for (const auto& copy : managed.unkept) {
+      roots.insert(copy.root);
+      EXPECT_FALSE(copy.removing) << what << ": " << copy.root;
+      ASSERT_TRUE(fs::exists(copy.root)) << what << ": a record names a folder that is gone";
+      std::set<std::string> named(copy.kept.begin(), copy.kept.end());
+      for (const auto& file : copy.files) named.insert(std::string(file.path.view()));
+      EXPECT_EQ(entries_below(copy.root), named) << what << ": " << copy.root;
+    }
+    for (const auto& e : fs::directory_iterator(game_)) {
+      EXPECT_TRUE(roots.contains(e.path())) << what << ": " << e.path() << " is named by no record";
+    }
+  }
+};
+
+TEST_F(UnkeptCopies, AKillAtAnyStepOfTheRemovalLeavesNoFileUnnamedAfterTheNextStart) {
+  struct Case {
+    const char* what;
+    std::function<Job()> set_up;
+    std::size_t kept;  // files the settled copy names
+  };
+  const Case cases[] = {
+      {"a fifth version cuts the oldest", [this] { return four_versions(); }, 2},
+      {"a repair replaces a damaged copy", [this] { return damaged_copy(); }, 3},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(data_);
+    const Job next = c.set_up();
+    const fs::path before = scratch_ / "before";
+    fs::remove_all(before);
+    fs::copy(data_, before, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const auto put_back = [&] {
+      fs::remove_all(data_);
+      fs::copy(before, data_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    };
+
+    // The whole run once, to learn its calls from the activation on.
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    ASSERT_EQ(
+        in_child([&] {
+          FileCalls recorder(data_);
+          if (!install_next(next)) return 1;
+          const auto calls = recorder.calls();
+          const auto activation = std::ranges::find_if(calls, [](const FileCall& call) {
+            return call.call == "rename" && call.path.filename().string().starts_with("release-");
+          });
+          const std::size_t counts[2] = {std::size_t(activation - calls.begin()), calls.size()};
+          return ::write(pipe_fds[1], counts, sizeof counts) == sizeof counts ? 0 : 1;
+        }),
+        0)
+        << c.what;
+    std::size_t counts[2] = {};
+    ASSERT_EQ(::read(pipe_fds[0], counts, sizeof counts), ssize_t(sizeof counts));
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    const auto [activation, total] = counts;
+    ASSERT_LT(activation, total) << c.what;
+
+    for (std::size_t made = activation; made < total; ++made) {
+      put_back();
+      const std::string what = std::string(c.what) + ", ended after call " + std::to_string(made);
+      EXPECT_EQ(in_child([&] {
+                  FileCalls recorder(data_);
+                  recorder.end_process_after(made);
+                  return install_next(next) ? 0 : 1;
+                }),
+                test_support::ENDED_BY_FILE_CALLS)
+          << what;
+      expect_every_file_named(restart(), what);
+    }
+    // Run to its end, the copy keeps exactly what may be the user's.
+    put_back();
+    ASSERT_EQ(in_child([&] { return install_next(next) ? 0 : 1; }), 0) << c.what;
+    const auto settled = restart().entries->at("shipwright").managed->unkept;
+    ASSERT_EQ(settled.size(), 1u) << c.what;
+    EXPECT_EQ(library::kept_file_count(settled[0]), c.kept) << c.what;
+  }
+}
+
+TEST_F(UnkeptCopies, TheGameStaysBusyUntilTheRemovalIsRecorded) {
+  const Job next = four_versions();
+  const fs::path games = fs::weakly_canonical(data_ / "games");
+  std::string while_removing;
+  {
+    FileCalls recorder(data_);
+    recorder.fail_when([&](const FileCall& call) {
+      if (call.call == "syncfs" && call.path == games) {
+        auto core = store_->lock();
+        const Status idle = core::ensure_game_idle(**core, "shipwright");
+        while_removing = idle ? "idle" : idle.error();
+      }
+      return false;
+    });
+    ASSERT_TRUE(install_next(next));
+  }
+  EXPECT_EQ(while_removing, "Wait for the files of this game's replaced version to be removed.");
+  auto core = store_->lock();
+  EXPECT_TRUE(core::ensure_game_idle(**core, "shipwright"));
+}
+
+TEST_F(UnkeptCopies, AnUninstallHandlesWhatTheCopiesKeepUnderItsRules) {
+  ASSERT_TRUE(install_next(four_versions()));
+  const fs::path oldest = entry()->managed->unkept.at(0).root;
+  // Four versions of three unchanged files each; the oldest folder's
+  // changed setting is counted as kept, its save stays.
+  EXPECT_EQ(installation::uninstall_game_files(store_, "shipwright").value(),
+            "Removed 12 unchanged engine files. Preserved saves, unknown files and 1 changed "
+            "engine files in the game folders.");
+  EXPECT_EQ(read(oldest / "settings.ini"), "volume=1");
+  EXPECT_EQ(read(oldest / "saves" / "slot.sav"), "keep me");
+  EXPECT_EQ(entry(), nullptr);
+}
+
+}  // namespace
