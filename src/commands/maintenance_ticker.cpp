@@ -31,27 +31,35 @@ Status run_maintenance_pass(runtime::Store<runtime::Core>& store, const platform
   return {};
 }
 
-void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak) {
+void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak, TickerServices services) {
+  const platform::Clock& clock = services.clock ? *services.clock : platform::system_clock();
+  const platform::Clock& play = services.play ? *services.play : platform::play_clock();
+  auto sleep_until = std::move(services.sleep_until);
+  if (!sleep_until)
+    sleep_until = [](std::chrono::steady_clock::time_point at) {
+      std::this_thread::sleep_until(at);
+    };
   while (true) {
     // The second's sleep comes before the look, so that a download's
     // progress reports, many a second, are settled at most once a second;
     // a change after an idle stretch is settled at once.
-    std::this_thread::sleep_for(MAINTENANCE_TICK);
+    sleep_until(clock.monotonic_now() + MAINTENANCE_TICK);
     if (!runtime::wait_while_idle(weak, maintenance_idle, MAINTENANCE_IDLE_RECHECK)) return;
     // The thread holds the Core only for a tick, so a Core that the program
     // has let go of (as tests do) ends the thread instead of living on.
     auto store = weak.lock();
     if (!store) return;
-    if (!run_maintenance_pass(*store, platform::system_clock(), platform::play_clock())) return;
+    if (!run_maintenance_pass(*store, clock, play)) return;
   }
 }
 
 void register_maintenance_ticker(runtime::Registry& registry) {
-  registry.add<StartupSteps>(
-      {STEP_MAINTENANCE_TICKER_THREAD, [](StartupContext& ctx) -> Status {
-         std::thread(run_maintenance_ticker, runtime::WeakStore<runtime::Core>(ctx.store)).detach();
-         return {};
-       }});
+  registry.add<StartupSteps>({STEP_MAINTENANCE_TICKER_THREAD, [](StartupContext& ctx) -> Status {
+                                std::thread([store = runtime::WeakStore<runtime::Core>(ctx.store)] {
+                                  run_maintenance_ticker(store);
+                                }).detach();
+                                return {};
+                              }});
 }
 
 }  // namespace commands

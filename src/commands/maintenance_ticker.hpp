@@ -67,8 +67,18 @@ bool maintenance_idle(const runtime::Core& core);
 Status run_maintenance_pass(runtime::Store<runtime::Core>& store, const platform::Clock& clock,
                             const platform::Clock& play);
 
+// The clocks the ticker reads and how it sleeps; tests pass a fake clock
+// that their own hand moves.
+struct TickerServices {
+  const platform::Clock* clock = nullptr;  // the wall and monotonic clock; null: the system's
+  const platform::Clock* play = nullptr;   // the tracked games' clock; null: platform::play_clock()
+  // Returns once `clock` reads the instant or later; null: the thread sleeps
+  // until then on the steady clock (the system clock's monotonic one).
+  std::function<void(std::chrono::steady_clock::time_point)> sleep_until;
+};
+
 // The thread body: sleeps a tick (and, while idle, until a change), then runs
 // a pass; ends when the Core lock is poisoned or the Core is gone.
-void run_maintenance_ticker(runtime::WeakStore<runtime::Core> store);
+void run_maintenance_ticker(runtime::WeakStore<runtime::Core> store, TickerServices services = {});
 
 }  // namespace commands
