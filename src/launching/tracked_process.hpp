@@ -13,6 +13,9 @@ struct TrackedProcess {
   std::chrono::steady_clock::time_point started{};  // the launch on the monotonic clock
   std::uint64_t booked_seconds = 0;                 // play time already added to the activity
   bool counts_play_time = true;
+  // The whole seconds since `started` that the state version last moved
+  // for (the state document shows them).
+  std::uint64_t shown_seconds = 0;
 };
 
 }  // namespace launching

@@ -45,16 +45,20 @@ void ReplyWatcher::look_once(std::uint64_t version) {
 
 void ReplyWatcher::loop() {
   const runtime::Doorbell& moved = runtime::version_moved();
+  const runtime::Doorbell& seconds = runtime::seconds_moved();
   while (!stopping_ && watched_.wait_for_watched()) {
     // Counted before the look, so a move while it runs is looked at next.
     const auto seen = moved.rings();
+    const auto seconds_seen = seconds.rings();
     look_once(runtime::state_version());
     if (stopping_) break;
     (void)moved.wait_after(seen, QUIET_WAIT);
     // Moves come in bursts (a progress pass sets its flag and clears it
     // again, a download reports many times a second): the look comes once
-    // a burst has had a moment to end, and finds its outcome.
-    if (!stopping_) std::this_thread::sleep_for(spacing_);
+    // a burst has had a moment to end, and finds its outcome. A running
+    // game's next second is no burst, and a page shown the last one is
+    // behind from that moment: it is looked at once.
+    if (!stopping_) (void)seconds.wait_after(seconds_seen, spacing_);
   }
 }
 

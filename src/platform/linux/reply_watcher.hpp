@@ -19,7 +19,8 @@ namespace platform {
 
 // The version may move many times a second during a download; looks are
 // no more frequent than this, and come this long after the move that woke
-// them.
+// them, unless that move is the next whole second of a running game or
+// preparation (runtime::seconds_moved()), which is looked at at once.
 inline constexpr std::chrono::milliseconds LOOK_SPACING{250};
 
 class ReplyWatcher {
