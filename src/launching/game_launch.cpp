@@ -100,6 +100,7 @@ Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view g
                                  : services.clock     ? clock
                                                       : platform::system_clock();
   record.started = shown.monotonic_now();
+  record.play_started = clock.monotonic_now();
   record.booked_seconds = 0;
   record.counts_play_time = counts;
   hold_tracked_child(std::move(*child));

@@ -25,8 +25,9 @@ Status change_activity(preferences::PreferencesState& state, std::string_view ga
   return preferences::save_preferences_document(state, std::move(copy), now);
 }
 
-std::uint64_t whole_seconds_since(const TrackedProcess& record, const platform::Clock& clock) {
-  return platform::whole_seconds_between(record.started, clock.monotonic_now());
+// The play seconds, on the play clock the record's play start was read on.
+std::uint64_t whole_seconds_since(const TrackedProcess& record, const platform::Clock& play) {
+  return platform::whole_seconds_between(record.play_started, play.monotonic_now());
 }
 
 void warn(runtime::Core& core, const Status& status) {
