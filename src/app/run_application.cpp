@@ -89,7 +89,7 @@ int run_application(const LaunchOptions& options, const DesktopHostFactory& desk
   }
 
   // One launcher per data folder: a second one only brings the first forward.
-  auto claim = platform::claim_single_instance(*data_folder);
+  auto claim = platform::claim_single_instance(*data_folder, files);
   if (!claim) {
     std::fprintf(stderr, "%s\n", claim.error().c_str());
     return 1;

@@ -147,8 +147,11 @@ class FileSystem {
   // the top, flushing each created folder's parent before the next level:
   // a new name is on the disk before anything is put into it, so a power
   // loss cannot take a folder away whose files were flushed. An existing
-  // folder (or a link to one) is fine and writes nothing. A flush that
-  // fails does not fail the creation, as with replace: the folder is there.
+  // folder (or a link to one) is fine and writes nothing. Every folder the
+  // launcher makes is made here. A flush that fails fails the creation, and
+  // the levels made by this call are taken away again (they are empty), so
+  // the next call makes and flushes them anew instead of finding a folder
+  // whose name may not survive.
   virtual bool create_folders(const std::filesystem::path& path);
 
   // The steps of create_folders: one folder whose parent exists (an
