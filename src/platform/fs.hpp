@@ -21,6 +21,9 @@ enum class EntryKind { missing, file, folder, link, other };
 struct EntryInfo {
   EntryKind kind = EntryKind::missing;
   std::uint64_t size = 0;  // bytes, for files
+  // A file whose bytes another name shares too (a hard link): removing this
+  // name leaves them, and the other name, as they are.
+  bool shared = false;
 };
 
 enum class WriteFailure {

@@ -82,7 +82,8 @@ TEST_F(ProgressCommands, BindRefusals) {
       {fs::path("relative/saves"), "!Choose a local save folder."},
   };
   for (const auto& c : cases) EXPECT_EQ(bind("ghostship", c.folder), c.reply) << c.folder;
-  EXPECT_EQ(dialogs.asked, std::vector<std::string>(4, "Choose this game's save folder (read only)"));
+  EXPECT_EQ(dialogs.asked,
+            std::vector<std::string>(4, "Choose this game's save folder (read only)"));
   EXPECT_FALSE(fs::exists(journal_file()));
 }
 
@@ -111,9 +112,10 @@ TEST_F(ProgressCommands, BindingResolvesALinkedParentRunsAPassAndResetAlwaysWrit
 TEST_F(ProgressCommands, AStoreFailureChangesNothing) {
   fs::create_directories(scratch / "saves");
   test_support::block_saves_of(scratch / "data" / "automatic-progress-v1.json");
-  EXPECT_EQ(bind("ghostship", scratch / "saves"), "!Could not save local data.");
-  EXPECT_EQ(call("choose_progress_source", R"({"gameId":"ghostship","reset":true})"),
-            "!Could not save local data.");
+  const std::string refused =
+      "!" + test_support::blocked_save_text(scratch / "data" / "automatic-progress-v1.json");
+  EXPECT_EQ(bind("ghostship", scratch / "saves"), refused);
+  EXPECT_EQ(call("choose_progress_source", R"({"gameId":"ghostship","reset":true})"), refused);
   EXPECT_TRUE(journal().sources.empty());
   EXPECT_TRUE(status().empty());
 }

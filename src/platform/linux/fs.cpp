@@ -21,14 +21,16 @@ namespace {
 
 EntryInfo info_of(const struct stat& st) {
   EntryInfo info;
-  if (S_ISLNK(st.st_mode))
+  if (S_ISLNK(st.st_mode)) {
     info.kind = EntryKind::link;
-  else if (S_ISDIR(st.st_mode))
+  } else if (S_ISDIR(st.st_mode)) {
     info.kind = EntryKind::folder;
-  else if (S_ISREG(st.st_mode))
+  } else if (S_ISREG(st.st_mode)) {
     info.kind = EntryKind::file;
-  else
+    info.shared = st.st_nlink > 1;
+  } else {
     info.kind = EntryKind::other;
+  }
   info.size = static_cast<std::uint64_t>(st.st_size);
   return info;
 }
