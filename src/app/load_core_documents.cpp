@@ -1,6 +1,5 @@
 #include "app/load_core_documents.hpp"
 
-#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -44,20 +43,14 @@ std::vector<std::filesystem::path> documents_in(const std::filesystem::path& fol
 }
 
 // On a first start: the fresh preferences with offline mode off. A save
-// that fails on what stays at its temporary name says where that is.
-Status save_first_preferences(runtime::Core& core, const CoreLoadOptions& options,
-                              const documents::LeftoverSweep& swept) {
+// that fails on what stays at its temporary name says where that is, as
+// every save does.
+Status save_first_preferences(runtime::Core& core, const CoreLoadOptions& options) {
   preferences::PreferencesDocument fresh = core.preferences.document;
   fresh.settings.offline = false;
-  auto saved = preferences::save_preferences_document(core.preferences, std::move(fresh),
-                                                      documents::now_unix_millis(clock_of(options)),
-                                                      registry_of(options));
-  if (saved) return saved;
-  const auto tmp = documents::temporary_path(core.preferences.path);
-  if (saved.error() == documents::COULD_NOT_SAVE_LOCAL_DATA &&
-      std::ranges::find(swept.in_the_way, tmp) != swept.in_the_way.end())
-    return fail(documents::in_the_way_warning({tmp}));
-  return saved;
+  return preferences::save_preferences_document(core.preferences, std::move(fresh),
+                                                documents::now_unix_millis(clock_of(options)),
+                                                registry_of(options));
 }
 
 }  // namespace
@@ -127,7 +120,7 @@ Result<runtime::Core> open_core(std::filesystem::path data_folder, const CoreLoa
       documents::remove_leftover_temporary_files(documents_in(data_folder), files_of(options));
   auto core = TRY(load_core_documents(std::move(data_folder), options));
   if (!swept.in_the_way.empty()) core.warning = documents::in_the_way_warning(swept.in_the_way);
-  if (first_start) TRY(save_first_preferences(core, options, swept));
+  if (first_start) TRY(save_first_preferences(core, options));
   return core;
 }
 

@@ -80,7 +80,8 @@ ChosenHost choose_host(const LaunchOptions& options, const DesktopHostFactory& d
 
 }  // namespace
 
-int run_application(const LaunchOptions& options, const DesktopHostFactory& desktop) {
+int run_application(const LaunchOptions& options, const DesktopHostFactory& desktop,
+                    platform::FileSystem& files) {
   auto data_folder = platform::resolve_data_folder(platform::process_environment());
   if (!data_folder) {
     std::fprintf(stderr, "%s\n", data_folder.error().c_str());
@@ -88,7 +89,7 @@ int run_application(const LaunchOptions& options, const DesktopHostFactory& desk
   }
 
   // One launcher per data folder: a second one only brings the first forward.
-  auto claim = platform::claim_single_instance(*data_folder);
+  auto claim = platform::claim_single_instance(*data_folder, files);
   if (!claim) {
     std::fprintf(stderr, "%s\n", claim.error().c_str());
     return 1;
@@ -113,7 +114,9 @@ int run_application(const LaunchOptions& options, const DesktopHostFactory& desk
       {host.get(), &opener, dialogs.get(), &context, &platform::system_update_installer()});
 
   platform::HostHooks hooks;
-  hooks.setup = [&app, folder = *data_folder] { return setup_application(app, folder); };
+  hooks.setup = [&app, &files, folder = *data_folder] {
+    return setup_application(app, folder, files);
+  };
   hooks.page_request = [&app](platform::PageRequest request, platform::PageReply reply) {
     handle_page_request(app, PageCaller{}, std::move(request), std::move(reply));
   };

@@ -10,6 +10,7 @@
 
 #include "config/application_config.hpp"
 #include "platform/desktop_host.hpp"
+#include "platform/fs.hpp"
 #include "runtime/result.hpp"
 
 namespace app {
@@ -28,8 +29,10 @@ Result<LaunchOptions> parse_launch_options(int argc, char** argv);
 using platform::DesktopHost;
 using platform::DesktopHostFactory;
 
-// Returns the process's exit code.
-int run_application(const LaunchOptions& options, const DesktopHostFactory& desktop);
+// Returns the process's exit code. `files` makes the data folder (the
+// single-instance claim, then the setup hook); tests pass a recording one.
+int run_application(const LaunchOptions& options, const DesktopHostFactory& desktop,
+                    platform::FileSystem& files = platform::local_file_system());
 
 // The program's entry: parses the arguments and runs the application.
 int launcher_main(int argc, char** argv, const DesktopHostFactory& desktop);

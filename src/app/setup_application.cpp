@@ -7,10 +7,13 @@
 
 namespace app {
 
-Status setup_application(commands::Application& app, const std::filesystem::path& data_folder) {
+Status setup_application(commands::Application& app, const std::filesystem::path& data_folder,
+                         platform::FileSystem& files) {
   // Loads every document and, on a first start, saves the preferences with
   // offline mode off; any failure here ends start-up with its text.
-  auto core = TRY(app::open_core(data_folder));
+  CoreLoadOptions options;
+  options.files = &files;
+  auto core = TRY(app::open_core(data_folder, options));
   commands::SharedCore store = runtime::make_shared_store(std::move(core));
 
   commands::StartupContext ctx{app, store, {}, {}, std::string(config::APPLICATION_VERSION)};

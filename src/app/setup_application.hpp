@@ -5,10 +5,13 @@
 #include <filesystem>
 
 #include "commands/application.hpp"
+#include "platform/fs.hpp"
 #include "runtime/result.hpp"
 
 namespace app {
 
-Status setup_application(commands::Application& app, const std::filesystem::path& data_folder);
+// `files` makes the data folder and sweeps it (see CoreLoadOptions::files).
+Status setup_application(commands::Application& app, const std::filesystem::path& data_folder,
+                         platform::FileSystem& files = platform::local_file_system());
 
 }  // namespace app

@@ -6,9 +6,10 @@
 
 namespace {
 
-Result<commands::JsonText> snapshot_command(const commands::SharedCore& store,
+Result<commands::JsonText> snapshot_command(commands::Application& application,
+                                            const commands::SharedCore& store,
                                             std::optional<bool> include_releases) {
-  auto text = TRY(app::snapshot(*store, include_releases));
+  auto text = TRY(app::snapshot(*store, include_releases, application.clock()));
   return commands::JsonText{std::move(text)};
 }
 
@@ -17,9 +18,11 @@ Result<commands::JsonText> snapshot_command(const commands::SharedCore& store,
 namespace app {
 
 void register_snapshot_command(runtime::Registry& registry) {
-  registry.add<commands::Commands>(commands::sync_command(
-      "snapshot", commands::params(commands::store, commands::opt_bool("includeReleases")),
-      &snapshot_command));
+  registry.add<commands::Commands>(
+      commands::sync_command("snapshot",
+                             commands::params(commands::application, commands::store,
+                                              commands::opt_bool("includeReleases")),
+                             &snapshot_command));
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // tests build their own with fakes.
 #include "commands/managed_states.hpp"
 #include "config/application_config.hpp"
+#include "platform/clock.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/host.hpp"
 #include "platform/opener.hpp"
@@ -19,6 +20,7 @@ class Application {
     platform::Dialogs* dialogs = nullptr;
     const config::ApplicationContext* context = nullptr;
     platform::UpdateInstaller* update_installer = nullptr;  // none: the updater is unavailable
+    const platform::Clock* clock = nullptr;                 // none: the system clock
   };
 
   explicit Application(Services services) : services_(services) {}
@@ -31,6 +33,10 @@ class Application {
   platform::Dialogs* dialogs() const { return services_.dialogs; }
   const config::ApplicationContext* context() const { return services_.context; }
   platform::UpdateInstaller* update_installer() const { return services_.update_installer; }
+  // The clock the state the page is shown is read with.
+  const platform::Clock& clock() const {
+    return services_.clock ? *services_.clock : platform::system_clock();
+  }
 
  private:
   Services services_;

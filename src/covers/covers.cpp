@@ -11,6 +11,7 @@
 #include "core/core.hpp"
 #include "covers/cover_image.hpp"
 #include "library/executable_inspection.hpp"
+#include "platform/fs.hpp"
 #include "platform/unique_fd.hpp"
 #include "preferences/game_preference_edits.hpp"
 #include "text/base64.hpp"
@@ -57,9 +58,8 @@ Status store_cover(runtime::Core& core, std::string_view game_id, std::string_vi
                    std::uint64_t now) {
   TRY(catalogue::ensure_known_game(core, game_id));
   const auto folder = core.data_folder / COVERS_FOLDER;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return fail("Could not create the artwork folder.");
+  if (!platform::local_file_system().create_folders(folder))
+    return fail("Could not create the artwork folder.");
   if (library::is_link_path(folder)) return fail("Artwork folder cannot be a link.");
   const std::string name = cover_file_name(png);
   if (!write_file(folder / name, png)) return fail("Could not save artwork.");

@@ -52,11 +52,13 @@ Status prepare_folder(const std::filesystem::path& target, platform::FileSystem&
 Status write_and_replace(const std::filesystem::path& target, const platform::ByteProducer& produce,
                          std::uint64_t limit, platform::FileSystem& fs, TemporaryName whose) {
   const std::filesystem::path tmp = temporary_path(target);
-  // A regular file stays for the write to reuse; what cannot be cleared is
-  // met by the open below, with its text.
+  // A regular file of its own stays for the write to reuse; anything else
+  // is cleared first, and what cannot be is named.
   if (whose == TemporaryName::own) {
-    if (const auto info = fs.entry_info(tmp); info && info->kind != platform::EntryKind::file)
-      (void)clear_name(tmp, info->kind, fs);
+    if (const auto info = fs.entry_info(tmp);
+        info && (info->kind != platform::EntryKind::file || info->shared) &&
+        !clear_name(tmp, info->kind, fs))
+      return fail(in_the_way_warning({tmp}));
   }
   std::uint64_t made = 0;
   bool over_limit = false;
@@ -81,7 +83,11 @@ Status write_and_replace(const std::filesystem::path& target, const platform::By
       case platform::WriteFailure::produce:
         return fail(std::string(COULD_NOT_ENCODE_LOCAL_DATA));
       case platform::WriteFailure::open:
-        // Nothing was opened: whatever stands at the name is not ours.
+        // Nothing was opened. What stands at the name (a user's, beside a
+        // file the user chose) is named, so the user can move it.
+        if (const auto info = fs.entry_info(tmp);
+            info && info->kind != platform::EntryKind::missing)
+          return fail(in_the_way_warning({tmp}));
         return fail(std::string(COULD_NOT_SAVE_LOCAL_DATA));
       case platform::WriteFailure::write:
         break;
@@ -131,13 +137,18 @@ LeftoverSweep remove_leftover_temporary_files(const std::vector<std::filesystem:
   return swept;
 }
 
-std::string in_the_way_warning(const std::vector<std::filesystem::path>& in_the_way) {
-  std::string text = std::string(COULD_NOT_SAVE_LOCAL_DATA) + " Something is in the way at ";
+std::string in_the_way_text(std::string_view failure,
+                            const std::vector<std::filesystem::path>& in_the_way) {
+  std::string text = std::string(failure) + " Something is in the way at ";
   for (std::size_t i = 0; i < in_the_way.size(); ++i) {
     if (i > 0) text += " and at ";
     text += in_the_way[i].string();
   }
   return text + (in_the_way.size() == 1 ? "; move it elsewhere." : "; move them elsewhere.");
+}
+
+std::string in_the_way_warning(const std::vector<std::filesystem::path>& in_the_way) {
+  return in_the_way_text(COULD_NOT_SAVE_LOCAL_DATA, in_the_way);
 }
 
 Result<std::string> read_document_bytes(const std::filesystem::path& path, std::uint64_t limit,

@@ -51,12 +51,14 @@ std::filesystem::path temporary_path(const std::filesystem::path& target);
 
 // Whose the temporary name beside a target is. Beside the data folder's
 // documents it is the launcher's own: a link (itself, never what it leads
-// to), a FIFO or another special entry, or an empty folder there is what a
-// crash or a stray hand left, and the save takes it away first, so it
-// cannot block every save of that document. A regular file stays to be
-// reused; a folder that holds anything stays, its entries untouched, and
-// the save fails as before. Beside a file the user chose, whatever stands
-// at the name is the user's and stays.
+// to), a FIFO or another special entry, an empty folder, or a file whose
+// bytes another name shares (only this name goes) there is what a crash or
+// a stray hand left, and the save takes it away first, so it cannot block
+// every save of that document. A regular file of its own stays to be
+// reused. What cannot be taken away (a folder that holds anything, its
+// entries untouched) fails the save with in_the_way_warning(), which names
+// it. Beside a file the user chose, whatever stands at the name is the
+// user's and stays; a save it blocks names it the same way.
 enum class TemporaryName { own, users };
 
 // Every save takes `limit`, the cap its document is read with: a text of
@@ -96,8 +98,16 @@ LeftoverSweep remove_leftover_temporary_files(
     const std::vector<std::filesystem::path>& documents,
     platform::FileSystem& fs = platform::local_file_system());
 
-// The warning for temporary names that stay in the way: the store's text of
-// a save that cannot open its temporary file, then where to look.
+// A failure's text followed by what stands in the way and where:
+// "<failure> Something is in the way at <path>; move it elsewhere." (paths
+// joined by " and at ", "them" for more than one).
+std::string in_the_way_text(std::string_view failure,
+                            const std::vector<std::filesystem::path>& in_the_way);
+
+// The store's text for temporary names that stay in the way: the text of a
+// save that cannot open its temporary file, then where to look. What a save
+// fails with when its temporary name is blocked, and the Core's warning for
+// what the start-up sweep could not clear.
 std::string in_the_way_warning(const std::vector<std::filesystem::path>& in_the_way);
 
 // The read steps up to the bytes: metadata without following links, the

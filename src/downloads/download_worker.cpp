@@ -54,7 +54,8 @@ Status save_queue(const Store& store) {
 }
 
 // (current − base) ÷ the connection's seconds (at least 0.1), truncated.
-std::uint64_t connection_speed(std::uint64_t current, std::uint64_t base, Instant start, Instant now) {
+std::uint64_t connection_speed(std::uint64_t current, std::uint64_t base, Instant start,
+                               Instant now) {
   const double seconds = std::max(std::chrono::duration<double>(now - start).count(), 0.1);
   const double speed = static_cast<double>(current - base) / seconds;
   if (!(speed > 0)) return 0;
@@ -73,9 +74,7 @@ class ItemDownload {
   Result<fs::path> run() {
     auto data_folder = TRY(copy_data_folder(store_));
     const fs::path folder = data_folder / DOWNLOAD_CACHE_FOLDER;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder, ec)) return fail(text(CACHE_NOT_CREATED));
+    if (!platform::local_file_system().create_folders(folder)) return fail(text(CACHE_NOT_CREATED));
     if (is_link(folder)) return fail(text(CACHE_IS_LINK));
 
     path_ = item_cache_path(data_folder, job_, item_);
@@ -84,6 +83,7 @@ class ItemDownload {
     }
     if (is_link(path_)) return fail(text(PARTIAL_IS_LINK));
 
+    std::error_code ec;
     std::uint64_t existing = 0;
     if (const auto length = fs::file_size(path_, ec); !ec) existing = length;
     if (existing > item_.size) {

@@ -9,6 +9,7 @@
 #include "installation/file_copy.hpp"
 #include "installation/path_keys.hpp"
 #include "platform/anchored_folder.hpp"
+#include "platform/fs.hpp"
 #include "platform/unique_fd.hpp"
 #include "text/ascii_text.hpp"
 #include "text/code_page_437.hpp"
@@ -260,9 +261,8 @@ Result<StagedPackage> extract_package_zip(const std::filesystem::path& archive_p
                                           StagingLedger& ledger) {
   struct stat info {};
   if (::stat(destination.c_str(), &info) == 0) return fail("The staging directory must be new.");
-  std::error_code error;
-  std::filesystem::create_directories(destination, error);
-  if (error) return fail("Could not create the staging directory.");
+  if (!platform::local_file_system().create_folders(destination))
+    return fail("Could not create the staging directory.");
   ledger.note_folder(destination);
   auto root = platform::AnchoredFolder::open(destination);
   if (!root) return fail("Could not create the staging directory.");

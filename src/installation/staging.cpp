@@ -10,6 +10,7 @@
 #include "library/executable_inspection.hpp"
 #include "library/file_digest.hpp"
 #include "platform/anchored_folder.hpp"
+#include "platform/fs.hpp"
 #include "text/ascii_text.hpp"
 #include "text/unicode_text.hpp"
 
@@ -103,9 +104,8 @@ Result<StagedPackage> stage_portable_executable(const catalogue::Recipe& recipe,
                                                 StagingLedger& ledger) {
   struct stat info {};
   if (::stat(staging.c_str(), &info) == 0) return fail("The staging folder must be new.");
-  std::error_code error;
-  fs::create_directories(staging, error);
-  if (error) return fail("Could not create the staging folder.");
+  if (!platform::local_file_system().create_folders(staging))
+    return fail("Could not create the staging folder.");
   ledger.note_folder(staging);
   const fs::path target = TRY(resolve_install_path(staging, recipe.executable));
   TRY(report_staging_progress(context, 0));

@@ -5,15 +5,49 @@
 
 namespace launcher_updates {
 
+namespace {
+
+constexpr std::string_view CONTAINS_LINK = "Update storage must not contain links.";
+constexpr std::string_view INVALID_FILE = "Invalid update storage file.";
+constexpr std::string_view NOT_RECOVERED = "Could not recover update staging.";
+
+// A ".pending" name is the storage's own: whatever a killed write or a
+// stray hand left there (a file, a file another name shares, a link itself,
+// a FIFO, an empty folder) is taken away; a folder that holds anything stays,
+// its entries untouched, and is named.
+Status clear_pending(const std::filesystem::path& pending, platform::FileSystem& fs) {
+  const auto info = fs.entry_info(pending);
+  if (!info) return fail("Update storage is unavailable.");
+  switch (info->kind) {
+    case platform::EntryKind::missing:
+      return {};
+    case platform::EntryKind::folder:
+      if (fs.remove_empty_folder(pending)) return {};
+      return fail(documents::in_the_way_text(INVALID_FILE, {pending}));
+    case platform::EntryKind::file:
+    case platform::EntryKind::link:
+    case platform::EntryKind::other:
+      if (fs.remove_file(pending)) return {};
+      return fail(std::string(NOT_RECOVERED));
+  }
+  return fail(std::string(NOT_RECOVERED));
+}
+
+bool is_pending(std::string_view name) {
+  return name.ends_with(".pending");
+}
+
+}  // namespace
+
 Status check_update_storage_entry(const std::filesystem::path& path,
                                   const platform::FileSystem& fs) {
   auto info = fs.entry_info(path);
   if (!info) return fail("Update storage is unavailable.");
   switch (info->kind) {
     case platform::EntryKind::link:
-      return fail("Update storage must not contain links.");
+      return fail(documents::in_the_way_text(CONTAINS_LINK, {path}));
     case platform::EntryKind::folder:
-      return fail("Invalid update storage file.");
+      return fail(documents::in_the_way_text(INVALID_FILE, {path}));
     default:
       return {};
   }
@@ -31,9 +65,7 @@ Status write_update_storage_file(const std::filesystem::path& folder, std::strin
   auto pending = target;
   pending += ".pending";
   TRY(check_update_storage_entry(target, fs));
-  TRY(check_update_storage_entry(pending, fs));
-  if (auto left = fs.entry_info(pending); left && left->kind != platform::EntryKind::missing)
-    if (!fs.remove_file(pending)) return fail("Could not recover update staging.");
+  TRY(clear_pending(pending, fs));
 
   if (auto written = fs.write_new_file_synced(pending, bytes); !written) {
     if (written.error() == platform::WriteFailure::open) return fail("Could not stage the update.");
@@ -47,6 +79,10 @@ Status remove_staged_update_files(const std::filesystem::path& folder, platform:
   for (const char* name :
        {"staged.json", "package.exe", "package.exe.pending", "staged.json.pending"}) {
     const auto path = folder / name;
+    if (is_pending(name)) {
+      TRY(clear_pending(path, fs));
+      continue;
+    }
     TRY(check_update_storage_entry(path, fs));
     if (fs.entry_info(path).value_or(platform::EntryInfo{}).kind == platform::EntryKind::missing)
       continue;
@@ -63,10 +99,8 @@ std::vector<std::filesystem::path> remove_leftover_pending_files(
   for (const char* name : {"settings.json.pending", "staged.json.pending", "package.exe.pending"}) {
     const auto pending = folder / name;
     const auto left = fs.entry_info(pending);
-    if (!left || left->kind == platform::EntryKind::missing ||
-        left->kind == platform::EntryKind::folder)
-      continue;
-    if (fs.remove_file(pending)) removed.push_back(pending);
+    if (!left || left->kind == platform::EntryKind::missing) continue;
+    if (clear_pending(pending, fs)) removed.push_back(pending);
   }
   return removed;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The update folder `launcher-updates-v1`: settings.json, staged.json,
 // package.exe and their ".pending" forms. Every path is tested before it is
-// read, written or removed (no links, no folders in a file's place), and
-// every write goes through a new ".pending" file that is flushed and then
-// moved over its target, so a failed write never touches the old file.
+// read, written or removed (no links, no folders in a file's place; what
+// stands there is named in the failure), and every write goes through a new
+// ".pending" file that is flushed and then moved over its target, so a
+// failed write never touches the old file. The ".pending" names are the
+// storage's own: what stands at one is cleared before it is written or
+// removed, and only a folder that holds anything stays, named.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,9 +33,9 @@ Status remove_staged_update_files(const std::filesystem::path& folder,
 
 // Start-up: takes away the ".pending" files that a write killed part-way
 // left (a package download's can be tens of megabytes). A file, a link
-// (itself) or a FIFO goes; a folder at a pending name stays, for the next
-// write of that name to report. Nothing is looked at below a folder that
-// is missing, a link or no folder. The names removed.
+// (itself), a FIFO or an empty folder goes; a folder that holds anything
+// stays, for the next write of that name to name. Nothing is looked at below
+// a folder that is missing, a link or no folder. The names removed.
 std::vector<std::filesystem::path> remove_leftover_pending_files(
     const std::filesystem::path& folder, platform::FileSystem& fs = platform::local_file_system());
 

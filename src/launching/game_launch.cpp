@@ -96,8 +96,11 @@ Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view g
   // The state document reads the record's instant with the ordinary
   // monotonic clock; play time is measured on the play clock, which also
   // counts time the machine spent suspended.
-  record.started =
-      services.clock ? clock.monotonic_now() : platform::system_clock().monotonic_now();
+  const platform::Clock& shown = services.shown_clock ? *services.shown_clock
+                                 : services.clock     ? clock
+                                                      : platform::system_clock();
+  record.started = shown.monotonic_now();
+  record.play_started = clock.monotonic_now();
   record.booked_seconds = 0;
   record.counts_play_time = counts;
   hold_tracked_child(std::move(*child));

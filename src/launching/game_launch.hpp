@@ -32,9 +32,12 @@ struct LaunchCommand {
 // What a start needs from the system; tests pass fakes.
 struct LaunchServices {
   platform::ProcessSpawner* spawner = nullptr;  // null: the real one
-  const platform::Clock* clock = nullptr;       // null: platform::play_clock()
+  const platform::Clock* clock = nullptr;       // play time's; null: platform::play_clock()
   // Finds a helper program (here: "wine"); null: on the PATH.
   platform::ProgramFinder find_program = {};
+  // The clock the state document reads a running game's seconds with; null:
+  // `clock` when one is given, else platform::system_clock().
+  const platform::Clock* shown_clock = nullptr;
 };
 
 // Splits and checks the argument text and the version label, then stores

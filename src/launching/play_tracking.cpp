@@ -1,6 +1,7 @@
 #include "launching/play_tracking.hpp"
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "commands/maintenance_ticker.hpp"
@@ -24,23 +25,21 @@ Status change_activity(preferences::PreferencesState& state, std::string_view ga
   return preferences::save_preferences_document(state, std::move(copy), now);
 }
 
-std::uint64_t whole_seconds_since(const TrackedProcess& record, const platform::Clock& clock) {
-  const auto now = clock.monotonic_now();
-  if (now <= record.started) return 0;
-  return std::uint64_t(
-      std::chrono::duration_cast<std::chrono::seconds>(now - record.started).count());
+// The play seconds, on the play clock the record's play start was read on.
+std::uint64_t whole_seconds_since(const TrackedProcess& record, const platform::Clock& play) {
+  return platform::whole_seconds_between(record.play_started, play.monotonic_now());
 }
 
 void warn(runtime::Core& core, const Status& status) {
   if (!status) core.warning = status.error();
 }
 
-// Credits the unaccounted seconds; on success they count as accounted.
-void credit(runtime::Core& core, const std::string& game_id, TrackedProcess& record,
-            std::uint64_t delta, std::uint64_t elapsed, std::uint64_t now) {
+// Credits the unaccounted seconds; true when they count as accounted now.
+bool credit(runtime::Core& core, const std::string& game_id, std::uint64_t delta,
+            std::uint64_t elapsed, std::uint64_t now) {
   auto added = add_play_time(core.preferences, game_id, delta, elapsed, now);
-  if (added) record.booked_seconds = elapsed;
   warn(core, added);
+  return bool(added);
 }
 
 }  // namespace
@@ -72,16 +71,15 @@ Status record_play_session(preferences::PreferencesState& state, std::string_vie
 }
 
 void account_tracked_games(runtime::Core& core, const platform::Clock& clock) {
-  if (core.running_games.empty()) return;
-  // Every tick while a game runs is a change the page sees: the seconds it
-  // shows of each running game.
-  auto& running = core.running_games.edit();
+  // The seconds the page is shown move with their own view (see
+  // register_play_tracking); a pass changes the map only where a record
+  // changes.
   std::vector<std::string> ids;
-  for (const auto& [game_id, record] : running) ids.push_back(game_id);
+  for (const auto& [game_id, record] : core.running_games) ids.push_back(game_id);
   for (const auto& game_id : ids) {
-    const auto found = running.find(game_id);
-    if (found == running.end()) continue;
-    TrackedProcess& record = found->second;
+    const auto found = core.running_games.find(game_id);
+    if (found == core.running_games.end()) continue;
+    const TrackedProcess record = found->second;
     const std::uint64_t elapsed = whole_seconds_since(record, clock);
     const std::uint64_t delta =
         elapsed > record.booked_seconds ? elapsed - record.booked_seconds : 0;
@@ -92,18 +90,18 @@ void account_tracked_games(runtime::Core& core, const platform::Clock& clock) {
     }
     const std::uint64_t now = documents::now_unix_millis(clock);
     if (!exit_code) {
-      if (record.counts_play_time && delta >= PLAY_TIME_STEP_SECS) {
-        credit(core, game_id, record, delta, elapsed, now);
-      }
+      if (record.counts_play_time && delta >= PLAY_TIME_STEP_SECS &&
+          credit(core, game_id, delta, elapsed, now))
+        core.running_games.edit().at(game_id).booked_seconds = elapsed;
       continue;
     }
     if (record.counts_play_time) {
-      credit(core, game_id, record, delta, elapsed, now);
+      (void)credit(core, game_id, delta, elapsed, now);
       warn(core, record_play_session(core.preferences, game_id,
                                      {record.started_at, now, elapsed, *exit_code}, now));
     }
     release_tracked_child(record.pid);
-    running.erase(found);
+    core.running_games.edit().erase(game_id);
   }
 }
 
@@ -111,13 +109,13 @@ void close_tracked_games(runtime::Core& core, const platform::Clock& clock) {
   while (!core.running_games.empty()) {
     auto node = core.running_games.edit().extract(core.running_games.begin());
     const std::string& game_id = node.key();
-    TrackedProcess& record = node.mapped();
+    const TrackedProcess& record = node.mapped();
     if (record.counts_play_time) {
       const std::uint64_t elapsed = whole_seconds_since(record, clock);
       const std::uint64_t delta =
           elapsed > record.booked_seconds ? elapsed - record.booked_seconds : 0;
       const std::uint64_t now = documents::now_unix_millis(clock);
-      credit(core, game_id, record, delta, elapsed, now);
+      (void)credit(core, game_id, delta, elapsed, now);
       warn(core, record_play_session(core.preferences, game_id,
                                      {record.started_at, now, elapsed, std::nullopt}, now));
     }
@@ -133,6 +131,9 @@ void register_play_tracking(runtime::Registry& registry) {
        }});
   registry.add<commands::TickWorkChecks>(
       [](const runtime::Core& core) { return !core.running_games.empty(); });
+  registry.add<commands::TickClockViews>([](runtime::Core& core, const platform::Clock& clock) {
+    return commands::show_seconds_of(core.running_games, clock.monotonic_now());
+  });
   registry.add<commands::ExitSteps>({commands::EXIT_ACCOUNT_TRACKED_GAMES, [](runtime::Core& core) {
                                        account_tracked_games(core, platform::play_clock());
                                      }});

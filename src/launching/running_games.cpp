@@ -1,5 +1,7 @@
 #include "launching/running_games.hpp"
 
+#include "platform/clock.hpp"
+
 namespace launching {
 
 std::vector<launching::RunningGame> list_running_games(
@@ -8,11 +10,8 @@ std::vector<launching::RunningGame> list_running_games(
   std::vector<launching::RunningGame> games;
   games.reserve(running.size());
   for (const auto& [game_id, process] : running) {
-    const auto elapsed =
-        now > process.started ? now - process.started : std::chrono::steady_clock::duration::zero();
     games.push_back({game_id, process.pid, process.started_at,
-                     static_cast<std::uint64_t>(
-                         std::chrono::duration_cast<std::chrono::seconds>(elapsed).count())});
+                     platform::whole_seconds_between(process.started, now)});
   }
   return games;
 }

@@ -10,6 +10,7 @@
 
 #include "library/file_digest.hpp"
 #include "library/network_share.hpp"
+#include "platform/fs.hpp"
 #include "platform/unique_fd.hpp"
 
 namespace library {
@@ -145,8 +146,8 @@ Result<std::optional<std::filesystem::path>> retain_custom_working_folder(
   if (!lies_within(folder, root)) return working_folder;
   const auto relative = folder.lexically_relative(root);
   const auto moved = relative == "." ? new_root : new_root / relative;
-  std::filesystem::create_directories(moved, error);
-  if (error || !std::filesystem::is_directory(moved)) {
+  if (!platform::local_file_system().create_folders(moved) ||
+      !std::filesystem::is_directory(moved)) {
     return fail("Could not retain the custom working folder in the new version.");
   }
   return std::optional<std::filesystem::path>(moved);

@@ -21,6 +21,9 @@ enum class EntryKind { missing, file, folder, link, other };
 struct EntryInfo {
   EntryKind kind = EntryKind::missing;
   std::uint64_t size = 0;  // bytes, for files
+  // A file whose bytes another name shares too (a hard link): removing this
+  // name leaves them, and the other name, as they are.
+  bool shared = false;
 };
 
 enum class WriteFailure {
@@ -147,8 +150,11 @@ class FileSystem {
   // the top, flushing each created folder's parent before the next level:
   // a new name is on the disk before anything is put into it, so a power
   // loss cannot take a folder away whose files were flushed. An existing
-  // folder (or a link to one) is fine and writes nothing. A flush that
-  // fails does not fail the creation, as with replace: the folder is there.
+  // folder (or a link to one) is fine and writes nothing. Every folder the
+  // launcher makes is made here. A flush that fails fails the creation, and
+  // the levels made by this call are taken away again (they are empty), so
+  // the next call makes and flushes them anew instead of finding a folder
+  // whose name may not survive.
   virtual bool create_folders(const std::filesystem::path& path);
 
   // The steps of create_folders: one folder whose parent exists (an

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/fs.hpp"
 #include "runtime/result.hpp"
 
 namespace platform {
@@ -28,9 +29,11 @@ struct InstanceClaim {
 inline constexpr std::string_view ALREADY_RUNNING =
     "Dorvo is already running for this data folder.";
 
-// Creates the folder when needed. Fails only when the folder or its lock
-// file cannot be made.
-Result<InstanceClaim> claim_single_instance(const std::filesystem::path& data_folder);
+// Creates the folder when needed, each new level flushed into its parent
+// (FileSystem::create_folders), before anything is made in it. Fails only
+// when the folder, its lock file or its socket cannot be made.
+Result<InstanceClaim> claim_single_instance(const std::filesystem::path& data_folder,
+                                            FileSystem& files = local_file_system());
 
 // Asks the launcher that holds the folder to bring its window forward
 // (waiting a few seconds for it to listen); false when it could not be told.

@@ -9,6 +9,9 @@ namespace preparation {
 struct PreparationJob {
   std::uint32_t pid = 0;
   std::chrono::steady_clock::time_point started{};
+  // The whole seconds since `started` that the state version last moved
+  // for (the state document shows them).
+  std::uint64_t shown_seconds = 0;
 };
 
 }  // namespace preparation

@@ -14,13 +14,6 @@
 namespace preparation {
 namespace {
 
-std::uint64_t whole_seconds_since(std::chrono::steady_clock::time_point started,
-                                  const platform::Clock& clock) {
-  const auto now = clock.monotonic_now();
-  if (now <= started) return 0;
-  return std::uint64_t(std::chrono::duration_cast<std::chrono::seconds>(now - started).count());
-}
-
 // A run that ended with 0: the current version is marked prepared. A game
 // no longer in the library has nothing to mark; a failed save is a failed
 // run, with the save's text as the warning.
@@ -38,9 +31,6 @@ bool record_prepared(runtime::Core& core, const std::string& game_id) {
 
 void settle_preparations(runtime::Core& core, const platform::Clock& clock) {
   if (core.running_preparations.empty()) return;
-  // Every tick while a preparation runs is a change the page sees: the
-  // seconds it shows.
-  core.running_preparations.touch();
   std::vector<std::string> ids;
   for (const auto& [game_id, job] : core.running_preparations) ids.push_back(game_id);
   for (const auto& game_id : ids) {
@@ -58,11 +48,11 @@ void settle_preparations(runtime::Core& core, const platform::Clock& clock) {
     }
     const bool complete = *exit_code == 0 && record_prepared(core, game_id);
     core.finished_preparations.edit().insert_or_assign(
-        game_id,
-        preparation::PreparationStatusItem{
-            game_id, complete ? "complete" : "failed", whole_seconds_since(job.started, clock),
-            std::string(complete ? preparation::PREPARATION_COMPLETE_MESSAGE
-                                 : preparation::PREPARATION_FAILED_MESSAGE)});
+        game_id, preparation::PreparationStatusItem{
+                     game_id, complete ? "complete" : "failed",
+                     platform::whole_seconds_between(job.started, clock.monotonic_now()),
+                     std::string(complete ? preparation::PREPARATION_COMPLETE_MESSAGE
+                                          : preparation::PREPARATION_FAILED_MESSAGE)});
     launching::release_tracked_child(job.pid);
     core.running_preparations.edit().erase(game_id);
   }
@@ -106,6 +96,9 @@ void register_preparation_polling(runtime::Registry& registry) {
        }});
   registry.add<commands::TickWorkChecks>(
       [](const runtime::Core& core) { return !core.running_preparations.empty(); });
+  registry.add<commands::TickClockViews>([](runtime::Core& core, const platform::Clock& clock) {
+    return commands::show_seconds_of(core.running_preparations, clock.monotonic_now());
+  });
   registry.add<commands::ExitSteps>({commands::EXIT_POLL_PREPARATIONS, [](runtime::Core& core) {
                                        settle_preparations(core, platform::system_clock());
                                      }});

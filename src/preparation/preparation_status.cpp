@@ -1,5 +1,7 @@
 #include "preparation/preparation_status.hpp"
 
+#include "platform/clock.hpp"
+
 namespace preparation {
 
 std::vector<preparation::PreparationStatusItem> describe_preparations(
@@ -10,11 +12,7 @@ std::vector<preparation::PreparationStatusItem> describe_preparations(
   items.reserve(finished.size() + running.size());
   for (const auto& [game_id, item] : finished) items.push_back(item);
   for (const auto& [game_id, job] : running) {
-    const auto elapsed =
-        now > job.started ? now - job.started : std::chrono::steady_clock::duration::zero();
-    items.push_back({game_id, "preparing",
-                     static_cast<std::uint64_t>(
-                         std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()),
+    items.push_back({game_id, "preparing", platform::whole_seconds_between(job.started, now),
                      std::string(preparation::PREPARATION_RUNNING_MESSAGE)});
   }
   return items;

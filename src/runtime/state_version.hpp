@@ -33,6 +33,15 @@ inline Doorbell& version_moved() {
   return bell;
 }
 
+// Rung, after the new version, when a part whose view follows the clock
+// (the seconds of a running game or preparation) has reached its next whole
+// second. Such a move is one alone, not part of a burst: a watch that lets
+// a burst of moves settle before it looks looks at once.
+inline Doorbell& seconds_moved() {
+  static Doorbell bell;
+  return bell;
+}
+
 namespace detail {
 inline std::atomic<std::uint64_t>& last_state_version() {
   static std::atomic<std::uint64_t> last{0};

@@ -4,10 +4,6 @@
 // polls the state can miss it. Reads go through the const members; a change
 // is an assignment or goes through edit(), never through a reference kept
 // from an earlier edit.
-//
-// touch() takes a new version without a change: for a part whose view
-// follows the clock (a running game's seconds), at the period it is shown
-// with.
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -53,8 +49,6 @@ class Versioned {
     return value_;
   }
 
-  void touch() { version_ = next_state_version(); }
-
   // A container's reads, as on the container itself.
   auto begin() const requires Listing<T> { return value_.begin(); }
   auto end() const requires Listing<T> { return value_.end(); }
@@ -86,7 +80,7 @@ class Versioned {
     return a.value_ == b;
   }
 
-  // The version of the last change (or touch).
+  // The version of the last change.
   std::uint64_t version() const { return version_; }
 
  private:

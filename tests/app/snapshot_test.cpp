@@ -7,11 +7,13 @@
 #include <condition_variable>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/held_replies.hpp"
@@ -19,15 +21,22 @@
 #include "app/page_request.hpp"
 #include "catalogue/ensure_known_game.hpp"
 #include "commands/core_state.hpp"
+#include "commands/maintenance_ticker.hpp"
 #include "downloads/download_queue.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
+#include "launching/game_launch.hpp"
 #include "launching/play_tracking.hpp"
+#include "launching/tracked_children.hpp"
+#include "library/executable_import.hpp"
 #include "library/library_entries.hpp"
+#include "platform/linux/reply_watcher.hpp"
+#include "platform/linux/watched_replies.hpp"
 #include "preparation/preparation_polling.hpp"
 #include "runtime/state_version.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/fake_clock.hpp"
+#include "support/hang_guard.hpp"
 #include "support/held_uninstall.hpp"
 #include "support/launch_fixtures.hpp"
 #include "text/sha256.hpp"
@@ -46,8 +55,8 @@ struct Fixture {
   test_support::DataFolderFixture folder;
   test_support::FakeClock clock;
   runtime::SharedStore<runtime::Core> store;
-  // The Core put in as the page's commands find it.
-  commands::Application application{{}};
+  // The Core put in as the page's commands find it, read with the clock.
+  commands::Application application{services()};
 
   Fixture() {
     clock.set_unix_millis(NOW_MS);
@@ -58,6 +67,12 @@ struct Fixture {
     if (!core) throw std::runtime_error(core.error());
     store = runtime::make_shared_store(std::move(*core));
     application.states().put(commands::STORE_STATE, store);
+  }
+
+  commands::Application::Services services() {
+    commands::Application::Services with_clock;
+    with_clock.clock = &clock;
+    return with_clock;
   }
 
   // The page's poll of the state through the entry both hosts use.
@@ -75,9 +90,9 @@ struct Fixture {
   std::string written_now(bool include_releases = false) {
     auto core = store->lock();
     if (!core) throw std::runtime_error(core.error());
-    auto text = json::write_text(
-        app::copy_state_document(**core, include_releases, std::chrono::steady_clock::now()),
-        json::Form::compact);
+    auto text =
+        json::write_text(app::copy_state_document(**core, include_releases, clock.monotonic_now()),
+                         json::Form::compact);
     if (!text) throw std::runtime_error(text.error());
     return *text;
   }
@@ -413,9 +428,6 @@ TEST(HeldReplies, EveryChangeThePageSeesMovesTheVersionAndReachesTheNextPoll) {
     const char* name;
     std::function<void(Fixture&)> change;
     bool releases_after = false;
-    // The seconds a tick moves on follow the real clock the snapshot reads:
-    // the poll is written anew, the text may still be the same.
-    bool same_text_possible = false;
   };
   const auto job_of = [](std::uint64_t downloaded) {
     downloads::Job job;
@@ -431,8 +443,11 @@ TEST(HeldReplies, EveryChangeThePageSeesMovesTheVersionAndReachesTheNextPoll) {
       {"a job's progress", [&](Fixture& f) { f.core().downloads.jobs.edit()[0].downloaded = 60; }},
       {"a game starts",
        [&](Fixture& f) { f.core().running_games.edit()["zeta"] = {.pid = 4, .started = mono(f)}; }},
-      {"a tick while a game runs, whose seconds the page shows",
-       [&](Fixture& f) { launching::account_tracked_games(f.core(), f.clock); }, false, true},
+      {"a running game's next whole second",
+       [&](Fixture& f) {
+         f.clock.advance(std::chrono::seconds(1));
+         (void)commands::show_clock_views(f.core(), f.clock);
+       }},
       {"a notice",
        [&](Fixture& f) { f.core().notifications.history.edit().seen.push_back("n-1"); }},
       {"a notification warning",
@@ -474,10 +489,8 @@ TEST(HeldReplies, EveryChangeThePageSeesMovesTheVersionAndReachesTheNextPoll) {
       EXPECT_GT(runtime::state_version(), version);
     }
     const auto after = f.poll(c.releases_after);
-    if (!c.same_text_possible) {
-      EXPECT_NE(after.str(), before.str());
-      EXPECT_NE(after.held, before.held);
-    }
+    EXPECT_NE(after.str(), before.str());
+    EXPECT_NE(after.held, before.held);
     if (!c.releases_after) {
       EXPECT_GT(after.version, before.version);
     }
@@ -498,6 +511,153 @@ TEST(HeldReplies, TicksAtRestLeaveTheVersionWhereItIs) {
   const auto again = f.poll();
   EXPECT_TRUE(again.same_text(first));
   EXPECT_EQ(again.version, first.version);
+}
+
+// The seconds of two running games and a preparation, started at different
+// fractions of a second, at every poll a tenth of a second apart: asked of
+// the host, and as the window's page answers its own polls from its copy
+// until the window's watch tells it of a change. The clock is the test's,
+// and the maintenance ticker runs on it as the launcher runs it.
+TEST(HeldReplies, SecondsThatFollowTheClockAreOnTimeAtEveryPoll) {
+  using namespace std::chrono_literals;
+  constexpr std::uint32_t EXTRACTOR_PID = 3'900'000'001u;
+  test_support::DataFolderFixture folder;
+  test_support::FakeClock clock;
+  clock.set_unix_millis(NOW_MS);
+  app::CoreLoadOptions options;
+  options.clock = &clock;
+  options.achievement_registry = &test_support::test_achievement_registry();
+  auto loaded = app::load_core_documents(folder.path(), options);
+  ASSERT_TRUE(loaded) << loaded.error();
+  test_support::write_file(folder.outside() / "run.sh", "#!/bin/sh\n", true);
+  for (const char* id : {"custom-1", "custom-2"}) {
+    auto added = library::import_local_executable(loaded->library, id, "Game",
+                                                  folder.outside() / "run.sh", NOW_MS, {});
+    ASSERT_TRUE(added) << added.error();
+  }
+  auto store = runtime::make_shared_store(std::move(*loaded));
+  commands::Application::Services services;
+  services.clock = &clock;
+  auto application = std::make_unique<commands::Application>(services);
+  application->states().put(commands::STORE_STATE, store);
+  std::thread ticker([weak = runtime::WeakStore<runtime::Core>(store), &clock] {
+    commands::run_maintenance_ticker(
+        weak, {&clock, &clock,
+               [&clock](std::chrono::steady_clock::time_point at) { clock.sleep_until(at); }});
+  });
+
+  test_support::FakeSpawner spawner;
+  const launching::LaunchServices launch{&spawner, &clock,
+                                         [](std::string_view) { return std::nullopt; }};
+  const auto start_game = [&](const char* id) {
+    auto pid = store->with_lock(
+        [&](runtime::Core& core) { return launching::start_tracked_game(core, id, launch); });
+    ASSERT_TRUE(pid) << pid.error();
+  };
+  start_game("custom-1");
+  clock.advance(300ms);
+  ASSERT_TRUE(store->with_lock([&](runtime::Core& core) {
+    launching::hold_tracked_child(std::make_unique<test_support::FakeChild>(
+        EXTRACTOR_PID, std::make_shared<test_support::FakeChild::State>()));
+    core.running_preparations.edit()["jak"] = {.pid = EXTRACTOR_PID,
+                                               .started = clock.monotonic_now()};
+  }));
+  runtime::state_changed().ring();
+  clock.advance(200ms);
+  start_game("custom-2");
+
+  const platform::PageRequest request{"snapshot", json::Value{{"includeReleases", false}}};
+  const auto ask_host = [&] {
+    Result<runtime::ReplyText> got = fail("no answer");
+    app::handle_page_request(*application, {}, request,
+                             [&](Result<runtime::ReplyText> reply) { got = std::move(reply); });
+    if (!got) throw std::runtime_error(got.error());
+    return *got;
+  };
+
+  // The window's watch, looking as soon as the version moves, and the
+  // page's copy of the reply.
+  platform::WatchedReplies watched;
+  std::mutex mutex;
+  int looks_begun = 0, looks_done = 0;
+  bool told = false;
+  platform::ReplyWatcher watcher(
+      watched,
+      [&](platform::PageRequest asked, platform::PageReply reply) {
+        {
+          std::lock_guard lock(mutex);
+          ++looks_begun;
+        }
+        app::handle_page_request(*application, {}, std::move(asked),
+                                 [&, reply](Result<runtime::ReplyText> got) {
+                                   reply(std::move(got));
+                                   std::lock_guard lock(mutex);
+                                   ++looks_done;
+                                 });
+      },
+      [&](const std::string&, std::uint64_t) {
+        std::lock_guard lock(mutex);
+        told = true;
+      },
+      0ms);
+  runtime::ReplyText kept = ask_host();
+  watched.fetched(request, kept);
+  const auto page_poll = [&] {
+    // Once the watch has looked at the state as it stands, the page's poll
+    // is its copy, or the host's reply when it was told of a change.
+    const auto deadline = test_support::hang_deadline();
+    const auto looked = [&] {
+      std::lock_guard lock(mutex);
+      return looks_begun == looks_done && watched.to_look_at(runtime::state_version()).empty();
+    };
+    while (!looked() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    bool fetch = false;
+    {
+      std::lock_guard lock(mutex);
+      fetch = std::exchange(told, false);
+    }
+    if (fetch) {
+      kept = ask_host();
+      watched.fetched(request, kept);
+    }
+    return kept;
+  };
+
+  const auto seconds_shown = [](const runtime::ReplyText& reply) {
+    const auto state = json::parse(reply.str());
+    if (!state) throw std::runtime_error(state.error());
+    std::map<std::string, std::uint64_t> shown;
+    for (const auto& game : (*state)["running"])
+      shown[game["gameId"].get<std::string>()] = game["seconds"].get<std::uint64_t>();
+    for (const auto& item : (*state)["preparations"])
+      shown[item["gameId"].get<std::string>()] = item["seconds"].get<std::uint64_t>();
+    return shown;
+  };
+  std::vector<std::string> late;
+  for (std::uint64_t at_ms = 600; at_ms <= 5'400; at_ms += 100) {
+    clock.advance(100ms);
+    ASSERT_TRUE(clock.wait_for_sleeper());
+    const std::map<std::string, std::uint64_t> elapsed = {{"custom-1", at_ms / 1000},
+                                                          {"custom-2", (at_ms - 500) / 1000},
+                                                          {"jak", (at_ms - 300) / 1000}};
+    if (seconds_shown(ask_host()) != elapsed)
+      late.push_back("the host's at " + std::to_string(at_ms));
+    if (seconds_shown(page_poll()) != elapsed)
+      late.push_back("the page's at " + std::to_string(at_ms));
+  }
+  EXPECT_EQ(late, std::vector<std::string>{});
+
+  watcher.stop();
+  ASSERT_TRUE(store->with_lock([](runtime::Core& core) {
+    for (const auto& [game_id, record] : core.running_games)
+      launching::release_tracked_child(record.pid);
+  }));
+  launching::release_tracked_child(EXTRACTOR_PID);
+  application.reset();
+  store.reset();
+  // The ticker, asleep on the test's clock, wakes to find the Core gone.
+  clock.advance(1h);
+  ticker.join();
 }
 
 // A reply made from an older state than the one held already, as a slow

@@ -29,7 +29,8 @@ Saved entry(const json::Value& reply) {
 // The snapshot ids of the entries, in order, by their number.
 std::vector<std::string> ids(const Cache& cache) {
   std::vector<std::string> out;
-  for (const auto& saved : cache.documents) out.push_back(saved.document["snapshot"]["id"].get<std::string>());
+  for (const auto& saved : cache.documents)
+    out.push_back(saved.document["snapshot"]["id"].get<std::string>());
   return out;
 }
 
@@ -54,8 +55,10 @@ class ChartCacheFile : public ::testing::Test {
   }
   Cache load() const { return charts::load_chart_cache(path); }
   Status save(const json::Value& reply) const { return charts::save_chart_to_cache(path, reply); }
-  Result<json::Value> read(std::string_view action, std::optional<std::string> snapshot = std::nullopt,
-                           std::string_view kind = "interest", std::string_view period = "7d") const {
+  Result<json::Value> read(std::string_view action,
+                           std::optional<std::string> snapshot = std::nullopt,
+                           std::string_view kind = "interest",
+                           std::string_view period = "7d") const {
     return charts::read_chart_from_cache(path, action, kind, period, snapshot);
   }
   std::string history_days() const {
@@ -186,7 +189,8 @@ TEST(ChartCacheOrder, EntriesWithoutADayTextSortLast) {
   entries.push_back(entry(chart_reply(9, "2024-05-01")));
   charts::sort_charts_by_day(entries);
   std::vector<std::string> order;
-  for (const auto& saved : entries) order.push_back(saved.document["snapshot"]["id"].get<std::string>());
+  for (const auto& saved : entries)
+    order.push_back(saved.document["snapshot"]["id"].get<std::string>());
   EXPECT_EQ(order, numbered({2, 1, 9, 0}));
 }
 
@@ -205,7 +209,7 @@ TEST_F(ChartCacheFile, AFileThatCannotBeWrittenKeepsItsContent) {
   ASSERT_TRUE(save(chart_reply(1)));
   const std::string before = folder.read(charts::CHART_CACHE_FILE);
   test_support::block_saves_of(path);
-  EXPECT_EQ(save(chart_reply(2)).error(), "Could not save local data.");
+  EXPECT_EQ(save(chart_reply(2)).error(), test_support::blocked_save_text(path));
   EXPECT_EQ(folder.read(charts::CHART_CACHE_FILE), before);
 }
 

@@ -341,7 +341,7 @@ TEST_F(ChartRequest, ACacheThatCannotBeWrittenWarns) {
   fake.answer_document(json_reply(chart_reply(2)));
   const json::Value reply = fetch("document").value();
   EXPECT_EQ(mode(reply), "online");
-  EXPECT_EQ(reply["cacheWarning"], "Could not save local data.");
+  EXPECT_EQ(reply["cacheWarning"], test_support::blocked_save_text(cache));
   EXPECT_EQ(reply["snapshot"]["id"], chart_snapshot_id(2));
   EXPECT_EQ(folder.read(charts::CHART_CACHE_FILE), before);
 }

@@ -52,7 +52,9 @@ TEST_F(MaintenanceTicker, IsIdleOnlyWithNothingToSettleOrDerive) {
 }
 
 TEST_F(MaintenanceTicker, AnIdleTickerListsADownloadThatFinishes) {
-  std::thread ticker(commands::run_maintenance_ticker, runtime::WeakStore<runtime::Core>(store));
+  std::thread ticker([weak = runtime::WeakStore<runtime::Core>(store)] {
+    commands::run_maintenance_ticker(weak);
+  });
   auto& changed = runtime::state_changed();
   while (changed.sleepers() == 0) std::this_thread::yield();  // asleep, idle
 

@@ -196,10 +196,11 @@ TEST(SaveLocalDocument, FailureTextsOfTheSteps) {
   EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
 
   // A temporary file that cannot be opened: a folder holding something
-  // stands at its name.
+  // stands at its name, and is named.
   write_file(dir / "doc-v1.json.tmp" / "inside", "untouched");
   EXPECT_EQ(documents::save_local_document(target, note(1, "new"), CAP).error(),
-            "Could not save local data.");
+            "Could not save local data. Something is in the way at " +
+                (dir / "doc-v1.json.tmp").string() + "; move it elsewhere.");
   EXPECT_EQ(read_all(dir / "doc-v1.json.tmp" / "inside"), "untouched");
   EXPECT_EQ(read_all(target), old_text);
   fs::remove_all(dir / "doc-v1.json.tmp");
@@ -212,10 +213,12 @@ TEST(SaveLocalDocument, FailureTextsOfTheSteps) {
 
 // What stands at a data folder document's temporary name is cleared before
 // the save, never written through, followed or waited for: a FIFO, a link
-// (itself; what it leads to stays), an empty folder. A folder that holds
-// anything and a file another name shares stay and fail the save with the
-// store's text, the target and what the entry holds untouched. Beside a
-// file the user chose, nothing at the name is the store's to clear.
+// (itself; what it leads to stays), an empty folder, a file another name
+// shares (only this name goes; the other keeps its bytes). A folder that
+// holds anything stays and fails the save with the store's text naming it,
+// the target and what the folder holds untouched. Beside a file the user
+// chose, nothing at the name is the store's to clear, and what blocks the
+// save is named the same way.
 TEST(SaveLocalDocument, WhatStandsAtTheTemporaryName) {
   enum class Planted {
     fifo,
@@ -232,7 +235,7 @@ TEST(SaveLocalDocument, WhatStandsAtTheTemporaryName) {
   };
   const Case cases[] = {{Planted::fifo, true},          {Planted::fifo_with_reader, true},
                         {Planted::symbolic_link, true}, {Planted::folder_link, true},
-                        {Planted::empty_folder, true},  {Planted::hard_link, false},
+                        {Planted::empty_folder, true},  {Planted::hard_link, true},
                         {Planted::full_folder, false}};
   struct Target {
     std::string_view name;
@@ -291,7 +294,8 @@ TEST(SaveLocalDocument, WhatStandsAtTheTemporaryName) {
         EXPECT_EQ(documents::load_local_document<Note>(target, 1024)->text, "new");
         EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
       } else {
-        EXPECT_EQ(saved.error(), "Could not save local data.");
+        EXPECT_EQ(saved.error(), "Could not save local data. Something is in the way at " +
+                                     tmp.string() + "; move it elsewhere.");
         EXPECT_EQ(read_all(target), old_text);
         EXPECT_TRUE(fs::exists(fs::symlink_status(tmp)));
       }

@@ -261,7 +261,8 @@ TEST_F(DownloadCommands, SaveFailuresRestoreOrKeepTheChange) {
   const std::vector<Job> list = {waiting, other, done};
   set_jobs(list);
   break_saves();
-  const std::string save_failure = "!Could not save local data.";
+  const std::string save_failure =
+      "!" + test_support::blocked_save_text(data() / "downloads-v1.json");
   // These put the old list back.
   EXPECT_EQ(call("control_downloads", R"({"action":"pause_all"})"), save_failure);
   EXPECT_EQ(jobs(), list);

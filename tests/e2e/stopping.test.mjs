@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { closeSync, openSync } from "node:fs";
-import { mkdir, mkdtemp, readdir, readFile, rm, stat, symlink, writeFile } from "node:fs/promises";
+import { link, mkdir, mkdtemp, readdir, readFile, rm, stat, symlink, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -183,7 +183,7 @@ test("a repeated argument key keeps its later member, at the top and inside a re
   }
 });
 
-test("a save clears a FIFO, a link or an empty folder at its temporary name; a full folder fails it", async () => {
+test("a save clears a FIFO, a link, an empty folder or a hard link at its temporary name; a full folder fails it, named", async () => {
   const appData = freshAppData();
   const launcher = await startLauncher({ appData });
   const temporary = path.join(appData, FOLDER, "preferences-v1.json.tmp");
@@ -195,6 +195,7 @@ test("a save clears a FIFO, a link or an empty folder at its temporary name; a f
       () => execFileSync("mkfifo", [temporary]),
       () => symlink(outside, temporary),
       () => mkdir(temporary),
+      () => link(outside, temporary),
     ];
     for (const [index, plant] of plants.entries()) {
       await plant();
@@ -204,7 +205,9 @@ test("a save clears a FIFO, a link or an empty folder at its temporary name; a f
     assert.equal(await readFile(outside, "utf8"), "untouched");
 
     await mkdir(path.join(temporary, "held"), { recursive: true });
-    await assert.rejects(pin("zelda64"), { message: "Could not save local data." });
+    await assert.rejects(pin("zelda64"), {
+      message: `Could not save local data. Something is in the way at ${temporary}; move it elsewhere.`,
+    });
     const state = await launcher.call("snapshot", { includeReleases: false });
     assert.equal(state.preferences.games.zelda64, undefined);
     await stat(path.join(temporary, "held"));

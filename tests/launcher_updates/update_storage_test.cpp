@@ -75,31 +75,77 @@ TEST(UpdateSettings, SavingWritesTheOneMemberAndMovesTheGeneration) {
   EXPECT_EQ(world.updates->settings_generation.load(), 2u);
 }
 
+// What stands at the pending name is the storage's own to clear: a save goes
+// through it, and what it leads to or shares stays as it was.
+TEST(UpdateSettings, ASaveClearsWhatStandsAtThePendingName) {
+  const struct {
+    const char* name;
+    std::function<void(const UpdateWorld&)> plant;
+  } cases[] = {
+      {"an empty folder",
+       [](const UpdateWorld& w) { fs::create_directories(w.folder() / "settings.json.pending"); }},
+      {"a link",
+       [](const UpdateWorld& w) {
+         fs::create_symlink(w.scratch / "outside", w.folder() / "settings.json.pending");
+       }},
+      {"a file another name shares",
+       [](const UpdateWorld& w) {
+         fs::create_hard_link(w.scratch / "outside", w.folder() / "settings.json.pending");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateWorld world;
+    fs::create_directories(world.folder());
+    test_support::write_file(world.scratch / "outside", "untouched");
+    c.plant(world);
+    ASSERT_TRUE(launcher_updates::save_launcher_update_options(*world.updates, false));
+    EXPECT_EQ(world.read("settings.json"), R"({"automatic":false})");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(world.folder() / "settings.json.pending")));
+    EXPECT_EQ(test_support::read_file(world.scratch / "outside"), "untouched");
+  }
+}
+
 TEST(UpdateSettings, RefusedWritesChangeNothing) {
+  const auto in_the_way = [](const UpdateWorld& w, std::string_view failure, const char* name) {
+    return std::string(failure) + " Something is in the way at " + (w.folder() / name).string() +
+           "; move it elsewhere.";
+  };
   const struct {
     const char* name;
     std::function<void(const UpdateWorld&)> make;
-    const char* error;
+    std::function<std::string(const UpdateWorld&)> error;
   } cases[] = {
-      {"pending folder",
-       [](const UpdateWorld& w) { fs::create_directories(w.folder() / "settings.json.pending"); },
-       "Invalid update storage file."},
+      {"a folder that holds something at the pending name",
+       [](const UpdateWorld& w) {
+         fs::create_directories(w.folder() / "settings.json.pending" / "held");
+       },
+       [&](const UpdateWorld& w) {
+         return in_the_way(w, "Invalid update storage file.", "settings.json.pending");
+       }},
+      {"target folder",
+       [](const UpdateWorld& w) { fs::create_directories(w.folder() / "settings.json"); },
+       [&](const UpdateWorld& w) {
+         return in_the_way(w, "Invalid update storage file.", "settings.json");
+       }},
       {"target link",
        [](const UpdateWorld& w) {
          w.write("elsewhere", "x");
          fs::create_symlink(w.folder() / "elsewhere", w.folder() / "settings.json");
        },
-       "Update storage must not contain links."},
+       [&](const UpdateWorld& w) {
+         return in_the_way(w, "Update storage must not contain links.", "settings.json");
+       }},
       {"linked folder",
        [](const UpdateWorld& w) {
          fs::create_directories(w.scratch / "real-folder");
          fs::create_directories(w.folder().parent_path());
          fs::create_directory_symlink(w.scratch / "real-folder", w.folder());
        },
-       "Update storage must not be a link."},
+       [](const UpdateWorld&) { return std::string("Update storage must not be a link."); }},
       {"file as folder",
        [](const UpdateWorld& w) { test_support::write_file(w.folder(), "not a folder"); },
-       "Could not create update storage."},
+       [](const UpdateWorld&) { return std::string("Could not create update storage."); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,7 +153,7 @@ TEST(UpdateSettings, RefusedWritesChangeNothing) {
     fs::create_directories(world.folder().parent_path());
     c.make(world);
     EXPECT_EQ(launcher_updates::save_launcher_update_options(*world.updates, false).error(),
-              c.error);
+              c.error(world));
     EXPECT_TRUE(world.status().automatic);
     EXPECT_EQ(world.updates->settings_generation.load(), 0u);
   }
@@ -121,8 +167,8 @@ TEST(UpdateSettings, RefusedWritesChangeNothing) {
 }
 
 // A start takes away what writes killed part-way left at the three pending
-// names, a link as itself; a folder there stays for the next write to
-// report, and the files themselves stay.
+// names, a link as itself, an empty folder; a folder that holds anything
+// stays for the next write to name, and the files themselves stay.
 TEST(UpdateStorage, AStartTakesAwayThePendingFilesKilledWritesLeft) {
   UpdateWorld world;
   for (const char* name : {"settings.json", "staged.json", "package.exe", "settings.json.pending",
@@ -138,8 +184,10 @@ TEST(UpdateStorage, AStartTakesAwayThePendingFilesKilledWritesLeft) {
   EXPECT_EQ(test_support::read_file(world.scratch / "outside"), "kept");
 
   fs::create_directories(world.folder() / "package.exe.pending" / "inside");
+  fs::create_directories(world.folder() / "staged.json.pending");
   reopen(world);
   EXPECT_TRUE(fs::is_directory(world.folder() / "package.exe.pending" / "inside"));
+  EXPECT_FALSE(fs::exists(world.folder() / "staged.json.pending"));
 
   // Nothing is swept through an update folder that is a link.
   UpdateWorld linked;
@@ -182,7 +230,8 @@ TEST(StagedFiles, RemovalTakesTheFourAndKeepsTheSettings) {
   fs::create_directories(world.folder() / "package.exe");
   world.write("staged.json", "x");
   EXPECT_EQ(launcher_updates::remove_staged_update_files(world.folder()).error(),
-            "Invalid update storage file.");
+            "Invalid update storage file. Something is in the way at " +
+                (world.folder() / "package.exe").string() + "; move it elsewhere.");
   EXPECT_FALSE(world.exists("staged.json"));  // removed before the folder was met
 }
 

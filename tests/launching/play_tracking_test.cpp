@@ -115,6 +115,28 @@ TEST_F(PlayTracking, ARunOf25SecondsIsCreditedInStepsAndInFull) {
       (preferences::PlaySession{std::uint64_t(START_MS), std::uint64_t(START_MS + 25'000), 25, 3}));
 }
 
+// The state document reads a game's start on the steady clock, play time
+// on the play clock, which also counts the hours the machine slept: the two
+// readings mean nothing against each other. A game started after a night
+// of sleep is credited the seconds it ran, on the play clock alone, and a
+// night it slept through while running.
+TEST_F(PlayTracking, PlayTimeIsMeasuredOnThePlayClockAlone) {
+  test_support::FakeClock steady;
+  clock.advance(std::chrono::hours(8));  // asleep before the launch
+  auto launched = launching::start_tracked_game(
+      core, "custom-1", {&spawner, &clock, [](std::string_view) { return std::nullopt; }, &steady});
+  ASSERT_TRUE(launched) << launched.error();
+  auto& child = *spawner.children.back();
+  clock.advance(20s);
+  clock.advance(std::chrono::hours(2));  // asleep while it runs
+  clock.advance(5s);
+  child.exit_code = 0;
+  launching::account_tracked_games(core, clock);
+  EXPECT_EQ(activity().total_seconds, 7'225u);
+  ASSERT_EQ(activity().sessions.size(), 1u);
+  EXPECT_EQ(activity().sessions[0].seconds, 7'225u);
+}
+
 TEST_F(PlayTracking, ARunUnderTenSecondsIsCreditedWhenItEnds) {
   auto& child = start();
   tick(2);

@@ -118,7 +118,7 @@ TEST_F(LibraryEntries, AFailedWriteChangesNothing) {
   test_support::block_saves_of(scratch / "data" / "library-v1.json");
   auto refused = library::upsert_library_entry(library, custom_entry("custom-3"));
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "Could not save local data.");
+  EXPECT_EQ(refused.error(), test_support::blocked_save_text(scratch / "data" / "library-v1.json"));
   EXPECT_EQ(library.entries, before_memory);
   EXPECT_EQ(read_text(library.path), before_disk);
 }

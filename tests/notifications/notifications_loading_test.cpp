@@ -111,10 +111,10 @@ TEST(RefreshNotifications, FailedSaveBlocksTheHistoryWithBothWarnings) {
   test_support::block_saves_of(h.folder / "notifications-v1.json");
   auto refreshed = notifications::refresh_notifications(core, NOW);
   ASSERT_FALSE(refreshed);
-  EXPECT_EQ(refreshed.error(), "Could not save local data.");
+  EXPECT_EQ(refreshed.error(), test_support::blocked_save_text(h.folder / "notifications-v1.json"));
   const std::string warning =
-      "Notification history could not be saved. Existing records were kept. Could not save local "
-      "data.";
+      "Notification history could not be saved. Existing records were kept. " +
+      test_support::blocked_save_text(h.folder / "notifications-v1.json");
   EXPECT_EQ(core.notifications.warning, warning);
   EXPECT_EQ(core.warning, warning);
   EXPECT_FALSE(core.notifications.history->initialized);

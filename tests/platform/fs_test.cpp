@@ -107,6 +107,31 @@ TEST(CreateFolders, FlushesEachCreatedLevelIntoItsParentBeforeTheNext) {
   EXPECT_TRUE(fs::is_directory(top / "h" / "i"));
 }
 
+// A new folder whose name could not be flushed into its parent fails the
+// creation, as a failed flush of a file's bytes fails its write, and the
+// levels made are taken away: the next creation makes and flushes them anew,
+// where it would otherwise find them and flush nothing.
+TEST(CreateFolders, AFlushThatFailsFailsTheCreationAndTakesTheNewLevelsAway) {
+  test_support::ScratchFolder dir;
+  const fs::path top = dir.path();
+  test_support::RecordingFileSystem files;
+  files.failing_flush = top / "a" / "b";
+  EXPECT_FALSE(files.create_folders(top / "a" / "b" / "c"));
+  EXPECT_EQ(files.events,
+            (std::vector<std::string>{"create " + (top / "a").string(), "flush " + top.string(),
+                                      "create " + (top / "a" / "b").string(),
+                                      "flush " + (top / "a").string(),
+                                      "create " + (top / "a" / "b" / "c").string(),
+                                      "failed flush " + (top / "a" / "b").string()}));
+  EXPECT_FALSE(fs::exists(top / "a"));
+
+  files.failing_flush.clear();
+  files.events.clear();
+  EXPECT_TRUE(files.create_folders(top / "a" / "b" / "c"));
+  EXPECT_EQ(files.events.size(), 6u);
+  EXPECT_TRUE(fs::is_directory(top / "a" / "b" / "c"));
+}
+
 TEST(RemoveEmptyFolder, TakesOnlyAnEmptyFolderItself) {
   test_support::ScratchFolder dir;
   fs::create_directory(dir / "empty");

@@ -20,6 +20,7 @@
 #include "platform/unique_fd.hpp"
 #include "support/hang_guard.hpp"
 #include "support/launch_fixtures.hpp"
+#include "support/recording_file_system.hpp"
 
 namespace {
 
@@ -175,6 +176,28 @@ TEST(SingleInstance, SilentCallersDoNotStopLaterFocusRequests) {
   auto again = connect_to_instance(data, "focus");
   EXPECT_TRUE(focused.reaches(2));
   EXPECT_EQ(focused.count(), 2);
+}
+
+// The claim makes the data folder before anything else does; a folder
+// whose name cannot be flushed into its parent is no folder to start on.
+TEST(SingleInstance, MakesTheDataFolderFlushedIntoItsParentOrRefuses) {
+  test_support::ScratchFolder scratch;
+  const auto data = scratch / "roaming" / "data";
+  test_support::RecordingFileSystem files;
+  files.failing_flush = scratch / "roaming";
+  auto refused = platform::claim_single_instance(data, files);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Could not create local app storage.");
+  EXPECT_FALSE(std::filesystem::exists(scratch / "roaming"));
+
+  files.failing_flush.clear();
+  files.events.clear();
+  auto claimed = platform::claim_single_instance(data, files);
+  ASSERT_TRUE(claimed && claimed->guard);
+  EXPECT_EQ(files.events,
+            (std::vector<std::string>{"create " + (scratch / "roaming").string(),
+                                      "flush " + scratch.path().string(), "create " + data.string(),
+                                      "flush " + (scratch / "roaming").string()}));
 }
 
 TEST(SingleInstance, AClaimThatCannotListenLetsGoOfItsLockAndSocket) {

@@ -268,7 +268,8 @@ TEST_F(PreferenceCommands, BulkEditChecksEveryIdFirst) {
 TEST_F(PreferenceCommands, AFailedWriteChangesNothing) {
   ASSERT_EQ(call("create_collection", R"({"name":"Weekend","color":"rose"})").substr(0, 1), "{");
   test_support::block_saves_of(scratch / "data" / "preferences-v1.json");
-  const std::string text = "Could not save local data.";
+  const std::string text =
+      test_support::blocked_save_text(scratch / "data" / "preferences-v1.json");
   expect_refused("save_settings", R"({"value":{}})", text);
   expect_refused("create_collection", R"({"name":"Other","color":"rose"})", text);
   expect_refused("discovery_action", R"({"action":"start"})", text);

@@ -412,7 +412,7 @@ TEST_F(PreferenceEdits, AFailedWriteLeavesMemoryAndDiskAsTheyWere) {
   doc.wishlist_order = {"a-game"};
   store(doc);
   block_writes();
-  const std::string text = "Could not save local data.";
+  const std::string text = test_support::blocked_save_text(scratch / "preferences-v1.json");
   expect_refused([&] { return create_manual_collection(state, "New", "mint", NOW); }, text);
   expect_refused([&] { return update_collection(state, "c-man", "N", "rose", {}, NOW); }, text);
   expect_refused([&] { return remove_collection(state, "c-man", NOW); }, text);

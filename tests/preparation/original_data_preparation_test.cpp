@@ -386,7 +386,7 @@ TEST_F(Preparation, TheEndOfARunIsRecordedByItsExitCodeAndTheSave) {
       {"exit 3", 3, {}, "failed", false, ""},
       {"the library cannot be saved", 0,
        [](Preparation& t) { test_support::block_saves_of(t.scratch / "data" / "library-v1.json"); },
-       "failed", false, "Could not save local data."},
+       "failed", false, test_support::blocked_save_text(scratch / "data" / "library-v1.json")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

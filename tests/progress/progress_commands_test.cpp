@@ -113,9 +113,10 @@ TEST_F(ProgressCommands, BindingResolvesALinkedParentRunsAPassAndResetAlwaysWrit
 TEST_F(ProgressCommands, AStoreFailureChangesNothing) {
   fs::create_directories(scratch / "saves");
   test_support::block_saves_of(scratch / "data" / "automatic-progress-v1.json");
-  EXPECT_EQ(bind("ghostship", scratch / "saves"), "!Could not save local data.");
-  EXPECT_EQ(call("choose_progress_source", R"({"gameId":"ghostship","reset":true})"),
-            "!Could not save local data.");
+  const std::string refused =
+      "!" + test_support::blocked_save_text(scratch / "data" / "automatic-progress-v1.json");
+  EXPECT_EQ(bind("ghostship", scratch / "saves"), refused);
+  EXPECT_EQ(call("choose_progress_source", R"({"gameId":"ghostship","reset":true})"), refused);
   EXPECT_TRUE(journal().sources.empty());
   EXPECT_TRUE(status().empty());
 }

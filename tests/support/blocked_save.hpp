@@ -1,9 +1,10 @@
 #pragma once
-// What keeps every save of a document failing with "Could not save local
-// data.": a folder that holds an entry, standing at the document's
-// temporary name, which no save clears (a save clears only what it can take
-// away without touching anything inside).
+// What keeps every save of a document failing: a folder that holds an
+// entry, standing at the document's temporary name, which no save clears (a
+// save clears only what it can take away without touching anything inside).
+// The save's text names it.
 #include <filesystem>
+#include <string>
 
 #include "documents/document_store.hpp"
 
@@ -14,6 +15,12 @@ inline std::filesystem::path block_saves_of(const std::filesystem::path& documen
   const auto tmp = documents::temporary_path(document);
   std::filesystem::create_directories(tmp / "held");
   return tmp;
+}
+
+// What a save of the document fails with while block_saves_of() blocks it.
+inline std::string blocked_save_text(const std::filesystem::path& document) {
+  return "Could not save local data. Something is in the way at " +
+         documents::temporary_path(document).string() + "; move it elsewhere.";
 }
 
 }  // namespace test_support

@@ -1,5 +1,7 @@
 #include "support/fake_clock.hpp"
 
+#include "support/hang_guard.hpp"
+
 namespace test_support {
 
 std::chrono::system_clock::time_point FakeClock::system_now() const {
@@ -22,9 +24,26 @@ void FakeClock::set_system(std::chrono::system_clock::time_point at) {
 }
 
 void FakeClock::advance(std::chrono::milliseconds by) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  wall_ += by;
-  mono_ += by;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wall_ += by;
+    mono_ += by;
+  }
+  moved_.notify_all();
+}
+
+void FakeClock::sleep_until(std::chrono::steady_clock::time_point at) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const auto sleeping = sleepers_.insert(at);
+  moved_.notify_all();
+  moved_.wait(lock, [&] { return mono_ >= at; });
+  sleepers_.erase(sleeping);
+}
+
+bool FakeClock::wait_for_sleeper() const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return moved_.wait_until(lock, hang_deadline(),
+                           [&] { return !sleepers_.empty() && *sleepers_.rbegin() > mono_; });
 }
 
 platform::LocalTime FixedOffsetTimeZone::to_local(std::chrono::system_clock::time_point at) const {

@@ -1,8 +1,10 @@
 #pragma once
 // Clocks, a time zone and an environment that tests set by hand.
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/clock.hpp"
@@ -24,10 +26,20 @@ class FakeClock final : public platform::Clock {
   // Moves both clocks forward.
   void advance(std::chrono::milliseconds by);
 
+  // For a thread that sleeps on this clock: returns once the monotonic
+  // clock reads `at` or later, which only the test's advance() brings.
+  void sleep_until(std::chrono::steady_clock::time_point at) const;
+  // Waits until a thread sleeps in sleep_until() for an instant still
+  // ahead: that thread has done everything it had to do up to now. False
+  // when none has by the hang guard.
+  bool wait_for_sleeper() const;
+
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable moved_;
   std::chrono::system_clock::time_point wall_;
   std::chrono::steady_clock::time_point mono_{};
+  mutable std::multiset<std::chrono::steady_clock::time_point> sleepers_;  // their wake instants
 };
 
 // A zone a fixed number of minutes east of UTC, without daylight saving.

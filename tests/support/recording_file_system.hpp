@@ -13,6 +13,9 @@ namespace test_support {
 class RecordingFileSystem : public ForwardingFileSystem {
  public:
   std::vector<std::string> events;
+  // A folder whose flush fails, as a failing disk's would ("failed flush
+  // <folder>").
+  std::filesystem::path failing_flush;
 
   // The interface's own walk, so each level's steps below are seen.
   bool create_folders(const std::filesystem::path& p) override {
@@ -23,6 +26,10 @@ class RecordingFileSystem : public ForwardingFileSystem {
     return real().create_folder(p);
   }
   bool flush_folder(const std::filesystem::path& p) override {
+    if (!failing_flush.empty() && p == failing_flush) {
+      events.push_back("failed flush " + p.string());
+      return false;
+    }
     events.push_back("flush " + p.string());
     return real().flush_folder(p);
   }

@@ -21,14 +21,16 @@ namespace {
 
 EntryInfo info_of(const struct stat& st) {
   EntryInfo info;
-  if (S_ISLNK(st.st_mode))
+  if (S_ISLNK(st.st_mode)) {
     info.kind = EntryKind::link;
-  else if (S_ISDIR(st.st_mode))
+  } else if (S_ISDIR(st.st_mode)) {
     info.kind = EntryKind::folder;
-  else if (S_ISREG(st.st_mode))
+  } else if (S_ISREG(st.st_mode)) {
     info.kind = EntryKind::file;
-  else
+    info.shared = st.st_nlink > 1;
+  } else {
     info.kind = EntryKind::other;
+  }
   info.size = static_cast<std::uint64_t>(st.st_size);
   return info;
 }
@@ -250,9 +252,15 @@ bool FileSystem::list_folder(const std::filesystem::path& folder,
     if (name == "." || name == "..") continue;
     entry.name.assign(name);
     switch (d->d_type) {
-      case DT_LNK: entry.kind = EntryKind::link; break;
-      case DT_DIR: entry.kind = EntryKind::folder; break;
-      case DT_REG: entry.kind = EntryKind::file; break;
+      case DT_LNK:
+        entry.kind = EntryKind::link;
+        break;
+      case DT_DIR:
+        entry.kind = EntryKind::folder;
+        break;
+      case DT_REG:
+        entry.kind = EntryKind::file;
+        break;
       case DT_UNKNOWN: {
         // Some file systems leave the kind out of the listing.
         struct stat st {};
@@ -261,7 +269,8 @@ bool FileSystem::list_folder(const std::filesystem::path& folder,
                          : EntryKind::other;
         break;
       }
-      default: entry.kind = EntryKind::other;
+      default:
+        entry.kind = EntryKind::other;
     }
     if (!visit(entry)) break;
   }
@@ -324,9 +333,14 @@ bool FileSystem::create_folders(const std::filesystem::path& path) {
     if (at.parent_path() == at) return false;
     at = at.parent_path();
   }
-  for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
-    if (!create_folder(*level)) return false;
-    (void)flush_folder(folder_of(*level));
+  // From the top down; missing[i] is the deepest level made so far.
+  for (std::size_t i = missing.size(); i-- > 0;) {
+    if (!create_folder(missing[i])) return false;
+    if (!flush_folder(folder_of(missing[i]))) {
+      for (std::size_t made = i; made < missing.size(); ++made)
+        (void)remove_empty_folder(missing[made]);
+      return false;
+    }
   }
   return true;
 }

@@ -20,8 +20,9 @@ ReplyWatcher::ReplyWatcher(WatchedReplies& watched, Run run, Changed changed,
       run_(std::move(run)),
       changed_(std::move(changed)),
       spacing_(spacing),
-      pause_(pause ? std::move(pause)
-                   : Pause([](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); })),
+      pause_(pause ? std::move(pause) : Pause([this](std::chrono::milliseconds d) {
+        (void)runtime::seconds_moved().wait_after(seconds_seen_, d);
+      })),
       thread_([this] { loop(); }) {}
 
 ReplyWatcher::~ReplyWatcher() {
@@ -47,15 +48,19 @@ void ReplyWatcher::look_once(std::uint64_t version) {
 
 void ReplyWatcher::loop() {
   const runtime::Doorbell& moved = runtime::version_moved();
+  const runtime::Doorbell& seconds = runtime::seconds_moved();
   while (!stopping_ && watched_.wait_for_watched()) {
     // Counted before the look, so a move while it runs is looked at next.
     const auto seen = moved.rings();
+    seconds_seen_ = seconds.rings();
     look_once(runtime::state_version());
     if (stopping_) break;
     (void)moved.wait_after(seen, QUIET_WAIT);
     // Moves come in bursts (a progress pass sets its flag and clears it
     // again, a download reports many times a second): the look comes once
-    // a burst has had a moment to end, and finds its outcome.
+    // a burst has had a moment to end, and finds its outcome. A running
+    // game's next second is no burst, and a page shown the last one is
+    // behind from that moment: the pause ends at once for it.
     if (!stopping_) pause_(spacing_);
   }
 }

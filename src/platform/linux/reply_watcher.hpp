@@ -19,15 +19,17 @@ namespace platform {
 
 // The version may move many times a second during a download; looks are
 // no more frequent than this, and come this long after the move that woke
-// them.
+// them, unless that move is the next whole second of a running game or
+// preparation (runtime::seconds_moved()), which is looked at at once.
 inline constexpr std::chrono::milliseconds LOOK_SPACING{250};
 
 class ReplyWatcher {
  public:
   using Run = std::function<void(PageRequest, PageReply)>;
   using Changed = std::function<void(const std::string& command, std::uint64_t version)>;
-  // How the thread spends the spacing between a move and its look: a sleep,
-  // unless a test counts the time it is asked for.
+  // How the thread spends the spacing between a move and its look: a wait
+  // that a running game's next second ends early, unless a test counts the
+  // time it is asked for.
   using Pause = std::function<void(std::chrono::milliseconds)>;
 
   ReplyWatcher(WatchedReplies& watched, Run run, Changed changed,
@@ -48,6 +50,7 @@ class ReplyWatcher {
   Changed changed_;
   const std::chrono::milliseconds spacing_;
   const Pause pause_;
+  std::uint64_t seconds_seen_ = 0;  // the watch thread's own: rings before its last look
   std::atomic<bool> stopping_{false};
   std::thread thread_;
 };

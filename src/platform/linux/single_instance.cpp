@@ -159,9 +159,9 @@ bool hand_over_to_running_instance(const std::filesystem::path& data_folder) {
   return tell_running_instance(data_folder);
 }
 
-Result<InstanceClaim> claim_single_instance(const std::filesystem::path& data_folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(data_folder, ec);
+Result<InstanceClaim> claim_single_instance(const std::filesystem::path& data_folder,
+                                            FileSystem& files) {
+  if (!files.create_folders(data_folder)) return fail("Could not create local app storage.");
   const auto lock_path = data_folder / ".instance.lock";
   UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!lock) return fail("Could not create local app storage.");

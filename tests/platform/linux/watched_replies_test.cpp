@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/linux/reply_watcher.hpp"
 #include "runtime/state_version.hpp"
@@ -133,6 +134,38 @@ TEST(ReplyWatcher, ToldAgainAfterEveryFetchWhileTheReplyChangesAtEveryLook) {
   watcher.stop();
   std::lock_guard lock(mutex);
   EXPECT_GE(told, std::uint64_t(ROUNDS));
+}
+
+// The watch lets a burst of moves settle before it looks; a running game's
+// next whole second is no burst, and is looked at and told at once, however
+// long the settling.
+TEST(ReplyWatcher, TheNextWholeSecondIsToldWithoutWaitingForABurstToSettle) {
+  WatchedReplies watched;
+  std::mutex mutex;
+  std::condition_variable told_cv;
+  int told = 0;
+  watched.fetched(request("snapshot"), held(1, runtime::state_version()));
+  platform::ReplyWatcher watcher(
+      watched,
+      [&](PageRequest, platform::PageReply reply) { reply(held(2, runtime::state_version())); },
+      [&](const std::string&, std::uint64_t) {
+        {
+          std::lock_guard lock(mutex);
+          ++told;
+        }
+        told_cv.notify_all();
+      },
+      std::chrono::hours(1));
+  // Asleep until the version moves, having looked at the state as it was.
+  while (runtime::version_moved().sleepers() == 0) std::this_thread::yield();
+  // As the maintenance ticker shows a game's next second: the version, then
+  // the ring that says what the move was.
+  runtime::next_state_version();
+  runtime::seconds_moved().ring();
+  std::unique_lock lock(mutex);
+  EXPECT_TRUE(told_cv.wait_for(lock, std::chrono::seconds(60), [&] { return told == 1; }));
+  lock.unlock();
+  watcher.stop();
 }
 
 }  // namespace
