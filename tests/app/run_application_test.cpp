@@ -17,6 +17,7 @@
 #include "platform/http.hpp"
 #include "platform/paths.hpp"
 #include "support/launch_fixtures.hpp"
+#include "support/no_route_out.hpp"
 #include "support/recording_file_system.hpp"
 
 namespace {
@@ -61,7 +62,7 @@ class FirstEditHost final : public platform::Host {
   ::setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
   ::setenv("HOME", (root / "home").c_str(), 1);
-  platform::http::set_routing({{"outside.invalid:443:127.0.0.1:9"}, std::nullopt});
+  platform::http::set_routing(test_support::no_route_out());
   test_support::RecordingFileSystem files;
   app::run_application(
       {},

@@ -18,6 +18,7 @@
 #include "support/fake_clock.hpp"
 #include "support/fake_server.hpp"
 #include "support/launch_fixtures.hpp"
+#include "support/no_route_out.hpp"
 #include "support/test_ca.hpp"
 
 namespace {
@@ -48,7 +49,7 @@ class DownloadScheduler : public ::testing::Test, public test_support::QueueCore
       core.downloads.jobs = {job};
     });
   }
-  ~DownloadScheduler() override { platform::http::set_routing({}); }
+  ~DownloadScheduler() override { platform::http::set_routing(test_support::no_route_out()); }
 
   Job live_job() { return jobs().at(0); }
   void at(int hour, int minute) { clock.set_unix_millis((hour * 60 + minute) * 60'000LL); }

@@ -19,6 +19,7 @@
 #include "support/fake_clock.hpp"
 #include "support/fake_server.hpp"
 #include "support/launch_fixtures.hpp"
+#include "support/no_route_out.hpp"
 #include "support/test_ca.hpp"
 
 namespace {
@@ -43,7 +44,7 @@ class DownloadWorker : public ::testing::Test, public test_support::QueueCore {
     job = *test_support::reviewed_job(false, "downloading");
     set_package(generated_bytes(0, 1000));
   }
-  ~DownloadWorker() override { platform::http::set_routing({}); }
+  ~DownloadWorker() override { platform::http::set_routing(test_support::no_route_out()); }
 
   void trust_test_ca(bool trusted) {
     platform::http::Routing r;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_server.hpp"
+#include "support/no_route_out.hpp"
 #include "support/test_ca.hpp"
 
 namespace {
@@ -35,7 +36,7 @@ class HttpTest : public ::testing::Test {
     r.extra_ca_file = test_support::test_ca().ca_cert.string();
     platform::http::set_routing(r);
   }
-  void TearDown() override { platform::http::set_routing({}); }
+  void TearDown() override { platform::http::set_routing(test_support::no_route_out()); }
 
   std::unique_ptr<platform::http::Client> client(platform::http::ClientOptions o = {}) {
     if (o.user_agent.empty()) o.user_agent = "dorvo-test";

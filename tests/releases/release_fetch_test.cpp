@@ -9,6 +9,7 @@
 #include "releases/release_client.hpp"
 #include "support/fake_server.hpp"
 #include "support/launch_fixtures.hpp"
+#include "support/no_route_out.hpp"
 #include "support/release_replies.hpp"
 #include "support/test_ca.hpp"
 
@@ -28,7 +29,7 @@ class ReleaseFetch : public ::testing::Test {
     r.extra_ca_file = test_support::test_ca().ca_cert.string();
     platform::http::set_routing(r);
   }
-  void TearDown() override { platform::http::set_routing({}); }
+  void TearDown() override { platform::http::set_routing(test_support::no_route_out()); }
   FakeServer server;
 };
 

@@ -1,4 +1,5 @@
 #include "support/launcher_update_fixtures.hpp"
+#include "support/no_route_out.hpp"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -57,7 +58,7 @@ UpdateWorld::UpdateWorld()
 }
 
 UpdateWorld::~UpdateWorld() {
-  platform::http::set_routing({});
+  platform::http::set_routing(test_support::no_route_out());
 }
 
 std::string UpdateWorld::read(std::string_view name) const {
