@@ -2,7 +2,7 @@ import { useRef, useState } from 'react';
 import { Button } from '../../components/Button.jsx';
 import { useActions, useViewPart } from '../../view/context.js';
 import { NOTES_LIMIT } from '../screenLogic.js';
-import { focusFieldFrom } from './focusField.js';
+import { focusFieldFrom } from '../../view/focusField.js';
 
 /**
  * The game's own field notes. The panel owns the draft: it starts as the saved notes and does not
