@@ -71,6 +71,8 @@ test("the game page's tabs move with the arrow keys, Home and End", async () => 
 // A save button disables itself once nothing is left to save; the keyboard stays on the field.
 for (const { field, text, button, notice, tab } of [
   { tab: 'My notes', field: 'game-notes', text: 'Mods: widescreen patch.', button: 'Save notes', notice: 'Local notes saved.' },
+  // Stored without the line break, the notes are saved as typed: nothing is left to save.
+  { tab: 'My notes', field: 'game-notes', text: 'Then the HD texture pack.\n', button: 'Save notes', notice: 'Local notes saved.' },
   { field: 'game-tags', text: 'Couch night', button: 'Save tags', notice: 'Tags saved on this computer.' },
 ]) {
   test(`"${button}" pressed with Enter on ${JSON.stringify(text)} leaves the focus on its field`, async () => {
