@@ -6,6 +6,14 @@
 // runs again, and a text equal to the held one keeps the held one's number,
 // so a page that holds it is answered with the number alone and neither
 // parses nor renders anything.
+//
+// A reply is held per command and arguments, as the page keeps its copies.
+// A state read with releases shows all that one without them shows (the page
+// keeps its release map when a reply has none), so while it stands a page
+// that holds it is answered for a read without them by its number too, and
+// so it is after the version moved while a read without them made anew shows
+// the same: the full read after a command serves the polls after it, and one
+// command costs the page one state reply.
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -23,7 +31,9 @@ bool is_held_command(std::string_view command);
 
 class HeldReplies {
  public:
-  // The held reply to the request while the state is still at `version`.
+  // The held reply to the request while the state is still at `version`:
+  // the one the page holds (`request.holds`) when it answers the request,
+  // else the one held for the request itself.
   std::optional<runtime::ReplyText> current(const platform::PageRequest& request,
                                             std::uint64_t version);
 
@@ -37,9 +47,16 @@ class HeldReplies {
  private:
   struct Held {
     std::string key;  // the command and its arguments
+    bool full_state;  // a state read with releases
     runtime::ReplyText text;
+    // A state read with releases: the newest version at which a read without them was found
+    // to show the same, so the page's copy answers those reads at it (not reads with releases,
+    // which may have changed meanwhile).
+    std::uint64_t lean_version = 0;
   };
   Held* find(const std::string& key);
+  // The held reply the page names in `request.holds`, when it answers the request.
+  Held* page_copy(const platform::PageRequest& request, const std::string& key);
 
   std::mutex mutex_;
   // A few requests: each polled command with the arguments the page sends.

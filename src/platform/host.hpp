@@ -2,6 +2,7 @@
 // The application host: what shows the page and carries its command calls.
 // Two exist: the desktop window (WebKitGTK) and the loopback web server
 // (`--serve`). The core never depends on which one runs.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ namespace platform {
 struct PageRequest {
   std::string command;
   std::optional<json::Value> args;
+  // A polled command's call names the held reply the page holds (0: none
+  // yet); none for a call that keeps no reply.
+  std::optional<std::uint64_t> holds = std::nullopt;
 };
 
 // Answers one page request exactly once: the reply value as compact JSON

@@ -678,4 +678,87 @@ TEST(HeldReplies, AnOlderReplyNeverDisplacesANewerOne) {
   EXPECT_EQ(same.version, 21u);
 }
 
+// Held per command and arguments; a state read with releases that the page
+// holds answers a read without them while it stands, by its number, and
+// never a read with them that the page does not hold.
+TEST(HeldReplies, TheFullStateThePageHoldsAnswersAReadWithoutReleases) {
+  app::HeldReplies held;
+  const auto request = [](bool releases, std::uint64_t holds) {
+    json::Value args = json::Value::object();
+    args["includeReleases"] = releases;
+    return platform::PageRequest{"snapshot", args, holds};
+  };
+  const auto full = held.hold(request(true, 0), 10, runtime::ReplyText("[\"full\"]"));
+  ASSERT_NE(full.held, 0u);
+
+  const auto answered = held.current(request(false, full.held), 10);
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(answered->same_text(full));
+  EXPECT_EQ(answered->held, full.held);
+  // Not held by the page, gone by a move of the version, or asked for
+  // without a number: the read without releases has nothing held for it.
+  EXPECT_FALSE(held.current(request(false, 0), 10));
+  EXPECT_FALSE(held.current(request(false, full.held + 1), 10));
+  EXPECT_FALSE(held.current(request(false, full.held), 11));
+  EXPECT_FALSE(held.current(platform::PageRequest{"snapshot", request(false, 0).args}, 10));
+
+  // Each shape holds its own reply; the page's number picks the one it holds.
+  const auto lean = held.hold(request(false, 0), 10, runtime::ReplyText("[\"lean\"]"));
+  ASSERT_NE(lean.held, 0u);
+  EXPECT_NE(lean.held, full.held);
+  EXPECT_EQ(held.current(request(false, full.held), 10)->held, full.held);
+  EXPECT_EQ(held.current(request(false, lean.held), 10)->held, lean.held);
+  EXPECT_EQ(held.current(request(false, 0), 10)->held, lean.held);
+  // A read with releases is never answered by one without them.
+  EXPECT_EQ(held.current(request(true, lean.held), 10)->held, full.held);
+  // Nor is another command answered by a state read.
+  EXPECT_FALSE(held.current(
+      platform::PageRequest{"launcher_update_status", json::Value::object(), full.held}, 10));
+}
+
+// The version moves with nothing the page sees changing (a tick's bookkeeping,
+// the launcher update's status): a read without releases made anew that shows
+// what the page's state with releases shows is answered by that one's number.
+TEST(HeldReplies, AReadWithoutReleasesThatShowsTheSameKeepsThePagesFullState) {
+  app::HeldReplies held;
+  const auto request = [](bool releases, std::uint64_t holds) {
+    json::Value args = json::Value::object();
+    args["includeReleases"] = releases;
+    return platform::PageRequest{"snapshot", args, holds};
+  };
+  const auto full = held.hold(
+      request(true, 0), 10,
+      runtime::ReplyText(R"({"a":{"n":"\"releases\":"},"releases":{"g":{"t":"v1"}},"w":""})"));
+  const auto same =
+      held.hold(request(false, full.held), 11,
+                runtime::ReplyText(R"({"a":{"n":"\"releases\":"},"releases":null,"w":""})"));
+  EXPECT_EQ(same.held, full.held);
+  EXPECT_EQ(same.version, 11u);
+  EXPECT_EQ(held.current(request(false, full.held), 11)->held, full.held);
+  // The release map may have changed meanwhile: a read with releases is not answered.
+  EXPECT_FALSE(held.current(request(true, full.held), 11));
+
+  struct Case {
+    const char* what;
+    const char* lean;
+  };
+  const Case changed[] = {
+      {"a change before the releases", R"({"a":{"n":"x"},"releases":null,"w":""})"},
+      {"a change after them", R"({"a":{"n":"\"releases\":"},"releases":null,"w":"Busy."})"},
+      {"releases still there", R"({"a":{"n":"\"releases\":"},"releases":{"g":{"t":"v1"}},"w":""})"},
+  };
+  std::uint64_t version = 12;
+  for (const auto& c : changed) {
+    SCOPED_TRACE(c.what);
+    const auto made = held.hold(request(false, full.held), version++, runtime::ReplyText(c.lean));
+    EXPECT_NE(made.held, full.held);
+    EXPECT_EQ(made.str(), c.lean);
+  }
+  // Without the number of the state with releases, nothing but its own is compared.
+  const auto own =
+      held.hold(request(false, 0), version,
+                runtime::ReplyText(R"({"a":{"n":"\"releases\":"},"releases":null,"w":""})"));
+  EXPECT_NE(own.held, full.held);
+}
+
 }  // namespace

@@ -1,24 +1,24 @@
-// The page's layout at the launcher's default window (1280×800) and at a small one (900×700): the
-// sidebar's shelves and status stay reachable without a cramped inner scroller, no shelf row lies
-// under the sidebar's foot at the smallest window (900×640) or with the most shelves, the game page's
-// side panel fills the width once it drops under the content, a long title keeps clear of the
-// fallback artwork's play mark, and the Friends emblem is drawn from the icon set.
+// The page's layout at the launcher's default window (1280×800), at a small one (900×700) and at
+// the smallest (900×640): the sidebar's foot ("Settings & storage" and the status) stays in the
+// window with few shelves and with many, the shelf list scrolling in the height left to it, and no
+// shelf row lies under the foot; the game page's side panel fills the width once it drops under
+// the content, a long title keeps clear of the fallback artwork's play mark, and the Friends
+// emblem is drawn from the icon set.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { startCommunity } from './community/session.mjs';
-import { screenshot } from './page/launcher-page.mjs';
+import { launcherSession, openLauncherPage, screenshot } from './page/launcher-page.mjs';
 import { buildDir } from './harness.mjs';
 
 const SIZES = [{ width: 1280, height: 800 }, { width: 900, height: 700 }];
-const SHELVES = [['Weekend co-op', 'blue'], ['Speedrun practice', 'amber'], ['Childhood favourites', 'rose']];
 const LONG_TITLE = 'The Long Forgotten Chronicles of the Lantern Keeper: Definitive Community Edition';
 
+const shelves = launcherSession();
 let community;
 let custom;
 before(async () => {
   community = await startCommunity({ dialogAnswers: [path.join(buildDir, 'test-programs', 'record_launch')] });
-  for (const [name, color] of SHELVES) await community.launcher.call('save_collection', { id: null, name, color, rules: null });
   custom = await community.launcher.call('import_executable', { title: LONG_TITLE });
 });
 after(async () => {
@@ -42,51 +42,38 @@ const uncovered = (locator, { scrolled = false } = {}) => locator.evaluateAll((n
   return Boolean(hit && node.contains(hit));
 }), scrolled);
 
-test('the sidebar shows every shelf and the status at both sizes, scrolling as a whole where it must', async () => {
-  const { page, close } = await community.openPage('');
-  const sidebar = page.locator('.sidebar');
-  const shelves = page.locator('.collection-nav button');
-  await page.locator('main h1').first().waitFor();
-  await shelves.filter({ hasText: SHELVES.at(-1)[0] }).waitFor();
-  for (const size of SIZES) {
-    await page.setViewportSize(size);
-    await sidebar.evaluate((node) => node.scrollTo(0, 0));
-    await screenshot(page, 'layout-sidebar');
-    const nav = await page.locator('.collection-nav').evaluate((node) => [node.scrollHeight, node.clientHeight]);
-    assert.ok(nav[0] <= nav[1] + 1, `the shelves scroll inside the sidebar at ${size.width}×${size.height}`);
-    // The default window holds the whole sidebar; a smaller one shows its foot once scrolled.
-    if (size.height >= 800) {
-      assert.deepEqual(await uncovered(shelves), [true, true, true, true]);
-      assert.deepEqual(await uncovered(page.locator('.local-status')), [true]);
-    }
-    await sidebar.evaluate((node) => node.scrollTo(0, node.scrollHeight));
-    const status = await box(page.locator('.local-status'));
-    assert.ok(status.y >= 0 && status.bottom <= size.height, `the status is off the window at ${size.width}×${size.height}`);
-    assert.deepEqual(await uncovered(shelves), [true, true, true, true], `a shelf stays hidden at ${size.width}×${size.height}`);
-    assert.deepEqual(await uncovered(page.locator('.local-status')), [true]);
-  }
-  await close();
-});
-
-test('every shelf row scrolls into view uncovered, at the smallest window and with the most shelves', async () => {
-  const { page, close } = await community.openPage('');
-  const shelves = page.locator('.collection-nav button');
-  const covered = {};
-  let made = SHELVES.length;
-  for (const { size, count } of [{ size: { width: 900, height: 640 }, count: 4 }, { size: { width: 1280, height: 800 }, count: 40 }]) {
+// The shelf list takes the height the sidebar leaves it, so its foot stays in the window at rest
+// while the list scrolls; every row still scrolls into view uncovered.
+test('"Settings & storage" and the status stay in the window at rest, and every shelf row scrolls into view', async () => {
+  const { launcher } = await shelves.seeded();
+  const opened = await openLauncherPage(shelves.browser, launcher);
+  const { page } = opened;
+  const settings = page.getByRole('button', { name: 'Settings & storage' });
+  const rows = page.locator('.collection-nav button');
+  const seen = {};
+  const expected = {};
+  let made = 0;
+  for (const count of [2, 5, 6, 40]) {
     for (; made < count; made += 1) {
-      await community.launcher.call('save_collection', { id: null, name: `Shelf ${made + 1}`, color: 'violet', rules: null });
+      await launcher.call('save_collection', { id: null, name: `Shelf ${made + 1}`, color: 'violet', rules: null });
     }
-    await page.reload();
-    await shelves.filter({ hasText: `Shelf ${count}` }).waitFor();
-    await page.setViewportSize(size);
-    await screenshot(page, `layout-shelves-${count}`);
-    const seen = await uncovered(shelves, { scrolled: true });
-    assert.equal(seen.length, count + 1);
-    covered[`${size.width}×${size.height}`] = seen.flatMap((ok, row) => (ok ? [] : [row]));
+    await opened.goto('');
+    await rows.filter({ hasText: `Shelf ${count}` }).waitFor();
+    for (const size of [...SIZES, { width: 900, height: 640 }]) {
+      await page.setViewportSize(size);
+      await page.evaluate(() => document.querySelectorAll('.sidebar, .collection-nav').forEach((node) => node.scrollTo(0, 0)));
+      await screenshot(page, `layout-sidebar-${count}-shelves`);
+      const [settingsShown] = await uncovered(settings);
+      const [statusShown] = await uncovered(page.locator('.local-status'));
+      const reached = await uncovered(rows, { scrolled: true });
+      const where = `${count} shelves at ${size.width}×${size.height}`;
+      assert.equal(reached.length, count + 1, where);
+      seen[where] = { settingsShown, statusShown, hiddenRows: reached.flatMap((ok, row) => (ok ? [] : [row])) };
+      expected[where] = { settingsShown: true, statusShown: true, hiddenRows: [] };
+    }
   }
-  assert.deepEqual(covered, { '900×640': [], '1280×800': [] }, 'the rows at these indexes stay covered');
-  await close();
+  assert.deepEqual(seen, expected);
+  await opened.close();
 });
 
 test('the game page keeps its side panel full width when stacked and its title clear of the play mark', async () => {

@@ -188,6 +188,7 @@ class Session : public std::enable_shared_from_this<Session> {
     auto request = Routes::command_request(head_.target, parser_->get().body());
     command_ = request.command;
     held_ = Routes::held_tag(head_);
+    request.holds = held_;
     server_.run_command(shared_from_this(), std::move(request));
   }
 

@@ -18,8 +18,13 @@ const PREFERENCE_DEFAULTS = {
   seenRelease: '',
 };
 
-export function gamePreferences(state, gameId) {
-  const stored = state?.preferences?.games?.[gameId];
+// The record made for each stored one, and for each game without one in a games map: the shelves,
+// their filters and sorts and every card ask for a game's record many times per state, and a
+// state read keeps the stored records it did not change, so the same record comes back.
+const madeForStored = new WeakMap();
+const madeWithoutStored = new WeakMap();
+
+function madeRecord(stored) {
   const result = { ...PREFERENCE_DEFAULTS, collections: [], tags: [], achievements: {} };
   if (stored && typeof stored === 'object') {
     for (const [key, value] of Object.entries(stored)) {
@@ -29,8 +34,33 @@ export function gamePreferences(state, gameId) {
   return result;
 }
 
+/** A game's preferences with the defaults filled in; the same object for the same stored record. */
+export function gamePreferences(state, gameId) {
+  const games = state?.preferences?.games;
+  const stored = games?.[gameId];
+  if (stored && typeof stored === 'object') {
+    if (!madeForStored.has(stored)) madeForStored.set(stored, madeRecord(stored));
+    return madeForStored.get(stored);
+  }
+  if (!games || typeof games !== 'object') return madeRecord(null);
+  if (!madeWithoutStored.has(games)) madeWithoutStored.set(games, new Map());
+  const made = madeWithoutStored.get(games);
+  if (!made.has(gameId)) made.set(gameId, madeRecord(null));
+  return made.get(gameId);
+}
+
 const activityOf = (state, gameId) => state?.preferences?.activity?.[gameId] || {};
-const entryOf = (state, gameId) => (state?.entries || []).find((entry) => entry.gameId === gameId);
+const entriesById = new WeakMap();
+function entryOf(state, gameId) {
+  const entries = state?.entries;
+  if (!Array.isArray(entries)) return undefined;
+  if (!entriesById.has(entries)) {
+    const byId = new Map();
+    for (const entry of entries) if (!byId.has(entry.gameId)) byId.set(entry.gameId, entry);
+    entriesById.set(entries, byId);
+  }
+  return entriesById.get(entries).get(gameId);
+}
 
 export function withLocalGames(catalogue, state) {
   const known = new Set(catalogue.map((game) => game.id));

@@ -35,29 +35,37 @@ export const native = Boolean(desktop || loopbackToken);
 /** True only for the desktop window, which can ask the page before it closes. */
 export const desktopHost = Boolean(desktop);
 
-// The polled commands: the page keeps the last reply to each, so an unchanged reply comes back
-// as the very value it gave before, not parsed again. The page polls `snapshot` every 1.5 s and
-// `launcher_update_status` every 2 s, and at rest each reply is the last one over again
-// (megabytes of state with a large library). Both hosts are told which reply the page holds (the
-// desktop host in the message, the loopback host in the X-Dorvo-Kept field) and answer an
-// unchanged one with its number alone, {"kept":N,"version":V}; a new reply comes in the envelope
-// {"ok":…,"kept":N,"version":V}.
+// The polled commands: the page keeps the last reply to each command with each set of arguments,
+// as the hosts hold them, so an unchanged reply comes back as the very value it gave before, not
+// parsed again. The page polls `snapshot` every 1.5 s and `launcher_update_status` every 2 s, and
+// at rest each reply is the last one over again (megabytes of state with a large library). Both
+// hosts are told which reply the page holds (the desktop host in the message, the loopback host in
+// the X-Dorvo-Kept field) and answer an unchanged one with its number alone, {"kept":N,"version":V};
+// a new reply comes in the envelope {"ok":…,"kept":N,"version":V}.
+//
+// A state read with releases shows everything one without them shows (a reply without releases
+// keeps the page's release map), so its copy also answers a read without them while it stands,
+// and both hosts take its number for one: the full read after a command serves the polls after it.
 //
 // Every reply names the state version it holds for: a command's reply the version after its
 // effect ("version" in the desktop host's envelope, the X-Dorvo-Version field of the loopback
 // host), a polled reply the version it was made at. The desktop host also watches the polled
 // replies itself and, when one no longer answers, says so with a "dorvo:reply-changed" event
 // carrying the command and the newer version. A polling loop's read (`invoke` with `poll`) then
-// answers from the copy it holds while that copy holds for a version no older than any heard of
-// since, from the command's change events and from every other command's reply, and was fetched
-// with the same arguments: a call across processes at every tick only to hear "unchanged" costs
-// the window about ten wakeups. Every other call still asks.
+// answers from a copy it holds while that copy holds for a version no older than any heard of
+// since, from the command's change events and from every other command's reply, and answers the
+// read's arguments: a call across processes at every tick only to hear "unchanged" costs the
+// window about ten wakeups. Every other call still asks.
 const KEPT_REPLIES = new Set(['snapshot', 'launcher_update_status']);
+// By command and arguments: { command, args, argsText, tag, value, version }.
 const keptReplies = new Map();
+const keptKey = (command, argsText) => `${command}\n${argsText}`;
 // The newest version heard of for each polled command from its change events, and from the
 // replies of every other command.
 const newestChange = new Map();
 let newestEffect = 0;
+// The version each value a kept command resolved with holds for, as last heard.
+const valueVersions = new WeakMap();
 // What the page runs when the desktop host tells that a polled command's copy no longer answers:
 // the `onChange` of the command's last poll.
 const changeListeners = new Map();
@@ -90,30 +98,64 @@ function hearEffect(version) {
   if (versionOf(version) > newestEffect) newestEffect = version;
 }
 
-// The one reading of a kept command's envelope, whichever host sent it; `send` carries the call
-// with the number of the reply the page holds (null: none) and resolves with the envelope read.
-async function callKept(command, argsText, send) {
-  const held = keptReplies.get(command);
-  const envelope = await send(held?.tag ?? null);
-  const tagged = envelope && typeof envelope === 'object' && Number.isInteger(envelope.kept);
-  const version = tagged ? versionOf(envelope.version) : 0;
-  const hold = (tag, value) => keptReplies.set(command, { tag, value, argsText, version });
-  if (tagged && !Object.hasOwn(envelope, 'ok') && !Object.hasOwn(envelope, 'error')) {
-    // The number alone answers only for the reply held under it.
-    if (held?.tag !== envelope.kept) throw UNREADABLE;
-    hold(held.tag, held.value);
-    return held.value;
-  }
-  const value = readEnvelope(envelope);
-  if (tagged) hold(envelope.kept, value);
-  return value;
+const withReleases = (args) => args?.includeReleases !== false;
+
+// A copy kept for `held` answers a call with `args`: its own arguments, or a state read with
+// releases for one without them.
+function answers(command, held, args, argsText) {
+  if (held.argsText === argsText) return true;
+  return command === 'snapshot' && withReleases(held.args) && !withReleases(args);
 }
 
-// The held copy still answers a poll with these arguments.
-function heldStands(command, argsText) {
-  const held = keptReplies.get(command);
-  if (!held || !held.version || held.argsText !== argsText) return null;
-  return held.version >= Math.max(newestChange.get(command) ?? 0, newestEffect) ? held : null;
+// The copies that answer the call, the newest first (its own first among equals).
+function answeringCopies(command, args, argsText) {
+  const copies = [];
+  const own = keptReplies.get(keptKey(command, argsText));
+  if (own) copies.push(own);
+  for (const held of keptReplies.values()) {
+    if (held !== own && held.command === command && answers(command, held, args, argsText)) copies.push(held);
+  }
+  return copies.sort((a, b) => b.version - a.version);
+}
+
+function handOut(copy, version) {
+  copy.version = Math.max(copy.version, version);
+  if (copy.value && typeof copy.value === 'object') valueVersions.set(copy.value, copy.version);
+  return copy.value;
+}
+
+// The one reading of a kept command's envelope, whichever host sent it; `send` carries the call
+// with the number of the reply the page holds (null: none) and resolves with the envelope read.
+async function callKept(command, args, send) {
+  const argsText = JSON.stringify(args);
+  const copies = answeringCopies(command, args, argsText);
+  const envelope = await send(copies[0]?.tag ?? null);
+  const tagged = envelope && typeof envelope === 'object' && Number.isInteger(envelope.kept);
+  const version = tagged ? versionOf(envelope.version) : 0;
+  if (tagged && !Object.hasOwn(envelope, 'ok') && !Object.hasOwn(envelope, 'error')) {
+    // The number alone answers only for a reply held under it.
+    const held = copies.find((copy) => copy.tag === envelope.kept);
+    if (!held) throw UNREADABLE;
+    return handOut(held, version);
+  }
+  const value = readEnvelope(envelope);
+  if (!tagged) return value;
+  const copy = { command, args, argsText, tag: envelope.kept, value, version: 0 };
+  keptReplies.set(keptKey(command, argsText), copy);
+  return handOut(copy, version);
+}
+
+// A held copy that still answers a poll with these arguments.
+function heldStands(command, args) {
+  const newest = Math.max(newestChange.get(command) ?? 0, newestEffect);
+  return answeringCopies(command, args, JSON.stringify(args)).find((copy) => copy.version && copy.version >= newest) ?? null;
+}
+
+// The value holds for a state older than the effect of a command whose reply came meanwhile: a
+// read that was on its way while the command ran, which shows the state from before it.
+function isOutdated(value) {
+  const version = value && typeof value === 'object' ? valueVersions.get(value) : undefined;
+  return version !== undefined && version > 0 && version < newestEffect;
 }
 
 async function callDesktop(command, args) {
@@ -123,7 +165,7 @@ async function callDesktop(command, args) {
     hearEffect(envelope?.version);
     return readEnvelope(envelope);
   }
-  return callKept(command, JSON.stringify(args), (kept) => post({ command, args, kept }));
+  return callKept(command, args, (kept) => post({ command, args, kept }));
 }
 
 if (desktop) {
@@ -159,7 +201,7 @@ async function postLoopback(command, args, extraHeaders) {
 // is then held under no tag.
 function callLoopback(command, args) {
   if (!KEPT_REPLIES.has(command)) return postLoopback(command, args).then(({ text }) => parseLoopbackBody(text));
-  return callKept(command, JSON.stringify(args), async (kept) => {
+  return callKept(command, args, async (kept) => {
     const { text, envelope } = await postLoopback(command, args, { 'X-Dorvo-Kept': String(kept ?? 0) });
     return envelope ? parseJson(text) : { ok: parseLoopbackBody(text) };
   });
@@ -175,16 +217,22 @@ function parseLoopbackBody(text) {
  * A polling loop's read (`poll` set) is answered from the copy the page holds while the desktop
  * host vouches for it; its `onChange` runs when the host tells that the copy no longer answers,
  * so the loop can read at once rather than at its next tick (the loopback host tells nothing).
+ * With `current` set, a polled command's reply made before the effect of a command whose reply
+ * came meanwhile resolves with undefined: it would show the state from before that command.
  * Without a host it rejects with the refusal of the browser preview.
  */
-export function invoke(command, args = {}, { poll = false, onChange } = {}) {
+export function invoke(command, args = {}, { poll = false, onChange, current = false } = {}) {
+  let call;
   if (desktop) {
     if (poll && KEPT_REPLIES.has(command) && onChange) changeListeners.set(command, onChange);
-    const held = poll ? heldStands(command, JSON.stringify(args ?? {})) : null;
-    return held ? Promise.resolve(held.value) : callDesktop(command, args ?? {});
+    const held = poll && KEPT_REPLIES.has(command) ? heldStands(command, args ?? {}) : null;
+    call = held ? Promise.resolve(handOut(held, 0)) : callDesktop(command, args ?? {});
+  } else if (loopbackToken) {
+    call = callLoopback(command, args ?? {});
+  } else {
+    return Promise.reject(new Error('Open the Windows desktop app to use this feature.'));
   }
-  if (loopbackToken) return callLoopback(command, args ?? {});
-  return Promise.reject(new Error('Open the Windows desktop app to use this feature.'));
+  return current ? call.then((value) => (isOutdated(value) ? undefined : value)) : call;
 }
 
 /** The text a banner shows for a failure: the core's text verbatim, or a thrown error's text form. */

@@ -155,10 +155,59 @@ describe.each([
     // A tag other than the one held is no answer.
     await expect(bridge.invoke('snapshot', { includeReleases: false })).rejects.toBe('The launcher returned an unreadable reply.');
     expect(await bridge.invoke('snapshot', { includeReleases: false })).toEqual({ entries: [2] });
-    await expect(bridge.invoke('snapshot')).rejects.toBe('Library busy.');
-    expect(await bridge.invoke('snapshot')).toEqual({ entries: [2] });
+    await expect(bridge.invoke('snapshot', { includeReleases: false })).rejects.toBe('Library busy.');
+    expect(await bridge.invoke('snapshot', { includeReleases: false })).toEqual({ entries: [2] });
     expect(sent).toEqual(tags);
   });
+
+  it('keeps a copy per set of arguments, and a state read with releases answers one without them', async () => {
+    const replies = [
+      '{"ok":{"entries":[1],"releases":null},"kept":4,"version":7}',
+      // A read with releases is not answered by the copy without them.
+      '{"ok":{"entries":[2],"releases":{}},"kept":5,"version":9}',
+      // The newer copy, made with releases, answers the read without them.
+      '{"kept":5,"version":9}',
+      '{"ok":{"entries":[3],"releases":null},"kept":6,"version":11}',
+      '{"kept":6,"version":11}',
+      '{"kept":5,"version":11}',
+    ];
+    const { win, sent } = keptHosts[host](replies);
+    const bridge = await loadBridge(win);
+    const lean = { includeReleases: false };
+    const full = { includeReleases: true };
+    expect(await bridge.invoke('snapshot', lean)).toEqual({ entries: [1], releases: null });
+    const withReleases = await bridge.invoke('snapshot', full);
+    expect(await bridge.invoke('snapshot', lean)).toBe(withReleases);
+    const newer = await bridge.invoke('snapshot', lean);
+    expect(newer).toEqual({ entries: [3], releases: null });
+    expect(await bridge.invoke('snapshot', lean)).toBe(newer);
+    expect(await bridge.invoke('snapshot', full)).toBe(withReleases);
+    const none = host === 'desktop' ? null : '0';
+    expect(sent).toEqual([none, none, host === 'desktop' ? 5 : '5', host === 'desktop' ? 5 : '5',
+      host === 'desktop' ? 6 : '6', host === 'desktop' ? 5 : '5']);
+  });
+});
+
+it.each(['desktop', 'loopback'])('the %s bridge tells a read made before a command\'s effect, when asked', async (host) => {
+  const replies = ['{"ok":{"entries":[1]},"kept":4,"version":7}', '{"ok":null,"version":9}', '{"kept":4,"version":7}',
+    '{"ok":{"entries":[2]},"kept":5,"version":9}'];
+  const { win } = keptHosts[host](replies);
+  if (host === 'loopback') {
+    // The loopback host names a command's version in a header of its own.
+    const answer = globalThis.fetch;
+    vi.stubGlobal('fetch', async (url, init) => {
+      const reply = await answer(url, init);
+      if (url !== '/ipc/save_settings') return reply;
+      return { ok: true, status: 200, headers: new Headers({ 'X-Dorvo-Version': '9' }), text: async () => 'null' };
+    });
+  }
+  const bridge = await loadBridge(win);
+  const args = { includeReleases: false };
+  expect(await bridge.invoke('snapshot', args, { current: true })).toEqual({ entries: [1] });
+  await bridge.invoke('save_settings', {});
+  // Made at 7, before the command's effect at 9: no answer for a caller that asks for a current one.
+  expect(await bridge.invoke('snapshot', args, { current: true })).toBe(undefined);
+  expect(await bridge.invoke('snapshot', args, { current: true })).toEqual({ entries: [2] });
 });
 
 it('the loopback bridge sends the held tag beside its usual headers', async () => {
@@ -236,6 +285,18 @@ describe('desktop bridge, a poll of a watched reply', () => {
     await bridge.invoke('snapshot', args, { poll: true });
     expect(await bridge.invoke('snapshot', args, { poll: true })).toEqual({ entries: [1] });
     expect(sent).toEqual(['save_settings', 'snapshot', 'snapshot']);
+  });
+
+  it('answers a poll without releases from the standing copy of the read with them after a command', async () => {
+    const { win, sent, changed } = watchedWindow(['{"ok":null,"version":7}', '{"ok":{"entries":[1]},"kept":4,"version":7}',
+      '{"ok":{"entries":[2]},"kept":5,"version":8}']);
+    const bridge = await loadBridge(win);
+    await bridge.invoke('set_game_preferences', {});
+    const full = await bridge.invoke('snapshot', { includeReleases: true });
+    expect(await bridge.invoke('snapshot', args, { poll: true })).toBe(full);
+    changed('snapshot', 8);
+    expect(await bridge.invoke('snapshot', args, { poll: true })).toEqual({ entries: [2] });
+    expect(sent).toEqual(['set_game_preferences', 'snapshot', 'snapshot']);
   });
 
   it('runs the last poll\'s onChange when the host tells of a change to its command', async () => {

@@ -132,7 +132,7 @@ export function previewBulkEdit(state, ids, action, value) {
   }
   const games = { ...preferences.games };
   for (const id of ids) {
-    const record = gamePreferences(state, id);
+    const record = { ...gamePreferences(state, id) };
     if (action === 'favorite') record.favorite = value === 'true';
     else if (action === 'wishlist') record.wishlist = value === 'true';
     else if (action === 'collection') {

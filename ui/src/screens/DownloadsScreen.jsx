@@ -34,7 +34,7 @@ export function DownloadsScreen() {
         eyebrow="READY WHEN YOU ARE"
         title={<>The <em>download desk.</em></>}
         action={
-          <Button secondary disabled={!app.native || Boolean(app.busy)} onClick={() => mutate('clear_downloads')}>
+          <Button secondary disabled={!app.native} held={Boolean(app.busy)} onClick={() => mutate('clear_downloads')}>
             Clear finished
           </Button>
         }

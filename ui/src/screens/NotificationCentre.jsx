@@ -1,10 +1,11 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { useLoadedStart } from '../view/useLoadedStart.js';
 import { PageTitle } from '../components/PageTitle.jsx';
 import { Button } from '../components/Button.jsx';
 import { Icon } from '../components/Icon.jsx';
 import { IconEmptyState } from '../components/IconEmptyState.jsx';
 import { useActions, useViewPart } from '../view/context.js';
+import { useControlRefs, useFocusKeeper } from '../view/useFocusKeeper.js';
 import { NOTIFICATION_CATEGORIES, countUnreadAlerts, startingFilter, visibleNotices } from '../data/notifications.js';
 import { previewNotificationAction } from '../preview/preview.js';
 import { NoticeRow } from './notifications/NoticeRow.jsx';
@@ -39,12 +40,34 @@ export function NotificationCentre({ initialFilter, initialPreferences = false }
     }
     return (await actions.mutate('notification_action', { action, id, enabled })) !== null;
   };
-  const markAll = async () => {
+  const controls = useControlRefs();
+  const focus = useFocusKeeper();
+  const heading = useRef(null);
+  const readFilter = useRef(null);
+  // A control that leaves itself disabled or its row off the list hands the focus on: "Mark all
+  // read" to the read filter beside it, a row's control to the next row's same control, else the
+  // previous row's, else the list's heading. `command` shows its outcome before the last look.
+  const keepFocus = async (candidates, command) => {
+    focus.keep(candidates);
+    try {
+      await command();
+    } finally {
+      focus.settle();
+    }
+  };
+  const rowsAround = (notice, control) => {
+    const at = notices.findIndex((item) => item.id === notice.id);
+    const next = notices[at + 1]?.id;
+    const previous = at > 0 ? notices[at - 1].id : undefined;
+    return () => [controls.get(notice.id, control), controls.get(next, control), controls.get(previous, control), heading.current];
+  };
+  const markAll = () => keepFocus(() => [readFilter.current?.querySelector('button')], async () => {
     if (await act('read-all')) setStatus('All notifications marked as read.');
-  };
-  const dismiss = async (notice) => {
+  });
+  const mark = (notice) => keepFocus(rowsAround(notice, 'mark'), () => act(notice.readAt ? 'unread' : 'read', notice.id));
+  const dismiss = (notice) => keepFocus(rowsAround(notice, 'dismiss'), async () => {
     if (await act('dismiss', notice.id)) setStatus('Notification removed from history.');
-  };
+  });
   const leadOn = async (notice, to) => {
     if (!(await act('read', notice.id))) return;
     if (to === 'downloads') actions.nav('downloads');
@@ -73,7 +96,7 @@ export function NotificationCentre({ initialFilter, initialPreferences = false }
         {notices.map((notice) => (
           <NoticeRow key={notice.id} notice={notice} game={games.get(notice.gameId)}
             release={app.releases?.[notice.gameId]} history={history} covers={app.covers} busy={busy}
-            onAct={act} onLeadOn={leadOn} onDismiss={dismiss} />
+            onMark={mark} onLeadOn={leadOn} onDismiss={dismiss} controlRef={(name) => controls.ref(notice.id, name)} />
         ))}
       </div>
     );
@@ -97,10 +120,11 @@ export function NotificationCentre({ initialFilter, initialPreferences = false }
   return (
     <section className="notification-centre">
       <PageTitle
+        headingRef={heading}
         eyebrow="THE GOOD STUFF. WHEN IT HAPPENS."
         title={<>Your <em>notifications.</em></>}
         action={
-          <Button secondary icon="check" disabled={busy || !(history?.items || []).some((n) => !n.readAt)} onClick={markAll}>
+          <Button secondary icon="check" disabled={!(history?.items || []).some((n) => !n.readAt)} held={busy} onClick={markAll}>
             Mark all read
           </Button>
         }
@@ -109,7 +133,7 @@ export function NotificationCentre({ initialFilter, initialPreferences = false }
       </PageTitle>
       <p className="sr-only" role="status" aria-live="polite">{status}</p>
       <div className="notice-toolbar">
-        <div className="filter-chips" role="group" aria-label="Read state">
+        <div className="filter-chips" role="group" aria-label="Read state" ref={readFilter}>
           {[['unread', `Unread (${unread})`], ['all', 'All history']].map(([value, label]) => (
             <button key={value} type="button" className={filter === value ? 'active' : undefined} aria-pressed={filter === value}
               onClick={() => setFilter(value)}>
@@ -129,7 +153,7 @@ export function NotificationCentre({ initialFilter, initialPreferences = false }
         </button>
       </div>
       {panelOpen ? (
-        <NotificationPreferences history={history} disabled={busy || Boolean(warning)}
+        <NotificationPreferences history={history} disabled={Boolean(warning)} held={busy}
           onSwitch={(key, enabled) => act('category', key, enabled)} />
       ) : null}
       {body}

@@ -31,7 +31,7 @@ export function ShellProvider({ initialView, children }) {
   const [guards] = useState(createLeaveGuardSlot);
   const polled = usePolledState(setError);
   const { state, covers, loaded, setState, setCovers, readState, refresh } = polled;
-  const { busy, mutate } = useCommandRunner(refresh, setError, setNotice);
+  const { busy, mutate } = useCommandRunner(refresh, setState, setError, setNotice);
   const commands = useSharedCommands({ readState, setState, mutate, setNotice });
   useCloseGuard(guards, setError);
   useSiteLinks();

@@ -177,3 +177,34 @@ describe('the poll', () => {
     expect(snapshots()).toHaveLength(3);
   });
 });
+
+describe('a preference save', () => {
+  it('shows once its command succeeds, before the read after it; a refused one shows nothing', async () => {
+    await mount();
+    await answer(snapshots()[0], createEmptyState());
+    const actions = seen.actions[0];
+    const favourite = () => seen.views.at(-1).gamePrefs('zelda64').favorite;
+
+    const saved = await start(() => actions.updatePreference('zelda64', { favorite: true }));
+    expect(favourite()).toBe(false);
+    await answer(host.calls.find((call) => call.command === 'set_game_preferences'), null);
+    // The read after the command is still on its way.
+    expect(snapshots()).toHaveLength(2);
+    expect(favourite()).toBe(true);
+    const stored = createEmptyState();
+    stored.preferences.games.zelda64 = seen.views.at(-1).state.preferences.games.zelda64;
+    await answer(snapshots()[1], stored);
+    await act(async () => expect(await saved.done).toBe(true));
+    expect(favourite()).toBe(true);
+
+    const refused = await start(() => actions.updatePreference('zelda64', { favorite: false }));
+    await act(async () => {
+      host.calls.filter((call) => call.command === 'set_game_preferences').at(-1).reject('Library busy.');
+      await vi.advanceTimersByTimeAsync(0);
+    });
+    await act(async () => expect(await refused.done).toBe(false));
+    expect(favourite()).toBe(true);
+    expect(seen.views.at(-1).error).toBe('Library busy.');
+    expect(snapshots()).toHaveLength(2);
+  });
+});

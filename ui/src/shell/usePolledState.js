@@ -42,7 +42,10 @@ export function usePolledState(setError) {
     if (!native) return;
     pendingReads.current += 1;
     try {
-      const reply = await invoke('snapshot', { includeReleases }, { poll, onChange: () => tick.current() });
+      // A read made before a command's effect comes as undefined: it would take back what the
+      // command's success shows.
+      const reply = await invoke('snapshot', { includeReleases }, { poll, onChange: () => tick.current(), current: true });
+      if (reply === undefined) return;
       if (reply === applied.current.reply && stateRef.current === applied.current.state) return;
       setState((previous) => {
         const next = applySnapshot(previous, reply);

@@ -3,6 +3,7 @@
 import { useCallback, useMemo } from 'react';
 import { native } from '../host/bridge.js';
 import { previewStorage } from './previewStorage.js';
+import { stateAfterPreferenceSave } from '../data/savedPreferences.js';
 import {
   PREVIEW_KEY,
   PREVIEW_NOTIFICATIONS_KEY,
@@ -31,7 +32,8 @@ export function useSharedCommands({ readState, setState, mutate, setNotice }) {
   const updatePreference = useCallback(async (gameId, patch) => {
     const value = mergeGamePreferences(readState(), gameId, patch);
     if (!native) return applyPreviewPreferences((s) => previewSetGamePreferences(s.preferences, gameId, value));
-    return (await mutate('set_game_preferences', { gameId, value })) !== null;
+    const shown = (state) => stateAfterPreferenceSave(state, gameId, value);
+    return (await mutate('set_game_preferences', { gameId, value }, { shown })) !== null;
   }, [readState, mutate, applyPreviewPreferences]);
 
   const updateSettings = useCallback(async (patch) => {

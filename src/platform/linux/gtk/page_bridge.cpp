@@ -67,7 +67,7 @@ std::optional<PageBridge::Call> PageBridge::read_call(JSCValue* value, std::stri
   // (null: none yet).
   if (parsed->contains("kept")) {
     const auto& held = (*parsed)["kept"];
-    call.holds = held.is_number_unsigned() ? held.get<std::uint64_t>() : 0;
+    call.request.holds = held.is_number_unsigned() ? held.get<std::uint64_t>() : 0;
   }
   return call;
 }
@@ -93,7 +93,7 @@ void PageBridge::receive(const char* page_uri, JSCValue* value, WebKitScriptMess
 
 void PageBridge::run(Call call, WebKitScriptMessageReply* reply, JSCContext* js) {
   commands_.post([this, call = std::move(call), reply, js]() mutable {
-    auto deliver = [this, request = call.request, holds = call.holds, reply,
+    auto deliver = [this, request = call.request, holds = call.request.holds, reply,
                     js](Result<runtime::ReplyText> outcome) {
       // A held reply the page fetched itself is watched from then on.
       if (holds && outcome && outcome->held != 0) watched_.fetched(request, *outcome);

@@ -43,8 +43,7 @@ class PageBridge {
 
  private:
   struct Call {
-    PageRequest request;
-    std::optional<std::uint64_t> holds;  // the held number the page sent
+    PageRequest request;  // with the held number the page sent
   };
   std::optional<Call> read_call(JSCValue* value, std::string& refusal) const;
   void run(Call call, WebKitScriptMessageReply* reply, JSCContext* js);

@@ -5,6 +5,7 @@ import { formatPlaytime } from '../../data/format.js';
 import { formatDateTime } from '../screenLogic.js';
 import { TagsEditor } from './TagsEditor.jsx';
 import { failureText, invoke } from '../../host/bridge.js';
+import { heldWhileBusy } from '../../components/heldWhileBusy.js';
 
 const TOGGLES = [
   { field: 'favorite', icon: 'star', on: 'Favourited', off: 'Add to favourites', check: true },
@@ -55,8 +56,7 @@ export function GameSidebar({ game }) {
             type="button"
             aria-pressed={prefs[t.field]}
             className={prefs[t.field] ? 'organise-toggle pressed' : 'organise-toggle'}
-            disabled={t.catalogue && Boolean(app.busy)}
-            onClick={() => toggle(t.field)}
+            {...heldWhileBusy(t.catalogue && Boolean(app.busy), () => toggle(t.field))}
           >
             <Icon name={t.icon} />
             <span>{prefs[t.field] ? t.on : t.off}</span>

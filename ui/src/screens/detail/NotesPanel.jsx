@@ -2,7 +2,8 @@ import { useRef, useState } from 'react';
 import { Button } from '../../components/Button.jsx';
 import { useActions, useViewPart } from '../../view/context.js';
 import { NOTES_LIMIT } from '../screenLogic.js';
-import { focusFieldFrom } from './focusField.js';
+import { focusFieldFrom } from '../../view/focusField.js';
+import { storedUserText } from '../../data/savedPreferences.js';
 
 /**
  * The game's own field notes. The panel owns the draft: it starts as the saved notes and does not
@@ -16,6 +17,9 @@ export function NotesPanel({ game, active }) {
   const [notes, setNotes] = useState(saved);
   const field = useRef(null);
   if (!active) return null;
+  // The core keeps the notes without the white space around them: a draft that differs only
+  // there is saved already.
+  const unchanged = storedUserText(notes) === saved;
   const save = async (event) => {
     focusFieldFrom(event.currentTarget, field.current);
     if (await updatePreference(game.id, { notes })) setNotice('Local notes saved.');
@@ -39,7 +43,7 @@ export function NotesPanel({ game, active }) {
       />
       <div className="notes-foot">
         <span>{notes.length.toLocaleString('en-GB')} / {NOTES_LIMIT.toLocaleString('en-GB')}</span>
-        <Button icon="check" disabled={Boolean(app.busy) || notes === saved} onClick={save}>
+        <Button icon="check" disabled={Boolean(app.busy) || unchanged} onClick={save}>
           Save notes
         </Button>
       </div>

@@ -45,7 +45,7 @@ export const ReleaseSection = memo(function ReleaseSection({ game }) {
           <p className="eyebrow">STRAIGHT FROM THE DEVELOPER</p>
           <h2 id="release-heading">Releases &amp; updates</h2>
         </div>
-        <Button secondary icon="download" disabled={blockers.host || blockers.busy || !online}
+        <Button secondary icon="download" disabled={blockers.host || !online} held={blockers.busy}
           onClick={() => actions.checkRelease(game.id)}>
           {checking ? 'Checking…' : 'Check latest'}
         </Button>

@@ -2,7 +2,7 @@ import { memo, useEffect, useRef, useState } from 'react';
 import { Icon } from '../../components/Icon.jsx';
 import { useActions, useViewPart } from '../../view/context.js';
 import { parseTagList } from '../../data/tags.js';
-import { focusFieldFrom } from './focusField.js';
+import { focusFieldFrom } from '../../view/focusField.js';
 
 const MAX_TAGS = 12;
 const MAX_TAG_LENGTH = 24;

@@ -2,9 +2,15 @@
 import { GameArt } from '../../components/GameArt.jsx';
 import { Icon } from '../../components/Icon.jsx';
 import { IsolatedText } from '../../components/IsolatedText.jsx';
+import { heldWhileBusy } from '../../components/heldWhileBusy.js';
 import { categoryOf, isUnreadAlert, noticeLeadOn, noticeState, noticeTime } from '../../data/notifications.js';
 
-export function NoticeRow({ notice, game, release, history, covers, busy, onAct, onLeadOn, onDismiss }) {
+/**
+ * `controlRef(name)` keeps the row's "mark" and "dismiss" buttons for the screen, which moves the
+ * focus on to them when a row leaves the list. While a command runs they are held, not disabled,
+ * so the one pressed keeps the focus.
+ */
+export function NoticeRow({ notice, game, release, history, covers, busy, onMark, onLeadOn, onDismiss, controlRef }) {
   const cat = categoryOf(notice.category);
   const lead = noticeLeadOn(notice, Boolean(game));
   const alert = isUnreadAlert(history, notice);
@@ -23,9 +29,9 @@ export function NoticeRow({ notice, game, release, history, covers, busy, onAct,
         <h2><IsolatedText text={notice.title} names={names} /></h2>
         <p><IsolatedText text={notice.message} names={names} /></p>
         <div className="notice-actions">
-          <button type="button" className="text-button" disabled={busy}
+          <button type="button" className="text-button" ref={controlRef('mark')}
             aria-label={`${notice.readAt ? 'Mark unread' : 'Mark read'}: ${notice.title}`}
-            onClick={() => onAct(notice.readAt ? 'unread' : 'read', notice.id)}>
+            {...heldWhileBusy(busy, () => onMark(notice))}>
             {notice.readAt ? 'Mark unread' : 'Mark read'}
           </button>
           <button type="button" className="text-button" disabled={busy || lead.off} onClick={() => onLeadOn(notice, lead.to)}>
@@ -33,8 +39,8 @@ export function NoticeRow({ notice, game, release, history, covers, busy, onAct,
           </button>
         </div>
       </div>
-      <button type="button" className="icon-button notice-dismiss" aria-label={`Dismiss: ${notice.title}`} disabled={busy}
-        onClick={() => onDismiss(notice)}>
+      <button type="button" className="icon-button notice-dismiss" ref={controlRef('dismiss')} aria-label={`Dismiss: ${notice.title}`}
+        {...heldWhileBusy(busy, () => onDismiss(notice))}>
         <Icon name="close" />
       </button>
     </article>

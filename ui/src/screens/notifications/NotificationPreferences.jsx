@@ -1,8 +1,10 @@
 // The switch per category that decides which notices count as unread alerts.
 import { Icon } from '../../components/Icon.jsx';
+import { heldWhileBusy } from '../../components/heldWhileBusy.js';
 import { NOTIFICATION_CATEGORIES } from '../../data/notifications.js';
 
-export function NotificationPreferences({ history, disabled, onSwitch }) {
+/** `held`: a command runs; the switches wait for it but keep the focus (heldWhileBusy). */
+export function NotificationPreferences({ history, disabled, held, onSwitch }) {
   return (
     <section id="notification-preferences" className="notice-preferences" aria-label="Notification preferences">
       <h2>Keep the signal. Quiet the rest.</h2>
@@ -19,7 +21,7 @@ export function NotificationPreferences({ history, disabled, onSwitch }) {
               <small>{on ? 'Included in unread alerts' : 'History only · alerts off'}</small>
             </span>
             <input type="checkbox" role="switch" aria-label={`Unread alerts for ${c.label.toLowerCase()}`} checked={on}
-              disabled={disabled} onChange={(event) => onSwitch(c.key, event.target.checked)} />
+              disabled={disabled} {...heldWhileBusy(held)} onChange={(event) => onSwitch(c.key, event.target.checked)} />
           </label>
         );
       })}

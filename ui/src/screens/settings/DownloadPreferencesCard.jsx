@@ -1,5 +1,6 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { Button } from '../../components/Button.jsx';
+import { focusFieldFrom } from '../../view/focusField.js';
 import { useActions, useViewPart } from '../../view/context.js';
 import {
   LIMIT_MAX_KIB, SPEED_PRESETS, checkDownloadPreferences, fieldsChanged, limitValue, storedFields,
@@ -15,6 +16,10 @@ export function DownloadPreferencesCard() {
   const { updateSettings, setNotice } = useActions();
   const [fields, setFields] = useState(() => storedFields(settings));
   const [error, setError] = useState('');
+  // The field edited last (else the speed limit): the save hands the focus back to it, as the
+  // button disables itself once the preferences are saved.
+  const limitField = useRef(null);
+  const lastField = useRef(null);
   const { downloadLimitKib, downloadSchedule, downloadStart, downloadEnd } = settings;
   // A change of any stored value (a save from here or elsewhere) replaces every field.
   useEffect(() => {
@@ -25,6 +30,8 @@ export function DownloadPreferencesCard() {
 
   const save = async (event) => {
     event.preventDefault();
+    focusFieldFrom(event.nativeEvent.submitter, lastField.current?.isConnected && !lastField.current.disabled
+      ? lastField.current : limitField.current);
     const checked = checkDownloadPreferences(fields);
     if (checked.error) {
       setError(checked.error);
@@ -40,11 +47,14 @@ export function DownloadPreferencesCard() {
     <section className="settings-card download-preferences">
       <span className="eyebrow">MAKE ROOM FOR THE REST OF YOUR INTERNET</span>
       <h2>Downloads on your terms.</h2>
-      <form onSubmit={save} noValidate>
+      <form onSubmit={save} noValidate onFocus={(event) => {
+        if (event.target.matches('input')) lastField.current = event.target;
+      }}>
         {error ? <p className="feedback error" role="alert">{error}</p> : null}
         <label className="field">
           <span>Download speed limit (KiB/s)</span>
           <input
+            ref={limitField}
             type="number"
             aria-label="Download speed limit (KiB/s)"
             min="0"

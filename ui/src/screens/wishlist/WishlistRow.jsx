@@ -1,19 +1,34 @@
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { GameArt } from '../../components/GameArt.jsx';
 import { DragHandle } from '../../components/DragHandle.jsx';
 import { STATUS_LABELS } from '../../data/catalogue.js';
+import { heldWhileBusy } from '../../components/heldWhileBusy.js';
 import { addedText, typedRank } from './wishlistLogic.js';
 
-/** One ranked project: its priority controls, picture, facts and actions. */
-export function WishlistRow({ game, rank, total, busy, ordering, covers, openGame, move, remove, dragged, setDragged, addedAt }) {
+/**
+ * One ranked project: its priority controls, picture, facts and actions. `controlRef(name)` keeps
+ * the row's number field ("field"), arrows ("up", "down") and "remove" button for the page, which
+ * gives them the focus back once a move or a removal has rendered. While a command runs they are held, not disabled,
+ * so the one pressed keeps the focus.
+ */
+export function WishlistRow({
+  game, rank, total, busy, ordering, covers, openGame, move, remove, dragged, setDragged, addedAt, controlRef,
+}) {
   const [typed, setTyped] = useState(String(rank));
   const field = useRef(null);
+  const keptField = controlRef('field');
+  const fieldRef = useCallback((node) => {
+    field.current = node;
+    keptField(node);
+  }, [keptField]);
   useEffect(() => setTyped(String(rank)), [rank]);
   const movable = ordering && !busy;
   const submit = async (event) => {
     event.preventDefault();
     const to = typedRank(typed, total);
-    if (movable && to !== null) await move(game.id, to);
+    // The field takes the focus at once: "Set" waits disabled while the move runs.
+    field.current?.focus({ preventScroll: true });
+    if (movable && to !== null) await move(game.id, to, 'field');
     field.current?.focus({ preventScroll: true });
   };
   return (
@@ -33,7 +48,7 @@ export function WishlistRow({ game, rank, total, busy, ordering, covers, openGam
         <DragHandle id={game.id} label={`Drag ${game.title} to reorder`} title="Drag to reorder" enabled={movable}
           setDragged={setDragged} />
         <input
-          ref={field}
+          ref={fieldRef}
           type="number"
           name="rank"
           aria-label={`Priority for ${game.title}`}
@@ -64,14 +79,17 @@ export function WishlistRow({ game, rank, total, busy, ordering, covers, openGam
       </div>
       <div className="wishlist-actions">
         <span className="wishlist-arrows">
-          <button type="button" aria-label={`Move ${game.title} up`} disabled={!movable || rank === 1} onClick={() => move(game.id, rank - 1)}>
+          <button type="button" ref={controlRef('up')} aria-label={`Move ${game.title} up`} disabled={!ordering || rank === 1}
+            {...heldWhileBusy(busy, () => move(game.id, rank - 1, 'up'))}>
             ↑
           </button>
-          <button type="button" aria-label={`Move ${game.title} down`} disabled={!movable || rank === total} onClick={() => move(game.id, rank + 1)}>
+          <button type="button" ref={controlRef('down')} aria-label={`Move ${game.title} down`}
+            disabled={!ordering || rank === total} {...heldWhileBusy(busy, () => move(game.id, rank + 1, 'down'))}>
             ↓
           </button>
         </span>
-        <button type="button" className="text-button" aria-label={`Remove ${game.title} from wishlist`} disabled={busy} onClick={() => remove(game)}>
+        <button type="button" ref={controlRef('remove')} className="text-button" aria-label={`Remove ${game.title} from wishlist`}
+          {...heldWhileBusy(busy, () => remove(game))}>
           Remove
         </button>
       </div>
