@@ -80,7 +80,7 @@ TEST(WatchedReplies, EachCommandIsLookedAtWithTheArgumentsOfItsLastFetch) {
 // update card's percent does while a download runs. After each fetch of
 // the page, the next change is told without anything else happening: the
 // fetch itself was older than the state, so the thread looks at once, and
-// between the fetch and the next tell it waits no longer than its spacing.
+// between two tells it waits no longer than its spacing after each move.
 // The wait goes through the watcher's pause, counted here rather than slept,
 // so a watch that backed off while it kept finding changes fails however
 // busy the machine is.
@@ -123,7 +123,9 @@ TEST(ReplyWatcher, ToldAgainAfterEveryFetchWhileTheReplyChangesAtEveryLook) {
     ASSERT_TRUE(told_cv.wait_for(lock, std::chrono::seconds(60),
                                  [&] { return told >= std::uint64_t(round); }))
         << "round " << round;
-    EXPECT_LE(paused, SPACING) << "round " << round;
+    // Each round rings twice (the move below and the fetch of a reply older
+    // than the state), and each ring may cost the watch one spacing.
+    EXPECT_LE(paused, 2 * SPACING) << "round " << round;
     paused = std::chrono::milliseconds{0};
     lock.unlock();
     // The state moves on while the page fetches the reply it was told of.
