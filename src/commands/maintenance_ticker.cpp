@@ -42,7 +42,12 @@ void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak) {
     // has let go of (as tests do) ends the thread instead of living on.
     auto store = weak.lock();
     if (!store) return;
-    if (!run_maintenance_pass(*store, platform::system_clock(), platform::play_clock())) return;
+    try {
+      if (!run_maintenance_pass(*store, platform::system_clock(), platform::play_clock())) return;
+    } catch (...) {
+      // A step that threw left the Core as it found it; the next tick tries
+      // again rather than ending the thread (and the process with it).
+    }
   }
 }
 

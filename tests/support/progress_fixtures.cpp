@@ -96,11 +96,7 @@ library::Entry library_copy(const std::string& game_id, const std::filesystem::p
 }
 
 void poison(const commands::SharedCore& store) {
-  try {
-    auto core = store->lock();
-    throw std::runtime_error("a fault under the lock");
-  } catch (const std::runtime_error&) {
-  }
+  store->poison();
 }
 
 }  // namespace test_support

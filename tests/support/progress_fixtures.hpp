@@ -64,7 +64,7 @@ commands::SharedCore make_progress_store(const std::filesystem::path& data_folde
 library::Entry library_copy(const std::string& game_id, const std::filesystem::path& folder,
                             bool managed = false);
 
-// Leaves the store poisoned, as a command that threw under the lock would.
+// Leaves the store poisoned: every later lock answers "Library busy.".
 void poison(const commands::SharedCore& store);
 
 }  // namespace test_support
