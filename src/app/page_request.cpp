@@ -13,6 +13,7 @@
 #include "documents/unix_millis.hpp"
 #include "json/writer.hpp"
 #include "notifications/notice_refresh.hpp"
+#include "platform/page_reply.hpp"
 #include "runtime/state_version.hpp"
 
 namespace app {
@@ -53,32 +54,46 @@ Result<std::string> run_builtin(commands::Application& app, const platform::Page
   return fail(commands::command_not_found_text(name));
 }
 
+// What a command's reply goes through after the command (the held reply's
+// stamp, the notice refresh).
+using Finish = std::function<Result<runtime::ReplyText>(Result<runtime::ReplyText>)>;
+
+// A `finish` that throws comes after the command has done its work (a
+// saved edit stays saved); the command then answers the sentence of an
+// unexpected stop.
+Result<runtime::ReplyText> finished(const Finish& finish, Result<runtime::ReplyText> reply,
+                                    std::string_view command) {
+  try {
+    return finish(std::move(reply));
+  } catch (...) {
+    return fail(platform::stopped_unexpectedly_text(command));
+  }
+}
+
 // Runs one of the program's commands; its reply passes through `finish` on
 // its way to `reply`. An unknown name is refused without it.
-void dispatch(commands::Application& app, platform::PageRequest request, platform::PageReply reply,
-              std::function<Result<runtime::ReplyText>(Result<runtime::ReplyText>)> finish) {
+void dispatch(commands::Application& app, platform::PageRequest request,
+              const platform::PageReply& reply, Finish finish) {
   const std::string name = request.command;
-  auto shared_reply = std::make_shared<platform::PageReply>(std::move(reply));
-  if (!commands::dispatch_command(
-          app, std::move(request),
-          [shared_reply, finish = std::move(finish)](Result<runtime::ReplyText> r) {
-            (*shared_reply)(finish(std::move(r)));
-          }))
-    (*shared_reply)(fail(commands::command_not_found_text(name)));
+  const bool known = commands::dispatch_command(
+      app, std::move(request),
+      [reply, name, finish = std::move(finish)](Result<runtime::ReplyText> r) {
+        reply(finished(finish, std::move(r), name));
+      });
+  if (!known) reply(fail(commands::command_not_found_text(name)));
 }
 
 // A polled command: the held reply while the state has not moved, else the
 // command's own, held for the next poll.
 void answer_held(commands::Application& app, platform::PageRequest request,
-                 platform::PageReply reply) {
+                 const platform::PageReply& reply) {
   const std::uint64_t version = runtime::state_version();
   if (auto held = held_replies().current(request, version)) return reply(std::move(*held));
   auto asked = std::make_shared<platform::PageRequest>(request);
-  dispatch(app, std::move(request), std::move(reply),
-           [asked, version](Result<runtime::ReplyText> r) {
-             if (r) r = held_replies().hold(*asked, version, std::move(*r));
-             return r;
-           });
+  dispatch(app, std::move(request), reply, [asked, version](Result<runtime::ReplyText> r) {
+    if (r) r = held_replies().hold(*asked, version, std::move(*r));
+    return r;
+  });
 }
 
 // Any other command may change what notices derive from; they are derived
@@ -89,10 +104,9 @@ void refresh_notices_after(commands::Application& app) {
   if (store) (void)notifications::refresh_notifications(*store, documents::now_unix_millis());
 }
 
-}  // namespace
-
-void handle_page_request(commands::Application& app, const PageCaller& caller,
-                         platform::PageRequest request, platform::PageReply reply) {
+// The request's way: a built-in command, a polled one, or any other.
+void route(commands::Application& app, const PageCaller& caller, platform::PageRequest request,
+           const platform::PageReply& reply) {
   if (config::is_builtin_command(request.command)) {
     const auto* ctx = app.context();
     config::PageAuthority fallback;
@@ -102,12 +116,35 @@ void handle_page_request(commands::Application& app, const PageCaller& caller,
     if (!grant) return reply(fail(grant.error()));
     return reply(run_builtin(app, request));
   }
-  if (is_held_command(request.command))
-    return answer_held(app, std::move(request), std::move(reply));
-  dispatch(app, std::move(request), std::move(reply), [&app](Result<runtime::ReplyText> r) {
+  if (is_held_command(request.command)) return answer_held(app, std::move(request), reply);
+  dispatch(app, std::move(request), reply, [&app](Result<runtime::ReplyText> r) {
     refresh_notices_after(app);
     return r;
   });
+}
+
+}  // namespace
+
+// The root of every request: whatever escapes its way is caught here, and
+// the reply, held once, answers the sentence of an unexpected stop as soon
+// as nothing holds it any more (at once, unless a task still works on it).
+void handle_page_request(commands::Application& app, const PageCaller& caller,
+                         platform::PageRequest request, platform::PageReply reply) {
+  try {
+    const auto once =
+        platform::answer_once(reply, platform::stopped_unexpectedly_text(request.command));
+    try {
+      route(app, caller, std::move(request), once);
+    } catch (...) {
+      // `once` answers when it goes, if nothing did and nothing holds it.
+    }
+  } catch (...) {
+    // No gate could be made: nothing has answered yet.
+    try {
+      reply(fail(platform::stopped_unexpectedly_text(request.command)));
+    } catch (...) {
+    }
+  }
 }
 
 }  // namespace app

@@ -19,7 +19,7 @@ runtime::TaskRuntime& command_runtime() {
 }  // namespace
 
 void spawn_command_task(std::function<void()> task) {
-  command_runtime().spawn(std::move(task));
+  command_runtime().workers().post(std::move(task));
 }
 
 void spawn_blocking_job(std::function<void()> job) {

@@ -23,7 +23,9 @@
 
 namespace commands {
 
-// Starts a detached task; nobody waits for it.
+// Starts a detached task; nobody waits for it, so it answers for itself
+// whatever it throws (what escapes it is dropped). Throws when the task
+// could not be queued, and then it never runs.
 void spawn_command_task(std::function<void()> task);
 
 // Runs one job on the blocking pool.

@@ -7,18 +7,35 @@
 
 #include "commands/command_registry.hpp"
 #include "commands/command_tasks.hpp"
+#include "platform/page_reply.hpp"
 
 namespace commands {
 
 namespace {
 
 // A body that throws has hit a fault of its own; the page still gets one
-// answer, and a Core lock held at that moment is poisoned by its guard.
+// answer, and a Core lock held at that moment has put back what the body
+// changed under it.
 Result<runtime::ReplyText> run_guarded(const CommandDefinition& def, const CallContext& ctx) {
   try {
     return def.run(ctx);
-  } catch (const std::exception&) {
-    return fail("Command " + def.name + " stopped unexpectedly.");
+  } catch (...) {
+    return fail(platform::stopped_unexpectedly_text(def.name));
+  }
+}
+
+// Runs the command and hands its answer to `reply`, at most once: a reply
+// that throws has been handed its answer and is not called again. What
+// escapes before then answers the sentence of an unexpected stop.
+void run_and_answer(const CommandDefinition& def, const CallContext& ctx,
+                    const platform::PageReply& reply) {
+  bool handed = false;
+  try {
+    auto answer = run_guarded(def, ctx);
+    handed = true;
+    reply(std::move(answer));
+  } catch (...) {
+    if (!handed) reply(fail(platform::stopped_unexpectedly_text(def.name)));
   }
 }
 
@@ -58,19 +75,32 @@ std::string command_not_found_text(std::string_view name) {
   return "Command " + std::string(name) + " not found";
 }
 
+// Every request of a known name is answered exactly once, whatever throws on
+// the way: the clean-up of its arguments, the hand-over to a task, the
+// reply's own work after the body (a spawned task is the root of its
+// request from then on).
 bool dispatch_command(Application& app, platform::PageRequest request, platform::PageReply reply) {
   const CommandDefinition* def = find_command(request.command);
   if (!def) return false;
-  if (request.args) keep_later_members(*request.args);
   if (def->mode == CommandMode::sync) {
-    CallContext ctx{def->name, request.args, app};
-    reply(run_guarded(*def, ctx));
+    try {
+      if (request.args) keep_later_members(*request.args);
+    } catch (...) {
+      reply(fail(platform::stopped_unexpectedly_text(def->name)));
+      return true;
+    }
+    run_and_answer(*def, CallContext{def->name, request.args, app}, reply);
     return true;
   }
-  spawn_command_task([def, &app, args = std::move(request.args), reply = std::move(reply)] {
-    CallContext ctx{def->name, args, app};
-    reply(run_guarded(*def, ctx));
-  });
+  try {
+    if (request.args) keep_later_members(*request.args);
+    // The task takes a copy: should the hand-over fail, the reply is still here.
+    spawn_command_task([def, &app, args = std::move(request.args), reply] {
+      run_and_answer(*def, CallContext{def->name, args, app}, reply);
+    });
+  } catch (...) {
+    reply(fail(platform::stopped_unexpectedly_text(def->name)));
+  }
   return true;
 }
 

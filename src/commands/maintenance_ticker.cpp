@@ -77,7 +77,12 @@ void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak, TickerServic
     if (!runtime::wait_while_idle(weak, maintenance_idle, MAINTENANCE_IDLE_RECHECK)) return;
     auto store = weak.lock();
     if (!store) return;
-    if (!run_maintenance_pass(*store, clock, play)) return;
+    try {
+      if (!run_maintenance_pass(*store, clock, play)) return;
+    } catch (...) {
+      // A step that threw left the Core as it found it; the next tick tries
+      // again rather than ending the thread (and the process with it).
+    }
     pass_due = clock.monotonic_now() + MAINTENANCE_TICK;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "runtime/invariant.hpp"
 #include "runtime/registry.hpp"
+#include "runtime/undo_log.hpp"
 
 namespace core {
 
@@ -35,13 +36,14 @@ FileWorkMark::FileWorkMark(runtime::Core& core, runtime::SharedStore<runtime::Co
 }
 
 FileWorkMark::~FileWorkMark() {
-  if (ended_) return;
+  if (*ended_) return;
   if (auto core = store_->lock()) (*core)->file_work.edit().erase(game_id_);
 }
 
 void FileWorkMark::end(runtime::Core& core) {
+  runtime::UndoLog::also_undo(&core.file_work, [ended = ended_]() noexcept { *ended = false; });
   core.file_work.edit().erase(game_id_);
-  ended_ = true;
+  *ended_ = true;
 }
 
 }  // namespace core

@@ -8,6 +8,7 @@
 //   registry.add<core::BusyChecks>(
 //       [](const runtime::Core& core, std::string_view game_id) -> Status { ... });
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,9 @@ Status ensure_game_idle(const runtime::Core& core, std::string_view game_id);
 // busy guard refuses the game while the work runs without the lock. Made
 // under the lock the caller holds; ended by end() under the caller's lock,
 // or else by the destructor under a lock of its own (a poisoned store keeps
-// the record, as it refuses every command anyway).
+// the record, as it refuses every command anyway). An end() whose holder
+// leaves by an exception is put back with the record: the destructor then
+// ends the work.
 class FileWorkMark {
  public:
   FileWorkMark(runtime::Core& core, runtime::SharedStore<runtime::Core> store, std::string game_id,
@@ -57,7 +60,8 @@ class FileWorkMark {
  private:
   runtime::SharedStore<runtime::Core> store_;
   std::string game_id_;
-  bool ended_ = false;
+  // Shared with the Core lock's undo of an end().
+  std::shared_ptr<bool> ended_ = std::make_shared<bool>(false);
 };
 
 }  // namespace core

@@ -15,7 +15,7 @@ namespace core {
 // The caller holds the Core lock.
 inline const std::string* live_session_token(const runtime::Core& core,
                                              std::chrono::steady_clock::time_point now) {
-  const auto& session = core.community_session;
+  const auto& session = *core.community_session;
   return session && now < session->expires_at ? &session->token : nullptr;
 }
 

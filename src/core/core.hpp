@@ -8,6 +8,13 @@
 // such as the snapshot takes the pointers under the lock and reads them
 // outside it, while a change under the lock replaces a document, or edits a
 // copy of its own whenever a reader still holds the current one.
+//
+// Every part that changes after loading is a Shared, Versioned or
+// Restorable part (the paths never change; the progress check's read cache
+// is right whatever it holds), so a holder of the lock that leaves by an
+// exception leaves the Core as it found it: its guard puts back what it
+// changed, and the next command finds the Core whole (runtime/store.hpp).
+// A part added here keeps to that.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -24,6 +31,7 @@
 #include "preparation/preparation_status_item.hpp"
 #include "progress/automatic_progress_state.hpp"
 #include "releases/release_cache.hpp"
+#include "runtime/restorable.hpp"
 #include "runtime/versioned.hpp"
 
 namespace core {
@@ -38,6 +46,8 @@ enum class FileWork { verification, uninstall, removal };
 namespace runtime {
 
 struct Core {
+  static constexpr bool restored_by_parts = true;
+
   notifications::NotificationState notifications;       // notifications-v1.json
   progress::AutomaticProgressState automatic_progress;  // automatic-progress-v1.json
   std::filesystem::path data_folder;                    // never changes
@@ -47,7 +57,7 @@ struct Core {
   downloads::DownloadQueue downloads;                   // downloads-v1.json
   // The last background failure shown to the page; replaced, never cleared.
   runtime::Versioned<std::string> warning;
-  std::optional<hub::CommunitySession> community_session;
+  runtime::Restorable<std::optional<hub::CommunitySession>> community_session;
   // In memory only: empty at every start, keyed by game id.
   // Versioned, as the page sees each of them: a change, or a tick of the
   // seconds they show, takes a new state version.
@@ -60,7 +70,7 @@ struct Core {
   runtime::Versioned<std::map<std::string, core::FileWork>> file_work;
   // The version of the notices' sources (notifications::notice_sources_version)
   // the last notification refresh derived from; none before the first.
-  std::optional<std::uint64_t> notices_derived_from_version;
+  runtime::Restorable<std::optional<std::uint64_t>> notices_derived_from_version;
 };
 
 }  // namespace runtime

@@ -37,6 +37,12 @@ bool clear_name(const std::filesystem::path& tmp, platform::EntryKind kind,
   return false;
 }
 
+// True when nothing stands at `path`.
+bool name_is_free(const std::filesystem::path& path, const platform::FileSystem& fs) {
+  const auto info = fs.entry_info(path);
+  return info && info->kind == platform::EntryKind::missing;
+}
+
 // The first part of a save: the target's folder, created when missing.
 Status prepare_folder(const std::filesystem::path& target, platform::FileSystem& fs) {
   const std::filesystem::path folder = target.parent_path();
@@ -72,7 +78,16 @@ Status write_and_replace(const std::filesystem::path& target, const platform::By
       return sink(piece);
     });
   };
-  auto written = fs.write_file_synced_from(tmp, measured);
+  // A text whose making throws leaves no partial file either: the name is
+  // taken back when it is ours, or was free before this save.
+  const bool name_is_ours = whose == TemporaryName::own || name_is_free(tmp, fs);
+  std::expected<void, platform::WriteFailure> written;
+  try {
+    written = fs.write_file_synced_from(tmp, measured);
+  } catch (...) {
+    if (name_is_ours) (void)remove_own_temporary(tmp, fs);
+    throw;
+  }
   if (over_limit) {
     // The real file system has removed it already; a double may not have.
     if (written.error() != platform::WriteFailure::open) (void)remove_own_temporary(tmp, fs);

@@ -53,10 +53,10 @@ Decision decide(runtime::Core& core, const std::string& action, json::Value data
     // Revoking is the user's intent, online or not, expired or not; the
     // notice carries only the token being revoked and nobody waits for it.
     if (session) {
-      services.detach([send = services.send, token = std::move(session->token)] {
+      services.detach([send = services.send, token = (*session)->token] {
         (void)send("disconnect", json::Value::object(), token);
       });
-      session.reset();
+      session = std::nullopt;
     }
     return {connected(false), {}, {}};
   }
@@ -64,7 +64,7 @@ Decision decide(runtime::Core& core, const std::string& action, json::Value data
     if (action == "snapshot") return {connected(false), {}, {}};
     return {fail(std::string(COLLECTION_OFFLINE)), {}, {}};
   }
-  if (session && services.clock->monotonic_now() >= session->expires_at) session.reset();
+  if (session && services.clock->monotonic_now() >= (*session)->expires_at) session = std::nullopt;
   if (action == "connect") {
     if (!has_connect_code(data)) return {fail(std::string(CONNECT_CODE_INVALID)), {}, {}};
     return {std::nullopt, std::move(data), std::nullopt};
@@ -73,7 +73,7 @@ Decision decide(runtime::Core& core, const std::string& action, json::Value data
     if (action == "snapshot") return {connected(false), {}, {}};
     return {fail(std::string(COLLECTION_NOT_CONNECTED)), {}, {}};
   }
-  return {std::nullopt, std::move(data), session->token};
+  return {std::nullopt, std::move(data), (*session)->token};
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ Result<std::optional<std::string>> read_community_session(const commands::Shared
   if (core::offline_mode(*core)) return fail(std::string(COMMUNITY_OFFLINE));
   auto& session = core->community_session;
   if (!session) return std::optional<std::string>();
-  if (clock.monotonic_now() < session->expires_at) return std::optional<std::string>(session->token);
-  session.reset();
+  if (clock.monotonic_now() < (*session)->expires_at)
+    return std::optional<std::string>((*session)->token);
+  session = std::nullopt;
   return std::optional<std::string>();
 }
 

@@ -16,6 +16,7 @@
 #include "json/record.hpp"
 #include "progress/automatic_progress_document.hpp"
 #include "progress/save_read_cache.hpp"
+#include "runtime/restorable.hpp"
 #include "runtime/shared.hpp"
 #include "runtime/versioned.hpp"
 
@@ -58,14 +59,17 @@ struct AutomaticProgressState {
   runtime::Shared<AutomaticProgressDocument> journal;  // the saved part
   // What the last pass found, replaced whole by the next.
   runtime::Shared<std::map<std::string, ProgressStatus>> status;
-  SaveReadCache save_read_cache;  // in memory only; emptied when a binding changes
+  // In memory only; emptied when a binding changes. Checked against each
+  // file before use, so whatever a failed holder left in it is still right:
+  // it is not put back (copying it at each pass would cost more).
+  SaveReadCache save_read_cache;
   runtime::Versioned<bool> scanning{false};
   runtime::Versioned<std::string> cloud_message;
-  std::chrono::steady_clock::time_point next_sync{};
-  std::uint64_t sync_backoff_seconds = SYNC_BACKOFF_START_SECS;
-  std::set<std::string> synced_keys;
+  runtime::Restorable<std::chrono::steady_clock::time_point> next_sync{};
+  runtime::Restorable<std::uint64_t> sync_backoff_seconds{SYNC_BACKOFF_START_SECS};
+  runtime::Restorable<std::set<std::string>> synced_keys;
   // A synchronisation request is on its way: another pass sends nothing.
-  bool sync_in_flight = false;
+  runtime::Restorable<bool> sync_in_flight{false};
 };
 
 // What the page sees of the part (the state document's automaticProgress).

@@ -282,7 +282,9 @@ class LockTimer {
   std::chrono::steady_clock::time_point start_;
 };
 
-// Gives the flag and the cache back after an exception in the unlocked part.
+// Gives the flag and the cache back after an exception in the unlocked part,
+// or in storing the results (which then left the Core as it found it, the
+// flag set).
 void abandon_pass(const commands::SharedCore& store, PassInputs& inputs) {
   (void)store->with_lock([&](runtime::Core& core) {
     core.automatic_progress.scanning = false;
@@ -306,15 +308,15 @@ PassOutcome run_progress_check(const commands::SharedCore& store,
   PassResults results;
   try {
     results = check_games(inputs, services);
+    const auto stored = store->with_lock([&](runtime::Core& core) {
+      const LockTimer timer(services.lock_time);
+      store_results(core, inputs, results, services);
+    });
+    if (!stored) return PassOutcome::ran;
   } catch (...) {
     abandon_pass(store, inputs);
     throw;
   }
-  const auto stored = store->with_lock([&](runtime::Core& core) {
-    const LockTimer timer(services.lock_time);
-    store_results(core, inputs, results, services);
-  });
-  if (!stored) return PassOutcome::ran;  // the flag stays set; the Core refuses all work now
   run_progress_sync(store);
   return PassOutcome::ran;
 }

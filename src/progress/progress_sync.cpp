@@ -38,7 +38,7 @@ struct Batch {
 std::optional<Batch> take_batch(runtime::Core& core, std::chrono::steady_clock::time_point now) {
   auto& state = core.automatic_progress;
   const std::string* token = core::live_session_token(core, now);
-  if (core::offline_mode(core) || state.sync_in_flight || now < state.next_sync || !token)
+  if (core::offline_mode(core) || state.sync_in_flight || now < *state.next_sync || !token)
     return std::nullopt;
   auto unsynced =
       filter_unsynced_observations(collect_progress_observations(state.journal),
@@ -54,14 +54,14 @@ std::optional<Batch> take_batch(runtime::Core& core, std::chrono::steady_clock::
 void record_outcome(AutomaticProgressState& state, bool synced, std::vector<std::string> keys,
                     std::chrono::steady_clock::time_point now) {
   if (synced) {
-    state.synced_keys.insert(std::make_move_iterator(keys.begin()),
-                             std::make_move_iterator(keys.end()));
+    state.synced_keys.edit().insert(std::make_move_iterator(keys.begin()),
+                                    std::make_move_iterator(keys.end()));
     state.cloud_message = std::string(CLOUD_SYNCED_MESSAGE);
     state.sync_backoff_seconds = SYNC_BACKOFF_START_SECS;
     state.next_sync = now;
   } else {
     state.cloud_message = std::string(CLOUD_RETRY_MESSAGE);
-    state.next_sync = now + std::chrono::seconds(state.sync_backoff_seconds);
+    state.next_sync = now + std::chrono::seconds(*state.sync_backoff_seconds);
     state.sync_backoff_seconds = next_sync_backoff(state.sync_backoff_seconds);
   }
 }

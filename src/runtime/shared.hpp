@@ -19,6 +19,11 @@
 // change once it takes that lock. Each assignment and edit() also rings
 // state_changed(), so a thread whose work follows these documents can sleep
 // until one changes.
+//
+// A holder of the Store that leaves by an exception puts the document back
+// (undo_log.hpp): before its first change the part notes the pointer and
+// generation it held, which also keeps edit() from changing that document
+// in place.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +32,7 @@
 
 #include "runtime/listing.hpp"
 #include "runtime/state_version.hpp"
+#include "runtime/undo_log.hpp"
 
 namespace runtime {
 
@@ -39,7 +45,7 @@ class Shared {
       : value_(std::make_shared<T>(std::move(value))), generation_(next_state_version()) {}
   // A copy is the value it copied, under that value's number.
   Shared(const Shared&) = default;
-  Shared(Shared&&) = default;
+  Shared(Shared&&) noexcept = default;
   Shared& operator=(T value) { return replace(std::make_shared<T>(std::move(value))); }
   // Taking another holder's value is a change of this one like any other: a
   // new number and a ring, never the other's older number, or a page that
@@ -61,6 +67,7 @@ class Shared {
   // The value to change in place, the owner's own: a copy first while a
   // reader holds the current one. Call it only where a change is made.
   T& edit() {
+    note_prior();
     generation_ = next_state_version();
     state_changed().ring();
     if (value_.use_count() != 1) {
@@ -104,7 +111,24 @@ class Shared {
   friend bool operator==(const Shared& a, const T& b) { return *a.value_ == b; }
 
  private:
+  // The document and generation before a holder's first change.
+  struct Prior final : PriorValue {
+    explicit Prior(Shared& part) : part(part), value(part.value_), generation(part.generation_) {}
+    void put_back() noexcept override {
+      part.value_ = std::move(value);
+      part.generation_ = generation;
+    }
+    Shared& part;
+    std::shared_ptr<T> value;
+    std::uint64_t generation;
+  };
+
+  void note_prior() {
+    UndoLog::note(this, [this] { return std::make_unique<Prior>(*this); });
+  }
+
   Shared& replace(std::shared_ptr<T> value) {
+    note_prior();
     value_ = std::move(value);
     generation_ = next_state_version();
     state_changed().ring();

@@ -2,8 +2,12 @@
 // runtime::Store<T>: one value behind one mutex with a poisoned flag.
 //
 // A holder that leaves its critical section by an exception may have left
-// the value half-changed; its guard then poisons the store, and from then on
-// every lock() fails with "Library busy." (the lock is released at once).
+// the value half-changed. A value made of parts that put themselves back
+// (RestoredByParts: Shared, Versioned and Restorable parts, and what never
+// changes) is then left as the holder found it: the guard undoes what the
+// holder changed (undo_log.hpp) and the next holder finds the value whole.
+// Any other value's guard poisons the store, and from then on every lock()
+// fails with "Library busy." (the lock is released at once).
 // Background threads keep the store alive through a SharedStore<T>; one that
 // must not keep it alive holds a WeakStore<T>.
 #include <exception>
@@ -16,10 +20,18 @@
 #include <utility>
 
 #include "runtime/result.hpp"
+#include "runtime/undo_log.hpp"
 
 namespace runtime {
 
 inline constexpr std::string_view LIBRARY_BUSY = "Library busy.";
+
+// A value whose every part a failed holder can put back declares so:
+//   static constexpr bool restored_by_parts = true;
+template <class T>
+concept RestoredByParts = requires {
+  requires T::restored_by_parts;
+};
 
 template <class T>
 class Store;
@@ -30,7 +42,8 @@ class StoreGuard;
 template <class T>
 Result<StoreGuard<T>> guard_or_busy(LockAttempt<T> attempt);
 
-// The held lock. Destroyed while an exception unwinds, it poisons the store.
+// The held lock. Destroyed while an exception unwinds, it puts back what
+// its holder changed, or poisons a store whose value cannot be put back.
 template <class T>
 class StoreGuard {
  public:
@@ -39,8 +52,17 @@ class StoreGuard {
   StoreGuard(const StoreGuard&) = delete;
 
   ~StoreGuard() {
-    if (lock_.owns_lock() && std::uncaught_exceptions() > exceptions_at_start_)
+    if (!lock_.owns_lock()) return;
+    const bool unwinding = std::uncaught_exceptions() > exceptions_at_start_;
+    if constexpr (RestoredByParts<T>) {
+      if (unwinding)
+        store_->undo_.undo();
+      else
+        store_->undo_.forget();
+      store_->undo_.leave();
+    } else if (unwinding) {
       store_->poisoned_ = true;
+    }
   }
 
   T& operator*() const { return store_->value_; }
@@ -52,7 +74,9 @@ class StoreGuard {
   template <class U>
   friend Result<StoreGuard<U>> guard_or_busy(LockAttempt<U> attempt);
   StoreGuard(Store<T>* store, std::unique_lock<std::mutex> lock)
-      : store_(store), lock_(std::move(lock)), exceptions_at_start_(std::uncaught_exceptions()) {}
+      : store_(store), lock_(std::move(lock)), exceptions_at_start_(std::uncaught_exceptions()) {
+    if constexpr (RestoredByParts<T>) store_->undo_.enter();
+  }
 
   Store<T>* store_;
   std::unique_lock<std::mutex> lock_;
@@ -125,6 +149,13 @@ class Store {
     return poisoned_;
   }
 
+  // Leaves the store as a holder that cannot put the value back leaves it:
+  // every later lock() fails with "Library busy.".
+  void poison() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    poisoned_ = true;
+  }
+
  private:
   friend class StoreGuard<T>;
   template <class U>
@@ -133,6 +164,8 @@ class Store {
   std::mutex mutex_;
   bool poisoned_ = false;  // guarded by mutex_
   T value_;                // guarded by mutex_
+  // What the holder has changed of value_; guarded by mutex_.
+  UndoLog undo_{&value_, sizeof(T)};
 };
 
 template <class T>

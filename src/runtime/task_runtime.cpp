@@ -27,8 +27,18 @@ void ThreadPool::post(std::move_only_function<void()> job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(std::move(job));
-    if (idle_ < queue_.size() && threads_.size() < max_threads_)
-      threads_.emplace_back([this](std::stop_token stop) { run(stop); });
+    if (idle_ < queue_.size() && threads_.size() < max_threads_) {
+      try {
+        threads_.emplace_back([this](std::stop_token stop) { run(stop); });
+      } catch (...) {
+        // With a thread of its own to run it the job waits its turn;
+        // without one it would never run, and the caller hears so.
+        if (threads_.empty()) {
+          queue_.pop_back();
+          throw;
+        }
+      }
+    }
   }
   wake_.notify_one();
 }

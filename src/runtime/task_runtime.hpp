@@ -60,7 +60,8 @@ class ThreadPool {
     return handle;
   }
 
-  // Runs `job` without a handle (what it throws is dropped).
+  // Runs `job` without a handle (what it throws is dropped). Either the job
+  // is queued or post throws and the job is not kept.
   void post(std::move_only_function<void()> job);
 
   std::size_t thread_count() const;

@@ -338,11 +338,7 @@ TEST(Snapshot, ASaveRacingManySnapshotsNeverShowsAHalfWrittenDocument) {
 
 TEST(Snapshot, PoisonedLockAnswersLibraryBusy) {
   Fixture f;
-  try {
-    auto core = f.store->lock();
-    throw std::runtime_error("fault under the lock");
-  } catch (const std::runtime_error&) {
-  }
+  f.store->poison();
   auto reply = app::snapshot(*f.store, true, f.clock);
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error(), "Library busy.");

@@ -66,11 +66,7 @@ TEST_F(MaintenanceTicker, AnIdleTickerListsADownloadThatFinishes) {
             "Zelda 64: Recompiled installed");
 
   // A poisoned Core ends the thread at its next look.
-  try {
-    auto core = store->lock();
-    throw std::runtime_error("ends the ticker");
-  } catch (const std::runtime_error&) {
-  }
+  store->poison();
   changed.ring();
   ticker.join();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "support/launch_fixtures.hpp"
@@ -91,6 +92,31 @@ TEST(BusyGuard, FileWorkOfACommandHoldsTheGameUntilItEnds) {
     EXPECT_TRUE(core::ensure_game_idle(**core, "zelda64"));
   }  // the other ends under a lock of its own
   EXPECT_EQ(refusal("openmw"), "");
+}
+
+// An end under a lock whose holder then throws is put back with the record,
+// so the mark's own end still comes: the game is never left busy.
+TEST(BusyGuard, FileWorkEndedByAHolderThatThrowsEndsWithTheMark) {
+  auto store = runtime::make_shared_store(test_support::make_test_core("/nonexistent"));
+  {
+    std::optional<core::FileWorkMark> uninstall;
+    {
+      auto core = store->lock();
+      uninstall.emplace(**core, store, "zelda64", core::FileWork::uninstall);
+    }
+    try {
+      auto core = store->lock();
+      uninstall->end(**core);
+      throw std::runtime_error("a fault after the end");
+    } catch (const std::runtime_error&) {
+    }
+    auto core = store->lock();
+    EXPECT_EQ(core::ensure_game_idle(**core, "zelda64").error(),
+              "Wait for this game's uninstall to finish.");
+  }
+  auto core = store->lock();
+  ASSERT_TRUE(core);
+  EXPECT_TRUE(core::ensure_game_idle(**core, "zelda64"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "support/forwarding_file_system.hpp"
@@ -361,6 +362,35 @@ TEST(SaveLocalDocument, AFailedWriteOrMoveKeepsTheOldFileAndLeavesNoTemporaryFil
   ASSERT_TRUE(documents::save_local_document(target, note(1, "x"), CAP));
   EXPECT_EQ(documents::load_local_document<Note>(target, 1024)->text, "x");
   EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
+}
+
+// A text whose making throws after part of it was written takes its
+// temporary file away as a failed write does: beside the data folder's
+// documents and beside a file the user chose alike.
+TEST(SaveLocalDocument, ATextWhoseMakingThrowsKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  const platform::ByteProducer throwing = [](const platform::ByteSink& sink) -> bool {
+    if (!sink(std::string(200 * 1024, ' ') + "{\"version\":")) return false;
+    throw std::runtime_error("the text could not be made");
+  };
+  struct Case {
+    const char* target;
+    const char* temporary;
+    documents::TemporaryName whose;
+  };
+  for (const Case& c : {Case{"doc-v1.json", "doc-v1.json.tmp", documents::TemporaryName::own},
+                        Case{"chosen.txt", "chosen.json.tmp", documents::TemporaryName::users}}) {
+    SCOPED_TRACE(c.target);
+    ScratchFolder dir;
+    const fs::path target = dir / c.target;
+    ASSERT_TRUE(documents::save_local_document(target, note(1, "old"), CAP,
+                                               platform::local_file_system(), c.whose));
+    const std::string old_text = read_all(target);
+    EXPECT_THROW((void)documents::save_document_streamed(target, throwing, CAP,
+                                                         platform::local_file_system(), c.whose),
+                 std::runtime_error);
+    EXPECT_EQ(read_all(target), old_text);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / c.temporary)));
+  }
 }
 
 // A save is measured against the cap its document is read with: a text of

@@ -384,11 +384,7 @@ TEST_F(DownloadCommands, ProgressReportsStopTheWorkerInOrder) {
 }
 
 TEST_F(DownloadCommands, APoisonedCoreIsBusyForEveryCommand) {
-  try {
-    auto core = store->lock();
-    throw std::runtime_error("a fault while the lock is held");
-  } catch (const std::runtime_error&) {
-  }
+  store->poison();
   for (const char* command : {"queue_updates", "clear_downloads"})
     EXPECT_EQ(call(command), "!Library busy.") << command;
   EXPECT_EQ(call("control_download", R"({"id":"a-1","action":"pause"})"), "!Library busy.");

@@ -213,11 +213,7 @@ class SchedulerThread {
         thread_(downloads::run_download_scheduler, runtime::WeakStore<runtime::Core>(store),
                 std::move(services)) {}
   ~SchedulerThread() {
-    try {
-      auto core = store_->lock();
-      throw std::runtime_error("ends the thread");
-    } catch (const std::runtime_error&) {
-    }
+    store_->poison();
     runtime::state_changed().ring();
     thread_.join();
   }
@@ -256,11 +252,7 @@ TEST_F(DownloadScheduler, AJobWaitingForTheWindowKeepsTheTick) {
 }
 
 TEST_F(DownloadScheduler, APoisonedCoreEndsTheThread) {
-  try {
-    auto core = store->lock();
-    throw std::runtime_error("a fault while the lock is held");
-  } catch (const std::runtime_error&) {
-  }
+  store->poison();
   EXPECT_FALSE(pass());
 }
 

@@ -212,11 +212,7 @@ TEST(OpenFolder, RefusesInStepOrder) {
   EXPECT_EQ(failed.error(), "Could not open the folder.");
 
   Folders poisoned;
-  try {
-    auto guard = poisoned.store->lock();
-    throw std::runtime_error("a body failed");
-  } catch (const std::runtime_error&) {
-  }
+  poisoned.store->poison();
   auto busy = poisoned.open(std::nullopt);
   ASSERT_FALSE(busy);
   EXPECT_EQ(busy.error(), "Library busy.");

@@ -205,7 +205,7 @@ TEST_F(CollectibleAccountTest, ProgressSyncSendsTheFirstFiftyAndChangesNoSyncFie
     fill_journal(*core, 3, 20);
     core->automatic_progress.cloud_message = "earlier";
     core->automatic_progress.sync_backoff_seconds = 120;
-    core->automatic_progress.synced_keys.insert("kept");
+    core->automatic_progress.synced_keys.edit().insert("kept");
     before = core->automatic_progress;
   }
   EXPECT_EQ(outcome(run("progress-sync", data(R"({"observations":[],"other":1})"))),

@@ -283,11 +283,7 @@ TEST_F(PreferenceCommands, AFailedWriteChangesNothing) {
 }
 
 TEST_F(PreferenceCommands, APoisonedLockAnswersLibraryBusy) {
-  try {
-    auto guard = store->lock();
-    throw std::runtime_error("fault while the lock is held");
-  } catch (const std::runtime_error&) {
-  }
+  store->poison();
   const std::pair<const char*, const char*> calls[] = {
       {"save_settings", R"({"value":{}})"},
       {"rank_wishlist", R"({"gameId":"zelda64","rank":1})"},

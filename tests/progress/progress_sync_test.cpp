@@ -120,7 +120,7 @@ TEST_F(ProgressSyncTest, OfflineNoSessionOrAnExpiredOneChangeNothing) {
   hold_session(TOKEN_A, 0);  // expired at this very moment
   pass();
   EXPECT_TRUE(session());  // the step leaves it for the command gates to remove
-  (*store->lock())->community_session.reset();
+  (*store->lock())->community_session = std::nullopt;
   pass();
   const auto after = state();
   EXPECT_TRUE(service.requests().empty());

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "runtime/restorable.hpp"
+#include "runtime/shared.hpp"
+#include "runtime/versioned.hpp"
 
 namespace {
 
@@ -81,6 +87,106 @@ TEST(Store, CaughtExceptionInsideTheSectionDoesNotPoison) {
     }
   }
   EXPECT_FALSE(store.poisoned());
+}
+
+// A value made of parts that put themselves back.
+struct Parts {
+  static constexpr bool restored_by_parts = true;
+  runtime::Shared<std::vector<int>> document{std::vector<int>{1, 2}};
+  runtime::Versioned<std::string> label{std::string("first")};
+  runtime::Restorable<int> count{3};
+};
+
+// The parts as one text, their versions included.
+std::string described(const Parts& parts) {
+  std::string text;
+  for (int i : parts.document.get()) text += std::to_string(i) + ",";
+  return text + " gen " + std::to_string(parts.document.generation()) + " " + *parts.label + " v" +
+         std::to_string(parts.label.version()) + " " + std::to_string(*parts.count);
+}
+
+TEST(Store, AHolderThatThrowsLeavesAValueOfRestorablePartsAsItFoundIt) {
+  runtime::Store<Parts> store(Parts{});
+  std::string before;
+  std::shared_ptr<const std::vector<int>> read;  // a reader's copy, taken under the lock
+  {
+    auto guard = store.lock();
+    before = described(**guard);
+    read = (*guard)->document.share();
+  }
+  EXPECT_THROW(
+      {
+        auto guard = store.lock();
+        ASSERT_TRUE(guard);
+        (*guard)->document.edit().push_back(3);
+        (*guard)->document = std::vector<int>{9};
+        (*guard)->document.edit().push_back(10);
+        (*guard)->label.edit() += " changed";
+        (*guard)->count = 4;
+        (*guard)->count.edit() += 1;
+        throw std::runtime_error("fault in the middle of an edit");
+      },
+      std::runtime_error);
+  EXPECT_FALSE(store.poisoned());
+  auto guard = store.lock();
+  ASSERT_TRUE(guard) << guard.error();
+  EXPECT_EQ(described(**guard), before);
+  // The very document: it was never changed in place.
+  EXPECT_EQ((*guard)->document.share(), read);
+  EXPECT_EQ(*read, (std::vector<int>{1, 2}));
+}
+
+TEST(Store, OnlyTheFailedHoldersChangesArePutBack) {
+  runtime::Store<Parts> store(Parts{});
+  {
+    auto guard = store.lock();
+    (*guard)->count = 10;
+    (*guard)->label = std::string("kept");
+  }
+  try {
+    auto guard = store.lock();
+    (*guard)->count = 11;
+    throw std::runtime_error("fault");
+  } catch (const std::runtime_error&) {
+  }
+  {
+    auto guard = store.lock();
+    (*guard)->count = 12;  // a later holder notes afresh
+  }
+  auto guard = store.lock();
+  EXPECT_EQ(*(*guard)->count, 12);
+  EXPECT_EQ(*(*guard)->label, "kept");
+}
+
+// Only the parts of the value the failed holder held are put back: not a
+// part outside it, not those of another store the same thread held.
+TEST(Store, WhatLiesOutsideTheFailedHoldersValueStays) {
+  runtime::Store<Parts> outer(Parts{});
+  runtime::Store<Parts> inner(Parts{});
+  runtime::Restorable<int> elsewhere{1};
+  {
+    auto held = outer.lock();
+    (*held)->count = 5;
+    try {
+      auto failing = inner.lock();
+      (*failing)->count = 6;
+      (*held)->count = 7;
+      elsewhere = 2;
+      throw std::runtime_error("fault in the inner holder");
+    } catch (const std::runtime_error&) {
+    }
+  }
+  EXPECT_EQ(*(*inner.lock())->count, 3);
+  EXPECT_EQ(*(*outer.lock())->count, 7);
+  EXPECT_EQ(*elsewhere, 2);
+}
+
+TEST(Store, APoisonedStoreIsBusyWhateverItsValue) {
+  runtime::Store<Parts> store(Parts{});
+  store.poison();
+  auto busy = store.lock();
+  ASSERT_FALSE(busy);
+  EXPECT_EQ(busy.error(), "Library busy.");
 }
 
 TEST(Store, SharedOwnersAcrossThreadsSerialiseTheirEdits) {

@@ -88,11 +88,7 @@ void UpdateWorld::set_offline(bool offline) {
 }
 
 void UpdateWorld::poison_core() {
-  try {
-    auto core = store->lock();
-    throw std::runtime_error("poison");
-  } catch (const std::runtime_error&) {
-  }
+  store->poison();
 }
 
 void UpdateWorld::poison_status() {

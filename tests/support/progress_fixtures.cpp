@@ -88,11 +88,7 @@ commands::SharedCore make_progress_store(const std::filesystem::path& data_folde
 }
 
 void poison(const commands::SharedCore& store) {
-  try {
-    auto core = store->lock();
-    throw std::runtime_error("a fault under the lock");
-  } catch (const std::runtime_error&) {
-  }
+  store->poison();
 }
 
 }  // namespace test_support

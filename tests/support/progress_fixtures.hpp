@@ -60,7 +60,7 @@ class SteeredFileSystem : public platform::FileSystem {
 // A Core over `data_folder` (nothing written yet) behind its lock.
 commands::SharedCore make_progress_store(const std::filesystem::path& data_folder);
 
-// Leaves the store poisoned, as a command that threw under the lock would.
+// Leaves the store poisoned: every later lock answers "Library busy.".
 void poison(const commands::SharedCore& store);
 
 }  // namespace test_support

@@ -45,13 +45,7 @@ class HubTest : public ::testing::Test {
     hold_session(store, token, seconds);
   }
   std::optional<hub::CommunitySession> session() { return (*store->lock())->community_session; }
-  void poison() {
-    try {
-      auto core = store->lock();
-      throw std::runtime_error("a fault while the Core is held");
-    } catch (const std::runtime_error&) {
-    }
-  }
+  void poison() { store->poison(); }
 
   test_support::FakeWebService service;
   test_support::WebServiceRoute route{service, std::chrono::seconds(10)};

@@ -22,6 +22,7 @@
 
 #include "platform/linux/loopback_request.hpp"
 #include "platform/linux/reply_envelope.hpp"
+#include "platform/page_reply.hpp"
 #include "runtime/task_runtime.hpp"
 
 namespace platform::loopback {
@@ -113,6 +114,7 @@ struct Server::State {
   void admit(tcp::socket socket);
   void drop_oldest_tokenless();
   void run_command(std::shared_ptr<Session> session, PageRequest request);
+  PageReply reply_to(std::uint64_t call, std::string command);
   void deliver(std::uint64_t call, Result<runtime::ReplyText> reply);
 };
 
@@ -145,9 +147,24 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // The reply of the command this connection waits for.
   // A reply the page keeps goes in its kept envelope (see reply_envelope.hpp).
+  // When even the answer cannot be made, the connection is closed: the
+  // caller hears at once that no answer comes.
   void answer(Result<runtime::ReplyText> reply) {
-    if (!reply || !held_) return send(Routes::command_reply(std::move(reply)));
-    send(Routes::kept_reply(reply_envelope(reply, held_)));
+    try {
+      if (!reply || !held_) return send(Routes::command_reply(std::move(reply)));
+      send(Routes::kept_reply(reply_envelope(reply, held_)));
+    } catch (...) {
+      drop();
+    }
+  }
+
+  // The answer of a call whose command stopped unexpectedly.
+  void answer_stopped() {
+    try {
+      answer(fail(platform::stopped_unexpectedly_text(command_)));
+    } catch (...) {
+      drop();
+    }
   }
 
  private:
@@ -293,19 +310,49 @@ void Server::State::drop_oldest_tokenless() {
   if (oldest) oldest->drop_uncounted();
 }
 
+// Each command's call is answered once, whatever its work throws: the
+// reply it is handed answers once and, let go of unanswered, answers the
+// sentence of an unexpected stop. The call waits as long as its command
+// runs, never for a reply that nothing will send.
 void Server::State::run_command(std::shared_ptr<Session> session, PageRequest request) {
   if (!page_request) return session->answer(fail("The host cannot run commands."));
   const auto call = next_call++;
-  awaiting.emplace(call, std::move(session));
-  commands->post([this, call, request = std::move(request), gate = gate]() mutable {
-    page_request(std::move(request), [this, call, gate](Result<runtime::ReplyText> reply) {
-      std::lock_guard lock(gate->mutex);
-      if (!gate->open) return;  // the server has stopped; nobody waits any more
+  try {
+    awaiting.emplace(call, session);
+    auto reply = reply_to(call, request.command);
+    commands->post([this, request = std::move(request), reply]() mutable {
+      try {
+        page_request(std::move(request), reply);
+      } catch (...) {
+        // `reply` answers once nothing holds it.
+      }
+    });
+  } catch (...) {
+    // Not handed over: the call is answered here, and a reply let go on the
+    // way finds nobody waiting.
+    awaiting.erase(call);
+    session->answer_stopped();
+  }
+}
+
+PageReply Server::State::reply_to(std::uint64_t call, std::string command) {
+  auto hand_back = [this, call, gate = gate](Result<runtime::ReplyText> reply) {
+    std::lock_guard lock(gate->mutex);
+    if (!gate->open) return;  // the server has stopped; nobody waits any more
+    try {
       net::post(io, [this, call, reply = std::move(reply)]() mutable {
         deliver(call, std::move(reply));
       });
-    });
-  });
+    } catch (...) {
+      // The reply went with the hand-over that failed; the call still hears
+      // that its command stopped.
+      net::post(io, [this, call] {
+        auto waiting = awaiting.extract(call);
+        if (!waiting.empty()) waiting.mapped()->answer_stopped();
+      });
+    }
+  };
+  return answer_once(std::move(hand_back), platform::stopped_unexpectedly_text(command));
 }
 
 void Server::State::deliver(std::uint64_t call, Result<runtime::ReplyText> reply) {

@@ -15,15 +15,21 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "assets/page_serving.hpp"
 #include "assets/table_builder.hpp"
+#include "json/reader.hpp"
 #include "platform/linux/loopback_host.hpp"
 #include "platform/linux/loopback_routes.hpp"
 #include "platform/linux/loopback_server.hpp"
+#include "runtime/state_version.hpp"
+#include "support/core_fixtures.hpp"
+#include "support/failing_allocations.hpp"
+#include "support/faulty_commands.hpp"
 #include "support/hang_guard.hpp"
 #include "support/launcher_page_requests.hpp"
 
@@ -566,6 +572,117 @@ TEST_F(LoopbackHostTest, RefusesWithoutTheTokenOrWithAForeignHostOrOrigin) {
   ASSERT_TRUE(own);
   EXPECT_EQ(own->status, 400);
   EXPECT_EQ(requests_.load(), 1);
+}
+
+// The way the fault was found: one allocation of the thread that runs a
+// call fails at a time, each in turn, until the call runs without meeting
+// its failure. Every call is answered once on its connection, with its reply
+// or the sentence, however the failure met it: cleaning up the arguments,
+// holding the Core, refreshing the notices after the command, stamping a
+// polled reply, handing the reply back.
+TEST_F(LoopbackHostTest, EveryCommandCallIsAnsweredOnceWhicheverAllocationFails) {
+  test_support::register_faulty_commands();
+  test_support::DataFolderFixture folder;
+  auto launcher = test_support::launcher_page_requests(folder.path());
+  std::atomic<std::uint64_t> nth{0};
+  std::mutex met_mutex;
+  std::promise<bool> met;  // guarded by met_mutex: whether the failure came
+  // Only the call's own allocations fail: once its answer is handed back,
+  // what the thread frees does not (a JSON value with members allocates as
+  // it is destroyed, where no exception may leave).
+  answer_with([&](platform::PageRequest request, platform::PageReply reply) {
+    auto failed = std::make_shared<std::atomic<bool>>(false);
+    platform::PageReply answered = [failed, reply](Result<runtime::ReplyText> r) {
+      if (test_support::stop_failing_allocations()) *failed = true;
+      reply(std::move(r));
+    };
+    test_support::fail_allocation(nth);
+    launcher(std::move(request), std::move(answered));
+    if (test_support::stop_failing_allocations()) *failed = true;
+    std::lock_guard lock(met_mutex);
+    met.set_value(*failed);
+  });
+  struct Case {
+    std::string_view command, body;
+    int status;
+    std::string_view reply;  // none for a state
+  };
+  const Case cases[] = {
+      {test_support::SAVED_EDIT,
+       R"({"gameId":"zelda64","notes":"a","notes":"b","failAfter":false})", 200, "true"},
+      {test_support::SAVED_EDIT_ASYNC, R"({"gameId":"zelda64","notes":"c","failAfter":false})", 200,
+       "true"},
+      {"snapshot", R"({"includeReleases":false})", 200, ""},
+      {"no_such_command", "{}", 400, "\"Command no_such_command not found\""},
+  };
+  Wire wire(host_->port());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string stopped = "\"Command " + std::string(c.command) + " stopped unexpectedly.\"";
+    int failures = 0;
+    for (nth = 1;; ++nth) {
+      SCOPED_TRACE(nth.load());
+      std::future<bool> failed;
+      {
+        std::lock_guard lock(met_mutex);
+        met = {};
+        failed = met.get_future();
+      }
+      // A new version: a poll is made afresh rather than answered held.
+      (void)runtime::next_state_version();
+      ASSERT_TRUE(wire.send(
+          command_head(c.command, "Content-Length: " + std::to_string(c.body.size()) + "\r\n") +
+          std::string(c.body)));
+      auto reply = wire.read_reply();
+      ASSERT_TRUE(reply) << "no answer";
+      const bool met_failure = failed.get();
+      const bool replied = reply->status == c.status && (c.reply.empty() || reply->body == c.reply);
+      if (!met_failure) {
+        EXPECT_TRUE(replied) << reply->status << " " << reply->body;
+        break;
+      }
+      ++failures;
+      if (!replied) {
+        EXPECT_EQ(reply->status, 400);
+        EXPECT_EQ(reply->body, stopped);
+      }
+    }
+    EXPECT_GT(failures, 0);
+  }
+  EXPECT_FALSE(wire.readable());  // no call was answered twice
+}
+
+TEST_F(LoopbackHostTest, ACommandThatThrowsHoldingTheCoreLeavesItAsItWasAndUsable) {
+  test_support::register_faulty_commands();
+  test_support::DataFolderFixture folder;
+  auto launcher = test_support::launcher_page_requests(folder.path());
+  answer_with([&](platform::PageRequest request, platform::PageReply reply) {
+    launcher(std::move(request), std::move(reply));
+  });
+  auto c = client();
+  const auto state = [&] {
+    auto res = c.Post("/ipc/snapshot", bearer(), "{}", "application/json");
+    EXPECT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    return res ? *json::parse(res->body) : json::Value();
+  };
+  for (const auto command :
+       {test_support::THROWS_HOLDING_CORE, test_support::THROWS_HOLDING_CORE_ASYNC}) {
+    SCOPED_TRACE(command);
+    const auto before = state();
+    auto thrown = c.Post("/ipc/" + std::string(command), bearer(), "{}", "application/json");
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(thrown->status, 400);
+    EXPECT_EQ(thrown->body, "\"Command " + std::string(command) + " stopped unexpectedly.\"");
+    EXPECT_EQ(state(), before);
+    auto edit = c.Post("/ipc/" + std::string(test_support::SAVED_EDIT), bearer(),
+                       R"({"gameId":"zelda64","notes":"after the fault","failAfter":false})",
+                       "application/json");
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->status, 200);
+    EXPECT_EQ(edit->body, "true");
+    EXPECT_EQ(state()["preferences"]["games"]["zelda64"]["notes"], "after the fault");
+  }
 }
 
 TEST(LoopbackHostStop, AStopBeforeServingEndsTheRunWithItsExitWork) {

@@ -33,7 +33,12 @@ void CommandThread::loop() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    job();
+    try {
+      job();
+    } catch (...) {
+      // A job answers for itself; what escapes it must not end the thread
+      // that every later call of the window runs on.
+    }
   }
 }
 

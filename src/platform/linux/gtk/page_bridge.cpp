@@ -7,6 +7,7 @@
 #include "json/writer.hpp"
 #include "platform/linux/gtk/main_thread.hpp"
 #include "platform/linux/reply_envelope.hpp"
+#include "platform/page_reply.hpp"
 
 namespace platform::gtk {
 
@@ -91,24 +92,48 @@ void PageBridge::receive(const char* page_uri, JSCValue* value, WebKitScriptMess
   run(std::move(*call), reply, js);
 }
 
+// Each call is answered once, whatever its work throws: the reply it is
+// handed answers once and, let go of unanswered, answers the sentence of an
+// unexpected stop; the page's promise never waits for a reply that nothing
+// will send.
 void PageBridge::run(Call call, WebKitScriptMessageReply* reply, JSCContext* js) {
-  commands_.post([this, call = std::move(call), reply, js]() mutable {
-    auto deliver = [this, request = call.request, holds = call.request.holds, reply,
-                    js](Result<runtime::ReplyText> outcome) {
-      // A held reply the page fetched itself is watched from then on.
-      if (holds && outcome && outcome->held != 0) watched_.fetched(request, *outcome);
-      auto text = reply_envelope(outcome, holds);
-      post_to_main([reply, js, text = std::move(text)] {
-        answer(js, reply, text);
-        webkit_script_message_reply_unref(reply);
-        g_object_unref(js);
-      });
-    };
-    if (page_request_)
-      page_request_(std::move(call.request), std::move(deliver));
-    else
-      deliver(fail("The launcher is not ready."));
-  });
+  const auto answer_now = [reply, js](const std::string& text) {
+    answer(js, reply, text);
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  };
+  PageReply deliver;
+  try {
+    deliver = answer_once(
+        [this, request = call.request, holds = call.request.holds,
+         answer_now](Result<runtime::ReplyText> outcome) {
+          // A held reply the page fetched itself is watched from then on.
+          if (holds && outcome && outcome->held != 0) watched_.fetched(request, *outcome);
+          post_to_main([answer_now, text = reply_envelope(outcome, holds)] { answer_now(text); });
+        },
+        stopped_unexpectedly_text(call.request.command));
+  } catch (...) {
+    // Nothing holds the call yet: it is answered here, on the GTK thread.
+    try {
+      answer_now(reply_envelope(fail(stopped_unexpectedly_text(call.request.command)), {}));
+    } catch (...) {
+    }
+    return;
+  }
+  try {
+    commands_.post([this, request = std::move(call.request), deliver]() mutable {
+      try {
+        if (page_request_)
+          page_request_(std::move(request), deliver);
+        else
+          deliver(fail("The launcher is not ready."));
+      } catch (...) {
+        // `deliver` answers once nothing holds it.
+      }
+    });
+  } catch (...) {
+    // Not handed over: `deliver` answers as it goes.
+  }
 }
 
 }  // namespace platform::gtk

@@ -1,0 +1,18 @@
+#pragma once
+// Allocations that fail on purpose, one at a time, on the thread that asks:
+// the way an exception meets code that never expects one. The test
+// binaries' operator new counts the allocations of a thread that has armed
+// a failure and throws std::bad_alloc at the one it named; every other
+// thread, and the same thread before and after, allocates as usual.
+#include <cstdint>
+
+namespace test_support {
+
+// The `nth` allocation this thread makes from now on (1: the next one)
+// throws std::bad_alloc; the ones before and after it succeed.
+void fail_allocation(std::uint64_t nth);
+
+// Disarms this thread's failure; true when it has happened.
+bool stop_failing_allocations();
+
+}  // namespace test_support
