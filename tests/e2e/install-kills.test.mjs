@@ -104,11 +104,12 @@ async function savedEntries() {
   return Array.isArray(library.entries) ? library.entries : Object.values(library.entries);
 }
 
-// The version folders the library names.
+// The version folders the library names: its kept versions and the copies
+// it keeps no more, which stay named until their files are gone.
 async function recordedFolders() {
   return (await savedEntries())
     .filter((e) => e.managed)
-    .flatMap((e) => [e.managed.current, ...e.managed.previous])
+    .flatMap((e) => [e.managed.current, ...e.managed.previous, ...(e.managed.unkept ?? [])])
     .map((v) => path.basename(v.root));
 }
 
@@ -170,6 +171,10 @@ test("kills while installing leave nothing behind, and kills while uninstalling 
     const job = (await launcher.call("snapshot", { includeReleases: false })).downloads.find((j) => j.id === jobId);
     assert.deepEqual([job.status, job.error], ["complete", ""]);
     assert.deepEqual(await leftovers(), []);
+    // The versions the last install left behind go after it completes; the
+    // game is busy until they are gone.
+    await waitFor(async () => !(await savedEntries()).some((e) => (e.managed?.unkept ?? []).some((u) => u.removing)),
+      "the replaced versions' removal to end");
     const report = await launcher.call("verify_game", { gameId: "zelda64" });
     assert.deepEqual(report, { checked: FILES + 1, healthy: FILES + 1, missing: [], changed: [] });
 
