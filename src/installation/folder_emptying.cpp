@@ -12,13 +12,13 @@
 
 namespace installation {
 
-bool empty_folder(int fd, const std::string& prefix, const std::set<std::string>& listed) {
+std::optional<std::vector<std::string>> names_in_folder(int fd) {
   const int listing = ::dup(fd);
-  if (listing < 0) return false;
+  if (listing < 0) return std::nullopt;
   DIR* folder = ::fdopendir(listing);
   if (!folder) {
     ::close(listing);
-    return false;
+    return std::nullopt;
   }
   // The duplicate shares its offset with `fd`, which an earlier listing
   // may have left at the end.
@@ -29,8 +29,14 @@ bool empty_folder(int fd, const std::string& prefix, const std::set<std::string>
     if (name != "." && name != "..") names.emplace_back(name);
   }
   ::closedir(folder);
+  return names;
+}
+
+bool empty_folder(int fd, const std::string& prefix, const std::set<std::string>& listed) {
+  const auto names = names_in_folder(fd);
+  if (!names) return false;
   bool empty = true;
-  for (const auto& name : names) {
+  for (const auto& name : *names) {
     const std::string path = prefix.empty() ? name : prefix + "/" + name;
     struct stat info {};
     if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {

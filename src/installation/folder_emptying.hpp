@@ -2,10 +2,16 @@
 // Taking away a tree of folders the launcher made, file by listed file:
 // what the tree holds besides (a file nobody listed, a link) stays, and so
 // does every folder on the way to it.
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace installation {
+
+// The names in the open folder `fd` but "." and "..", read through a
+// duplicate of it; nothing when it cannot be read.
+std::optional<std::vector<std::string>> names_in_folder(int fd);
 
 // Empties the open folder `fd` (at `prefix` below the folder the walk began
 // in, "" for that one) of the listed files and of the folders that become

@@ -1,6 +1,5 @@
 #include "installation/unkept_copies.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,23 +50,12 @@ std::optional<std::string> digest_at(const platform::AnchoredFolder& root,
 // never followed. A folder that cannot be read is named itself, so what it
 // holds is still accounted for.
 void list_entries(int fd, const std::string& prefix, std::vector<std::string>& out) {
-  const int listing = ::dup(fd);
-  DIR* folder = listing >= 0 ? ::fdopendir(listing) : nullptr;
-  if (!folder) {
-    if (listing >= 0) ::close(listing);
+  const auto names = names_in_folder(fd);
+  if (!names) {
     out.push_back(prefix);
     return;
   }
-  // The duplicate shares its offset with `fd`, which an earlier listing
-  // may have left at the end.
-  ::rewinddir(folder);
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(folder)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(folder);
-  for (const auto& name : names) {
+  for (const auto& name : *names) {
     const std::string path = prefix.empty() ? name : prefix + "/" + name;
     struct stat info {};
     if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
