@@ -33,6 +33,7 @@
 #include "library/executable_inspection.hpp"
 #include "own_memory.hpp"
 #include "platform/zip_archive.hpp"
+#include "tree_removal.hpp"
 
 namespace {
 
@@ -106,7 +107,7 @@ fs::path many_files_package() {
 // no round pays for the writeback of the one before.
 fs::path fresh_target(const std::string& name) {
   const fs::path target = bench_folder() / name;
-  fs::remove_all(target);
+  bench_support::remove_tree(target);
   require(shell("sync -f " + quoted(bench_folder())), "sync -f failed");
   return target;
 }
@@ -236,7 +237,6 @@ int main() {
     checking_pass();
     hashing();
   });
-  std::error_code ignored;
-  fs::remove_all(bench_folder(), ignored);
+  bench_support::remove_tree(bench_folder());
   return status;
 }

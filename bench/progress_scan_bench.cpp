@@ -21,6 +21,7 @@
 #include "progress/progress_check.hpp"
 #include "progress/save_folder_scan.hpp"
 #include "runtime/store.hpp"
+#include "tree_removal.hpp"
 
 namespace {
 
@@ -182,7 +183,7 @@ void run() {
   std::snprintf(text, sizeof text, "%.3fx of the pass", held);
   bench_support::report_figure("of the warm pass in the Core lock (median)", text, "<= 0.05x",
                                held <= 0.05);
-  fs::remove_all(base);
+  bench_support::remove_tree(base);
 }
 
 }  // namespace
