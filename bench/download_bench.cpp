@@ -7,7 +7,7 @@
 // - `snapshot` latency (p99 of 500 calls) while a full-speed download runs,
 //   against the same calls idle;
 // - the 1,024 KiB/s limit held over 10 s (3 s in a quick run), a figure
-//   without a peer.
+//   without a peer, its spread the lowest and highest rate of a second.
 #include <openssl/evp.h>
 #include <sys/wait.h>
 
@@ -157,18 +157,32 @@ void limited() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const auto start = Clock::now();
   const auto first = fs::file_size(bench.part());
-  std::this_thread::sleep_for(std::chrono::seconds(bench_support::sized(10, 3)));
-  const auto bytes = fs::file_size(bench.part()) - first;
-  const double elapsed = seconds_since(start);
+  // The rate of each second on the way, for the spread.
+  std::vector<double> per_second;
+  auto last = first;
+  auto last_at = start;
+  for (int second = 1; second <= bench_support::sized(10, 3); ++second) {
+    std::this_thread::sleep_until(start + std::chrono::seconds(second));
+    const auto now = fs::file_size(bench.part());
+    const auto at = Clock::now();
+    per_second.push_back(static_cast<double>(now - last) / 1024 /
+                         std::chrono::duration<double>(at - last_at).count());
+    last = now;
+    last_at = at;
+  }
+  const auto bytes = last - first;
+  const double elapsed = std::chrono::duration<double>(last_at - start).count();
   bench.pause();
   worker.join();
   const double rate = static_cast<double>(bytes) / 1024 / elapsed;
-  char text[32], off[32];
+  const auto [low, high] = std::minmax_element(per_second.begin(), per_second.end());
+  char text[32], off[32], spread[48];
   std::snprintf(text, sizeof text, "%.1f KiB/s", rate);
   std::snprintf(off, sizeof off, "%+.2f %%", 100 * (rate - 1024) / 1024);
+  std::snprintf(spread, sizeof spread, "%.0f-%.0f KiB/s", *low, *high);
   bench_support::report_figure(
       "1,024 KiB/s limit over " + std::to_string(int(elapsed + 0.5)) + " s (" + off + ")", text,
-      "none", std::nullopt);
+      spread, "none", std::nullopt);
 }
 
 double p99(std::vector<double> samples) {

@@ -13,8 +13,8 @@
 //   throughput: a time ratio of at most 1.11);
 // - the host's memory during an extraction: the peak resident size above
 //   the resident size before it, in a process forked for the one
-//   extraction with its free heap handed back first, for both packages (at
-//   most 16 MiB whatever the number of entries).
+//   extraction with its free heap handed back first, for both packages,
+//   the median of three (at most 16 MiB whatever the number of entries).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -168,12 +168,13 @@ std::uint64_t extraction_growth_kib(const fs::path& package) {
   return growth;
 }
 
-// Memory does not wander as times do: one extraction tells it.
+// Memory does not wander as times do: three extractions, their median and
+// spread, tell it.
 void extraction_memory(const std::string& what, const fs::path& package) {
-  const double mib = double(extraction_growth_kib(package)) / 1024;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f MiB", mib);
-  bench_support::report_figure("resident growth extracting " + what, text, "<= 16 MiB", mib <= 16);
+  std::vector<double> mib;
+  for (int run = 0; run < 3; ++run) mib.push_back(double(extraction_growth_kib(package)) / 1024);
+  bench_support::report_samples("resident growth extracting " + what, mib, "MiB", 1, "<= 16 MiB",
+                                bench_support::median(mib) <= 16);
 }
 
 void checking_pass() {
