@@ -127,9 +127,14 @@ void full_speed() {
       "curl -s --fail -o " + curl_file + " --cacert " + test_support::test_ca().ca_cert.string() +
       " --connect-to github.com:443:127.0.0.1:" + std::to_string(bench.server.port()) +
       " https://github.com" + bench.path + " && sync " + curl_file;
+  bench_support::Comparison comparison(std::to_string(FULL_SPEED_BYTES >> 20) +
+                                       " MiB download vs curl -o + fsync");
+  // A round is seconds of transfer, flush and check: what an untimed pair
+  // first would warm (curl's program, the TLS code, the server's generator)
+  // is milliseconds of it, and the pair would cost half a minute.
+  comparison.warm_up = false;
   bench_support::compare(
-      {std::to_string(FULL_SPEED_BYTES >> 20) + " MiB download vs curl -o + fsync",
-       bench_support::Bound::none()},
+      comparison,
       [&] {
         fs::remove(bench.part());
         const auto start = Clock::now();

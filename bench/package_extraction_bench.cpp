@@ -124,8 +124,13 @@ Result<installation::StagedPackage> extract(const fs::path& package, const fs::p
 }
 
 void extraction(const std::string& what, const fs::path& package) {
+  bench_support::Comparison comparison(what + " vs unzip + sync -f", Bound::ratio_at_most(1.25));
+  // The memory figures extracted each package three times just before, so
+  // its bytes are warm in the page cache already; an untimed pair of
+  // seconds-long rounds (and the removal of two trees) would add nothing.
+  comparison.warm_up = false;
   compare(
-      {what + " vs unzip + sync -f", Bound::ratio_at_most(1.25)},
+      comparison,
       [&] {
         const fs::path target = fresh_target("ours");
         return seconds_of([&] {
