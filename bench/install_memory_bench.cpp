@@ -45,6 +45,7 @@
 #include "support/test_ca.hpp"
 #include "support/zip_writer.hpp"
 #include "text/sha256.hpp"
+#include "tree_removal.hpp"
 
 namespace {
 
@@ -211,6 +212,7 @@ std::vector<double> install_growth(std::uint16_t port) {
   require(bool(app::snapshot(*store, false)), "snapshot failed");
   const std::uint64_t after = bench_support::own_status_kib("VmRSS");
   const std::uint64_t peak = bench_support::own_status_kib("VmHWM");
+  bench_support::remove_tree(scratch.path());  // the installed files, many at once
   return {double(after) - double(before), double(peak) - double(before)};
 }
 
