@@ -3,7 +3,9 @@
 // - 1 GiB (64 MiB in a quick run) at full speed against `curl -o` from the
 //   same server. Each side flushes its file once: the worker with its
 //   fsync before the rename, curl's file with an fsync by `sync FILE`. The
-//   worker's own SHA-256 pass over the file is timed apart and taken out;
+//   worker's round ends where it turns to its own SHA-256 pass over the
+//   whole, flushed file (its job's status becomes "verifying"), so the
+//   pass is left out;
 // - `snapshot` latency (p99 of 500 calls) while a full-speed download runs,
 //   against the same calls idle;
 // - the 1,024 KiB/s limit held over 10 s (3 s in a quick run), a figure
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -27,7 +30,6 @@
 #include "core/core.hpp"
 #include "downloads/download_queue.hpp"
 #include "downloads/download_worker.hpp"
-#include "library/executable_inspection.hpp"
 #include "releases/release_client.hpp"
 #include "runtime/registry.hpp"
 #include "support/download_fixtures.hpp"
@@ -106,6 +108,18 @@ struct Bench {
     (*core)->preferences.document.edit().settings.download_limit_kib = kib;
   }
 
+  // The job as it was queued, before a new run of it.
+  void restart_job() {
+    auto core = store->lock();
+    (*core)->downloads.jobs = {job};
+  }
+
+  // Whether the worker has turned to checking the whole file's digest.
+  bool verifying() {
+    auto core = store->lock();
+    return (*(*core)->downloads.jobs)[0].status == "verifying";
+  }
+
   void pause() {
     auto core = store->lock();
     (*core)->downloads.jobs.edit()[0].status = "paused";
@@ -137,13 +151,22 @@ void full_speed() {
       comparison,
       [&] {
         fs::remove(bench.part());
+        bench.restart_job();
+        std::atomic<bool> ended{false};
+        std::optional<double> whole;  // seconds to the turn to the digest's check
         const auto start = Clock::now();
+        std::thread watch([&] {
+          while (!ended && !whole) {
+            if (bench.verifying()) whole = seconds_since(start);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        });
         auto result = downloads::run_download_job(bench.store, bench.job, bench.services());
-        const double total = seconds_since(start);
+        ended = true;
+        watch.join();
         require(bool(result), result ? "" : result.error());
-        // The worker's own check of the digest, taken out.
-        return total -
-               bench_support::seconds_of([&] { (void)library::hash_file_sha256(bench.part()); });
+        require(whole.has_value(), "the download was never checked");
+        return *whole;
       },
       [&] {
         fs::remove(curl_file);
