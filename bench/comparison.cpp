@@ -73,7 +73,7 @@ void print_row(const char* side, const std::vector<double>& values, Text text) {
 
 void summary_line(const std::string& what, const std::string& ours, const std::string& peer,
                   const std::string& ratio, const std::string& bound, const std::string& met,
-                  const std::string& spread = "-") {
+                  const std::string& spread) {
   std::printf("RATIO\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", what.c_str(), ours.c_str(), peer.c_str(),
               ratio.c_str(), bound.c_str(), met.c_str(), spread.c_str());
   std::fflush(stdout);
@@ -151,19 +151,36 @@ Outcome report_pairs(const Comparison& comparison, std::vector<double> ours,
   return out;
 }
 
-void report_figure(const std::string& what, const std::string& ours, const std::string& bound,
-                   std::optional<bool> met) {
+void report_figure(const std::string& what, const std::string& ours, const std::string& spread,
+                   const std::string& bound, std::optional<bool> met) {
   const std::string judged = met ? (*met ? "met" : "not met") : "-";
-  std::printf("-- %s: %s (bound %s: %s)\n", what.c_str(), ours.c_str(), bound.c_str(),
-              judged.c_str());
-  summary_line(what, ours, "-", "-", bound, judged);
+  std::printf("-- %s: %s, spread %s (bound %s: %s)\n", what.c_str(), ours.c_str(), spread.c_str(),
+              bound.c_str(), judged.c_str());
+  summary_line(what, ours, "-", "-", bound, judged, spread);
 }
 
-std::string median_time(int rounds, const Round& round) {
+void report_samples(const std::string& what, const std::vector<double>& samples,
+                    const std::string& unit, int decimals, const std::string& bound,
+                    std::optional<bool> met) {
+  if (samples.empty()) {
+    std::printf("-- %s: not measured\n", what.c_str());
+    return;
+  }
+  const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+  // "12.4 MiB", but "0.003x of the pass" as a ratio is written.
+  const std::string after = (unit.starts_with('x') ? "" : " ") + unit;
+  char figure[64], spread[96];
+  std::snprintf(figure, sizeof figure, "%.*f%s", decimals, median(samples), after.c_str());
+  std::snprintf(spread, sizeof spread, "%.*f-%.*f%s", decimals, *low, decimals, *high,
+                after.c_str());
+  report_figure(what, figure, spread, bound, met);
+}
+
+std::vector<double> timed_rounds(int rounds, const Round& round) {
   (void)round();
   std::vector<double> seconds;
   for (int i = 0; i < rounds; ++i) seconds.push_back(round());
-  return figure_text(median(seconds), Comparison(""));
+  return seconds;
 }
 
 bool shell(const std::string& command) {

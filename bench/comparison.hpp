@@ -15,9 +15,9 @@
 // ours and peer are medians with their unit ("640.2 ms", "12.4 MiB"), ratio
 // the median ratio ("2.10x", or "-" without a peer), met is "met", "not met"
 // or "-" where nothing is bounded, spread the lowest and highest ratio of a
-// pair ("1.90-2.40x"; "-" without a peer; a line may leave it out). Any
-// benchmark, in any language, may print such lines; the table shows them in
-// the order they came.
+// pair ("1.90-2.40x"), or without a peer the lowest and highest of the
+// figure's own samples ("12.4-12.9 MiB"). Any benchmark, in any language,
+// may print such lines; the table shows them in the order they came.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -85,13 +85,19 @@ Outcome report_pairs(const Comparison& comparison, std::vector<double> ours,
                      std::vector<double> peer);
 
 // A figure without a peer (a memory growth, a latency budget): its printout
-// and its summary line; `met` is empty where nothing is bounded.
-void report_figure(const std::string& what, const std::string& ours, const std::string& bound,
-                   std::optional<bool> met);
+// and its summary line, `spread` the lowest and highest of what it was made
+// from; `met` is empty where nothing is bounded.
+void report_figure(const std::string& what, const std::string& ours, const std::string& spread,
+                   const std::string& bound, std::optional<bool> met);
 
-// The median of `rounds` timed rounds of `round`, as a figure without a
-// peer ("12.3 ms").
-std::string median_time(int rounds, const Round& round);
+// A figure without a peer made of samples in `unit` ("MiB"): their median,
+// and their lowest and highest as its spread, with `decimals` places.
+void report_samples(const std::string& what, const std::vector<double>& samples,
+                    const std::string& unit, int decimals, const std::string& bound,
+                    std::optional<bool> met);
+
+// The seconds of `rounds` timed rounds of `round`, after one untimed.
+std::vector<double> timed_rounds(int rounds, const Round& round);
 
 // The seconds `work` takes.
 template <class F>

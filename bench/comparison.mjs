@@ -5,6 +5,11 @@
 // the median ratio, and one summary line
 // (RATIO<TAB>what<TAB>ours<TAB>peer<TAB>ratio<TAB>bound<TAB>met<TAB>spread) for
 // the table scripts/run-bench prints.
+//
+// `together` runs the two rounds of a pair at the same moment instead of one
+// after the other: for sides that each measure their own process's own
+// clock (a page's main-thread time in a browser of its own), where the
+// other side's work lands on neither, and whose rounds are mostly waiting.
 
 export const QUICK = Boolean(process.env.BENCH_QUICK) && process.env.BENCH_QUICK !== "0";
 
@@ -21,17 +26,22 @@ export const median = (values) => {
 export const comparisons = { failed: 0 };
 
 // `ours` and `peer` each run one round and resolve with its milliseconds.
-export async function compare(what, ours, peer, bound, { minPairs = 5, minMs = 2000, maxPairs = 300 } = {}) {
+export async function compare(
+  what,
+  ours,
+  peer,
+  bound,
+  { minPairs = 5, minMs = 2000, maxPairs = 300, together = false } = {},
+) {
   console.log(`-- ${what}`);
-  await ours();
-  await peer();
+  const pair = together ? () => Promise.all([ours(), peer()]) : async () => [await ours(), await peer()];
+  await pair();
   const a = [];
   const b = [];
   const ratios = [];
   let total = 0;
   while (ratios.length < minPairs || (total < minMs && ratios.length < maxPairs)) {
-    const x = await ours();
-    const y = await peer();
+    const [x, y] = await pair();
     a.push(x);
     b.push(y);
     ratios.push(x / y);
@@ -41,7 +51,7 @@ export async function compare(what, ours, peer, bound, { minPairs = 5, minMs = 2
     `  ${side.padEnd(6)} ${[Math.min(...values), median(values), Math.max(...values)]
       .map((v) => (v.toFixed(2) + unit).padStart(14))
       .join(" ")}`;
-  console.log(`  ${ratios.length} interleaved pairs ${["min", "median", "max"].map((h) => h.padStart(14)).join(" ")}`);
+  console.log(`  ${ratios.length} ${together ? "simultaneous" : "interleaved"} pairs ${["min", "median", "max"].map((h) => h.padStart(14)).join(" ")}`);
   console.log(row("ours", a));
   console.log(row("peer", b));
   console.log(row("ratio", ratios, "x"));

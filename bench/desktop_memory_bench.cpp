@@ -8,8 +8,10 @@
 // absolute figures move with what else runs. Alongside: WebKit's own
 // MiniBrowser from Debian showing the same page file, and showing a blank
 // page (what WebKit itself holds on this machine), measured the same way in
-// the same run. Each comparison alternates ours and MiniBrowser, five pairs,
-// and its ratio is the median of the pairs' ratios.
+// the same run. A round measures ours, then MiniBrowser on the same page,
+// then MiniBrowser on a blank page, five rounds; each comparison pairs the
+// launcher of a round with its MiniBrowser of the same round, and its ratio
+// is the median of the pairs' ratios.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -157,11 +159,18 @@ int main(int, char** argv) {
     bench_support::Comparison same{"desktop process tree Pss vs MiniBrowser on the same page",
                                    bench_support::Bound::none()};
     same.unit = "MiB";
-    same.warm_up = false;
-    bench_support::compare(same, ours, mini_browser("file://" + page.string()));
     bench_support::Comparison blank = same;
     blank.what = "desktop process tree Pss vs MiniBrowser on a blank page";
-    bench_support::compare(blank, ours, mini_browser("about:blank"));
+    const auto same_page = mini_browser("file://" + page.string());
+    const auto blank_page = mini_browser("about:blank");
+    std::vector<double> launcher, on_same, on_blank;
+    for (int round = 0; round < same.min_pairs; ++round) {
+      launcher.push_back(ours());
+      on_same.push_back(same_page());
+      on_blank.push_back(blank_page());
+    }
+    bench_support::report_pairs(same, launcher, on_same);
+    bench_support::report_pairs(blank, launcher, on_blank);
   });
 
   stop(xvfb->pid);

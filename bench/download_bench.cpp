@@ -3,11 +3,13 @@
 // - 1 GiB (64 MiB in a quick run) at full speed against `curl -o` from the
 //   same server. Each side flushes its file once: the worker with its
 //   fsync before the rename, curl's file with an fsync by `sync FILE`. The
-//   worker's own SHA-256 pass over the file is timed apart and taken out;
+//   worker's round ends where it turns to its own SHA-256 pass over the
+//   whole, flushed file (its job's status becomes "verifying"), so the
+//   pass is left out;
 // - `snapshot` latency (p99 of 500 calls) while a full-speed download runs,
 //   against the same calls idle;
 // - the 1,024 KiB/s limit held over 10 s (3 s in a quick run), a figure
-//   without a peer.
+//   without a peer, its spread the lowest and highest rate of a second.
 #include <openssl/evp.h>
 #include <sys/wait.h>
 
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -27,7 +30,6 @@
 #include "core/core.hpp"
 #include "downloads/download_queue.hpp"
 #include "downloads/download_worker.hpp"
-#include "library/executable_inspection.hpp"
 #include "releases/release_client.hpp"
 #include "runtime/registry.hpp"
 #include "support/download_fixtures.hpp"
@@ -106,6 +108,18 @@ struct Bench {
     (*core)->preferences.document.edit().settings.download_limit_kib = kib;
   }
 
+  // The job as it was queued, before a new run of it.
+  void restart_job() {
+    auto core = store->lock();
+    (*core)->downloads.jobs = {job};
+  }
+
+  // Whether the worker has turned to checking the whole file's digest.
+  bool verifying() {
+    auto core = store->lock();
+    return (*(*core)->downloads.jobs)[0].status == "verifying";
+  }
+
   void pause() {
     auto core = store->lock();
     (*core)->downloads.jobs.edit()[0].status = "paused";
@@ -127,18 +141,32 @@ void full_speed() {
       "curl -s --fail -o " + curl_file + " --cacert " + test_support::test_ca().ca_cert.string() +
       " --connect-to github.com:443:127.0.0.1:" + std::to_string(bench.server.port()) +
       " https://github.com" + bench.path + " && sync " + curl_file;
+  bench_support::Comparison comparison(std::to_string(FULL_SPEED_BYTES >> 20) +
+                                       " MiB download vs curl -o + fsync");
+  // A round is seconds of transfer, flush and check: what an untimed pair
+  // first would warm (curl's program, the TLS code, the server's generator)
+  // is milliseconds of it, and the pair would cost half a minute.
+  comparison.warm_up = false;
   bench_support::compare(
-      {std::to_string(FULL_SPEED_BYTES >> 20) + " MiB download vs curl -o + fsync",
-       bench_support::Bound::none()},
+      comparison,
       [&] {
         fs::remove(bench.part());
+        bench.restart_job();
+        std::atomic<bool> ended{false};
+        std::optional<double> whole;  // seconds to the turn to the digest's check
         const auto start = Clock::now();
+        std::thread watch([&] {
+          while (!ended && !whole) {
+            if (bench.verifying()) whole = seconds_since(start);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        });
         auto result = downloads::run_download_job(bench.store, bench.job, bench.services());
-        const double total = seconds_since(start);
+        ended = true;
+        watch.join();
         require(bool(result), result ? "" : result.error());
-        // The worker's own check of the digest, taken out.
-        return total -
-               bench_support::seconds_of([&] { (void)library::hash_file_sha256(bench.part()); });
+        require(whole.has_value(), "the download was never checked");
+        return *whole;
       },
       [&] {
         fs::remove(curl_file);
@@ -157,18 +185,32 @@ void limited() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const auto start = Clock::now();
   const auto first = fs::file_size(bench.part());
-  std::this_thread::sleep_for(std::chrono::seconds(bench_support::sized(10, 3)));
-  const auto bytes = fs::file_size(bench.part()) - first;
-  const double elapsed = seconds_since(start);
+  // The rate of each second on the way, for the spread.
+  std::vector<double> per_second;
+  auto last = first;
+  auto last_at = start;
+  for (int second = 1; second <= bench_support::sized(10, 3); ++second) {
+    std::this_thread::sleep_until(start + std::chrono::seconds(second));
+    const auto now = fs::file_size(bench.part());
+    const auto at = Clock::now();
+    per_second.push_back(static_cast<double>(now - last) / 1024 /
+                         std::chrono::duration<double>(at - last_at).count());
+    last = now;
+    last_at = at;
+  }
+  const auto bytes = last - first;
+  const double elapsed = std::chrono::duration<double>(last_at - start).count();
   bench.pause();
   worker.join();
   const double rate = static_cast<double>(bytes) / 1024 / elapsed;
-  char text[32], off[32];
+  const auto [low, high] = std::minmax_element(per_second.begin(), per_second.end());
+  char text[32], off[32], spread[48];
   std::snprintf(text, sizeof text, "%.1f KiB/s", rate);
   std::snprintf(off, sizeof off, "%+.2f %%", 100 * (rate - 1024) / 1024);
+  std::snprintf(spread, sizeof spread, "%.0f-%.0f KiB/s", *low, *high);
   bench_support::report_figure(
       "1,024 KiB/s limit over " + std::to_string(int(elapsed + 0.5)) + " s (" + off + ")", text,
-      "none", std::nullopt);
+      spread, "none", std::nullopt);
 }
 
 double p99(std::vector<double> samples) {

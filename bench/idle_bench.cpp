@@ -13,13 +13,18 @@
 // The static server's own few microseconds a poll are not counted.
 // The sides of a round run at the same moment, each on a display of its
 // own, so a machine whose load changes from one minute to the next weighs on
-// all of them alike; the first round warms the caches and is dropped, and
-// each figure is the median of the pairs that follow, with its spread.
+// all of them alike; the window comparison and the tab comparison run side
+// by side too, the tab's launcher on a data folder of its own (a process's
+// CPU time and its wakeups are its own, whatever else runs beside it, and
+// the round is mostly a wait). The first round warms the caches and is
+// dropped, and each figure is the median of the pairs that follow, with its
+// spread.
 // A wakeup is a thread going to sleep and being woken again: the voluntary
 // context switches of every thread of the tree.
 // DORVO_IDLE_PAIRS, DORVO_IDLE_SECONDS and DORVO_IDLE_SETTLE change the
 // number of pairs after the warm-up and the two stretches; DORVO_IDLE_CASES
 // ("window", "tab") runs only those comparisons.
+#include <fcntl.h>
 #include <httplib.h>
 #include <unistd.h>
 
@@ -155,8 +160,8 @@ std::vector<Figures> measure(const std::vector<std::vector<Measured>>& sides,
       total.cpu_seconds += s.cpu_seconds;
       total.wakeups += s.wakeups;
     }
-    figures.push_back({100.0 * total.cpu_seconds / seconds,
-                       static_cast<double>(total.wakeups) / seconds});
+    figures.push_back(
+        {100.0 * total.cpu_seconds / seconds, static_cast<double>(total.wakeups) / seconds});
   }
   return figures;
 }
@@ -201,6 +206,7 @@ struct Setup {
   fs::path page_folder;
   fs::path root;
   fs::path empty, full;
+  fs::path served_full;               // the same full folder, for the tab's launcher
   std::vector<std::string> displays;  // one per side of the window round
   Stretches stretches;
 };
@@ -239,7 +245,9 @@ struct Served {
 Served start_served(const Setup& setup, const fs::path& appdata) {
   Served served;
   int out[2];
-  if (::pipe(out) != 0) return served;
+  // Close-on-exec: the window round starts its programs from another
+  // thread meanwhile, and none of them may hold the launcher's output open.
+  if (::pipe2(out, O_CLOEXEC) != 0) return served;
   auto env = bench_support::base_environment(setup.root);
   env.push_back("APPDATA=" + appdata.string());
   served.pid = start({setup.launcher.string(), "--serve"}, env, out[1]);
@@ -265,8 +273,8 @@ std::optional<std::string> ask(const Served& served, const std::string& command,
   if (origin_end == std::string::npos || token_at == std::string::npos) return std::nullopt;
   const std::string origin = served.url.substr(0, origin_end);
   httplib::Client client(origin);
-  const std::string token = served.url.substr(token_at + 6, served.url.find('&', token_at) -
-                                                                 (token_at + 6));
+  const std::string token =
+      served.url.substr(token_at + 6, served.url.find('&', token_at) - (token_at + 6));
   const httplib::Headers headers{{"Authorization", "Bearer " + token}, {"Origin", origin}};
   auto reply = client.Post("/ipc/" + command, headers, args, "application/json");
   if (!reply || reply->status != 200) return std::nullopt;
@@ -397,7 +405,7 @@ pid_t start_tab(const Setup& setup, const std::string& url, const std::string& p
 // tab on the static peer answering as the launcher does (its renderer).
 std::vector<Figures> tab_round(const Setup& setup, const StaticPeer& full_peer) {
   std::vector<Figures> figures(2);
-  Served served = start_served(setup, setup.full);
+  Served served = start_served(setup, setup.served_full);
   if (served.url.empty()) {
     stop_served(served);
     return figures;
@@ -456,8 +464,10 @@ int main() {
   setup.root = fs::temp_directory_path() / ("dorvo-idle-bench-" + std::to_string(::getpid()));
   setup.empty = setup.root / "empty";
   setup.full = setup.root / "full";
+  setup.served_full = setup.root / "served-full";
   fs::create_directories(setup.empty);
   bench::build_full_folder(setup.full / std::string(platform::APP_IDENTIFIER));
+  bench::build_full_folder(setup.served_full / std::string(platform::APP_IDENTIFIER));
 
   const char* cases = std::getenv("DORVO_IDLE_CASES");
   const auto runs = [&](std::string_view name) {
@@ -490,6 +500,9 @@ int main() {
   for (int round = 0; round <= pairs; ++round) {
     const bool warm_up = round == 0;
     loads.push_back(load_average());
+    std::vector<Figures> tab;
+    std::thread tab_side;
+    if (runs("tab")) tab_side = std::thread([&] { tab = tab_round(setup, full_peer); });
     if (runs("window")) {
       const auto f = window_round(setup, empty_peer, full_peer);
       if (!warm_up) {
@@ -499,12 +512,10 @@ int main() {
         full_wakeups.add(f[1].wakeups_per_second, f[3].wakeups_per_second);
       }
     }
-    if (runs("tab")) {
-      const auto f = tab_round(setup, full_peer);
-      if (!warm_up) {
-        tab_cpu.add(f[0].cpu_percent, f[1].cpu_percent);
-        tab_wakeups.add(f[0].wakeups_per_second, f[1].wakeups_per_second);
-      }
+    if (tab_side.joinable()) tab_side.join();
+    if (runs("tab") && !warm_up) {
+      tab_cpu.add(tab[0].cpu_percent, tab[1].cpu_percent);
+      tab_wakeups.add(tab[0].wakeups_per_second, tab[1].wakeups_per_second);
     }
   }
   loads.push_back(load_average());
@@ -512,12 +523,12 @@ int main() {
   std::error_code ignored;
   fs::remove_all(setup.root, ignored);
 
-  std::printf("at rest over %lld s, %lld s after start, %d pairs after a warm-up round, "
-              "load average %.1f to %.1f\n",
-              static_cast<long long>(setup.stretches.measured.count()),
-              static_cast<long long>(setup.stretches.settle.count()), pairs,
-              *std::min_element(loads.begin(), loads.end()),
-              *std::max_element(loads.begin(), loads.end()));
+  std::printf(
+      "at rest over %lld s, %lld s after start, %d pairs after a warm-up round, "
+      "load average %.1f to %.1f\n",
+      static_cast<long long>(setup.stretches.measured.count()),
+      static_cast<long long>(setup.stretches.settle.count()), pairs,
+      *std::min_element(loads.begin(), loads.end()), *std::max_element(loads.begin(), loads.end()));
   using bench_support::Bound;
   using bench_support::Comparison;
   const auto report = [](std::string what, Bound bound, const char* unit, const Pairs& p) {

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@
 #include "support/test_ca.hpp"
 #include "support/zip_writer.hpp"
 #include "text/sha256.hpp"
+#include "tree_removal.hpp"
 
 namespace {
 
@@ -210,6 +212,7 @@ std::vector<double> install_growth(std::uint16_t port) {
   require(bool(app::snapshot(*store, false)), "snapshot failed");
   const std::uint64_t after = bench_support::own_status_kib("VmRSS");
   const std::uint64_t peak = bench_support::own_status_kib("VmHWM");
+  bench_support::remove_tree(scratch.path());  // the installed files, many at once
   return {double(after) - double(before), double(peak) - double(before)};
 }
 
@@ -221,12 +224,12 @@ std::vector<double> load_growth(const fs::path& folder) {
   return {double(bench_support::own_status_kib("VmRSS")) - double(before)};
 }
 
-std::string spread_of(std::vector<double> kib) {
-  std::sort(kib.begin(), kib.end());
-  char text[96];
-  std::snprintf(text, sizeof text, "%.1f MiB (%.1f-%.1f)", bench_support::median(kib) / 1024,
-                kib.front() / 1024, kib.back() / 1024);
-  return text;
+// A figure of KiB samples, in MiB with their spread.
+void report_kib(const std::string& what, const std::vector<double>& kib, const std::string& bound,
+                std::optional<bool> met) {
+  std::vector<double> mib;
+  for (double k : kib) mib.push_back(k / 1024);
+  bench_support::report_samples(what, mib, "MiB", 1, bound, met);
 }
 
 void install_figures(std::size_t files) {
@@ -243,9 +246,8 @@ void install_figures(std::size_t files) {
     peak.push_back(figures[1]);
   }
   const std::string what = "a whole " + std::to_string(files) + "-file install, resident growth";
-  bench_support::report_figure(what + " kept", spread_of(resting), "<= 8 MiB",
-                               bench_support::median(resting) <= 8 * 1024);
-  bench_support::report_figure(what + " at its peak", spread_of(peak), "none", std::nullopt);
+  report_kib(what + " kept", resting, "<= 8 MiB", bench_support::median(resting) <= 8 * 1024);
+  report_kib(what + " at its peak", peak, "none", std::nullopt);
 }
 
 void load_figures(std::size_t files) {
@@ -263,11 +265,10 @@ void load_figures(std::size_t files) {
     for (int run = 0; run < RUNS; ++run)
       figures->push_back(in_child([&] { return load_growth(folder); }, 1)[0]);
   }
-  bench_support::report_figure(
-      "start-up load, " + std::to_string(3 * files) + " installed-file records",
-      spread_of(with_lists), "none", std::nullopt);
-  bench_support::report_figure("start-up load, the same library without file lists",
-                               spread_of(without_lists), "none", std::nullopt);
+  report_kib("start-up load, " + std::to_string(3 * files) + " installed-file records", with_lists,
+             "none", std::nullopt);
+  report_kib("start-up load, the same library without file lists", without_lists, "none",
+             std::nullopt);
 }
 
 }  // namespace

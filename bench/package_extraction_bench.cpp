@@ -13,8 +13,8 @@
 //   throughput: a time ratio of at most 1.11);
 // - the host's memory during an extraction: the peak resident size above
 //   the resident size before it, in a process forked for the one
-//   extraction with its free heap handed back first, for both packages (at
-//   most 16 MiB whatever the number of entries).
+//   extraction with its free heap handed back first, for both packages,
+//   the median of three (at most 16 MiB whatever the number of entries).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +33,7 @@
 #include "library/executable_inspection.hpp"
 #include "own_memory.hpp"
 #include "platform/zip_archive.hpp"
+#include "tree_removal.hpp"
 
 namespace {
 
@@ -106,7 +107,7 @@ fs::path many_files_package() {
 // no round pays for the writeback of the one before.
 fs::path fresh_target(const std::string& name) {
   const fs::path target = bench_folder() / name;
-  fs::remove_all(target);
+  bench_support::remove_tree(target);
   require(shell("sync -f " + quoted(bench_folder())), "sync -f failed");
   return target;
 }
@@ -123,8 +124,13 @@ Result<installation::StagedPackage> extract(const fs::path& package, const fs::p
 }
 
 void extraction(const std::string& what, const fs::path& package) {
+  bench_support::Comparison comparison(what + " vs unzip + sync -f", Bound::ratio_at_most(1.25));
+  // The memory figures extracted each package three times just before, so
+  // its bytes are warm in the page cache already; an untimed pair of
+  // seconds-long rounds (and the removal of two trees) would add nothing.
+  comparison.warm_up = false;
   compare(
-      {what + " vs unzip + sync -f", Bound::ratio_at_most(1.25)},
+      comparison,
       [&] {
         const fs::path target = fresh_target("ours");
         return seconds_of([&] {
@@ -167,12 +173,13 @@ std::uint64_t extraction_growth_kib(const fs::path& package) {
   return growth;
 }
 
-// Memory does not wander as times do: one extraction tells it.
+// Memory does not wander as times do: three extractions, their median and
+// spread, tell it.
 void extraction_memory(const std::string& what, const fs::path& package) {
-  const double mib = double(extraction_growth_kib(package)) / 1024;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f MiB", mib);
-  bench_support::report_figure("resident growth extracting " + what, text, "<= 16 MiB", mib <= 16);
+  std::vector<double> mib;
+  for (int run = 0; run < 3; ++run) mib.push_back(double(extraction_growth_kib(package)) / 1024);
+  bench_support::report_samples("resident growth extracting " + what, mib, "MiB", 1, "<= 16 MiB",
+                                bench_support::median(mib) <= 16);
 }
 
 void checking_pass() {
@@ -236,7 +243,6 @@ int main() {
     checking_pass();
     hashing();
   });
-  std::error_code ignored;
-  fs::remove_all(bench_folder(), ignored);
+  bench_support::remove_tree(bench_folder());
   return status;
 }

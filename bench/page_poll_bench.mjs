@@ -6,7 +6,9 @@
 // quick), the median of at least seven pairs (five quick). Nothing changes in
 // either data folder, so every poll's reply is the one before: what it costs
 // must not grow with the library. Each side has a browser of its own, so
-// neither page's work lands on the other's thread; the pages run without
+// neither page's work lands on the other's thread, and the two rounds of a
+// pair run at the same moment (each counts its own renderer's thread clock,
+// and a round is mostly waiting for the next poll); the pages run without
 // motion, whose frames would cost both the same.
 import { launchBrowser } from "../tests/e2e/harness.mjs";
 import { FULL_LIBRARY_GAMES, openMyLibrary, startFullLibrary } from "../tests/e2e/page/full-library.mjs";
@@ -66,7 +68,7 @@ try {
     full.round,
     small.round,
     1.5,
-    { minPairs: QUICK ? 5 : 7, minMs: 0 },
+    { minPairs: QUICK ? 5 : 7, minMs: 0, together: true },
   );
 } finally {
   await small?.close();

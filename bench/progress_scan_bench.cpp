@@ -21,6 +21,7 @@
 #include "progress/progress_check.hpp"
 #include "progress/save_folder_scan.hpp"
 #include "runtime/store.hpp"
+#include "tree_removal.hpp"
 
 namespace {
 
@@ -177,12 +178,10 @@ void run() {
         return bench_support::seconds_of(
             [&] { bench_support::require(bench_support::shell(all), "find failed"); });
       });
-  const double held = bench_support::median(held_share);
-  char text[48];
-  std::snprintf(text, sizeof text, "%.3fx of the pass", held);
-  bench_support::report_figure("of the warm pass in the Core lock (median)", text, "<= 0.05x",
-                               held <= 0.05);
-  fs::remove_all(base);
+  bench_support::report_samples("of the warm pass in the Core lock (median)", held_share,
+                                "x of the pass", 3, "<= 0.05x",
+                                bench_support::median(held_share) <= 0.05);
+  bench_support::remove_tree(base);
 }
 
 }  // namespace

@@ -244,15 +244,13 @@ int main() {
     compare(
         {"library save while snapshots run vs alone", Bound::none("about 1x")},
         [] { return save_library(true); }, [] { return save_library(false); });
-    bench_support::report_figure(
-        "start-up load of the full data folder (median of 9)",
-        bench_support::median_time(9,
-                                   [&] {
-                                     return seconds_of([&] {
-                                       require(bool(app::load_core_documents(core.folder)),
-                                               "load failed");
-                                     });
-                                   }),
-        "none", std::nullopt);
+    std::vector<double> load_ms;
+    for (double seconds : bench_support::timed_rounds(9, [&] {
+           return seconds_of(
+               [&] { require(bool(app::load_core_documents(core.folder)), "load failed"); });
+         }))
+      load_ms.push_back(seconds * 1e3);
+    bench_support::report_samples("start-up load of the full data folder (median of 9)", load_ms,
+                                  "ms", 2, "none", std::nullopt);
   });
 }

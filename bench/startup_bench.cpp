@@ -115,10 +115,10 @@ int main() {
     bench_support::compare(
         {"start to the first snapshot vs starting /bin/true", bench_support::Bound::none()},
         [&] { return start_to_first_snapshot(root, rss_kib); }, start_true);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f MiB", bench_support::median(rss_kib) / 1024);
-    bench_support::report_figure("launcher resident size at its first snapshot", text, "none",
-                                 std::nullopt);
+    std::vector<double> rss_mib;
+    for (double kib : rss_kib) rss_mib.push_back(kib / 1024);
+    bench_support::report_samples("launcher resident size at its first snapshot", rss_mib, "MiB", 1,
+                                  "none", std::nullopt);
   });
   std::error_code ignored;
   fs::remove_all(root, ignored);
