@@ -116,8 +116,8 @@ def ninja_log(build):
     return log
 
 
-def bare_command(unit):
-    """The unit's command without its output, its dependency file, `-c` or a compiler cache."""
+def without_outputs(unit, dropped=("-MD", "-MMD", "-MP")):
+    """The unit's command without its output, its dependency file and the flags in `dropped`."""
     args = []
     skip = False
     for arg in unit.args:
@@ -127,9 +127,15 @@ def bare_command(unit):
         if arg in ("-o", "-MF", "-MT", "-MQ"):
             skip = True
             continue
-        if arg in ("-c", "-MD", "-MMD", "-M", "-MM", "-MP"):
+        if arg in dropped:
             continue
         args.append(arg)
+    return args
+
+
+def bare_command(unit):
+    """The unit's command without its output, its dependency file, `-c` or a compiler cache."""
+    args = without_outputs(unit, ("-c", "-MD", "-MMD", "-M", "-MM", "-MP"))
     if args and os.path.basename(args[0]) in ("ccache", "sccache"):
         args = args[1:]
     return args

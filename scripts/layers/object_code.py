@@ -216,19 +216,7 @@ def newest_input(unit):
 
 def object_command(unit, output):
     """The unit's own command with its output moved and its dependency file left out."""
-    args = []
-    skip = False
-    for arg in unit.args:
-        if skip:
-            skip = False
-            continue
-        if arg in ("-o", "-MF", "-MT", "-MQ"):
-            skip = True
-            continue
-        if arg in ("-MD", "-MMD", "-MP"):
-            continue
-        args.append(arg)
-    return args + ["-o", output]
+    return compiler.without_outputs(unit) + ["-o", output]
 
 
 def build_objects(units, scratch, jobs):
