@@ -98,10 +98,17 @@ void answer_held(commands::Application& app, platform::PageRequest request,
 
 // Any other command may change what notices derive from; they are derived
 // before its reply goes out, so the state the page reads next shows them. A
-// failed merge stands as the notification warning the state shows.
-void refresh_notices_after(commands::Application& app) {
-  auto store = app.states().get<commands::CoreStore>(commands::STORE_STATE);
-  if (store) (void)notifications::refresh_notifications(*store, documents::now_unix_millis());
+// failed merge stands as the notification warning the state shows. A
+// refresh that throws comes after the command's change is saved, and is no
+// failure of the command: the reply is the command's own, and the notices,
+// still behind the documents they derive from, are derived at the next
+// chance (the maintenance ticker's next pass, or the next command).
+void refresh_notices_after(commands::Application& app) noexcept {
+  try {
+    auto store = app.states().get<commands::CoreStore>(commands::STORE_STATE);
+    if (store) (void)notifications::refresh_notifications(*store, documents::now_unix_millis());
+  } catch (...) {
+  }
 }
 
 // The request's way: a built-in command, a polled one, or any other.

@@ -57,7 +57,9 @@ Job* edit_job_by_id(runtime::Shared<std::vector<Job>>& jobs, std::string_view id
 
 Status save_download_queue(const DownloadQueue& queue) {
   const DownloadQueueDocument document{DOWNLOAD_QUEUE_VERSION, queue.jobs};
-  return documents::save_local_document(queue.path, document, MAX_DOWNLOADS_FILE_BYTES);
+  TRY(documents::save_local_document(queue.path, document, MAX_DOWNLOADS_FILE_BYTES));
+  queue.jobs.commit();
+  return {};
 }
 
 void purge_finished_jobs(std::vector<Job>& jobs) {

@@ -35,7 +35,9 @@ const Job* find_job_by_id(const std::vector<Job>& jobs, std::string_view id);
 // copy (while a reader holds the current one) only once the job is found.
 Job* edit_job_by_id(runtime::Shared<std::vector<Job>>& jobs, std::string_view id);
 
-// Writes version 1 and the jobs in list order to the queue's path atomically.
+// Writes version 1 and the jobs in list order to the queue's path atomically;
+// once written, the jobs are committed (runtime::Shared::commit): a holder of
+// the Core that then leaves by an exception leaves them as saved.
 Status save_download_queue(const DownloadQueue& queue);
 
 // Removes every cancelled and complete job; the rest keep their order.

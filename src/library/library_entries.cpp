@@ -61,9 +61,10 @@ const Entry* find_library_entry(const LocalLibrary& library, std::string_view ga
 
 Status save_library_document(LocalLibrary& library, Entries entries) {
   LibraryDocument document;
-  document.entries = entries;
+  document.entries = std::move(entries);
+  auto room = library.entries.reserve();
   TRY(documents::save_local_document(library.path, document, MAX_LIBRARY_FILE_BYTES));
-  library.entries = std::move(entries);
+  library.entries.commit(std::move(room), std::move(document.entries));
   return {};
 }
 

@@ -18,7 +18,9 @@ namespace library {
 // The entry stored under the id, or null.
 const Entry* find_library_entry(const LocalLibrary& library, std::string_view game_id);
 
-// Writes version 1 with `entries`; on success they become the library's map.
+// Writes version 1 with `entries`; on success they become the library's map,
+// committed (runtime::Shared::commit) whatever its holder of the Core meets
+// later.
 Status save_library_document(LocalLibrary& library, Entries entries);
 
 // Inserts or replaces the entry under its game id; a new id only below the

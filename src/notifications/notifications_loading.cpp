@@ -64,8 +64,9 @@ Status save_notification_history(NotificationState& state, NotificationHistory h
                                  std::uint64_t now) {
   if (const auto& warning = state.warning.get()) return fail(*warning);
   TRY(validate_notification_history(history, now));
+  auto room = state.history.reserve();
   TRY(documents::save_local_document(state.path, history, MAX_NOTIFICATIONS_FILE_BYTES));
-  state.history = std::move(history);
+  state.history.commit(std::move(room), std::move(history));
   return {};
 }
 

@@ -32,7 +32,7 @@ NotificationState fallback_notification_history(std::filesystem::path path,
 
 // Fails with the standing warning's own text while one stands; otherwise
 // validates `history`, writes it through the document store and only then
-// makes it the state's history.
+// makes it the state's history, committed (runtime::Shared::commit).
 Status save_notification_history(NotificationState& state, NotificationHistory history,
                                  std::uint64_t now);
 

@@ -15,7 +15,8 @@ inline PreferencesDocument clone_preferences_document(const PreferencesState& st
 }
 
 // The failure of the check or of the write leaves the state and the file as
-// they were.
+// they were; once written, the document is the state's, committed
+// (runtime::Shared::commit), whatever its holder of the Core meets later.
 Status save_preferences_document(
     PreferencesState& state, PreferencesDocument document, std::uint64_t now,
     const json::Value& registry = progress::bundled_achievement_registry());

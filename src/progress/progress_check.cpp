@@ -254,9 +254,10 @@ void store_results(runtime::Core& core, PassInputs& inputs, PassResults& results
     // that proved an achievement stays its evidence.
     for (auto& found : results.unlocks)
       journal.unlocked[found.game_id].emplace(found.achievement_id, std::move(found.unlock));
+    auto room = state.journal.reserve();
     if (auto saved = documents::save_local_document(state.path, journal, MAX_PROGRESS_FILE_BYTES,
                                                     *services.files))
-      state.journal = std::move(journal);
+      state.journal.commit(std::move(room), std::move(journal));
     else
       core.warning = std::move(saved.error());
   }

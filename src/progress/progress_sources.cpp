@@ -27,8 +27,9 @@ Status set_progress_source(AutomaticProgressState& state, std::string_view game_
   } else {
     journal.sources.erase(std::string(game_id));
   }
+  auto room = state.journal.reserve();
   TRY(documents::save_local_document(state.path, journal, MAX_PROGRESS_FILE_BYTES, files));
-  state.journal = std::move(journal);
+  state.journal.commit(std::move(room), std::move(journal));
   state.save_read_cache.clear();
   return {};
 }

@@ -37,8 +37,9 @@ Status store_release_info(ReleaseCache& cache, catalogue::ReleaseInfo release,
   ReleaseCacheDocument document{1, cache.releases};
   const std::string id = release.game_id;
   document.releases.insert_or_assign(id, std::move(release));
+  auto room = cache.releases.reserve();
   TRY(documents::save_local_document(cache.path, document, MAX_RELEASE_CACHE_FILE_BYTES, fs));
-  cache.releases = std::move(document.releases);
+  cache.releases.commit(std::move(room), std::move(document.releases));
   return {};
 }
 

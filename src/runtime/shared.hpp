@@ -23,11 +23,12 @@
 // A holder of the Store that leaves by an exception puts the document back
 // (undo_log.hpp): before its first change the part notes the pointer and
 // generation it held, which also keeps edit() from changing that document
-// in place.
+// in place. Once the document is saved the part is committed, and stays.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "runtime/listing.hpp"
@@ -79,6 +80,31 @@ class Shared {
     }
     return *value_;
   }
+
+  // Room for the part's next value, made before that value's document is
+  // saved, so that taking the saved value in (commit) cannot fail: a part
+  // left behind the disk would bring back at the next start what memory
+  // had lost, and drop it again at the next save.
+  class Room {
+    friend class Shared;
+    explicit Room(std::shared_ptr<T> value) : value_(std::move(value)) {}
+    std::shared_ptr<T> value_;
+  };
+  Room reserve() const { return Room(std::make_shared<T>()); }
+
+  // Takes `saved`, what the document on disk now holds, into `room`, as an
+  // assignment would (a new number and a ring), and commits the part.
+  void commit(Room room, T&& saved) noexcept {
+    static_assert(std::is_nothrow_move_assignable_v<T>, "a saved value is taken in whole");
+    commit();
+    *room.value_ = std::move(saved);
+    value_ = std::move(room.value_);
+    generation_ = next_state_version();
+    state_changed().ring();
+  }
+  // The part holds what its document on disk now holds: a holder that
+  // leaves by an exception leaves it so (undo_log.hpp).
+  void commit() const noexcept { UndoLog::commit(this); }
 
   // A container's reads, as on the container itself.
   auto begin() const requires Listing<T> { return std::as_const(*value_).begin(); }

@@ -8,6 +8,8 @@
 // a Versioned or Restorable part a copy of what it holds. A holder that
 // unwinds puts every noted part back, the latest first; one that ends
 // normally forgets the notes. A lock that changes nothing notes nothing.
+// A part whose document the holder has saved is committed: its note goes,
+// and the put-back leaves it holding what the disk holds.
 //
 // A part finds the log through the thread that changes it: the log of a
 // holder on this thread whose value the part lies in (its bytes, not what
@@ -75,6 +77,15 @@ class UndoLog {
     log->make_room();
     Entry entry{part, std::forward<MakePrior>(make_prior)()};
     log->entries_.push_back(std::move(entry));  // within the room made: cannot throw
+  }
+
+  // Forgets the note of `part` in the log of the holder on this thread that
+  // covers it: the part now holds what its document on disk holds, so a
+  // holder that leaves by an exception leaves it as it is. A change after
+  // this notes it afresh, from the saved value.
+  static void commit(const void* part) noexcept {
+    if (UndoLog* log = covering(part))
+      std::erase_if(log->entries_, [part](const Entry& entry) { return entry.part == part; });
   }
 
   // Has `undo` run, in its place among the notes, should the holder on this

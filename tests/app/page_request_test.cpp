@@ -1,7 +1,8 @@
 // Every page request is answered exactly once, whatever throws on its way:
 // the work that follows every command, the clean-up of its arguments, any
-// allocation of the request's thread; and a command that throws while it
-// holds the Core leaves the Core as it was and usable.
+// allocation of the request's thread; a command that throws while it holds
+// the Core leaves the Core as it was and usable, but for what it saved:
+// memory keeps what the disk holds.
 #include "app/page_request.hpp"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@
 #include "app/load_core_documents.hpp"
 #include "commands/core_state.hpp"
 #include "commands/dispatch_command.hpp"
+#include "commands/maintenance_ticker.hpp"
 #include "core/core.hpp"
 #include "json/reader.hpp"
+#include "notifications/notice_refresh.hpp"
 #include "runtime/state_version.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/failing_allocations.hpp"
@@ -29,6 +32,7 @@ namespace {
 
 using test_support::SAVED_EDIT;
 using test_support::SAVED_EDIT_ASYNC;
+using test_support::THROWS_AFTER_SAVE;
 using test_support::THROWS_HOLDING_CORE;
 using test_support::THROWS_HOLDING_CORE_ASYNC;
 
@@ -119,6 +123,27 @@ class PageRequests : public ::testing::Test {
     const auto game = games.find("zelda64");
     return game == games.end() ? "" : game->second.notes;
   }
+  // The notes preferences-v1.json holds (none before its first save).
+  std::string saved_notes() {
+    const std::string text = folder.read("preferences-v1.json");
+    if (text.empty()) return "";
+    const auto document = json::parse(text);
+    if (!document) throw std::runtime_error(document.error());
+    const auto& games = document->at("games");
+    return games.contains("zelda64") ? games.at("zelda64").value("notes", "") : "";
+  }
+  // Whether the notices were derived from the documents as they stand, and
+  // whether the maintenance ticker's next pass would have work.
+  bool notices_current() {
+    auto core = store->lock();
+    if (!core) throw std::runtime_error(core.error());
+    return (*core)->notices_derived_from_version == notifications::notice_sources_version(**core);
+  }
+  bool ticker_idle() {
+    auto core = store->lock();
+    if (!core) throw std::runtime_error(core.error());
+    return commands::maintenance_idle(**core);
+  }
 
   test_support::DataFolderFixture folder;
   test_support::FakeClock clock;
@@ -132,8 +157,10 @@ std::string edit_arguments(std::string_view notes, bool fail_after) {
 }
 
 // The first allocation after the body is the notice refresh's, which runs
-// after every command and derives anew from the saved edit.
-TEST_F(PageRequests, AnAfterStepThatThrowsAnswersOnceWithTheSentenceAndTheEditStaysSaved) {
+// after every command and derives anew from the saved edit. The edit is
+// made and saved, so the command answers its own result; the notices are
+// derived at the next chance (here the maintenance ticker's next pass).
+TEST_F(PageRequests, ANoticeRefreshThatThrowsAnswersTheCommandsResultAndRefreshesLater) {
   for (const auto command : {SAVED_EDIT, SAVED_EDIT_ASYNC}) {
     SCOPED_TRACE(command);
     const std::string saved = "kept by " + std::string(command);
@@ -141,12 +168,29 @@ TEST_F(PageRequests, AnAfterStepThatThrowsAnswersOnceWithTheSentenceAndTheEditSt
     app::handle_page_request(application, {},
                              {std::string(command), *json::parse(edit_arguments(saved, true))},
                              log.reply());
-    EXPECT_EQ(log.answers(), std::vector<std::string>{stopped(command)});
+    EXPECT_EQ(log.answers(), std::vector<std::string>{"true"});
     EXPECT_TRUE(log.failed_allocation());
     EXPECT_EQ(notes(), saved);
-    EXPECT_NE(folder.read("preferences-v1.json").find(saved), std::string::npos);
+    EXPECT_EQ(saved_notes(), saved);
     EXPECT_EQ(state()["preferences"]["games"]["zelda64"]["notes"], saved);
+    EXPECT_FALSE(notices_current());
+    EXPECT_FALSE(ticker_idle()) << "the ticker wakes for the refresh";
+    ASSERT_TRUE(commands::run_maintenance_pass(*store, clock, clock));
+    EXPECT_TRUE(notices_current());
   }
+}
+
+// What a command saved before it threw stays in memory as on the disk; the
+// rest of its change is put back.
+TEST_F(PageRequests, ACommandThatThrowsAfterItsSaveKeepsWhatItSaved) {
+  EXPECT_EQ(page(THROWS_AFTER_SAVE, R"({"gameId":"zelda64","notes":"saved, then a fault"})"),
+            std::vector<std::string>{stopped(THROWS_AFTER_SAVE)});
+  EXPECT_EQ(saved_notes(), "saved, then a fault");
+  EXPECT_EQ(notes(), "saved, then a fault");
+  const auto shown = state();
+  EXPECT_EQ(shown["preferences"]["games"]["zelda64"]["notes"], "saved, then a fault");
+  EXPECT_NE(shown["warning"], "Never kept.");
+  EXPECT_FALSE(store->poisoned());
 }
 
 // A key the page repeats is cleaned up before anything else; when that
@@ -191,14 +235,17 @@ TEST_F(PageRequests, ACommandThatThrowsHoldingTheCoreLeavesItAsItWasAndUsable) {
 
 // The way the fault was found: one allocation of the request's thread failed
 // at a time, each in turn, until the request runs without meeting its
-// failure. Every request is answered once, with its reply or the sentence.
+// failure. Every request is answered once, with its reply or the sentence,
+// and memory holds the notes the disk holds, whichever allocation failed.
 TEST_F(PageRequests, EveryRequestIsAnsweredOnceWhicheverAllocationFails) {
   struct Case {
     std::string_view command, arguments, reply;
   };
+  const std::string thrown = stopped(THROWS_AFTER_SAVE);
   const Case cases[] = {
       {SAVED_EDIT, R"({"gameId":"zelda64","notes":"a","notes":"b","failAfter":false})", "true"},
       {SAVED_EDIT_ASYNC, R"({"gameId":"zelda64","notes":"c","failAfter":false})", "true"},
+      {THROWS_AFTER_SAVE, R"({"gameId":"zelda64","notes":"d"})", thrown},
       {"snapshot", R"({"includeReleases":false})", ""},
       {"no_such_command", "{}", "!Command no_such_command not found"},
   };
@@ -217,6 +264,7 @@ TEST_F(PageRequests, EveryRequestIsAnsweredOnceWhicheverAllocationFails) {
       const bool failed = test_support::stop_failing_allocations() || log.failed_allocation();
       const auto answers = log.answers();
       ASSERT_EQ(answers.size(), 1u) << ::testing::PrintToString(answers);
+      EXPECT_EQ(notes(), saved_notes());
       const bool replied = c.reply.empty() ? !answers[0].starts_with('!') : answers[0] == c.reply;
       if (!failed) {
         EXPECT_TRUE(replied) << answers[0];

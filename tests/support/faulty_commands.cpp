@@ -30,6 +30,17 @@ Result<commands::JsonText> saved_edit(const commands::SharedCore& store, const s
   return reply;
 }
 
+Status throws_after_save(const commands::SharedCore& store, const std::string& game_id,
+                         const std::string& notes) {
+  auto core = TRY(store->lock());
+  auto document = preferences::clone_preferences_document(core->preferences);
+  document.games[game_id].notes = notes;
+  TRY(preferences::save_preferences_document(core->preferences, std::move(document),
+                                             documents::now_unix_millis()));
+  core->warning = std::string("Never kept.");
+  throw std::runtime_error("a fault after the save");
+}
+
 Status throws_holding_core(const commands::SharedCore& store) {
   auto core = TRY(store->lock());
   auto document = preferences::clone_preferences_document(core->preferences);
@@ -65,6 +76,10 @@ void register_faulty_commands() {
     registry.add<commands::Commands>(commands::async_command(std::string(THROWS_HOLDING_CORE_ASYNC),
                                                              commands::params(commands::store),
                                                              &throws_holding_core));
+    registry.add<commands::Commands>(commands::sync_command(
+        std::string(THROWS_AFTER_SAVE),
+        commands::params(commands::store, commands::text("gameId"), commands::text("notes")),
+        &throws_after_save));
   });
 }
 

@@ -152,10 +152,12 @@ class LocalFileSystem final : public FileSystem {
   }
 
   bool replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    // Named before the move: once it has happened nothing may fail or throw,
+    // or the caller's memory would stay behind the disk.
+    const auto folder = folder_of(to);
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
-    // The move has happened whatever the folder flush says: reporting a
-    // failure now would leave the caller's memory behind the disk.
-    (void)fsync_folder(folder_of(to));
+    // The move has happened whatever the folder flush says.
+    (void)fsync_folder(folder);
     return true;
   }
 
