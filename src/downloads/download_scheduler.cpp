@@ -41,6 +41,25 @@ void record_outcome(runtime::Core& core, const std::string& job_id, std::string 
   (void)save_download_queue(core.downloads);
 }
 
+// A job that runs while no pass runs it: a pass ends the job it started
+// before it returns, unless something threw on its way.
+bool is_abandoned(const Job& job) {
+  return is_pausable_status(job.status) && !is_waiting_status(job.status);
+}
+
+// The jobs a pass that threw left running end failed, their cache files
+// kept, so a retry resumes them.
+void end_abandoned_jobs(runtime::Core& core) {
+  if (std::ranges::none_of(core.downloads.jobs, is_abandoned)) return;
+  for (auto& job : core.downloads.jobs.edit()) {
+    if (!is_abandoned(job)) continue;
+    set_status(job, JobStatus::failed);
+    job.error = std::string(DOWNLOAD_INTERRUPTED);
+    job.speed = 0;
+  }
+  (void)save_download_queue(core.downloads);
+}
+
 // Outside the window every queued job learns why it waits.
 void mark_waiting_jobs(runtime::Core& core) {
   const auto queued = [](const Job& job) { return has_status(job, JobStatus::queued); };
@@ -53,10 +72,12 @@ void mark_waiting_jobs(runtime::Core& core) {
   (void)save_download_queue(core.downloads);
 }
 
-// The next waiting job, now set downloading; none while offline, paused for
-// a game, outside the download window (the queued jobs then learn why they
-// wait) or with nothing waiting.
+// The next waiting job, now set downloading, once what an earlier pass left
+// running has ended; none while offline, paused for a game, outside the
+// download window (the queued jobs then learn why they wait) or with
+// nothing waiting.
 std::optional<Job> start_next_job(runtime::Core& core, const DownloadServices& services) {
+  end_abandoned_jobs(core);
   const auto& settings = download_settings(core);
   if (settings.offline || game_pause_holds(core)) return std::nullopt;
   if (!preferences::downloads_allowed_at(settings,
@@ -92,18 +113,26 @@ bool run_scheduler_pass(const runtime::SharedStore<runtime::Core>& store,
 }
 
 bool scheduler_idle(const runtime::Core& core) {
-  return std::ranges::none_of(core.downloads.jobs,
-                              [](const Job& j) { return is_waiting_status(j.status); });
+  return std::ranges::none_of(core.downloads.jobs, [](const Job& j) {
+    return is_waiting_status(j.status) || is_abandoned(j);
+  });
 }
 
 void run_download_scheduler(runtime::WeakStore<runtime::Core> weak, DownloadServices services) {
   while (true) {
-    services.sleep(DOWNLOAD_SCHEDULER_PERIOD_MS);
-    if (!runtime::wait_while_idle(weak, scheduler_idle, IDLE_SCHEDULER_RECHECK_MS)) return;
-    // Held only for a pass, so a Core the program has let go of (as tests
-    // do) ends the thread instead of living on.
-    auto store = weak.lock();
-    if (!store || !run_scheduler_pass(store, services)) return;
+    // The root of each pass: what throws on its way (the worker, the
+    // installation step it hands the files to) ends the pass, not the
+    // thread, nor the process with it. A holder of the Core it left put
+    // back what it had not saved; the next pass ends the job it ran.
+    try {
+      services.sleep(DOWNLOAD_SCHEDULER_PERIOD_MS);
+      if (!runtime::wait_while_idle(weak, scheduler_idle, IDLE_SCHEDULER_RECHECK_MS)) return;
+      // Held only for a pass, so a Core the program has let go of (as tests
+      // do) ends the thread instead of living on.
+      auto store = weak.lock();
+      if (!store || !run_scheduler_pass(store, services)) return;
+    } catch (...) {
+    }
   }
 }
 

@@ -28,11 +28,14 @@ bool run_scheduler_pass(const runtime::SharedStore<runtime::Core>& store,
                         const DownloadServices& services);
 
 // Under the lock: whether no job waits to start (none is queued or
-// scheduled), so that a pass would do nothing.
+// scheduled) and none that a pass which threw left running waits to be
+// ended failed with "Download interrupted. Retry to resume.", so that a
+// pass would do nothing.
 bool scheduler_idle(const runtime::Core& core);
 
 // The thread body: sleep 400 ms (and, while idle, until a job waits), pass,
-// until the lock is found poisoned or the Core is gone.
+// until the lock is found poisoned or the Core is gone. A pass that throws
+// ends there; the thread goes on.
 void run_download_scheduler(runtime::WeakStore<runtime::Core> store, DownloadServices services);
 
 // What closing the window does to the queue: every job that is not failed,

@@ -64,7 +64,14 @@ struct FreeHeapGivenBack {
 // A failed or stopped run takes away what it made; a recorded one keeps it.
 struct LedgerCleanup {
   StagingLedger& ledger;
-  ~LedgerCleanup() { ledger.remove_all(); }
+  ~LedgerCleanup() {
+    // Also while the run unwinds, where nothing may leave: what a removal
+    // that throws leaves, its journal names to the next run's sweep.
+    try {
+      ledger.remove_all();
+    } catch (...) {
+    }
+  }
 };
 
 Status refuse_activation(const runtime::Core& core, const downloads::Job& job) {

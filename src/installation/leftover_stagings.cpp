@@ -15,6 +15,7 @@
 #include "installation/folder_emptying.hpp"
 #include "installation/staging_ledger.hpp"
 #include "platform/anchored_folder.hpp"
+#include "platform/fs.hpp"
 
 namespace installation {
 namespace {
@@ -106,15 +107,15 @@ LeftoverSweep remove_leftover_stagings(const fs::path& game_folder,
   auto game = platform::AnchoredFolder::open(game_folder);  // never a linked game folder
   if (!game) return sweep;
   std::vector<std::string> journals;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(game_folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with(STAGING_JOURNAL_PREFIX) &&
-        is_run_suffix(std::string_view(name).substr(STAGING_JOURNAL_PREFIX.size())) &&
-        entry.is_regular_file(error) && !entry.is_symlink(error)) {
-      journals.push_back(name);
-    }
-  }
+  (void)platform::local_file_system().list_folder(
+      game_folder, [&](const platform::FolderEntry& entry) {
+        const std::string_view name = entry.name;
+        if (name.starts_with(STAGING_JOURNAL_PREFIX) &&
+            is_run_suffix(name.substr(STAGING_JOURNAL_PREFIX.size())) &&
+            entry.kind == platform::EntryKind::file)
+          journals.push_back(entry.name);
+        return true;
+      });
   for (const auto& name : journals) {
     const fs::path journal = game_folder / name;
     if (is_live_staging_journal(journal)) continue;
@@ -152,13 +153,13 @@ LeftoverSweep remove_leftover_stagings_in_library(const fs::path& games,
   LeftoverSweep sweep;
   if (!platform::AnchoredFolder::open(games)) return sweep;  // absent, or a link
   const std::vector<fs::path> recorded = recorded_version_folders(library);
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(games, error)) {
-    if (entry.is_symlink(error) || !entry.is_directory(error)) continue;
-    auto found = remove_leftover_stagings(entry.path(), recorded, log);
+  (void)platform::local_file_system().list_folder(games, [&](const platform::FolderEntry& entry) {
+    if (entry.kind != platform::EntryKind::folder) return true;
+    auto found = remove_leftover_stagings(games / entry.name, recorded, log);
     sweep.removed.insert(sweep.removed.end(), found.removed.begin(), found.removed.end());
     sweep.kept.insert(sweep.kept.end(), found.kept.begin(), found.kept.end());
-  }
+    return true;
+  });
   return sweep;
 }
 

@@ -261,9 +261,10 @@ Result<StagedPackage> extract_package_zip(const std::filesystem::path& archive_p
                                           StagingLedger& ledger) {
   struct stat info {};
   if (::stat(destination.c_str(), &info) == 0) return fail("The staging directory must be new.");
+  // Noted first: a run that throws as it makes the folder still takes it away.
+  ledger.note_folder(destination);
   if (!platform::local_file_system().create_folders(destination))
     return fail("Could not create the staging directory.");
-  ledger.note_folder(destination);
   auto root = platform::AnchoredFolder::open(destination);
   if (!root) return fail("Could not create the staging directory.");
 

@@ -31,11 +31,12 @@ const library::OwnedFile* find_module_record(const std::vector<library::OwnedFil
 // twice.
 bool holds_name_in_any_case(const fs::path& folder, std::string_view name) {
   const std::string key = text::unicode_lower(name);
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (text::unicode_lower(entry.path().filename().string()) == key) return true;
-  }
-  return false;
+  bool held = false;
+  (void)platform::local_file_system().list_folder(folder, [&](const platform::FolderEntry& entry) {
+    held = text::unicode_lower(entry.name) == key;
+    return !held;
+  });
+  return held;
 }
 
 // Copies the module beside the engine. The package's file system may spell

@@ -26,23 +26,34 @@ std::set<std::filesystem::path>& live_journals() {
 }  // namespace
 
 StagingLedger::StagingLedger(std::filesystem::path root, std::filesystem::path journal)
-    : root_(std::move(root)) {
+    : root_(std::move(root)), journal_(journal.lexically_normal()) {
   platform::UniqueFd fd(::open(
-      journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644));
+      journal_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!fd) {
+    journal_.clear();
     journal_failed_ = true;
     return;
   }
-  journal_ = journal.lexically_normal();
-  journal_fd_ = std::move(fd);
-  {
-    std::lock_guard lock(live_mutex);
-    live_journals().insert(journal_);
+  // A ledger that cannot be made leaves no journal behind: its run has made
+  // nothing yet, and a name left live would never be swept.
+  try {
+    {
+      std::lock_guard lock(live_mutex);
+      live_journals().insert(journal_);
+    }
+    // The journal's name reaches the disk before the staging folder it
+    // stands for is made beside it.
+    const auto folder = platform::AnchoredFolder::open(journal_.parent_path());
+    if (::fsync(fd.get()) != 0 || !folder || !folder->sync()) journal_failed_ = true;
+  } catch (...) {
+    {
+      std::lock_guard lock(live_mutex);
+      live_journals().erase(journal_);
+    }
+    ::unlink(journal_.c_str());
+    throw;
   }
-  // The journal's name reaches the disk before the staging folder it
-  // stands for is made beside it.
-  const auto folder = platform::AnchoredFolder::open(journal_.parent_path());
-  if (::fsync(journal_fd_.get()) != 0 || !folder || !folder->sync()) journal_failed_ = true;
+  journal_fd_ = std::move(fd);
 }
 
 StagingLedger::~StagingLedger() {
@@ -114,6 +125,9 @@ void StagingLedger::end_journal() {
 void StagingLedger::note(const std::filesystem::path& path, char kind) {
   const std::string relative = path.lexically_relative(root_).string();
   if (relative.empty() || relative == ".." || relative.starts_with("../")) return;
+  // Room first: a record is noted whole or not at all, as remove_all reads
+  // the text record by record.
+  made_.reserve(made_.size() + relative.size() + 2);
   made_ += kind;
   made_ += relative;
   made_ += '\0';

@@ -147,7 +147,7 @@ Result<std::optional<std::filesystem::path>> retain_custom_working_folder(
   const auto relative = folder.lexically_relative(root);
   const auto moved = relative == "." ? new_root : new_root / relative;
   if (!platform::local_file_system().create_folders(moved) ||
-      !std::filesystem::is_directory(moved)) {
+      !std::filesystem::is_directory(moved, error)) {
     return fail("Could not retain the custom working folder in the new version.");
   }
   return std::optional<std::filesystem::path>(moved);

@@ -1,25 +1,34 @@
 // The scheduler's passes at injected local times, with the worker behind it:
-// the download window, offline mode, a tracked game, and how a worker's text
-// is recorded.
+// the download window, offline mode, a tracked game, how a worker's text is
+// recorded, and a thread that outlives whatever throws in a pass.
 #include "downloads/download_scheduler.hpp"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/core.hpp"
+#include "core/download_status.hpp"
 #include "documents/document_store.hpp"
+#include "documents/unix_millis.hpp"
 #include "downloads/download_queue.hpp"
 #include "releases/release_client.hpp"
 #include "runtime/shared.hpp"
 #include "support/download_fixtures.hpp"
+#include "support/failing_allocations.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_server.hpp"
+#include "support/hang_guard.hpp"
 #include "support/launch_fixtures.hpp"
 #include "support/no_route_out.hpp"
+#include "support/release_road.hpp"
 #include "support/test_ca.hpp"
+#include "support/zip_writer.hpp"
 
 namespace {
 
@@ -254,6 +263,131 @@ TEST_F(DownloadScheduler, AJobWaitingForTheWindowKeepsTheTick) {
 TEST_F(DownloadScheduler, APoisonedCoreEndsTheThread) {
   store->poison();
   EXPECT_FALSE(pass());
+}
+
+// Holds the scheduler's thread in the sleep that begins each of its passes,
+// and lets one pass through at a time with the allocation the test names
+// failing on that thread (0: none), until the thread is back in the sleep.
+class PassGate {
+ public:
+  struct Passed {
+    bool failed = false;            // the allocation named failed
+    std::uint64_t allocations = 0;  // the pass made so many
+  };
+
+  // The thread's sleep.
+  void between_passes() {
+    const Passed passed{test_support::stop_failing_allocations(),
+                        test_support::counted_allocations()};
+    std::unique_lock lock(mutex_);
+    if (passing_) {
+      passing_ = false;
+      passed_ = passed;
+      changed_.notify_all();
+    }
+    changed_.wait(lock, [&] { return next_ || open_; });
+    if (open_) return;
+    const std::uint64_t nth = *next_;
+    next_.reset();
+    passing_ = true;
+    lock.unlock();
+    test_support::count_allocations();
+    if (nth != 0) test_support::fail_allocation(nth);
+  }
+  // One pass with the `nth` allocation failing, once it is over.
+  Passed pass(std::uint64_t nth) {
+    std::unique_lock lock(mutex_);
+    next_ = nth;
+    changed_.notify_all();
+    const bool over = changed_.wait_until(lock, test_support::hang_deadline(),
+                                          [&] { return !next_ && !passing_; });
+    EXPECT_TRUE(over) << "the pass never ended";
+    return passed_;
+  }
+  // Lets the thread run freely, so it can end.
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<std::uint64_t> next_;  // guarded by mutex_
+  bool passing_ = false;               // guarded by mutex_
+  Passed passed_;                      // guarded by mutex_
+  bool open_ = false;                  // guarded by mutex_
+};
+
+class SchedulerRoad : public ::testing::Test, public test_support::ReleaseRoad {
+ protected:
+  SchedulerRoad() {
+    publish_package(
+        11, test_support::zip_bytes({test_support::zip_file(EXECUTABLE, test_support::pe_bytes()),
+                                     test_support::zip_file("engine.dll", "engine")}));
+    EXPECT_EQ(call("check_release", R"({"gameId":"zelda64"})").front(), '{');
+  }
+  // The job passes let through until it ends, the first with the `nth`
+  // allocation failing; the job as it ended, and whether that failure came.
+  std::pair<Job, PassGate::Passed> run_out(std::uint64_t nth) {
+    next_millisecond();
+    const auto passed = gate.pass(nth);
+    for (int pass = 0; pass < 3 && !core::is_finished_download(jobs().back().status); ++pass)
+      (void)gate.pass(0);
+    return {jobs().back(), passed};
+  }
+
+  // A run names its folders by the millisecond it starts in. The scheduler's
+  // own passes come 400 ms apart; those the gate lets through may come
+  // within one, so each waits for the clock to move on.
+  static void next_millisecond() {
+    const auto start = documents::now_unix_millis();
+    while (documents::now_unix_millis() == start) std::this_thread::yield();
+  }
+
+  PassGate gate;
+};
+
+// The way the fault was found: one allocation of the scheduler's thread
+// fails at a time, spread over all those a pass makes (its sleep, the
+// worker's download, the installation step it hands the files to). The
+// thread outlives every one (an exception that escaped it would end the test
+// program), the job ends complete or failed with a sentence, and a failed
+// one completes once resumed.
+TEST_F(SchedulerRoad, EveryJobEndsAndTheNextCompletesWhicheverAllocationFails) {
+  auto services = downloads::production_download_services();
+  services.sleep = [this](std::chrono::nanoseconds) { gate.between_passes(); };
+  SchedulerThread thread(store, services);
+  const std::shared_ptr<void> opened(nullptr, [this](void*) { gate.open(); });  // before the join
+  const auto install = [&](std::uint64_t nth) {
+    EXPECT_EQ(call("clear_downloads", "{}"), "null");
+    const std::string queued = call("queue_install", R"({"gameId":"zelda64","assetId":11})");
+    EXPECT_EQ(queued.front(), '"') << queued;
+    return run_out(nth);
+  };
+  // The first install, then an update of it whose allocations are counted.
+  ASSERT_EQ(install(0).first.status, "complete");
+  const auto [counted, allocations] = install(0);
+  ASSERT_EQ(counted.status, "complete") << counted.error;
+  const std::uint64_t total = allocations.allocations;
+  ASSERT_GT(total, 0u);
+  int failures = 0;
+  for (std::uint64_t nth = 1; nth <= total; ++nth) {
+    SCOPED_TRACE(nth);
+    const auto [job, passed] = install(nth);
+    if (!passed.failed || job.status == "complete") {
+      EXPECT_EQ(job.status, "complete") << job.error;
+      continue;
+    }
+    ++failures;
+    ASSERT_EQ(job.status, "failed");
+    EXPECT_TRUE(job.error.ends_with(".")) << job.error;
+    ASSERT_EQ(call("control_download", R"({"id":")" + job.id + R"(","action":"resume"})"), "null");
+    const auto [resumed, _] = run_out(0);
+    EXPECT_EQ(resumed.status, "complete") << resumed.error;
+  }
+  EXPECT_GT(failures, 0);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace {
 // Allocations left before the failing one; 0: none armed.
 thread_local std::uint64_t allocations_left = 0;
 thread_local bool failed = false;
+thread_local bool counting = false;
+thread_local std::uint64_t counted = 0;
 
 }  // namespace
 
@@ -23,11 +25,22 @@ bool stop_failing_allocations() {
   return failed;
 }
 
+void count_allocations() {
+  counted = 0;
+  counting = true;
+}
+
+std::uint64_t counted_allocations() {
+  counting = false;
+  return counted;
+}
+
 }  // namespace test_support
 
 // The test binaries' allocator: malloc, but for the failure a thread armed.
 void* operator new(std::size_t size) {
   using namespace test_support;
+  if (counting) ++counted;
   if (allocations_left != 0 && --allocations_left == 0) {
     failed = true;
     throw std::bad_alloc();

@@ -15,4 +15,10 @@ void fail_allocation(std::uint64_t nth);
 // Disarms this thread's failure; true when it has happened.
 bool stop_failing_allocations();
 
+// Counts this thread's allocations from now on, failing none, until
+// counted_allocations() gives their number and ends the count: how many a
+// piece of work makes, so a sweep can spread its failures over all of them.
+void count_allocations();
+std::uint64_t counted_allocations();
+
 }  // namespace test_support

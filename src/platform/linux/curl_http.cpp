@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 
 #include "platform/http.hpp"
@@ -59,6 +60,9 @@ struct Transfer {
   // Pieces of a fixed size: libcurl's reads are gathered here first.
   std::size_t piece_bytes = 0;
   std::string piece;
+  // What a callback threw: it cannot cross libcurl, which is C, so the
+  // transfer stops and it is thrown again once perform has returned.
+  std::exception_ptr thrown;
 
   bool deliver(std::string_view bytes) {
     if (!sink || !*sink) return true;
@@ -79,8 +83,20 @@ bool is_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-size_t on_header(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<Transfer*>(user);
+// A callback's work, whose exception is kept for after perform; `stop` is
+// the answer that makes libcurl end the transfer.
+template <class Work>
+size_t kept_apart(Transfer& t, size_t stop, Work work) noexcept {
+  try {
+    return work();
+  } catch (...) {
+    t.thrown = std::current_exception();
+    t.stopped = true;
+    return stop;
+  }
+}
+
+size_t take_header(Transfer* t, char* data, size_t size, size_t count) {
   const std::string_view line(data, size * count);
   HeadReading head{t->status, std::move(t->headers)};
   const bool ended = read_head_line(line, head);
@@ -101,8 +117,12 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-size_t on_body(char* data, size_t size, size_t count, void* user) {
+size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
+  return kept_apart(*t, 0, [&] { return take_header(t, data, size, count); });
+}
+
+size_t take_body(Transfer* t, char* data, size_t size, size_t count) {
   const size_t n = size * count;
   if (t->redirect_hop) return n;
   if (t->piece_bytes == 0) return t->deliver(std::string_view(data, n)) ? n : CURL_WRITEFUNC_ERROR;
@@ -114,6 +134,11 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
     if (t->piece.size() == t->piece_bytes && !t->flush()) return CURL_WRITEFUNC_ERROR;
   }
   return n;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  return kept_apart(*t, CURL_WRITEFUNC_ERROR, [&] { return take_body(t, data, size, count); });
 }
 
 // With a mapping in force only mapped host:port pairs may be reached.
@@ -320,6 +345,7 @@ class CurlClient final : public Client {
       if (!hop.easy.handle) return fail("Could not start the request.");
       configure_hop(hop, options_, route, current, left, {request, sink, method, body});
       const CURLcode code = curl_easy_perform(hop.easy.handle);
+      if (hop.transfer.thrown) std::rethrow_exception(hop.transfer.thrown);
       const auto next = TRY(next_hop(hop, code, options_.redirect_policy, visited));
       if (!next) return response_of(hop, code);
       after_redirect(hop.transfer.status, method, body);
