@@ -1,5 +1,6 @@
 #include "launcher_updates/launcher_update_state.hpp"
 
+#include <exception>
 #include <type_traits>
 #include <utility>
 
@@ -10,20 +11,35 @@ namespace launcher_updates {
 
 // The one way into the record for writing: `change` runs on it under its lock
 // (UPDATE_STATE_BUSY, and nothing changed, when that lock is poisoned), and a
-// change the page can see moves the state version.
+// change the page can see moves the state version. A change that throws
+// leaves the record as it was and the lock whole, so the next check still
+// reports; what it threw goes on once the lock is let go.
 struct StatusWrites {
   template <class Change>
   static Status change(LauncherUpdates& updates, Change&& change) {
-    auto guard = updates.status_record.store_.lock();
-    if (!guard) return fail(std::string(UPDATE_STATE_BUSY));
-    LauncherUpdateStatus& status = **guard;
-    const LauncherUpdateStatus before = status;
+    std::exception_ptr thrown;
     Status result;
-    if constexpr (std::is_void_v<std::invoke_result_t<Change&, LauncherUpdateStatus&>>)
-      change(status);
-    else
-      result = change(status);
-    if (status != before) runtime::next_state_version();
+    {
+      auto guard = updates.status_record.store_.lock();
+      if (!guard) return fail(std::string(UPDATE_STATE_BUSY));
+      LauncherUpdateStatus& status = **guard;
+      try {
+        LauncherUpdateStatus before = status;
+        try {
+          if constexpr (std::is_void_v<std::invoke_result_t<Change&, LauncherUpdateStatus&>>)
+            change(status);
+          else
+            result = change(status);
+        } catch (...) {
+          status = std::move(before);
+          throw;
+        }
+        if (status != before) runtime::next_state_version();
+      } catch (...) {
+        thrown = std::current_exception();
+      }
+    }
+    if (thrown) std::rethrow_exception(thrown);
     return result;
   }
 };

@@ -17,6 +17,15 @@ bool automatic_allowed(LauncherUpdates& updates) {
       .value_or(false);
 }
 
+// What a check that threw ends with: the download's interruption once it
+// downloads, before that the text of a check that could not be made. The
+// running launcher is untouched either way, and a retry starts afresh.
+std::string_view interrupted_text(const LauncherUpdates& updates) {
+  const auto downloading = updates.status_record.read(
+      [](const LauncherUpdateStatus& s) { return s.status == "downloading"; });
+  return downloading && *downloading ? UPDATE_DOWNLOAD_INTERRUPTED : CANNOT_CHECK_RELEASES;
+}
+
 }  // namespace
 
 Result<std::optional<StagedUpdate>> recover_staged_update(
@@ -28,9 +37,19 @@ void run_launcher_update_check(UpdaterSource app, std::shared_ptr<LauncherUpdate
                                bool manual) {
   auto busy = manual ? BusyFlag::take_for_manual(*updates) : BusyFlag::take(*updates);
   if (!busy) return;
-  const bool allowed = manual || automatic_allowed(*updates);
-  if (auto done = check_and_download_launcher_update(app, updates, allowed); !done)
-    record_update_failure(*updates, done.error());
+  // The root of a check, whichever thread runs it: what throws on its way
+  // ends the check failed, and the busy flag goes back.
+  try {
+    const bool allowed = manual || automatic_allowed(*updates);
+    if (auto done = check_and_download_launcher_update(app, updates, allowed); !done)
+      record_update_failure(*updates, done.error());
+  } catch (...) {
+    try {
+      record_update_failure(*updates, interrupted_text(*updates));
+    } catch (...) {
+      // The record stays as the check left it; the next check writes it.
+    }
+  }
 }
 
 Status check_and_download_launcher_update(const UpdaterSource& app,
@@ -42,7 +61,7 @@ Status check_and_download_launcher_update(const UpdaterSource& app,
       [&app, updates]() -> Result<Result<Recovered>> {
         return Result<Result<Recovered>>(std::in_place, recover_staged_update(app, updates));
       },
-      "Update recovery was interrupted."));
+      UPDATE_RECOVERY_INTERRUPTED));
   if (recovered && *recovered) {
     const auto& staged = **recovered;
     mark_update_ready(*updates, offer_of(staged.update), staged.package.size());
@@ -63,10 +82,7 @@ Status check_and_download_launcher_update(const UpdaterSource& app,
   auto updater = Updater::build(app, updates->http.feed_request);
   if (!updater) return fail(std::string(UPDATER_UNAVAILABLE));
   auto offered = updater->check();
-  if (!offered)
-    return fail(
-        "Could not check tester releases. Your current app is unchanged. Try again when "
-        "connected.");
+  if (!offered) return fail(std::string(CANNOT_CHECK_RELEASES));
   TRY(ensure_update_may_continue(*updates, generation));
   stamp_update_checked_at(*updates);
   if (!*offered) {
@@ -82,7 +98,7 @@ Status check_and_download_launcher_update(const UpdaterSource& app,
         return Result<Status>(std::in_place,
                               download_launcher_update(*updater, update, *updates, generation));
       },
-      "The update download was interrupted."));
+      UPDATE_DOWNLOAD_INTERRUPTED));
 }
 
 }  // namespace launcher_updates

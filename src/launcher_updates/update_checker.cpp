@@ -8,6 +8,19 @@
 #include "runtime/shared.hpp"
 
 namespace launcher_updates {
+namespace {
+
+// A probe that fails (a poisoned Core) or throws counts as offline.
+bool looks_offline(const LauncherUpdates& updates) {
+  try {
+    const auto probe = updates.blocker_probe();
+    return !probe || probe->offline;
+  } catch (...) {
+    return true;
+  }
+}
+
+}  // namespace
 
 CheckerServices checker_services(UpdaterSource app) {
   CheckerServices services;
@@ -34,11 +47,14 @@ void run_launcher_update_checker(std::weak_ptr<LauncherUpdates> weak,
     // Read before the look: a change after it ends the wait below.
     const std::uint64_t seen = services.changes();
     const auto looked = services.clock->monotonic_now();
-    // A probe that fails (a poisoned Core) counts as offline.
-    const auto probe = updates->blocker_probe();
-    const bool offline = !probe || probe->offline;
+    const bool offline = looks_offline(*updates);
     if (looked >= deadline || (was_offline && !offline)) {
-      services.run_check(updates);
+      // A check that throws past its own root is over as well: the next
+      // one comes at its time.
+      try {
+        services.run_check(updates);
+      } catch (...) {
+      }
       deadline = services.clock->monotonic_now() + UPDATE_CHECK_INTERVAL;
     }
     updates.reset();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 
 #include "core/core.hpp"
 #include "launcher_updates/restart_blockers.hpp"
@@ -220,6 +221,19 @@ TEST(LauncherUpdateStatus, PoisonedLocks) {
     launcher_updates::mark_update_checking(*world.updates);
     launcher_updates::record_update_failure(*world.updates, "Lost.");
   }
+}
+
+// A change of the record that throws leaves it as it was and its lock
+// whole: the next check still reports.
+TEST(LauncherUpdateStatus, AChangeThatThrowsLeavesTheRecordUsable) {
+  UpdateWorld world;
+  const auto before = world.status();
+  EXPECT_THROW((void)launcher_updates::record_update_automatic(
+                   *world.updates, false, []() -> Status { throw std::bad_alloc(); }),
+               std::bad_alloc);
+  EXPECT_EQ(world.status(), before);
+  launcher_updates::mark_update_checking(*world.updates);
+  EXPECT_EQ(world.status().status, "checking");
 }
 
 TEST(LauncherUpdateStatus, TheGuardStopsForASaveOrOfflineMode) {

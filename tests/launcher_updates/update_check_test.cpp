@@ -132,6 +132,43 @@ TEST_F(UpdateCheck, DownloadsVerifiesAndStages) {
   EXPECT_TRUE(world.feed.requests().empty());
 }
 
+// A check that throws on its way (here where it asks, through the probe,
+// whether it may go on: before the feed request, after it, and in the
+// download) ends failed with a sentence, its busy flag given back, and the
+// next check stages the update. On the checker's thread an exception that
+// escaped would end the launcher.
+TEST_F(UpdateCheck, ACheckThatThrowsEndsFailedAndTheNextStages) {
+  world.offer("0.15.12", PACKAGE);
+  const struct {
+    int throwing_call;  // of the probe
+    const char* error;
+  } cases[] = {{1, CANNOT_CHECK}, {2, CANNOT_CHECK}, {3, "The update download was interrupted."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.throwing_call);
+    std::atomic<int> calls{0};
+    std::atomic<int> throwing_call{c.throwing_call};
+    auto updates = std::make_shared<launcher_updates::LauncherUpdates>(
+        world.folder(),
+        [&]() -> Result<launcher_updates::RestartBlockers> {
+          if (++calls == throwing_call) throw std::bad_alloc();
+          return launcher_updates::RestartBlockers{};
+        },
+        world.status());
+    updates->clock = &clock;
+    const auto source = launcher_updates::updater_source(world.app);
+    launcher_updates::run_launcher_update_check(source, updates, true);
+    auto s = launcher_updates::read_update_status(*updates);
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ(s->status, "error");
+    EXPECT_EQ(s->error, c.error);
+    EXPECT_FALSE(updates->busy);
+    throwing_call = 0;
+    launcher_updates::run_launcher_update_check(source, updates, true);
+    EXPECT_EQ(launcher_updates::read_update_status(*updates)->status, "ready");
+    ASSERT_TRUE(launcher_updates::remove_staged_update_files(world.folder()));
+  }
+}
+
 TEST_F(UpdateCheck, FeedAnswers) {
   const struct {
     const char* name;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "support/fake_clock.hpp"
@@ -88,6 +90,32 @@ TEST(UpdateChecker, AFailedProbeCountsAsOffline) {
   UpdateWorld world;
   world.poison_core();
   EXPECT_EQ(run_checker(world, 2'000, 0s).checks, (std::vector<long>{0, 900, 1'800}));
+}
+
+// A probe or a check that throws ends that look, not the thread: the checks
+// keep their schedule.
+TEST(UpdateChecker, ALookThatThrowsKeepsTheSchedule) {
+  const auto updates = std::make_shared<launcher_updates::LauncherUpdates>(
+      "unused", []() -> Result<launcher_updates::RestartBlockers> { throw std::bad_alloc(); },
+      launcher_updates::LauncherUpdateStatus{});
+  test_support::FakeClock clock;
+  std::vector<long> checks;
+  launcher_updates::CheckerServices services;
+  services.clock = &clock;
+  const auto start = clock.monotonic_now();
+  services.run_check = [&](const auto&) {
+    checks.push_back(
+        std::chrono::duration_cast<std::chrono::seconds>(clock.monotonic_now() - start).count());
+    throw std::bad_alloc();
+  };
+  services.changes = [] { return std::uint64_t{0}; };
+  services.wait = [&](std::uint64_t, std::chrono::milliseconds limit) {
+    clock.advance(limit);
+    if (clock.monotonic_now() - start >= std::chrono::seconds(2'000)) throw StopChecker{};
+  };
+  services.sleep = [&](std::chrono::milliseconds span) { clock.advance(span); };
+  EXPECT_THROW(launcher_updates::run_launcher_update_checker(updates, services), StopChecker);
+  EXPECT_EQ(checks, (std::vector<long>{0, 900, 1'800}));
 }
 
 TEST(UpdateChecker, TheWallClockPlaysNoPart) {
