@@ -65,19 +65,24 @@ void run_maintenance_ticker(runtime::WeakStore<runtime::Core> weak, TickerServic
       // living on.
       auto store = weak.lock();
       if (!store) return;
-      auto shown =
-          store->with_lock([&](runtime::Core& core) { return show_clock_views(core, clock); });
-      if (!shown) return;
-      change = *shown;
+      try {
+        auto shown =
+            store->with_lock([&](runtime::Core& core) { return show_clock_views(core, clock); });
+        if (!shown) return;
+        change = *shown;
+      } catch (...) {
+        // The views were put back as they were; the next look shows them
+        // anew, and the pass below runs at its time all the same.
+      }
     }
     if (clock.monotonic_now() < pass_due) {
       sleep_until(change && *change < pass_due ? *change : pass_due);
       continue;
     }
-    if (!runtime::wait_while_idle(weak, maintenance_idle, MAINTENANCE_IDLE_RECHECK)) return;
-    auto store = weak.lock();
-    if (!store) return;
     try {
+      if (!runtime::wait_while_idle(weak, maintenance_idle, MAINTENANCE_IDLE_RECHECK)) return;
+      auto store = weak.lock();
+      if (!store) return;
       if (!run_maintenance_pass(*store, clock, play)) return;
     } catch (...) {
       // A step that threw left the Core as it found it; the next tick tries

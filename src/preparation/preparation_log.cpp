@@ -23,14 +23,20 @@ void capture_pipe_output(SharedPreparationLog log, platform::PipeReader pipe) {
     const auto got = pipe.read(std::span(chunk.data(), want));
     if (!got || *got == 0) break;
     if (full) continue;
-    const auto appended = log->with_lock([&](PreparationLog& state) {
-      const auto room = std::size_t(MAX_PREPARATION_LOG_BYTES - state.written);
-      const auto count = std::min(*got, room);
-      (void)state.file.write(std::string_view(chunk.data(), count));
-      state.written += count;
-      full = state.written >= MAX_PREPARATION_LOG_BYTES;
-    });
-    if (!appended) break;
+    try {
+      const auto appended = log->with_lock([&](PreparationLog& state) {
+        const auto room = std::size_t(MAX_PREPARATION_LOG_BYTES - state.written);
+        const auto count = std::min(*got, room);
+        (void)state.file.write(std::string_view(chunk.data(), count));
+        state.written += count;
+        full = state.written >= MAX_PREPARATION_LOG_BYTES;
+      });
+      if (!appended) break;
+    } catch (...) {
+      // What cannot be logged is dropped, and the pipe still drained: an
+      // undrained one would stall the extractor.
+      full = true;
+    }
   }
   pipe.close();
 }

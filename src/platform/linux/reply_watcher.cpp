@@ -53,7 +53,12 @@ void ReplyWatcher::loop() {
     // Counted before the look, so a move while it runs is looked at next.
     const auto seen = moved.rings();
     seconds_seen_ = seconds.rings();
-    look_once(runtime::state_version());
+    // The root of a look: what throws on its way ends the look, not the
+    // watch (nor the process with it); the next move is looked at anew.
+    try {
+      look_once(runtime::state_version());
+    } catch (...) {
+    }
     if (stopping_) break;
     (void)moved.wait_after(seen, QUIET_WAIT);
     // Moves come in bursts (a progress pass sets its flag and clears it

@@ -128,7 +128,16 @@ class LinuxInstanceGuard : public InstanceGuard {
       sigset_t all;
       sigfillset(&all);
       pthread_sigmask(SIG_BLOCK, &all, nullptr);
-      answer_callers(socket, cb);
+      // The root of the listener: what throws while it answers (a caller's
+      // message, the focus it asks for) drops the callers waiting then,
+      // and it listens on.
+      for (;;) {
+        try {
+          answer_callers(socket, cb);
+          return;
+        } catch (...) {
+        }
+      }
     });
   }
 
