@@ -631,6 +631,27 @@ class PlantedStaticRegistration(unittest.TestCase):
                 self.assertEqual(report.faults, REGISTRAR_FAULTS)
                 self.assertEqual(report.status, 1)
 
+    def test_a_demangler_that_fails_fails_the_check_with_a_sentence(self):
+        # Which calls reach the registry is read from their demangled names: with none to read,
+        # nothing is proved, and the check says so instead of finding nothing.
+        top = self.tops["-O2"].name
+        with tempfile.TemporaryDirectory() as tools:
+            write(tools, "c++filt", "#!/bin/sh\nexit 1\n")
+            os.chmod(os.path.join(tools, "c++filt"), 0o755)
+            path = os.environ["PATH"]
+            os.environ["PATH"] = tools + os.pathsep + path
+            try:
+                report = run(top, self.builds["-O2"])
+            finally:
+                os.environ["PATH"] = path
+        self.assertEqual(report.status, 1)
+        self.assertEqual(len(report.faults), 1, report.faults)
+        self.assertTrue(report.faults[0].startswith("check-layers: c++filt cannot demangle the"
+                                                    " symbols: "), report.faults[0])
+        self.assertTrue(report.faults[0].endswith(", so whether an initialiser of static storage"
+                                                  " reaches the registry is unproved; install"
+                                                  " binutils' c++filt"), report.faults[0])
+
     def test_a_unit_changed_since_the_build_is_compiled_again(self):
         top = self.tops["-O2"].name
         lawful = os.path.join(top, "tests", "library", "lawful_test.cpp")

@@ -40,7 +40,7 @@ from dataclasses import dataclass
 
 from .object_code import ObjectError, build_objects, frames, global_definitions, init_entries, \
     read_code
-from .symbols import demangled
+from .symbols import SymbolError, demangle, demangled
 
 # The compiler's own initialisers, with their split-off parts (.cold, .constprop.0, .part.0).
 MACHINERY = re.compile(r"^_GLOBAL__sub_I_|__static_initialization_and_destruction_0")
@@ -51,10 +51,19 @@ TREES = ("src", "tests", "bench", "tools")
 
 
 def registry_members(names):
-    """The names, of those given, that are member functions of runtime::Registry."""
+    """The names, of those given, that are member functions of runtime::Registry. Which they are
+    is read from their demangled form: when c++filt cannot give it, nothing is proved and the
+    check fails with ObjectError rather than find no member."""
     candidates = sorted(n for n in names if n.startswith(REGISTRY_PREFIXES))
+    if not candidates:
+        return set()
+    try:
+        shown_names = demangle(candidates)
+    except SymbolError as e:
+        raise ObjectError(f"{e}, so whether an initialiser of static storage reaches the registry"
+                          " is unproved; install binutils' c++filt") from e
     found = set()
-    for name, shown in zip(candidates, demangled(candidates)):
+    for name, shown in zip(candidates, shown_names):
         m = REGISTRY_MEMBER.search(shown)
         if m and m.group(1) not in NOT_MEMBER_FUNCTIONS:
             found.add(name)

@@ -210,13 +210,24 @@ def demangled_owners(objects):
     return dict(zip(demangled(names), (objects.defines[n] for n in names)))
 
 
-def demangled(names):
+def demangle(names):
+    """The names as c++filt shows them, line for line; SymbolError when it cannot show them."""
     try:
         out = subprocess.run(["c++filt"], input="\n".join(names), capture_output=True, text=True,
                              check=True).stdout.splitlines()
-    except (OSError, subprocess.CalledProcessError):
+    except (OSError, subprocess.CalledProcessError) as e:
+        raise SymbolError(f"c++filt cannot demangle the symbols: {e}") from e
+    if len(out) != len(names):
+        raise SymbolError(f"c++filt gave {len(out)} lines for {len(names)} symbols")
+    return out
+
+
+def demangled(names):
+    """The names to show: demangled, or as they are when c++filt cannot demangle them."""
+    try:
+        return demangle(names)
+    except SymbolError:
         return list(names)
-    return out if len(out) == len(names) else list(names)
 
 
 def upward_uses(objects, layers):

@@ -98,10 +98,15 @@ Status write_and_replace(const std::filesystem::path& target, const platform::By
       case platform::WriteFailure::produce:
         return fail(std::string(COULD_NOT_ENCODE_LOCAL_DATA));
       case platform::WriteFailure::open:
-        // Nothing was opened. What stands at the name (a user's, beside a
-        // file the user chose) is named, so the user can move it.
+        // Nothing was written. What stands at the name (a user's, beside a
+        // file the user chose) is named, so the user can move it; the
+        // launcher's own file there (a regular file of one name: anything
+        // else was cleared above) that could not be opened or emptied is in
+        // nobody's way, and the save failed as a save.
         if (const auto info = fs.entry_info(tmp);
-            info && info->kind != platform::EntryKind::missing)
+            info && info->kind != platform::EntryKind::missing &&
+            !(whose == TemporaryName::own && info->kind == platform::EntryKind::file &&
+              !info->shared))
           return fail(in_the_way_warning({tmp}));
         return fail(std::string(COULD_NOT_SAVE_LOCAL_DATA));
       case platform::WriteFailure::write:

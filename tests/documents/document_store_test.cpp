@@ -323,9 +323,11 @@ class FailingFileSystem final : public test_support::ForwardingFileSystem {
  public:
   bool fail_write = false;
   bool fail_replace = false;
+  bool fail_open = false;  // as the real one fails when the file there cannot be emptied
 
   std::expected<void, platform::WriteFailure> write_file_synced(const fs::path& p,
                                                                 std::string_view bytes) override {
+    if (fail_open) return std::unexpected(platform::WriteFailure::open);
     if (fail_write) {
       (void)real().write_file_synced(p, bytes.substr(0, bytes.size() / 2));
       return std::unexpected(platform::WriteFailure::write);
@@ -362,6 +364,35 @@ TEST(SaveLocalDocument, AFailedWriteOrMoveKeepsTheOldFileAndLeavesNoTemporaryFil
   ASSERT_TRUE(documents::save_local_document(target, note(1, "x"), CAP));
   EXPECT_EQ(documents::load_local_document<Note>(target, 1024)->text, "x");
   EXPECT_FALSE(fs::exists(dir / "doc-v1.json.tmp"));
+}
+
+// A regular file of one name at the temporary name that cannot be opened or
+// emptied (its truncation failed) is the launcher's own beside the data
+// folder's documents: the save fails as a save, and nothing is in the way.
+// Beside a file the user chose it is the user's, and named.
+TEST(SaveLocalDocument, AnOwnTemporaryFileThatCannotBeEmptiedFailsAsASave) {
+  const struct {
+    std::string_view name;
+    documents::TemporaryName whose;
+    bool named;
+  } cases[] = {{"doc-v1.json", documents::TemporaryName::own, false},
+               {"backup.dorvo", documents::TemporaryName::users, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder dir;
+    const fs::path target = dir / c.name;
+    ASSERT_TRUE(documents::save_local_document(target, note(1, "old"), CAP));
+    const std::string old_text = read_all(target);
+    const fs::path tmp = documents::temporary_path(target);
+    write_file(tmp, "left by a killed save");
+    FailingFileSystem failing;
+    failing.fail_open = true;
+    const std::string in_the_way =
+        " Something is in the way at " + tmp.string() + "; move it elsewhere.";
+    EXPECT_EQ(documents::save_local_document(target, note(1, "new"), CAP, failing, c.whose).error(),
+              "Could not save local data." + (c.named ? in_the_way : ""));
+    EXPECT_EQ(read_all(target), old_text);
+  }
 }
 
 // A text whose making throws after part of it was written takes its

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/fs.hpp"
 #include "platform/unique_fd.hpp"
 #include "platform/update_installer.hpp"
 #include "text/sha256.hpp"
@@ -48,11 +49,6 @@ std::optional<std::string> read_all(int fd) {
   }
 }
 
-void sync_folder(const fs::path& folder) {
-  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
-}
-
 // The process's own arguments, as the kernel keeps them.
 std::vector<std::string> own_arguments() {
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
@@ -80,6 +76,7 @@ class LinuxUpdateInstaller final : public UpdateInstaller {
         (target.parent_path() / (std::string(UPDATE_FOLDER_PREFIX) + "XXXXXX")).native();
     if (!::mkdtemp(folder_template.data())) return fail("The install folder cannot be made.");
     const fs::path folder = folder_template;
+    FileSystem& files = local_file_system();
     const fs::path fresh = folder / target.filename();
     const fs::path previous = folder / "previous";
     const auto give_up = [&](const char* text) -> Status {
@@ -87,6 +84,10 @@ class LinuxUpdateInstaller final : public UpdateInstaller {
       fs::remove_all(folder, ec);
       return fail(text);
     };
+    // Flushed into its parent, as every folder the launcher makes: the old
+    // file's name kept in it below must survive a power loss.
+    if (!files.flush_folder(target.parent_path()))
+      return give_up("The install folder cannot be made.");
 
     {
       UniqueFd out(
@@ -105,11 +106,11 @@ class LinuxUpdateInstaller final : public UpdateInstaller {
     struct stat old {};
     if (::stat(target.c_str(), &old) != 0 || ::fchmod(image.get(), old.st_mode & 07777) != 0)
       return give_up("The package cannot take the old file's mode.");
-    if (::link(target.c_str(), previous.c_str()) != 0)
+    if (::link(target.c_str(), previous.c_str()) != 0 || !files.flush_folder(folder))
       return give_up("The old file cannot be kept.");
     if (::rename(fresh.c_str(), target.c_str()) != 0)
       return give_up("The package cannot be moved into place.");
-    sync_folder(target.parent_path());
+    (void)files.flush_folder(target.parent_path());
 
     if (before_exit) before_exit();
     auto args = own_arguments();
@@ -122,7 +123,7 @@ class LinuxUpdateInstaller final : public UpdateInstaller {
     // Still here: the exec failed, so the old file goes back.
     if (::rename(previous.c_str(), target.c_str()) != 0)
       return fail("The package could not be started, and the old file could not be put back.");
-    sync_folder(target.parent_path());
+    (void)files.flush_folder(target.parent_path());
     return give_up("The package could not be started.");
   }
 };
