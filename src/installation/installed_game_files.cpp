@@ -78,7 +78,7 @@ Result<installation::VerificationReport> verify_game_blocking(
   std::string sha256;
   {
     auto core = TRY(store->lock());
-    TRY(core::ensure_game_idle(*core, game_id));
+    TRY(core::ensure_current_version_idle(*core, game_id));
     const library::Entry* entry = library::find_library_entry(core->library, game_id);
     if (!entry) return fail("Add this game first.");
     if (entry->managed) {

@@ -1,13 +1,14 @@
 #include "installation/registration.hpp"
 
+#include "commands/startup_steps.hpp"
 #include "core/core.hpp"
 #include "core/load_steps.hpp"
 #include "downloads/download_queue.hpp"
 #include "downloads/installation_step.hpp"
 #include "downloads/job_progress.hpp"
+#include "installation/copy_removal.hpp"
 #include "installation/installation.hpp"
 #include "installation/leftover_stagings.hpp"
-#include "installation/unkept_copies.hpp"
 
 namespace installation {
 namespace {
@@ -39,12 +40,18 @@ void register_installation(runtime::Registry& registry) {
   // What installations killed on the way left in the game folders goes as
   // the Core is loaded: no job has started yet, so no run of this process can
   // own a journal, and the queue cannot stage a game before its folder is
-  // swept. So do the files of copies whose removal a quit or a kill cut
-  // short, before any command can reach the game.
+  // swept.
   registry.add<core::LoadSteps>([](runtime::Core& core, std::uint64_t) {
     (void)remove_leftover_stagings_in_library(core.data_folder / "games", core.library);
-    finish_cut_short_removals(core);
   });
+  // The copies whose removal a quit or a kill cut short go once the Core is
+  // shared, apart, so the start serves at once; their games are marked
+  // before any command can reach them.
+  registry.add<commands::StartupSteps>(
+      {commands::STEP_CUT_SHORT_REMOVALS, [](commands::StartupContext& ctx) -> Status {
+         finish_cut_short_removals(ctx.store);
+         return {};
+       }});
 }
 
 }  // namespace installation

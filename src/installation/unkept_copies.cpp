@@ -181,29 +181,4 @@ std::vector<library::SettledCopy> take_away_copies(const std::vector<library::Un
   return settled;
 }
 
-Status take_away_unkept_copies(const runtime::SharedStore<runtime::Core>& store,
-                               std::string_view game_id,
-                               const std::vector<library::UnkeptCopy>& copies,
-                               const fs::path& games) {
-  if (copies.empty()) return {};
-  const auto settled = take_away_copies(copies, games);
-  auto core = TRY(store->lock());
-  return library::settle_unkept_copies(core->library, game_id, settled);
-}
-
-void finish_cut_short_removals(runtime::Core& core) {
-  std::vector<std::pair<std::string, std::vector<library::UnkeptCopy>>> games;
-  for (const auto& [game_id, entry] : *core.library.entries) {
-    if (!entry.managed) continue;
-    auto copies = copies_being_removed(*entry.managed);
-    if (!copies.empty()) games.emplace_back(game_id, std::move(copies));
-  }
-  for (const auto& [game_id, copies] : games) {
-    const auto settled = take_away_copies(copies, core.data_folder / "games");
-    if (auto saved = library::settle_unkept_copies(core.library, game_id, settled); !saved) {
-      core.warning = saved.error();
-    }
-  }
-}
-
 }  // namespace installation

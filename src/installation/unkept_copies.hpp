@@ -10,16 +10,13 @@
 // nothing left loses its record, any other keeps one that names what it
 // holds. Until then its record says it is being removed, so a quit or a kill
 // at any point leaves a record that names every file of the folder, and the
-// next start finishes the removal.
+// next start finishes the removal. Where and when a removal runs, and what
+// waits for it: copy_removal.hpp.
 #include <filesystem>
-#include <string_view>
 #include <vector>
 
-#include "core/core.hpp"
 #include "library/installed_version.hpp"
 #include "library/library_entries.hpp"
-#include "runtime/result.hpp"
-#include "runtime/store.hpp"
 
 namespace installation {
 
@@ -33,17 +30,5 @@ std::vector<library::UnkeptCopy> copies_being_removed(const library::ManagedInst
 // stays as it was, still being removed.
 std::vector<library::SettledCopy> take_away_copies(const std::vector<library::UnkeptCopy>& copies,
                                                    const std::filesystem::path& games);
-
-// The same for copies of a game whose installation has just been recorded,
-// the outcome recorded in the library under the lock.
-Status take_away_unkept_copies(const runtime::SharedStore<runtime::Core>& store,
-                               std::string_view game_id,
-                               const std::vector<library::UnkeptCopy>& copies,
-                               const std::filesystem::path& games);
-
-// At start, before any command: finishes every removal a quit or a kill cut
-// short. A library that cannot be saved keeps the copies marked, for the
-// next start, and its failure stands as the Core's warning.
-void finish_cut_short_removals(runtime::Core& core);
 
 }  // namespace installation

@@ -18,11 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "commands/application.hpp"
+#include "commands/core_state.hpp"
+#include "commands/startup_steps.hpp"
 #include "core/busy_guard.hpp"
 #include "core/load_steps.hpp"
 #include "file_calls.hpp"
+#include "held_removal.hpp"
+#include "installation/copy_removal.hpp"
 #include "installation/installed_game_files.hpp"
 #include "library/library_loading.hpp"
+#include "runtime/registry.hpp"
+#include "support/command_calls.hpp"
+#include "support/core_waits.hpp"
 #include "support/installation_run.hpp"
 
 namespace {
@@ -87,16 +95,28 @@ class UnkeptCopies : public test_support::Installation {
     return install(next, {data_ / "downloads" / "next.part"});
   }
 
-  // The library as the next start finds it, once the steps that end loading
+  // The Core as the next start loads it, once the steps that end loading
   // have run.
-  library::LocalLibrary restart() {
+  runtime::Core load_again() {
     runtime::Core core = test_support::make_test_core(data_);
     core.notifications.path = data_ / "notifications-v1.json";
     auto loaded = library::load_library_document(data_ / "library-v1.json");
     EXPECT_TRUE(loaded) << loaded.error();
     core.library = std::move(*loaded);
     core::run_load_steps(core, STAMP);
-    return core.library;
+    return core;
+  }
+
+  // The library as the next start leaves it, once the removals it finishes
+  // have ended.
+  library::LocalLibrary restart() {
+    auto store = runtime::make_shared_store(load_again());
+    installation::finish_cut_short_removals(store, [](std::function<void()> body) {
+      body();
+      return true;
+    });
+    auto core = store->lock();
+    return (*core)->library;
   }
 
   // Every entry of the game folder is a folder a record names, and each
@@ -186,10 +206,13 @@ TEST_F(UnkeptCopies, AKillAtAnyStepOfTheRemovalLeavesNoFileUnnamedAfterTheNextSt
   }
 }
 
+// Until the removal is recorded what would touch the copy waits; what
+// reaches only the current version goes on beside it.
 TEST_F(UnkeptCopies, TheGameStaysBusyUntilTheRemovalIsRecorded) {
   const Job next = four_versions();
   const fs::path games = fs::weakly_canonical(data_ / "games");
   std::string while_removing;
+  std::string current_while_removing;
   {
     FileCalls recorder(data_);
     recorder.fail_when([&](const FileCall& call) {
@@ -197,14 +220,57 @@ TEST_F(UnkeptCopies, TheGameStaysBusyUntilTheRemovalIsRecorded) {
         auto core = store_->lock();
         const Status idle = core::ensure_game_idle(**core, "shipwright");
         while_removing = idle ? "idle" : idle.error();
+        const Status current = core::ensure_current_version_idle(**core, "shipwright");
+        current_while_removing = current ? "idle" : current.error();
       }
       return false;
     });
     ASSERT_TRUE(install_next(next));
   }
   EXPECT_EQ(while_removing, "Wait for the files of this game's replaced version to be removed.");
+  EXPECT_EQ(current_while_removing, "idle");
   auto core = store_->lock();
   EXPECT_TRUE(core::ensure_game_idle(**core, "shipwright"));
+}
+
+// A start that finds a removal cut short serves before it finishes it: the
+// Core loads with the copy whole, and the first requests are answered while
+// the start-up step's removal is held at its flush.
+TEST_F(UnkeptCopies, AStartAnswersItsFirstRequestsBeforeTheRemovalItFinishesEnds) {
+  // A run whose removal never began, as a kill just after the record leaves it.
+  services_.start_removal = [](std::function<void()>) { return true; };
+  ASSERT_TRUE(install_next(four_versions()));
+  const library::UnkeptCopy copy = entry()->managed->unkept.at(0);
+  ASSERT_TRUE(copy.removing);
+  const auto whole = entries_below(copy.root);
+
+  auto store = runtime::make_shared_store(load_again());
+  ASSERT_EQ(entries_below(copy.root), whole) << "loading leaves the removal to the start";
+  commands::Application application({});
+  application.states().put(commands::STORE_STATE, store);
+  FileCalls recorder(data_);
+  test_support::HeldRemoval held(recorder, data_ / "games");
+  commands::StartupContext start{application, store, data_, {}, {}};
+  const auto& steps = runtime::Registry::process().entries<commands::StartupSteps>();
+  const auto step = std::ranges::find(steps, commands::STEP_CUT_SHORT_REMOVALS,
+                                      &commands::Ordered<commands::StartupStep>::order);
+  ASSERT_NE(step, steps.end());
+  ASSERT_TRUE(step->step(start));
+  ASSERT_TRUE(held.wait_reached());
+
+  EXPECT_EQ(test_support::call_command(application, "verify_game", R"({"gameId":"shipwright"})"),
+            R"({"checked":3,"healthy":3,"missing":[],"changed":[]})");
+  EXPECT_EQ(test_support::call_command(application, "uninstall_game", R"({"gameId":"shipwright"})"),
+            "!Wait for the files of this game's replaced version to be removed.");
+  EXPECT_TRUE(held.holding());
+  held.release();
+  ASSERT_TRUE(test_support::wait_for_removals(store));
+  auto core = store->lock();
+  const auto& settled =
+      library::find_library_entry((*core)->library, "shipwright")->managed->unkept;
+  ASSERT_EQ(settled.size(), 1u);
+  EXPECT_FALSE(settled[0].removing);
+  EXPECT_EQ(library::kept_file_count(settled[0]), 2u);
 }
 
 TEST_F(UnkeptCopies, AnUninstallHandlesWhatTheCopiesKeepUnderItsRules) {
