@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "installation/archive_paths.hpp"
+#include "installation/copy_bounds.hpp"
 #include "installation/folder_emptying.hpp"
 #include "installation/installed_files.hpp"
 #include "library/executable_inspection.hpp"
@@ -120,12 +121,9 @@ bool remove_files_of(const library::UnkeptCopy& copy, const fs::path& games) {
   // engine files' removal; what is left is listed as kept all the same.
   (void)remove_engine_files(engine, games);
   if (copy.carried_to) remove_duplicates(*folder, *copy.carried_to);
-  if (empty_folder(folder->fd(), "", {})) {
-    std::error_code error;
-    const fs::path canonical = fs::canonical(copy.root, error);
-    const auto parent = platform::AnchoredFolder::open(canonical.parent_path());
-    if (!error && parent) parent->remove(canonical.filename().string(), true);
-  }
+  std::error_code error;
+  const fs::path canonical = fs::canonical(copy.root, error);
+  if (!error) (void)remove_if_emptied(canonical);
   return true;
 }
 
@@ -158,10 +156,16 @@ std::optional<library::UnkeptCopy> what_is_left(const library::UnkeptCopy& copy,
 
 }  // namespace
 
-std::vector<library::UnkeptCopy> copies_being_removed(const library::ManagedInstallation& managed) {
-  std::vector<library::UnkeptCopy> copies;
+CopiesBeingRemoved copies_being_removed(const library::ManagedInstallation& managed,
+                                        const fs::path& game_folder) {
+  CopiesBeingRemoved copies;
   for (const auto& copy : managed.unkept) {
-    if (copy.removing) copies.push_back(copy);
+    if (!copy.removing) continue;
+    if (const auto fault = removal_fault(managed, copy, game_folder)) {
+      copies.set_aside.push_back(set_aside_text(copy, *fault));
+    } else {
+      copies.taken.push_back(copy);
+    }
   }
   return copies;
 }
@@ -192,18 +196,22 @@ Status take_away_unkept_copies(const runtime::SharedStore<runtime::Core>& store,
 }
 
 void finish_cut_short_removals(runtime::Core& core) {
-  std::vector<std::pair<std::string, std::vector<library::UnkeptCopy>>> games;
+  const fs::path games = core.data_folder / "games";
+  std::vector<std::pair<std::string, std::vector<library::UnkeptCopy>>> work;
+  std::vector<std::string> warnings;
   for (const auto& [game_id, entry] : *core.library.entries) {
     if (!entry.managed) continue;
-    auto copies = copies_being_removed(*entry.managed);
-    if (!copies.empty()) games.emplace_back(game_id, std::move(copies));
+    auto copies = copies_being_removed(*entry.managed, games / game_id);
+    warnings.insert(warnings.end(), copies.set_aside.begin(), copies.set_aside.end());
+    if (!copies.taken.empty()) work.emplace_back(game_id, std::move(copies.taken));
   }
-  for (const auto& [game_id, copies] : games) {
-    const auto settled = take_away_copies(copies, core.data_folder / "games");
+  for (const auto& [game_id, copies] : work) {
+    const auto settled = take_away_copies(copies, games);
     if (auto saved = library::settle_unkept_copies(core.library, game_id, settled); !saved) {
-      core.warning = saved.error();
+      warnings.push_back(saved.error());
     }
   }
+  if (!warnings.empty()) core.warning = one_warning(warnings);
 }
 
 }  // namespace installation

@@ -12,6 +12,7 @@
 // at any point leaves a record that names every file of the folder, and the
 // next start finishes the removal.
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +24,16 @@
 
 namespace installation {
 
-// The entry's copies being removed.
-std::vector<library::UnkeptCopy> copies_being_removed(const library::ManagedInstallation& managed);
+// The entry's copies being removed: those the launcher may take away from
+// the game's folder `game_folder`, and a sentence for each other one
+// (removal_fault), which is set aside: it stays as recorded, still being
+// removed, and nothing of it is touched.
+struct CopiesBeingRemoved {
+  std::vector<library::UnkeptCopy> taken;
+  std::vector<std::string> set_aside;
+};
+CopiesBeingRemoved copies_being_removed(const library::ManagedInstallation& managed,
+                                        const std::filesystem::path& game_folder);
 
 // Takes away the copies' files as above, in the managed library folder
 // `games`, and flushes the removals; each outcome is the copy as it now
@@ -43,7 +52,8 @@ Status take_away_unkept_copies(const runtime::SharedStore<runtime::Core>& store,
 
 // At start, before any command: finishes every removal a quit or a kill cut
 // short. A library that cannot be saved keeps the copies marked, for the
-// next start, and its failure stands as the Core's warning.
+// next start; its failure and the copies set aside stand as the Core's
+// warning.
 void finish_cut_short_removals(runtime::Core& core);
 
 }  // namespace installation

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,16 +89,31 @@ class UnkeptCopies : public test_support::Installation {
     return install(next, {data_ / "downloads" / "next.part"});
   }
 
-  // The library as the next start finds it, once the steps that end loading
+  // The Core as the next start leaves it, once the steps that end loading
   // have run.
-  library::LocalLibrary restart() {
+  runtime::Core start() {
     runtime::Core core = test_support::make_test_core(data_);
     core.notifications.path = data_ / "notifications-v1.json";
     auto loaded = library::load_library_document(data_ / "library-v1.json");
     EXPECT_TRUE(loaded) << loaded.error();
     core.library = std::move(*loaded);
     core::run_load_steps(core, STAMP);
-    return core.library;
+    return core;
+  }
+  library::LocalLibrary restart() { return start().library; }
+
+  // An empty data folder and a Core that knows nothing of earlier runs.
+  void begin_again() {
+    fs::remove_all(data_);
+    store_ = runtime::make_shared_store(test_support::make_test_core(data_));
+  }
+
+  // Saves the game's entry with `change` made, as the launcher writes it.
+  void save_entry(const std::function<void(library::ManagedInstallation&)>& change) {
+    auto core = store_->lock();
+    library::Entries entries = (*core)->library.entries;
+    change(*entries.at("shipwright").managed);
+    ASSERT_TRUE(library::save_library_document((*core)->library, std::move(entries)));
   }
 
   // Every entry of the game folder is a folder a record names, and each
@@ -218,6 +235,84 @@ TEST_F(UnkeptCopies, AnUninstallHandlesWhatTheCopiesKeepUnderItsRules) {
   EXPECT_EQ(read(oldest / "settings.ini"), "volume=1");
   EXPECT_EQ(read(oldest / "saves" / "slot.sav"), "keep me");
   EXPECT_EQ(entry(), nullptr);
+}
+
+// Every regular file below the folder with its bytes, links never followed.
+std::map<std::string, std::string> files_with_bytes(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (e.symlink_status().type() == fs::file_type::regular)
+      files[e.path().string()] = read(e.path());
+  }
+  return files;
+}
+
+// A damaged or hand-edited record of a copy to remove: the next start sets
+// it aside, says so, and removes nothing, whatever the folder it names holds.
+TEST_F(UnkeptCopies, AStartRemovesNothingARecordNamesOutsideTheCopiesItMayTake) {
+  const fs::path other = data_ / "games" / "othergame" / "release-9-1";
+  const fs::path old_copy = game_ / "release-70-1";
+  struct Case {
+    const char* what;
+    std::function<fs::path(const library::ManagedInstallation&)> root;
+    std::function<std::optional<fs::path>(const library::ManagedInstallation&)> carried_to;
+    const char* fault;
+  };
+  const auto none = [](const auto&) { return std::optional<fs::path>(); };
+  const Case cases[] = {
+      {"another game's folder", [&](const auto&) { return other.parent_path(); },
+       [&](const auto&) { return std::optional(other.parent_path()); },
+       "it lies outside the game's folder"},
+      {"the game folder", [&](const auto&) { return game_; },
+       [&](const auto&) { return std::optional(game_); }, "it lies outside the game's folder"},
+      {"the current version", [](const auto& m) { return m.current.root; },
+       [](const auto& m) { return std::optional(m.current.root); },
+       "it is a version the library keeps, or holds one or lies in one"},
+      {"a kept version", [](const auto& m) { return m.previous.at(0).root; }, none,
+       "it is a version the library keeps, or holds one or lies in one"},
+      {"a folder in the current version", [](const auto& m) { return m.current.root / "saves"; },
+       [](const auto& m) { return std::optional(m.current.root / "saves"); },
+       "it is a version the library keeps, or holds one or lies in one"},
+      {"carried into another game's folder", [&](const auto&) { return old_copy; },
+       [&](const auto&) { return std::optional(other); },
+       "the version its files were carried into is none the library keeps"},
+      {"carried into the game folder", [&](const auto&) { return old_copy; },
+       [&](const auto&) { return std::optional(game_); },
+       "the version its files were carried into is none the library keeps"},
+      {"behind a link to another game's folder",
+       [&](const auto&) { return game_ / "moved" / "release-9-1"; },
+       [&](const auto&) { return std::optional(game_ / "moved" / "release-9-1"); },
+       "it is a link or lies behind one"},
+  };
+  for (const auto& c : cases) {
+    begin_again();
+    ASSERT_TRUE(install(job(71, "0071"), {package("p.part", "71")})) << c.what;
+    clock_.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(install(job(72, "0072"), {package("p.part", "72")})) << c.what;
+    const library::ManagedInstallation managed = *entry()->managed;
+    write_file(managed.current.root / "saves" / "slot.sav", "progress");
+    write_file(managed.previous.at(0).root / "saves" / "slot.sav", "older progress");
+    write_file(old_copy / "saves" / "slot.sav", "their progress");
+    for (const auto& [name, bytes] : {std::pair{"soh.exe", pe_bytes(64, 202)},
+                                      {"engine.dll", std::string("their engine")},
+                                      {"saves/slot.sav", std::string("their progress")}}) {
+      write_file(other / name, bytes);
+    }
+    fs::create_directory_symlink(other.parent_path(), game_ / "moved");
+    const library::UnkeptCopy damaged{
+        c.root(managed), "v9.70", c.carried_to(managed), true, managed.previous.at(0).files, {}};
+    save_entry([&](library::ManagedInstallation& m) { m.unkept = {damaged}; });
+    const auto before = files_with_bytes(data_ / "games");
+
+    const runtime::Core core = start();
+    EXPECT_EQ(files_with_bytes(data_ / "games"), before) << c.what;
+    EXPECT_EQ(*core.warning, "Nothing was removed from " + damaged.root.string() +
+                                 ", which the library names as a copy to remove: " + c.fault + ".")
+        << c.what;
+    EXPECT_EQ(core.library.entries->at("shipwright").managed->unkept,
+              std::vector<library::UnkeptCopy>{damaged})
+        << c.what;
+  }
 }
 
 }  // namespace
