@@ -5,6 +5,7 @@
 #include "downloads/download_queue.hpp"
 #include "downloads/installation_step.hpp"
 #include "downloads/job_progress.hpp"
+#include "installation/emptied_game_folders.hpp"
 #include "installation/installation.hpp"
 #include "installation/leftover_stagings.hpp"
 #include "installation/unkept_copies.hpp"
@@ -39,10 +40,12 @@ void register_installation(runtime::Registry& registry) {
   // What installations killed on the way left in the game folders goes as
   // the Core is loaded: no job has started yet, so no run of this process can
   // own a journal, and the queue cannot stage a game before its folder is
-  // swept. So do the files of copies whose removal a quit or a kill cut
-  // short, before any command can reach the game.
+  // swept. So do the folders an uninstall left empty and the files of
+  // copies whose removal a quit or a kill cut short, before any command can
+  // reach the game.
   registry.add<core::LoadSteps>([](runtime::Core& core, std::uint64_t) {
     (void)remove_leftover_stagings_in_library(core.data_folder / "games", core.library);
+    remove_emptied_game_folders(core.data_folder / "games", core.library);
     finish_cut_short_removals(core);
   });
 }

@@ -315,4 +315,43 @@ TEST_F(UnkeptCopies, AStartRemovesNothingARecordNamesOutsideTheCopiesItMayTake) 
   }
 }
 
+TEST_F(UnkeptCopies, AnUninstallLeavesACopyThatIsNotOfTheGamesFolderWhereItIs) {
+  struct Case {
+    const char* what;
+    bool linked;  // moved to another disk and linked back, or recorded there
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"a link to another disk", true, "it is a link or lies behind one"},
+      {"outside the library", false, "it lies outside the game's folder"},
+  };
+  for (const auto& c : cases) {
+    begin_again();
+    fs::remove_all(scratch_ / "other-disk");
+    ASSERT_TRUE(install_next(four_versions())) << c.what;
+    const fs::path oldest = entry()->managed->unkept.at(0).root;
+    const fs::path moved = scratch_ / "other-disk" / oldest.filename();
+    fs::create_directories(moved.parent_path());
+    fs::rename(oldest, moved);
+    if (c.linked) {
+      fs::create_directory_symlink(moved, oldest);
+    } else {
+      save_entry([&](library::ManagedInstallation& m) { m.unkept.at(0).root = moved; });
+    }
+    const fs::path left = c.linked ? oldest : moved;
+    const auto before = files_with_bytes(moved);
+
+    EXPECT_EQ(installation::uninstall_game_files(store_, "shipwright").value_or("failed"),
+              "Removed 12 unchanged engine files. Preserved saves, unknown files and 0 changed "
+              "engine files in the game folders. The folder " +
+                  left.string() + " stays as it is: " + c.fault + ".")
+        << c.what;
+    EXPECT_EQ(entry(), nullptr) << c.what;
+    EXPECT_EQ(files_with_bytes(moved), before) << c.what;
+    EXPECT_EQ(fs::is_symlink(oldest), c.linked) << c.what;
+    // The game's folder goes with the rest when nothing of it is left.
+    EXPECT_EQ(fs::exists(game_), c.linked) << c.what;
+  }
+}
+
 }  // namespace
