@@ -42,11 +42,12 @@ void register_installation(runtime::Registry& registry) {
   // own a journal, and the queue cannot stage a game before its folder is
   // swept. So do the folders an uninstall left empty and the files of
   // copies whose removal a quit or a kill cut short, before any command can
-  // reach the game.
+  // reach the game; what the copies settled before still hold is counted.
   registry.add<core::LoadSteps>([](runtime::Core& core, std::uint64_t) {
     (void)remove_leftover_stagings_in_library(core.data_folder / "games", core.library);
     remove_emptied_game_folders(core.data_folder / "games", core.library);
     finish_cut_short_removals(core);
+    recheck_settled_copies(core);
   });
 }
 

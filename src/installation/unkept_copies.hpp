@@ -56,4 +56,10 @@ Status take_away_unkept_copies(const runtime::SharedStore<runtime::Core>& store,
 // warning.
 void finish_cut_short_removals(runtime::Core& core);
 
+// At start: each settled copy in its game's folder as that folder now
+// stands, its other files counted anew; a copy whose folder is gone, or
+// holds nothing but empty folders (they go), is no longer named. A copy
+// whose folder it may not be (copy_folder_fault) stays as recorded.
+void recheck_settled_copies(runtime::Core& core);
+
 }  // namespace installation

@@ -128,9 +128,13 @@ class UnkeptCopies : public test_support::Installation {
       roots.insert(copy.root);
       EXPECT_FALSE(copy.removing) << what << ": " << copy.root;
       ASSERT_TRUE(fs::exists(copy.root)) << what << ": a record names a folder that is gone";
-      std::set<std::string> named(copy.kept.begin(), copy.kept.end());
-      for (const auto& file : copy.files) named.insert(std::string(file.path.view()));
-      EXPECT_EQ(entries_below(copy.root), named) << what << ": " << copy.root;
+      // Its manifest files by their record, the others counted.
+      const auto below = entries_below(copy.root);
+      for (const auto& file : copy.files) {
+        EXPECT_TRUE(below.contains(std::string(file.path.view()))) << what << ": " << file.path;
+      }
+      EXPECT_TRUE(copy.kept.empty()) << what;
+      EXPECT_EQ(below.size(), copy.files.size() + copy.kept_count) << what << ": " << copy.root;
     }
     for (const auto& e : fs::directory_iterator(game_)) {
       EXPECT_TRUE(roots.contains(e.path())) << what << ": " << e.path() << " is named by no record";
@@ -352,6 +356,70 @@ TEST_F(UnkeptCopies, AnUninstallLeavesACopyThatIsNotOfTheGamesFolderWhereItIs) {
     // The game's folder goes with the rest when nothing of it is left.
     EXPECT_EQ(fs::exists(game_), c.linked) << c.what;
   }
+}
+
+// What a start finds of a settled copy is what its record says: files
+// deleted by hand are no longer counted, a folder gone is no longer named.
+TEST_F(UnkeptCopies, EachStartCountsWhatASettledCopyStillHolds) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+    std::optional<std::uint64_t> kept;  // none: no longer named, and its folder gone
+  };
+  const Case cases[] = {
+      {"as it was", [](const fs::path&) {}, 2},
+      {"its save deleted", [](const fs::path& root) { fs::remove(root / "saves" / "slot.sav"); },
+       1},
+      {"a file added", [](const fs::path& root) { write_file(root / "notes.txt", "n"); }, 3},
+      {"written with the names of its files",
+       [this](const fs::path&) {
+         save_entry([](library::ManagedInstallation& m) {
+           m.unkept.at(0).kept = {"saves/slot.sav"};
+           m.unkept.at(0).kept_count = 0;
+         });
+       },
+       2},
+      {"every file deleted",
+       [](const fs::path& root) {
+         fs::remove(root / "saves" / "slot.sav");
+         fs::remove(root / "settings.ini");
+       },
+       std::nullopt},
+      {"its folder deleted", [](const fs::path& root) { fs::remove_all(root); }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    begin_again();
+    ASSERT_TRUE(install_next(four_versions())) << c.what;
+    const fs::path root = entry()->managed->unkept.at(0).root;
+    c.change(root);
+    for (int start = 0; start < 2; ++start) {
+      const auto library = restart();
+      const auto& copies = library.entries->at("shipwright").managed->unkept;
+      if (c.kept) {
+        ASSERT_EQ(copies.size(), 1u) << c.what;
+        EXPECT_EQ(library::kept_file_count(copies[0]), *c.kept) << c.what;
+        EXPECT_TRUE(copies[0].kept.empty()) << c.what;
+      } else {
+        EXPECT_TRUE(copies.empty()) << c.what;
+      }
+      EXPECT_EQ(fs::exists(root), c.kept.has_value()) << c.what;
+      expect_every_file_named(library, c.what);
+    }
+  }
+}
+
+// A game that writes caches into its folder leaves thousands of files in a
+// copy no longer kept; its record counts them, and no save writes them out.
+TEST_F(UnkeptCopies, ASettledCopyCountsTheFilesItKeepsWithoutNamingThem) {
+  const Job next = four_versions();
+  const fs::path oldest = entry()->managed->previous.at(2).root;
+  for (int i = 0; i < 300; ++i) {
+    write_file(oldest / "cache" / ("shader-" + std::to_string(i) + ".bin"), "c");
+  }
+  ASSERT_TRUE(install_next(next));
+  EXPECT_EQ(library::kept_file_count(entry()->managed->unkept.at(0)), 302u);
+  EXPECT_EQ(read(data_ / "library-v1.json").find("shader-"), std::string::npos);
+  expect_every_file_named(restart(), "after a start");
 }
 
 }  // namespace
