@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include "installation/copy_bounds.hpp"
 #include "installation/unkept_copies.hpp"
 #include "library/library_entries.hpp"
 
 namespace installation {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The removal on whatever thread runs it. Nothing it throws goes further:
 // the copies then stay marked in the library, and the mark ends as it is
@@ -55,13 +58,17 @@ void finish_cut_short_removals(const runtime::SharedStore<runtime::Core>& store,
   {
     auto core = store->lock();
     if (!core) return;
+    const fs::path games = (*core)->data_folder / "games";
+    std::vector<std::string> set_aside;
     for (const auto& [game_id, entry] : *(*core)->library.entries) {
       if (!entry.managed) continue;
-      if (auto removal =
-              begin_removal(**core, store, game_id, copies_being_removed(*entry.managed))) {
+      auto copies = copies_being_removed(*entry.managed, games / game_id);
+      set_aside.insert(set_aside.end(), copies.set_aside.begin(), copies.set_aside.end());
+      if (auto removal = begin_removal(**core, store, game_id, std::move(copies.taken))) {
         begun.push_back(std::move(*removal));
       }
     }
+    if (!set_aside.empty()) (*core)->warning = one_warning(set_aside);
   }
   for (auto& removal : begun) run_removal_apart(store, std::move(removal), start);
 }

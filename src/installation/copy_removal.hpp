@@ -57,7 +57,8 @@ void run_removal_apart(const runtime::SharedStore<runtime::Core>& store, BegunRe
 
 // At start, once the Core is shared and before any command: begins the
 // removal of every game's copies that a quit or a kill cut short, each game
-// apart, so the start serves at once.
+// apart, so the start serves at once. A copy the launcher may not take
+// (copies_being_removed) stays as recorded, named in the Core's warning.
 void finish_cut_short_removals(const runtime::SharedStore<runtime::Core>& store,
                                const runtime::StartThread& start = {});
 

@@ -10,6 +10,7 @@
 #include "core/busy_guard.hpp"
 #include "documents/unix_millis.hpp"
 #include "downloads/download_queue.hpp"
+#include "installation/copy_bounds.hpp"
 #include "installation/installed_files.hpp"
 #include "installation/leftover_stagings.hpp"
 #include "installation/staging.hpp"
@@ -164,8 +165,10 @@ Result<Activated> activate_and_record(runtime::Core& core, const downloads::Job&
       *services.clock, replacement));
   ledger.keep();
   Activated activated;
-  activated.unkept =
-      copies_being_removed(*library::find_library_entry(core.library, job.game_id)->managed);
+  auto unkept = copies_being_removed(
+      *library::find_library_entry(core.library, job.game_id)->managed, folders.game);
+  activated.unkept = std::move(unkept.taken);
+  if (!unkept.set_aside.empty()) core.warning = one_warning(unkept.set_aside);
 
   downloads::Job* live = downloads::edit_job_by_id(core.downloads.jobs, job.id);
   if (live == nullptr) {

@@ -7,8 +7,10 @@
 #include "downloads/installation_step.hpp"
 #include "downloads/job_progress.hpp"
 #include "installation/copy_removal.hpp"
+#include "installation/emptied_game_folders.hpp"
 #include "installation/installation.hpp"
 #include "installation/leftover_stagings.hpp"
+#include "installation/unkept_copies.hpp"
 
 namespace installation {
 namespace {
@@ -40,9 +42,13 @@ void register_installation(runtime::Registry& registry) {
   // What installations killed on the way left in the game folders goes as
   // the Core is loaded: no job has started yet, so no run of this process can
   // own a journal, and the queue cannot stage a game before its folder is
-  // swept.
+  // swept. So do the folders an uninstall left empty, before any command
+  // can reach the game; what the copies settled before still hold is
+  // counted.
   registry.add<core::LoadSteps>([](runtime::Core& core, std::uint64_t) {
     (void)remove_leftover_stagings_in_library(core.data_folder / "games", core.library);
+    remove_emptied_game_folders(core.data_folder / "games", core.library);
+    recheck_settled_copies(core);
   });
   // The copies whose removal a quit or a kill cut short go once the Core is
   // shared, apart, so the start serves at once; their games are marked

@@ -13,15 +13,25 @@
 // next start finishes the removal. Where and when a removal runs, and what
 // waits for it: copy_removal.hpp.
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "core/core.hpp"
 #include "library/installed_version.hpp"
 #include "library/library_entries.hpp"
 
 namespace installation {
 
-// The entry's copies being removed.
-std::vector<library::UnkeptCopy> copies_being_removed(const library::ManagedInstallation& managed);
+// The entry's copies being removed: those the launcher may take away from
+// the game's folder `game_folder`, and a sentence for each other one
+// (removal_fault), which is set aside: it stays as recorded, still being
+// removed, and nothing of it is touched.
+struct CopiesBeingRemoved {
+  std::vector<library::UnkeptCopy> taken;
+  std::vector<std::string> set_aside;
+};
+CopiesBeingRemoved copies_being_removed(const library::ManagedInstallation& managed,
+                                        const std::filesystem::path& game_folder);
 
 // Takes away the copies' files as above, in the managed library folder
 // `games`, and flushes the removals; each outcome is the copy as it now
@@ -30,5 +40,11 @@ std::vector<library::UnkeptCopy> copies_being_removed(const library::ManagedInst
 // stays as it was, still being removed.
 std::vector<library::SettledCopy> take_away_copies(const std::vector<library::UnkeptCopy>& copies,
                                                    const std::filesystem::path& games);
+
+// At start: each settled copy in its game's folder as that folder now
+// stands, its other files counted anew; a copy whose folder is gone, or
+// holds nothing but empty folders (they go), is no longer named. A copy
+// whose folder it may not be (copy_folder_fault) stays as recorded.
+void recheck_settled_copies(runtime::Core& core);
 
 }  // namespace installation
