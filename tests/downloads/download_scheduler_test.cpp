@@ -19,6 +19,7 @@
 #include "downloads/download_queue.hpp"
 #include "releases/release_client.hpp"
 #include "runtime/shared.hpp"
+#include "support/core_waits.hpp"
 #include "support/download_fixtures.hpp"
 #include "support/failing_allocations.hpp"
 #include "support/fake_clock.hpp"
@@ -317,9 +318,10 @@ class SchedulerRoad : public ::testing::Test, public test_support::ReleaseRoad {
   std::pair<Job, PassGate::Passed> run_out(std::uint64_t nth) {
     next_millisecond();
     const auto passed = gate.pass(nth);
-    for (int pass = 0; pass < 3 && !core::is_finished_download(jobs().back().status); ++pass)
+    const auto last = [this] { return jobs().empty() ? Job{} : jobs().back(); };
+    for (int pass = 0; pass < 3 && !core::is_finished_download(last().status); ++pass)
       (void)gate.pass(0);
-    return {jobs().back(), passed};
+    return {last(), passed};
   }
 
   // A run names its folders by the millisecond it starts in. The scheduler's
@@ -346,6 +348,8 @@ TEST_F(SchedulerRoad, EveryJobEndsAndTheNextCompletesWhicheverAllocationFails) {
   const std::shared_ptr<void> opened(nullptr, [this](void*) { gate.open(); });  // before the join
   const auto install = [&](std::uint64_t nth) {
     EXPECT_EQ(call("clear_downloads", "{}"), "null");
+    // The replaced version's files go on a thread of their own first.
+    EXPECT_TRUE(test_support::wait_for_removals(store));
     const std::string queued = call("queue_install", R"({"gameId":"zelda64","assetId":11})");
     EXPECT_EQ(queued.front(), '"') << queued;
     return run_out(nth);
