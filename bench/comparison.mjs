@@ -76,7 +76,11 @@ export function reportPairs(what, ours, peer, bound, { text = milliseconds, kind
 export function reportDifference(what, ours, peer, bound, { text, kind = "interleaved" }) {
   console.log(`-- ${what}`);
   const differences = ours.map((x, i) => x - peer[i]);
-  const differenceText = (d) => `${d < 0 ? "-" : "+"}${text(Math.abs(d))}`;
+  // A difference too small for `text` to show has no sign of its own.
+  const differenceText = (d) => {
+    const size = text(Math.abs(d));
+    return `${d < 0 && size !== text(0) ? "-" : "+"}${size}`;
+  };
   console.log(`  ${differences.length} ${kind} pairs ${["min", "median", "max"].map((h) => h.padStart(14)).join(" ")}`);
   console.log(row("ours", ours, text));
   console.log(row("peer", peer, text));

@@ -2,8 +2,9 @@
 // every list at its cap: bench/full_data_folder.hpp) against a library of one game (a fresh
 // data folder with one game added), for both hosts: the served page (`--serve`) in Debian's
 // Chromium (served_page_side.mjs) and the WebKitGTK window on a virtual X display
-// (window_page_side.mjs), each at 1280x800 with My library open; each of the four sides has a
-// launcher, a data folder and a browser or window of its own.
+// (window_page_side.mjs), each at 1280x800 with My library open and the page's motion on, as a
+// user has it; each of the four sides has a launcher, a data folder and a browser or window of
+// its own.
 //
 // In windows of 20 s (5 s quick), five of each (two quick), every side measured over the same
 // window (each figure is a side's own count or its own processes' clocks, so the sides run at
@@ -86,7 +87,8 @@ function guarded(promise, what) {
 const byteCount = (bytes) =>
   bytes >= 1e6 ? `${(bytes / 1e6).toFixed(2)} MB` : bytes >= 1e3 ? `${(bytes / 1e3).toFixed(2)} KB` : `${bytes.toFixed(0)} B`;
 const byteRate = (bytes) => `${byteCount(bytes)}/s`;
-const coreShare = (percent) => `${percent.toFixed(2)} % core`;
+// Rounded as shown, so that a share too small to show reads 0.00, not -0.00.
+const coreShare = (percent) => `${(Math.round(percent * 100) / 100 || 0).toFixed(2)} % core`;
 
 // What a side has received and its processes have spent so far.
 async function sample(side) {

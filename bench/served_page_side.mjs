@@ -1,8 +1,8 @@
 // The launcher's served page (`--serve`) in Debian's Chromium, as the motion benchmark measures
-// it: a browser of its own, one tab at the benchmark's size without motion, and what the tab
-// receives counted from the DevTools protocol (the body bytes of every /ipc/ response, and the
-// /ipc/ requests still on their way: waitingReplies), so that whatever form the replies take is
-// counted alike.
+// it: a browser of its own, one tab at the benchmark's size with the page's motion on as a user
+// has it (as the window has it), and what the tab receives counted from the DevTools protocol
+// (the body bytes of every /ipc/ response, and the /ipc/ requests still on their way:
+// waitingReplies), so that whatever form the replies take is counted alike.
 import { guardWaits, launchBrowser, startLauncher } from '../tests/e2e/harness.mjs';
 import { pageAction, waitingReplies } from './page_actions.mjs';
 import { commandLine, processTree } from './process_cpu.mjs';
@@ -22,7 +22,7 @@ export async function openServedSide({ appData, env, viewport, ready }) {
   let browser;
   try {
     browser = await launchBrowser();
-    const context = guardWaits(await browser.newContext({ viewport, reducedMotion: 'reduce' }));
+    const context = guardWaits(await browser.newContext({ viewport }));
     const page = await context.newPage();
     let bytes = 0;
     const commands = new Map(); // on their way: by request id, when they began
