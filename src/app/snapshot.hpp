@@ -95,11 +95,11 @@ StateDocument state_document_of(const CoreParts& parts);
 StateDocument copy_state_document(const runtime::Core& core, bool include_releases,
                                   std::chrono::steady_clock::time_point now);
 
-// The command body: lock (poisoned: "Library busy."), take the parts,
-// unlock, then make and write the state document as compact JSON outside
-// the lock. It only reads: the notices are refreshed by the maintenance
-// ticker and after commands, and an unchanged state is answered by the held
-// reply (app/held_replies.hpp) without this running. A missing or null
+// The command body for a caller that holds nothing: lock (poisoned:
+// "Library busy."), take the parts, unlock, then make and write the state
+// document as compact JSON outside the lock. It only reads: the notices are
+// refreshed by the maintenance ticker and after commands. A page that says
+// what it holds is answered by state_update.hpp instead. A missing or null
 // `includeReleases` counts as true. A data folder path that is not valid
 // UTF-8 fails with the writer's text.
 Result<runtime::ReplyText> snapshot(runtime::Store<runtime::Core>& store,
