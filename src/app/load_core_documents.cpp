@@ -103,6 +103,7 @@ Result<runtime::Core> load_core_documents(std::filesystem::path data_folder,
       .running_preparations = {},
       .finished_preparations = {},
       .file_work = {},
+      .removals = {},
       .notices_derived_from_version = std::nullopt,
   };
   if (const auto& warning = core.notifications.warning.get()) core.warning = *warning;

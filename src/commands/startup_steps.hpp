@@ -11,7 +11,9 @@
 //
 // Start-up steps run in the setup hook, in ascending order, after the Core
 // is loaded and locked away and before `store` is registered: first the
-// `updates` state, then the four background threads in their fixed order.
+// `updates` state, then the four background threads in their fixed order,
+// then the removals of unkept copies that a quit or a kill cut short, each
+// on a thread of its own.
 // A failing step ends start-up with its text. Exit steps run in
 // on_window_destroyed under the Core lock (never when it is poisoned).
 #include <filesystem>
@@ -38,6 +40,7 @@ inline constexpr int STEP_UPDATE_CHECKER_THREAD = 210;
 inline constexpr int STEP_MAINTENANCE_TICKER_THREAD = 220;
 inline constexpr int STEP_DOWNLOAD_SCHEDULER_THREAD = 230;
 inline constexpr int STEP_PROGRESS_TRACKER_THREAD = 240;
+inline constexpr int STEP_CUT_SHORT_REMOVALS = 250;
 
 inline constexpr int EXIT_POLL_PREPARATIONS = 100;
 inline constexpr int EXIT_ACCOUNT_TRACKED_GAMES = 150;

@@ -36,12 +36,27 @@ struct BusyChecks {
   using Entry = BusyCheck;
 };
 
-// Checked in this order: a running preparation, a tracked game process, the
-// registered checks (an active download), file work of a command.
+// The guard of what works on the game's current version or on its entry's
+// own settings alone (a launch, a verification, a preparation, launch
+// options, the working folder). Checked in this order: a running
+// preparation, a tracked game process, the registered checks (an active
+// download), a verification or an uninstall running. A removal of the
+// copies the library keeps no more goes on beside it: it touches only those
+// copies' folders.
+Status ensure_current_version_idle(const runtime::Core& core, std::string_view game_id);
+
+// The guard of everything else that changes, starts or removes a game's
+// files or the versions its entry names: ensure_current_version_idle, then a
+// removal of its unkept copies. Such a command would touch the copies being
+// removed (an uninstall), or change the versions the removal compares them
+// with and records its outcome in (an install, a repair, a rollback, an
+// import over the entry, the entry's removal).
 Status ensure_game_idle(const runtime::Core& core, std::string_view game_id);
 
 // Records a command's file work on one game for as long as it lives, so the
-// busy guard refuses the game while the work runs without the lock. Made
+// busy guard refuses the game while the work runs without the lock (a
+// removal in core.removals, beside the other work, the rest in
+// core.file_work). Made
 // under the lock the caller holds; ended by end() under the caller's lock,
 // or else by the destructor under a lock of its own (a poisoned store keeps
 // the record, as it refuses every command anyway). An end() whose holder
@@ -60,6 +75,7 @@ class FileWorkMark {
  private:
   runtime::SharedStore<runtime::Core> store_;
   std::string game_id_;
+  FileWork work_;
   // Shared with the Core lock's undo of an end().
   std::shared_ptr<bool> ended_ = std::make_shared<bool>(false);
 };

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "downloads/download_queue_state.hpp"
@@ -37,8 +38,9 @@
 namespace core {
 
 // Work on one game's files that runs without the Core lock.
-// (`removal`: an installation takes away the files of versions the library
-// keeps no more.)
+// (`removal`: the files of versions the library keeps no more are taken
+// away; it goes on beside the other two, which reach only the current
+// version or wait for it.)
 enum class FileWork { verification, uninstall, removal };
 
 }  // namespace core
@@ -68,6 +70,9 @@ struct Core {
   // Games whose files a command hashes or deletes outside the lock; the busy
   // guard refuses them meanwhile (FileWorkMark keeps the record).
   runtime::Versioned<std::map<std::string, core::FileWork>> file_work;
+  // Games whose unkept copies are being taken away outside the lock; only
+  // what would touch those copies waits meanwhile (FileWorkMark keeps it).
+  runtime::Versioned<std::set<std::string>> removals;
   // The version of the notices' sources (notifications::notice_sources_version)
   // the last notification refresh derived from; none before the first.
   runtime::Restorable<std::optional<std::uint64_t>> notices_derived_from_version;

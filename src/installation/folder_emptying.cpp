@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/anchored_folder.hpp"
 #include "platform/unique_fd.hpp"
 
 namespace installation {
@@ -57,6 +58,14 @@ bool empty_folder(int fd, const std::string& prefix, const std::set<std::string>
     empty = false;
   }
   return empty;
+}
+
+bool remove_if_emptied(const std::filesystem::path& root) {
+  const std::filesystem::path path = root.has_filename() ? root : root.parent_path();
+  const auto folder = platform::AnchoredFolder::open(path);
+  if (!folder || !empty_folder(folder->fd(), "", {})) return false;
+  const auto parent = platform::AnchoredFolder::open(path.parent_path());
+  return parent && parent->remove(path.filename().string(), true);
 }
 
 }  // namespace installation

@@ -2,6 +2,7 @@
 // Taking away a tree of folders the launcher made, file by listed file:
 // what the tree holds besides (a file nobody listed, a link) stays, and so
 // does every folder on the way to it.
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,5 +20,9 @@ std::optional<std::vector<std::string>> names_in_folder(int fd);
 // links, and a link is never removed. With nothing listed only empty
 // folders go.
 bool empty_folder(int fd, const std::string& prefix, const std::set<std::string>& listed);
+
+// Takes away the empty folders below the folder `root` (no link) and then
+// `root` itself when nothing else is left in it; true when it went.
+bool remove_if_emptied(const std::filesystem::path& root);
 
 }  // namespace installation

@@ -10,6 +10,7 @@
 #include "core/busy_guard.hpp"
 #include "documents/unix_millis.hpp"
 #include "downloads/download_queue.hpp"
+#include "installation/copy_bounds.hpp"
 #include "installation/installed_files.hpp"
 #include "installation/leftover_stagings.hpp"
 #include "installation/staging.hpp"
@@ -78,6 +79,9 @@ Status refuse_activation(const runtime::Core& core, const downloads::Job& job) {
   if (core.running_games.contains(job.game_id) || core.running_preparations.contains(job.game_id)) {
     return fail(std::string(CLOSE_GAME_BEFORE_ACTIVATION));
   }
+  // A new record would change the versions a running removal compares its
+  // copies with (a job resumed since may reach here while one runs).
+  if (core.removals.contains(job.game_id)) return fail(std::string(core::REMOVAL_RUNNING));
   return {};
 }
 
@@ -161,8 +165,10 @@ Result<Activated> activate_and_record(runtime::Core& core, const downloads::Job&
       *services.clock, replacement));
   ledger.keep();
   Activated activated;
-  activated.unkept =
-      copies_being_removed(*library::find_library_entry(core.library, job.game_id)->managed);
+  auto unkept = copies_being_removed(
+      *library::find_library_entry(core.library, job.game_id)->managed, folders.game);
+  activated.unkept = std::move(unkept.taken);
+  if (!unkept.set_aside.empty()) core.warning = one_warning(unkept.set_aside);
 
   downloads::Job* live = downloads::edit_job_by_id(core.downloads.jobs, job.id);
   if (live == nullptr) {
@@ -242,23 +248,19 @@ Status install_downloaded_job(const runtime::SharedStore<runtime::Core>& store,
   TRY(services.update_job_progress(job.id, total_bytes, 0, downloads::JobStatus::activating, 100));
 
   Activated activated;
+  std::optional<BegunRemoval> removal;
   {
-    // The copies the library no longer keeps hold the game busy until their
-    // files are gone, so no uninstall or new run works on them meanwhile.
-    std::optional<core::FileWorkMark> removal;
-    {
-      auto core = TRY(store->lock());
-      activated = TRY(activate_and_record(*core, job, folders, std::move(staged), data_prepared,
-                                          total_bytes, previous ? previous->root : fs::path(),
-                                          ledger, services));
-      if (!activated.unkept.empty() && !core->file_work.contains(job.game_id)) {
-        removal.emplace(*core, store, job.game_id, core::FileWork::removal);
-      }
-    }
-    // The version stands whatever becomes of them: a copy whose removal
-    // stops stays marked, and the next start finishes it.
-    (void)take_away_unkept_copies(store, job.game_id, activated.unkept, folders.games);
+    auto core = TRY(store->lock());
+    activated =
+        TRY(activate_and_record(*core, job, folders, std::move(staged), data_prepared, total_bytes,
+                                previous ? previous->root : fs::path(), ledger, services));
+    // Marked in the very hold that recorded them, so nothing that would
+    // touch the copies slips in before their removal.
+    removal = begin_removal(*core, store, job.game_id, std::move(activated.unkept));
   }
+  // The version stands whatever becomes of them: a copy whose removal
+  // stops stays marked, and the next start finishes it.
+  if (removal) run_removal_apart(store, std::move(*removal), services.start_removal);
   if (!activated.outcome) return activated.outcome;
   for (const auto& file : verified_files) {
     std::error_code ignored;

@@ -5,7 +5,8 @@
 // lock; then, under one hold of the lock and only while the job is wanted
 // and the game idle, the folder goes live in one rename, the library
 // records the version and the job completes. The versions that record
-// keeps no more go last, without the lock (unkept_copies.hpp).
+// keeps no more go on a thread of their own, so neither the job's end nor
+// the next job waits for them (copy_removal.hpp).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "core/core.hpp"
 #include "downloads/download_queue_state.hpp"
+#include "installation/copy_removal.hpp"
 #include "installation/package_extraction.hpp"
 #include "library/installed_version.hpp"
 #include "library/library_document.hpp"
@@ -29,11 +31,15 @@ inline constexpr std::string_view CLOSE_GAME_BEFORE_ACTIVATION =
     "Close the game before activating its update.";
 
 // What the run reports through and how it saves the queue; the registered
-// step uses update_job_progress, save_download_queue and the system clock.
+// step uses update_job_progress, save_download_queue, the system clock and
+// std::thread.
 struct InstallationServices {
   JobProgressReport update_job_progress;
   std::function<Status(const downloads::DownloadQueue&)> save_download_queue;
   const platform::Clock* clock = &platform::system_clock();
+  // Where the removal of the versions the library keeps no more runs; null:
+  // a detached thread.
+  runtime::StartThread start_removal;
 };
 
 // Nothing when the job is complete, else a failure or stop text. A run that

@@ -127,18 +127,26 @@ Result<VerificationReport> verify_installed_files(const library::InstalledVersio
   return report;
 }
 
+Result<std::optional<fs::path>> removable_version_folder(const fs::path& root,
+                                                         const fs::path& library_folder) {
+  struct stat info {};
+  if (::stat(root.c_str(), &info) != 0) return std::optional<fs::path>{};
+  const fs::path canonical =
+      TRY(canonical_folder(root, "The installation directory is unavailable."));
+  const fs::path library =
+      TRY(canonical_folder(library_folder, "The managed library is unavailable."));
+  if (canonical == library || !library::lies_within(canonical, library) || is_link(root)) {
+    return fail("This directory is outside the managed library.");
+  }
+  return std::optional(canonical);
+}
+
 Result<RemovalCounts> remove_engine_files(const library::InstalledVersion& version,
                                           const fs::path& library_folder,
                                           ExecutableRemoval executable) {
-  struct stat info {};
-  if (::stat(version.root.c_str(), &info) != 0) return RemovalCounts{};
-  const fs::path root =
-      TRY(canonical_folder(version.root, "The installation directory is unavailable."));
-  const fs::path library =
-      TRY(canonical_folder(library_folder, "The managed library is unavailable."));
-  if (root == library || !library::lies_within(root, library) || is_link(version.root)) {
-    return fail("This directory is outside the managed library.");
-  }
+  const auto checked = TRY(removable_version_folder(version.root, library_folder));
+  if (!checked) return RemovalCounts{};
+  const fs::path& root = *checked;
   auto anchored = platform::AnchoredFolder::open(root);
   if (!anchored) return fail("The installation directory is unavailable.");
   VersionFolders folders(std::move(*anchored));

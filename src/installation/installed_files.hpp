@@ -5,6 +5,7 @@
 // the engine's own file.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -49,6 +50,12 @@ enum class ExecutableRemoval {
   skip,  // every file but the version's executable
   only,  // the executable alone
 };
+
+// The checks remove_engine_files makes of a version's folder before it
+// touches a file, with its failures: the folder's full path, none when it
+// is gone.
+Result<std::optional<std::filesystem::path>> removable_version_folder(
+    const std::filesystem::path& root, const std::filesystem::path& library_folder);
 
 // Deletes the manifest files that still have their recorded digest, in one
 // pass that hashes each through the descriptor it then unlinks by. The

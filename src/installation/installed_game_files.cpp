@@ -3,12 +3,17 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "commands/command_tasks.hpp"
 #include "core/busy_guard.hpp"
+#include "installation/copy_bounds.hpp"
+#include "installation/folder_emptying.hpp"
 #include "library/executable_inspection.hpp"
 #include "library/library_entries.hpp"
+#include "platform/anchored_folder.hpp"
 #include "text/hex_digest.hpp"
 
 namespace installation {
@@ -30,12 +35,54 @@ installation::VerificationReport verify_custom_executable(const fs::path& execut
   return report;
 }
 
+// Every folder the installation names, the current version's first.
+std::vector<fs::path> folders_of(const library::ManagedInstallation& versions) {
+  std::vector<fs::path> roots{versions.current.root};
+  for (const auto& version : versions.previous) roots.push_back(version.root);
+  for (const auto& copy : versions.unkept) roots.push_back(copy.root);
+  return roots;
+}
+
+// Before anything goes: every folder the uninstall is to take files from
+// passes remove_engine_files' checks, and each copy of a version no longer
+// kept that is not of the game's own folder (moved to another disk and
+// linked back, say) is left out, to stay where it is. The sentences tell
+// where those stay.
+Result<std::vector<std::string>> check_every_folder(library::ManagedInstallation& versions,
+                                                    const fs::path& games,
+                                                    const fs::path& game_folder) {
+  std::vector<std::string> left;
+  std::erase_if(versions.unkept, [&](const library::UnkeptCopy& copy) {
+    const auto outside = outside_game_folder(copy.root, game_folder);
+    if (outside) {
+      left.push_back("The folder " + copy.root.string() + " stays as it is: " + *outside + ".");
+    }
+    return outside.has_value();
+  });
+  for (const auto& root : folders_of(versions)) TRY(removable_version_folder(root, games));
+  return left;
+}
+
+// The folders the removals left empty, the game's own among them, so
+// nothing but the files kept stays behind. Only folders of the game's own
+// go; a folder that still holds a file stays, and so does every folder on
+// the way to it.
+bool remove_emptied_folders(const library::ManagedInstallation& versions, const fs::path& games,
+                            const fs::path& game_folder) {
+  bool removed = false;
+  for (const auto& root : folders_of(versions)) {
+    if (!outside_game_folder(root, game_folder)) removed = remove_if_emptied(root) || removed;
+  }
+  const auto library = platform::AnchoredFolder::open(games);
+  return (library && library->remove(game_folder.filename().string(), true)) || removed;
+}
+
 // The current version's executable goes last of all, so that an entry kept
 // after a run cut short names an executable that is still there. The
 // removals reach the disk, in one flush, before the caller drops the entry.
 Result<installation::RemovalCounts> remove_every_version(
     const library::ManagedInstallation& versions, const fs::path& games,
-    const EngineFileRemoval& remove) {
+    const fs::path& game_folder, const EngineFileRemoval& remove) {
   installation::RemovalCounts sum;
   auto add = [&](const library::InstalledVersion& version,
                  installation::ExecutableRemoval which) -> Status {
@@ -58,7 +105,8 @@ Result<installation::RemovalCounts> remove_every_version(
     TRY(add(engine, installation::ExecutableRemoval::with_others));
   }
   TRY(add(versions.current, installation::ExecutableRemoval::only));
-  if (sum.removed > 0) TRY(installation::flush_engine_file_removals(games));
+  const bool emptied = remove_emptied_folders(versions, games, game_folder);
+  if (sum.removed > 0 || emptied) TRY(installation::flush_engine_file_removals(games));
   return sum;
 }
 
@@ -78,7 +126,7 @@ Result<installation::VerificationReport> verify_game_blocking(
   std::string sha256;
   {
     auto core = TRY(store->lock());
-    TRY(core::ensure_game_idle(*core, game_id));
+    TRY(core::ensure_current_version_idle(*core, game_id));
     const library::Entry* entry = library::find_library_entry(core->library, game_id);
     if (!entry) return fail("Add this game first.");
     if (entry->managed) {
@@ -107,6 +155,8 @@ Result<std::string> uninstall_game_files(const runtime::SharedStore<runtime::Cor
   std::optional<core::FileWorkMark> work;
   library::ManagedInstallation versions;
   fs::path games;
+  fs::path game_folder;
+  std::vector<std::string> left;
   {
     auto core = TRY(store->lock());
     TRY(core::ensure_game_idle(*core, game_id));
@@ -117,17 +167,21 @@ Result<std::string> uninstall_game_files(const runtime::SharedStore<runtime::Cor
     }
     versions = *entry->managed;
     games = core->data_folder / "games";
+    game_folder = games / game_id;
+    left = TRY(check_every_folder(versions, games, game_folder));
     TRY(library::mark_uninstall_started(core->library, game_id));
     work.emplace(*core, store, std::string(game_id), core::FileWork::uninstall);
   }
   // Deleting can take minutes on a slow disk: the Core answers every other
   // command meanwhile, the mark refuses this game's.
-  const auto removed = remove_every_version(versions, games, remove);
+  const auto removed = remove_every_version(versions, games, game_folder, remove);
   auto core = TRY(store->lock());
   work->end(*core);
   const auto counts = TRY(removed);
   TRY(library::remove_library_entry(core->library, game_id));
-  return removal_summary(counts);
+  std::string summary = removal_summary(counts);
+  for (const auto& sentence : left) summary += " " + sentence;
+  return summary;
 }
 
 }  // namespace installation

@@ -1,10 +1,13 @@
 #include "installation/registration.hpp"
 
+#include "commands/startup_steps.hpp"
 #include "core/core.hpp"
 #include "core/load_steps.hpp"
 #include "downloads/download_queue.hpp"
 #include "downloads/installation_step.hpp"
 #include "downloads/job_progress.hpp"
+#include "installation/copy_removal.hpp"
+#include "installation/emptied_game_folders.hpp"
 #include "installation/installation.hpp"
 #include "installation/leftover_stagings.hpp"
 #include "installation/unkept_copies.hpp"
@@ -39,12 +42,22 @@ void register_installation(runtime::Registry& registry) {
   // What installations killed on the way left in the game folders goes as
   // the Core is loaded: no job has started yet, so no run of this process can
   // own a journal, and the queue cannot stage a game before its folder is
-  // swept. So do the files of copies whose removal a quit or a kill cut
-  // short, before any command can reach the game.
+  // swept. So do the folders an uninstall left empty, before any command
+  // can reach the game; what the copies settled before still hold is
+  // counted.
   registry.add<core::LoadSteps>([](runtime::Core& core, std::uint64_t) {
     (void)remove_leftover_stagings_in_library(core.data_folder / "games", core.library);
-    finish_cut_short_removals(core);
+    remove_emptied_game_folders(core.data_folder / "games", core.library);
+    recheck_settled_copies(core);
   });
+  // The copies whose removal a quit or a kill cut short go once the Core is
+  // shared, apart, so the start serves at once; their games are marked
+  // before any command can reach them.
+  registry.add<commands::StartupSteps>(
+      {commands::STEP_CUT_SHORT_REMOVALS, [](commands::StartupContext& ctx) -> Status {
+         finish_cut_short_removals(ctx.store);
+         return {};
+       }});
 }
 
 }  // namespace installation

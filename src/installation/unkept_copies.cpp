@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "installation/archive_paths.hpp"
+#include "installation/copy_bounds.hpp"
 #include "installation/folder_emptying.hpp"
 #include "installation/installed_files.hpp"
 #include "library/executable_inspection.hpp"
@@ -120,37 +121,40 @@ bool remove_files_of(const library::UnkeptCopy& copy, const fs::path& games) {
   // engine files' removal; what is left is listed as kept all the same.
   (void)remove_engine_files(engine, games);
   if (copy.carried_to) remove_duplicates(*folder, *copy.carried_to);
-  if (empty_folder(folder->fd(), "", {})) {
-    std::error_code error;
-    const fs::path canonical = fs::canonical(copy.root, error);
-    const auto parent = platform::AnchoredFolder::open(canonical.parent_path());
-    if (!error && parent) parent->remove(canonical.filename().string(), true);
-  }
+  std::error_code error;
+  const fs::path canonical = fs::canonical(copy.root, error);
+  if (!error) (void)remove_if_emptied(canonical);
   return true;
 }
 
+bool is_gone(const fs::path& root) {
+  struct stat info {};
+  return ::lstat(root.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 // The copy as it stands once its removals are on the disk: none when its
-// folder is gone, else the files it holds, its manifest's by their record.
+// folder is gone, else the files it holds, its manifest's by their record
+// and the others counted.
 std::optional<library::UnkeptCopy> what_is_left(const library::UnkeptCopy& copy,
                                                 const fs::path& games) {
-  struct stat info {};
-  if (::lstat(copy.root.c_str(), &info) != 0 && errno == ENOENT) return std::nullopt;
+  if (is_gone(copy.root)) return std::nullopt;
   library::UnkeptCopy left = copy;
   left.removing = false;
   const auto folder = open_copy(copy.root, games);
   if (!folder) return left;  // never touched: named as it was
   left.files.clear();
   left.kept.clear();
+  left.kept_count = 0;
   std::unordered_map<std::string_view, const library::OwnedFile*> manifest;
   manifest.reserve(copy.files.size());
   for (const auto& file : copy.files) manifest.emplace(file.path.view(), &file);
   std::vector<std::string> entries;
   list_entries(folder->fd(), "", entries);
-  for (auto& relative : entries) {
+  for (const auto& relative : entries) {
     if (const auto found = manifest.find(relative); found != manifest.end()) {
       left.files.push_back(*found->second);
     } else {
-      left.kept.push_back(std::move(relative));
+      ++left.kept_count;
     }
   }
   return left;
@@ -158,10 +162,16 @@ std::optional<library::UnkeptCopy> what_is_left(const library::UnkeptCopy& copy,
 
 }  // namespace
 
-std::vector<library::UnkeptCopy> copies_being_removed(const library::ManagedInstallation& managed) {
-  std::vector<library::UnkeptCopy> copies;
+CopiesBeingRemoved copies_being_removed(const library::ManagedInstallation& managed,
+                                        const fs::path& game_folder) {
+  CopiesBeingRemoved copies;
   for (const auto& copy : managed.unkept) {
-    if (copy.removing) copies.push_back(copy);
+    if (!copy.removing) continue;
+    if (const auto fault = removal_fault(managed, copy, game_folder)) {
+      copies.set_aside.push_back(set_aside_text(copy, *fault));
+    } else {
+      copies.taken.push_back(copy);
+    }
   }
   return copies;
 }
@@ -181,25 +191,28 @@ std::vector<library::SettledCopy> take_away_copies(const std::vector<library::Un
   return settled;
 }
 
-Status take_away_unkept_copies(const runtime::SharedStore<runtime::Core>& store,
-                               std::string_view game_id,
-                               const std::vector<library::UnkeptCopy>& copies,
-                               const fs::path& games) {
-  if (copies.empty()) return {};
-  const auto settled = take_away_copies(copies, games);
-  auto core = TRY(store->lock());
-  return library::settle_unkept_copies(core->library, game_id, settled);
-}
-
-void finish_cut_short_removals(runtime::Core& core) {
-  std::vector<std::pair<std::string, std::vector<library::UnkeptCopy>>> games;
+void recheck_settled_copies(runtime::Core& core) {
+  const fs::path games = core.data_folder / "games";
+  std::vector<std::pair<std::string, std::vector<library::UnkeptCopy>>> work;
   for (const auto& [game_id, entry] : *core.library.entries) {
     if (!entry.managed) continue;
-    auto copies = copies_being_removed(*entry.managed);
-    if (!copies.empty()) games.emplace_back(game_id, std::move(copies));
+    std::vector<library::UnkeptCopy> copies;
+    for (const auto& copy : entry.managed->unkept) {
+      if (!copy.removing && !copy_folder_fault(*entry.managed, copy.root, games / game_id)) {
+        copies.push_back(copy);
+      }
+    }
+    if (!copies.empty()) work.emplace_back(game_id, std::move(copies));
   }
-  for (const auto& [game_id, copies] : games) {
-    const auto settled = take_away_copies(copies, core.data_folder / "games");
+  for (const auto& [game_id, copies] : work) {
+    bool emptied = false;
+    for (const auto& copy : copies) {
+      if (open_copy(copy.root, games)) emptied = remove_if_emptied(copy.root) || emptied;
+    }
+    // A folder taken away stays named until that is on the disk.
+    if (emptied && !flush_engine_file_removals(games)) continue;
+    std::vector<library::SettledCopy> settled;
+    for (const auto& copy : copies) settled.push_back({copy.root, what_is_left(copy, games)});
     if (auto saved = library::settle_unkept_copies(core.library, game_id, settled); !saved) {
       core.warning = saved.error();
     }

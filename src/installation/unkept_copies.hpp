@@ -10,21 +10,28 @@
 // nothing left loses its record, any other keeps one that names what it
 // holds. Until then its record says it is being removed, so a quit or a kill
 // at any point leaves a record that names every file of the folder, and the
-// next start finishes the removal.
+// next start finishes the removal. Where and when a removal runs, and what
+// waits for it: copy_removal.hpp.
 #include <filesystem>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "core/core.hpp"
 #include "library/installed_version.hpp"
 #include "library/library_entries.hpp"
-#include "runtime/result.hpp"
-#include "runtime/store.hpp"
 
 namespace installation {
 
-// The entry's copies being removed.
-std::vector<library::UnkeptCopy> copies_being_removed(const library::ManagedInstallation& managed);
+// The entry's copies being removed: those the launcher may take away from
+// the game's folder `game_folder`, and a sentence for each other one
+// (removal_fault), which is set aside: it stays as recorded, still being
+// removed, and nothing of it is touched.
+struct CopiesBeingRemoved {
+  std::vector<library::UnkeptCopy> taken;
+  std::vector<std::string> set_aside;
+};
+CopiesBeingRemoved copies_being_removed(const library::ManagedInstallation& managed,
+                                        const std::filesystem::path& game_folder);
 
 // Takes away the copies' files as above, in the managed library folder
 // `games`, and flushes the removals; each outcome is the copy as it now
@@ -34,16 +41,10 @@ std::vector<library::UnkeptCopy> copies_being_removed(const library::ManagedInst
 std::vector<library::SettledCopy> take_away_copies(const std::vector<library::UnkeptCopy>& copies,
                                                    const std::filesystem::path& games);
 
-// The same for copies of a game whose installation has just been recorded,
-// the outcome recorded in the library under the lock.
-Status take_away_unkept_copies(const runtime::SharedStore<runtime::Core>& store,
-                               std::string_view game_id,
-                               const std::vector<library::UnkeptCopy>& copies,
-                               const std::filesystem::path& games);
-
-// At start, before any command: finishes every removal a quit or a kill cut
-// short. A library that cannot be saved keeps the copies marked, for the
-// next start, and its failure stands as the Core's warning.
-void finish_cut_short_removals(runtime::Core& core);
+// At start: each settled copy in its game's folder as that folder now
+// stands, its other files counted anew; a copy whose folder is gone, or
+// holds nothing but empty folders (they go), is no longer named. A copy
+// whose folder it may not be (copy_folder_fault) stays as recorded.
+void recheck_settled_copies(runtime::Core& core);
 
 }  // namespace installation

@@ -70,7 +70,7 @@ Result<platform::SpawnRequest> spawn_request_for(const LaunchCommand& command,
 
 Result<std::uint32_t> start_tracked_game(runtime::Core& core, std::string_view game_id,
                                          const LaunchServices& services) {
-  TRY(core::ensure_game_idle(core, game_id));
+  TRY(core::ensure_current_version_idle(core, game_id));
   const library::Entry* entry = library::find_library_entry(core.library, game_id);
   if (entry && entry->uninstall_started) return fail(std::string(library::UNINSTALL_INTERRUPTED));
   const auto* support = catalogue::find_installer_support(game_id);

@@ -24,7 +24,7 @@ Status stop_game(const commands::SharedCore& store, const std::string& game_id) 
 Status save_launch_options(const commands::SharedCore& store, const std::string& game_id,
                            const std::string& arguments, const std::string& version) {
   auto core = TRY(store->lock());
-  TRY(core::ensure_game_idle(*core, game_id));
+  TRY(core::ensure_current_version_idle(*core, game_id));
   return launching::set_launch_arguments(core->library, game_id, arguments, version);
 }
 

@@ -76,7 +76,7 @@ Status choose_working_directory(commands::Application& app, const commands::Shar
     if (!folder) return {};
   }
   auto core = TRY(store->lock());
-  TRY(core::ensure_game_idle(*core, game_id));
+  TRY(core::ensure_current_version_idle(*core, game_id));
   return library::set_working_directory(core->library, game_id, folder);
 }
 

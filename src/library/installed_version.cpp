@@ -39,12 +39,12 @@ UnkeptCopy unkept_copy_of(const InstalledVersion& version,
   return UnkeptCopy{version.root, version.version, std::move(carried_to), true, version.files, {}};
 }
 
-std::size_t kept_file_count(const UnkeptCopy& copy) {
-  return copy.files.size() + copy.kept.size();
+std::uint64_t kept_file_count(const UnkeptCopy& copy) {
+  return copy.files.size() + copy.kept.size() + copy.kept_count;
 }
 
 std::string kept_files_text(const UnkeptCopy& copy) {
-  const std::size_t count = kept_file_count(copy);
+  const std::uint64_t count = kept_file_count(copy);
   const std::string folder = copy.root.string();
   if (copy.carried_to) {
     return "The repair left " + std::to_string(count) + (count == 1 ? " file" : " files") +

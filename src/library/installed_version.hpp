@@ -64,9 +64,13 @@ struct InstalledVersion {
 // - while `removing`, `files` is the version's whole manifest and its files
 //   are being taken away; a start that finds it so finishes the removal;
 // - once settled, `files` are the manifest files still there (changed ones,
-//   links) and `kept` the folder's other files (the user's, names in other
-//   letters, the launcher's own). An uninstall handles both as it handles a
-//   version's files: the first under the engine-file rules, the rest kept.
+//   links) and `kept_count` counts the folder's other files (the user's,
+//   names in other letters, the launcher's own). An uninstall handles both
+//   as it handles a version's files: the first under the engine-file rules,
+//   the rest kept. The record names the folder, which holds nothing else;
+//   the other files' names are not written, as a game that writes caches
+//   into its folder leaves thousands, and each library save would write
+//   them all again. Each start counts them anew.
 struct UnkeptCopy {
   std::filesystem::path root;
   std::string version;  // the release's tag
@@ -77,7 +81,11 @@ struct UnkeptCopy {
   std::optional<std::filesystem::path> carried_to;
   bool removing = false;
   std::vector<OwnedFile> files;
-  std::vector<std::string> kept;  // relative to root, "/" separators
+  // The other files by name, as files written before they were counted
+  // hold them (relative to root, "/" separators); counted, the list is
+  // written empty.
+  std::vector<std::string> kept;
+  std::uint64_t kept_count = 0;
 
   friend bool operator==(const UnkeptCopy&, const UnkeptCopy&) = default;
 };
@@ -116,7 +124,7 @@ UnkeptCopy unkept_copy_of(const InstalledVersion& version,
                           std::optional<std::filesystem::path> carried_to = std::nullopt);
 
 // The files a settled copy keeps: its manifest files and its other files.
-std::size_t kept_file_count(const UnkeptCopy& copy);
+std::uint64_t kept_file_count(const UnkeptCopy& copy);
 
 // What the user is told of a settled copy that keeps files: how many and
 // where, for the copy a repair replaced or a version cut from the kept ones.
@@ -171,7 +179,8 @@ struct json::Record<library::UnkeptCopy> {
   static constexpr auto fields = std::make_tuple(
       json::required("root", &U::root), json::defaulted("version", &U::version),
       json::defaulted("carriedTo", &U::carried_to), json::defaulted("removing", &U::removing),
-      json::defaulted("files", &U::files), json::defaulted("kept", &U::kept));
+      json::defaulted("files", &U::files), json::defaulted("kept", &U::kept),
+      json::defaulted("keptCount", &U::kept_count));
 };
 
 template <>

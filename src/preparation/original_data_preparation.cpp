@@ -2,9 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <system_error>
-#include <thread>
-
 #include "catalogue/installer_registry.hpp"
 #include "core/busy_guard.hpp"
 #include "installation/archive_paths.hpp"
@@ -14,6 +11,7 @@
 #include "library/library_entries.hpp"
 #include "preparation/preparation_log.hpp"
 #include "preparation/preparation_polling.hpp"
+#include "runtime/detached_thread.hpp"
 #include "runtime/shared.hpp"
 #include "text/ascii_text.hpp"
 
@@ -27,15 +25,6 @@ constexpr std::string_view ISO_REFUSED = "Choose a local PS2 .iso file smaller t
 bool has_iso_extension(const fs::path& path) {
   const auto extension = path.extension().string();
   return text::same_ignoring_ascii_case(extension, ".iso");
-}
-
-bool start_detached(std::function<void()> body) {
-  try {
-    std::thread(std::move(body)).detach();
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
 }
 
 // The chosen file: canonical, in a local folder, a regular .iso file of at
@@ -95,7 +84,7 @@ std::string wine_path(const fs::path& path) {
 Result<std::uint32_t> run_original_data_preparation(runtime::Core& core, std::string_view game_id,
                                                     const fs::path& chosen_iso,
                                                     const PreparationServices& services) {
-  TRY(core::ensure_game_idle(core, game_id));
+  TRY(core::ensure_current_version_idle(core, game_id));
   const auto* support = catalogue::find_installer_support(game_id);
   if (!support || !support->recipe)
     return fail("This game has no managed data-preparation adapter.");
@@ -133,7 +122,8 @@ Result<std::uint32_t> run_original_data_preparation(runtime::Core& core, std::st
   if (!child) return fail(std::string(EXTRACTOR_START_FAILED));
 
   auto pipes = (*child)->take_output_pipes();
-  const auto& start_thread = services.start_thread ? services.start_thread : start_detached;
+  const auto& start_thread =
+      services.start_thread ? services.start_thread : runtime::start_detached;
   for (auto* pipe : {&pipes.output, &pipes.errors}) {
     if (!pipe->is_open()) continue;
     auto body = [log, moved = std::make_shared<platform::PipeReader>(std::move(*pipe))] {

@@ -18,7 +18,7 @@ Result<std::optional<std::uint32_t>> prepare_original_data(commands::Application
                                                            const std::string& game_id) {
   {
     auto core = TRY(store->lock());
-    TRY(core::ensure_game_idle(*core, game_id));
+    TRY(core::ensure_current_version_idle(*core, game_id));
     TRY(preparation::check_preparation_project(game_id));
   }
   const auto chosen =

@@ -88,10 +88,22 @@ TEST(BusyGuard, FileWorkOfACommandHoldsTheGameUntilItEnds) {
               "Wait for the files of this game's replaced version to be removed.");
     EXPECT_EQ(refusal("other"), "");
     auto core = store->lock();
+    // A removal touches only the copies being removed: what reaches the
+    // current version alone goes on beside it, a verification's mark too.
+    EXPECT_TRUE(core::ensure_current_version_idle(**core, "shipwright"));
+    EXPECT_EQ(core::ensure_current_version_idle(**core, "openmw").error(),
+              "Wait for the check of this game's files to finish.");
+    {
+      core::FileWorkMark beside(**core, store, "shipwright", core::FileWork::verification);
+      EXPECT_EQ(core::ensure_current_version_idle(**core, "shipwright").error(),
+                "Wait for the check of this game's files to finish.");
+      beside.end(**core);
+    }
     uninstall->end(**core);  // under the caller's lock
     EXPECT_TRUE(core::ensure_game_idle(**core, "zelda64"));
-  }  // the other ends under a lock of its own
+  }  // the others end under a lock of their own
   EXPECT_EQ(refusal("openmw"), "");
+  EXPECT_EQ(refusal("shipwright"), "");
 }
 
 // An end under a lock whose holder then throws is put back with the record,

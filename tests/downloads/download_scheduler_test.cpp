@@ -19,6 +19,7 @@
 #include "support/fake_server.hpp"
 #include "support/launch_fixtures.hpp"
 #include "support/no_route_out.hpp"
+#include "support/scheduler_thread.hpp"
 #include "support/test_ca.hpp"
 
 namespace {
@@ -204,24 +205,7 @@ TEST_F(DownloadScheduler, ClosingTheWindowPausesWhatIsUnderWay) {
   EXPECT_EQ(stored->jobs[2].error, "Paused in offline mode.");
 }
 
-// The thread itself, until its Core is poisoned and it wakes.
-class SchedulerThread {
- public:
-  SchedulerThread(const runtime::SharedStore<runtime::Core>& store,
-                  downloads::DownloadServices services)
-      : store_(store),
-        thread_(downloads::run_download_scheduler, runtime::WeakStore<runtime::Core>(store),
-                std::move(services)) {}
-  ~SchedulerThread() {
-    store_->poison();
-    runtime::state_changed().ring();
-    thread_.join();
-  }
-
- private:
-  runtime::SharedStore<runtime::Core> store_;
-  std::thread thread_;
-};
+using test_support::SchedulerThread;
 
 TEST_F(DownloadScheduler, WithNothingWaitingTheThreadSleepsUntilAJobIsQueued) {
   at(23, 30);

@@ -1,6 +1,7 @@
 // What assistive technology meets on the real launcher's page: a card's quick play button is
-// named by the words it shows, and the game page's tabs follow the tabs pattern (one tab in the
-// Tab order, the arrow keys move the selection and the focus, wrapping, Home and End jump).
+// named by the words it shows, the game page's tabs follow the tabs pattern (one tab in the Tab
+// order, the arrow keys move the selection and the focus, wrapping, Home and End jump), and a
+// control a running command holds keeps the focus but acts no more.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { before, describe, test } from 'node:test';
@@ -211,5 +212,112 @@ describe('the keyboard focus', () => {
       await opened.close(row.refused);
     }
     assert.deepEqual(outcome, Object.fromEntries(FOCUS_CASES.map((row) => [row.control, { focused: true, fell: [] }])));
+  });
+});
+
+// A control a running command holds stays focusable but acts no more: pressed again while the
+// command's reply is held back, by Space, Enter or a click, it sends nothing. A checkbox refuses
+// its change as well as its click. `each` readies one round (a removal to undo, a notice to mark).
+const SWITCH_WAYS = ['Space', 'click'];
+const BUTTON_WAYS = ['Space', 'Enter', 'click'];
+const openPreferences = (page) => page.getByRole('button', { name: 'Notification preferences' }).click();
+const allHistory = (page) => page.getByRole('button', { name: 'All history' }).click();
+const HELD_CASES = [
+  ...['downloads', 'project releases', 'achievements'].map((category) => ({
+    control: `Unread alerts for ${category}`, query: 'screen=notifications', command: 'notification_action', ways: SWITCH_WAYS,
+    open: openPreferences, press: (page) => page.getByRole('switch', { name: `Unread alerts for ${category}` }) })),
+  { control: 'Mark read / unread: …', query: 'screen=notifications', command: 'notification_action', open: allHistory,
+    press: (page) => named(noticeRow(page, 0), /^Mark (un)?read: /) },
+  { control: 'Mark all read', query: 'screen=notifications', command: 'notification_action', open: allHistory,
+    each: async (page, launcher) => {
+      await launcher.call('notification_action', { action: 'unread', id: 'e'.repeat(64) });
+      await page.locator('button:not([disabled])', { hasText: 'Mark all read' }).waitFor();
+    },
+    press: (page) => page.getByRole('button', { name: 'Mark all read' }) },
+  { control: 'Dismiss: …', query: 'screen=notifications', command: 'notification_action', open: allHistory,
+    press: (page) => named(noticeRow(page, 0), /^Dismiss: /) },
+  { control: 'Follow project updates', query: 'game=zelda64', command: 'set_game_preferences',
+    press: (page) => page.getByRole('button', { name: /^(Follow project updates|Following project)$/ }) },
+  { control: 'Ignore in discovery', query: 'game=zelda64', command: 'set_game_preferences',
+    press: (page) => page.getByRole('button', { name: /^Ignored? in discovery$/ }) },
+  { control: 'Check latest', query: 'game=zelda64', command: 'check_release', refused: ['check_release'],
+    press: (page) => page.getByRole('button', { name: /^(Check latest|Checking…)$/ }) },
+  { control: 'Move … up', query: 'screen=wishlist', command: 'rank_wishlist',
+    press: (page) => named(wishRow(page, 1), /^Move .* up$/) },
+  { control: 'Move … down', query: 'screen=wishlist', command: 'rank_wishlist',
+    press: (page) => named(wishRow(page, 0), /^Move .* down$/) },
+  { control: 'Undo removal', query: 'screen=wishlist', command: 'restore_wishlist',
+    each: async (page) => {
+      await named(wishRow(page, 0), /from wishlist$/).click();
+      await page.getByRole('button', { name: 'Undo removal' }).waitFor();
+      await page.waitForFunction(() => !document.querySelector('[aria-disabled="true"]'));
+    },
+    press: (page) => page.getByRole('button', { name: 'Undo removal' }) },
+  { control: 'Remove … from wishlist', query: 'screen=wishlist', command: 'set_game_preferences',
+    press: (page) => named(wishRow(page, 0), /from wishlist$/) },
+  { control: 'Clear finished', query: 'screen=downloads', command: 'clear_downloads',
+    press: (page) => page.getByRole('button', { name: 'Clear finished' }) },
+];
+
+// Counts the commands the page sends, by name, as it sends them.
+const countCommands = () => {
+  window.__commandsSent = [];
+  const send = window.fetch;
+  window.fetch = (input, init) => {
+    const { pathname } = new URL(String(input), window.location.href);
+    if (pathname.startsWith('/ipc/')) window.__commandsSent.push(pathname.slice('/ipc/'.length));
+    return send(input, init);
+  };
+};
+
+describe('a control held while a command runs', () => {
+  let holding;
+  before(async () => {
+    const items = [...'abcdef'].map((digit) => notice(digit, 'downloads', `Zelda notice ${digit}`));
+    ({ launcher: holding } = await session.seeded({ 'preferences-v1.json': ONLINE_PREFERENCES,
+      'notifications-v1.json': { ...HISTORY, items } }));
+    for (const gameId of ['zelda64', 'shipwright', 'openrct2-pc', 'metroid-prime-native-vr-recomp', 'sonic-cd-recompiled']) {
+      await holding.call('set_game_preferences', { gameId, value: { wishlist: true } });
+    }
+  });
+
+  test('sends one command however fast it is pressed twice', async () => {
+    const sent = {};
+    for (const row of HELD_CASES) {
+      const opened = await openLauncherPage(session.browser, holding, { query: row.query });
+      const { page } = opened;
+      await row.open?.(page);
+      await page.evaluate(countCommands);
+      for (const way of row.ways ?? BUTTON_WAYS) {
+        await row.each?.(page, holding);
+        let release;
+        const reply = new Promise((resolve) => {
+          release = resolve;
+        });
+        await page.route(`**/ipc/${row.command}`, async (route) => {
+          await reply;
+          await route.continue();
+        });
+        await page.evaluate(() => {
+          window.__commandsSent.length = 0;
+        });
+        const control = row.press(page);
+        await control.focus();
+        for (let press = 0; press < 2; press += 1) {
+          if (way === 'click') await control.click({ force: true });
+          else await page.keyboard.press(way);
+        }
+        const answered = page.waitForResponse((response) => new URL(response.url()).pathname === `/ipc/${row.command}`);
+        release();
+        await answered;
+        await page.waitForFunction(() => !document.querySelector('[aria-disabled="true"]'));
+        await page.unroute(`**/ipc/${row.command}`);
+        const commands = await page.evaluate(() => window.__commandsSent);
+        sent[`${row.control} by ${way}`] = commands.filter((command) => command === row.command).length;
+      }
+      await opened.close(row.refused);
+    }
+    assert.deepEqual(sent, Object.fromEntries(HELD_CASES.flatMap((row) =>
+      (row.ways ?? BUTTON_WAYS).map((way) => [`${row.control} by ${way}`, 1]))));
   });
 });

@@ -113,6 +113,11 @@ async function recordedFolders() {
     .map((v) => path.basename(v.root));
 }
 
+// Whether no copy the library keeps no more is still marked as being removed.
+async function removalsEnded() {
+  return !(await savedEntries()).some((e) => (e.managed?.unkept ?? []).some((u) => u.removing));
+}
+
 // What a killed run could have left in the game folder.
 async function leftovers() {
   const names = await readdir(gameFolder()).catch(() => []);
@@ -159,6 +164,9 @@ test("kills while installing leave nothing behind, and kills while uninstalling 
       assert.deepEqual(await leftovers(), [], `after kill ${kill}`);
       const job = (await launcher.call("snapshot", { includeReleases: false })).downloads.find((j) => j.id === jobId);
       if (job.status === "complete") {
+        // A kill amid the removal of the copies that install left: the start
+        // finishes it apart, and another install of the game waits for it.
+        await waitFor(removalsEnded, "the cut-short removal to end");
         jobId = await launcher.call("queue_install", { gameId: "zelda64", assetId: ASSET_ID });
       } else {
         assert.equal(await launcher.call("control_download", { id: jobId, action: "resume" }), null);
@@ -171,12 +179,12 @@ test("kills while installing leave nothing behind, and kills while uninstalling 
     const job = (await launcher.call("snapshot", { includeReleases: false })).downloads.find((j) => j.id === jobId);
     assert.deepEqual([job.status, job.error], ["complete", ""]);
     assert.deepEqual(await leftovers(), []);
-    // The versions the last install left behind go after it completes; the
-    // game is busy until they are gone.
-    await waitFor(async () => !(await savedEntries()).some((e) => (e.managed?.unkept ?? []).some((u) => u.removing)),
-      "the replaced versions' removal to end");
+    // The versions the last install left behind go after it completes and
+    // apart from it: the new copy verifies at once, and the uninstall waits
+    // until they are gone.
     const report = await launcher.call("verify_game", { gameId: "zelda64" });
     assert.deepEqual(report, { checked: FILES + 1, healthy: FILES + 1, missing: [], changed: [] });
+    await waitFor(removalsEnded, "the replaced versions' removal to end");
 
     // Kills amid the uninstall, each once a seeded share of the engine files
     // left is gone: after every restart the entry is gone, or it says its

@@ -36,7 +36,8 @@ class FileCalls {
   std::vector<FileCall> calls() const;
 
   // From now on a call for which `fails` is true returns -1 with EIO (a
-  // failed create opens nothing).
+  // failed create opens nothing). `fails` runs on the thread of the call,
+  // outside the recorder's lock, so it may wait for the test.
   void fail_when(std::function<bool(const FileCall&)> fails);
 
   // Once `count` calls are noted the process ends at once, as a kill ends

@@ -47,12 +47,18 @@ bool below_folder(const fs::path& path) {
   return text == folder.string() || text.starts_with(folder.string() + "/");
 }
 
-// True when a test makes the call fail (errno is then EIO).
+// True when a test makes the call fail (errno is then EIO). The test's
+// judgement runs outside the lock, so one that waits (to hold a call until
+// the test lets it go) holds up no other thread's calls.
 bool injected(const char* call, const fs::path& path) {
   if (!recording.load()) return false;
-  std::lock_guard lock(mutex);
-  if (!failing || !below_folder(path) || !failing({call, path.lexically_normal(), {}}))
-    return false;
+  std::function<bool(const test_support::FileCall&)> fails;
+  {
+    std::lock_guard lock(mutex);
+    if (!failing || !below_folder(path)) return false;
+    fails = failing;
+  }
+  if (!fails({call, path.lexically_normal(), {}})) return false;
   errno = EIO;
   return true;
 }

@@ -19,6 +19,7 @@
 #include "library/library_entries.hpp"
 #include "notifications/notice_refresh.hpp"
 #include "notifications/notifications_loading.hpp"
+#include "support/core_waits.hpp"
 #include "support/download_fixtures.hpp"
 #include "support/fake_clock.hpp"
 #include "support/launch_fixtures.hpp"
@@ -127,6 +128,7 @@ TEST_F(InstallRoad, FromAReleaseToAGameAndOffTheDiskAgain) {
   ASSERT_FALSE(repair.starts_with("!")) << repair;
   ASSERT_TRUE(downloads::run_scheduler_pass(store, downloads::production_download_services()));
   ASSERT_EQ(jobs().back().status, "complete") << jobs().back().error;
+  ASSERT_TRUE(test_support::wait_for_removals(store));
   const auto repaired = managed();
   EXPECT_NE(repaired.current.root, second.current.root);
   EXPECT_EQ(repaired.current.asset_id, 12u);
@@ -163,6 +165,7 @@ TEST_F(InstallRoad, ARollbackAfterARepairNeverRestoresTheDamagedCopy) {
   ASSERT_FALSE(call("repair_game", R"({"gameId":"zelda64"})").starts_with("!"));
   ASSERT_TRUE(downloads::run_scheduler_pass(store, downloads::production_download_services()));
   ASSERT_EQ(jobs().back().status, "complete") << jobs().back().error;
+  ASSERT_TRUE(test_support::wait_for_removals(store));
   const auto repaired = managed();
   EXPECT_NE(repaired.current.root, damaged.root);
   ASSERT_EQ(repaired.previous.size(), 1u);

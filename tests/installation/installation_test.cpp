@@ -123,7 +123,8 @@ TEST_F(Installation, ARepairTakesAwayWhatTheCopyItReplacedHoldsTwice) {
   EXPECT_TRUE(stored->managed->previous.empty());
   EXPECT_EQ(live_job("shipwright-78").status, "complete");
   // What stays is named: the changed engine file under its record, for the
-  // uninstall's rules, the others by name; and the user is told.
+  // uninstall's rules, the others counted in the folder the record names;
+  // and the user is told.
   ASSERT_EQ(stored->managed->unkept.size(), 1u);
   const library::UnkeptCopy& copy = stored->managed->unkept[0];
   EXPECT_EQ(copy.root, damaged);
@@ -131,9 +132,8 @@ TEST_F(Installation, ARepairTakesAwayWhatTheCopyItReplacedHoldsTwice) {
   EXPECT_FALSE(copy.removing);
   EXPECT_EQ(copy.files,
             (std::vector<library::OwnedFile>{{"engine.dll", text::sha256_hex("engine 1"), 8}}));
-  std::vector<std::string> kept = copy.kept;
-  std::ranges::sort(kept);
-  EXPECT_EQ(kept, (std::vector<std::string>{".lanternoak-setup.log", "Engine.DLL"}));
+  EXPECT_TRUE(copy.kept.empty());
+  EXPECT_EQ(copy.kept_count, 2u);
   EXPECT_EQ(library::kept_files_text(copy), "The repair left 3 files of the replaced copy in " +
                                                 damaged.string() +
                                                 ": changed files and files it did not carry over.");
@@ -161,7 +161,7 @@ TEST_F(Installation, ARepairThatCannotTakeAllOfTheReplacedCopyAwayNamesWhatIsLef
   ASSERT_EQ(stored->managed->unkept.size(), 1u);
   EXPECT_EQ(stored->managed->unkept[0].root, damaged);
   EXPECT_TRUE(stored->managed->unkept[0].files.empty());
-  EXPECT_EQ(stored->managed->unkept[0].kept, std::vector<std::string>{"Engine.DLL"});
+  EXPECT_EQ(stored->managed->unkept[0].kept_count, 1u);
   EXPECT_EQ(installation::uninstall_game_files(store_, "shipwright").value(),
             "Removed 3 unchanged engine files. Preserved saves, unknown files and 0 changed "
             "engine files in the game folders.");
@@ -287,7 +287,7 @@ TEST_F(Installation, AnInstallOverThreeKeptVersionsCleansTheDroppedOne) {
   EXPECT_FALSE(unkept[0].carried_to);
   EXPECT_EQ(unkept[0].files,
             (std::vector<library::OwnedFile>{{"settings.ini", text::sha256_hex("volume=5"), 8}}));
-  EXPECT_EQ(unkept[0].kept, std::vector<std::string>{"saves/slot.sav"});
+  EXPECT_EQ(unkept[0].kept_count, 1u);
   EXPECT_EQ(library::kept_files_text(unkept[0]),
             "v9.71 is no longer kept, but 2 of its files stay in " + oldest.string() +
                 ": changed files and files added since it was installed.");

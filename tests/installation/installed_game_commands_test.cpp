@@ -2,6 +2,7 @@
 // whose managed versions are written in the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -167,16 +168,71 @@ TEST_F(InstalledGameCommands, UninstallRemovesUnchangedEngineFilesOfEveryVersion
   EXPECT_FALSE(fs::exists(older.root / "engine.dll"));
   EXPECT_TRUE(fs::exists(current.root / "settings.ini"));
   EXPECT_TRUE(fs::exists(current.root / "saves/slot.sav"));
-  EXPECT_TRUE(fs::is_directory(older.root));
+  // The folders it left empty go; those that hold what it kept stay.
+  EXPECT_FALSE(fs::exists(older.root));
+  EXPECT_TRUE(fs::is_directory(games / "shipwright"));
 }
 
-TEST_F(InstalledGameCommands, AFailingVersionKeepsAnEntryThatSaysSoAndCanBeFinished) {
+TEST_F(InstalledGameCommands, TheUninstallTakesAwayTheFoldersItEmptied) {
+  struct Case {
+    const char* what;
+    const char* save;  // kept below the current version, or none
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"nothing kept", nullptr, {}},
+      {"a save kept",
+       "saves/slots/slot.sav",
+       {"release-2-2", "release-2-2/saves", "release-2-2/saves/slots",
+        "release-2-2/saves/slots/slot.sav"}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(games);
+    auto current = version("release-2-2", {{"soh.exe", pe_bytes(64)}, {"data/a/b.pak", "b"}});
+    auto older = version("release-1-1", {{"soh.exe", pe_bytes(64)}, {"data/c.pak", "c"}});
+    fs::create_directories(current.root / "empty/folders");
+    if (c.save) write_file(current.root / c.save, "progress");
+    store_managed(current, {older});
+    ASSERT_EQ(call("uninstall_game", "shipwright"),
+              R"("Removed 4 unchanged engine files. Preserved saves, unknown files and 0 changed )"
+              R"(engine files in the game folders.")")
+        << c.what;
+    std::vector<std::string> left;
+    if (fs::exists(games / "shipwright")) {
+      for (const auto& e : fs::recursive_directory_iterator(games / "shipwright")) {
+        left.push_back(e.path().lexically_relative(games / "shipwright").generic_string());
+      }
+    }
+    std::ranges::sort(left);
+    EXPECT_EQ(left, c.left) << c.what;
+    EXPECT_EQ(fs::exists(games / "shipwright"), c.save != nullptr) << c.what;
+    EXPECT_TRUE(fs::is_directory(games)) << c.what;
+  }
+}
+
+// Every folder is checked before the first file goes: a version's folder
+// the uninstall may not touch fails it with nothing gone and the entry as
+// it was.
+TEST_F(InstalledGameCommands, AVersionOutsideTheLibraryFailsTheUninstallBeforeAnythingGoes) {
   auto current = version("release-2-2", {{"soh.exe", pe_bytes(64)}, {"engine.dll", "e2"}});
   auto outside = version("release-1-1", {{"soh.exe", pe_bytes(64)}});
   outside.root = games;  // the library folder itself
   store_managed(current, {outside});
   EXPECT_EQ(call("uninstall_game", "shipwright"),
             "!This directory is outside the managed library.");
+  EXPECT_TRUE(fs::exists(current.root / "engine.dll"));
+  EXPECT_FALSE(stored("shipwright").uninstall_started);
+  EXPECT_FALSE(saved("shipwright").uninstall_started);
+  EXPECT_EQ(call("verify_game", "shipwright"),
+            R"({"checked":2,"healthy":2,"missing":[],"changed":[]})");
+}
+
+TEST_F(InstalledGameCommands, AFailingVersionKeepsAnEntryThatSaysSoAndCanBeFinished) {
+  auto current = version("release-2-2", {{"soh.exe", pe_bytes(64)}, {"engine.dll", "e2"}});
+  auto damaged = version("release-1-1", {{"soh.exe", pe_bytes(64)}});
+  damaged.files.push_back({"../outside.dll", text::sha256_hex(""), 0});  // fails part-way
+  store_managed(current, {damaged});
+  EXPECT_EQ(call("uninstall_game", "shipwright"), "!Archive contains an unsafe Windows path.");
   EXPECT_TRUE(in_library("shipwright"));
   EXPECT_FALSE(fs::exists(current.root / "engine.dll"));  // the earlier removal stands
   // The executable goes last of all, so the entry kept still names it; the

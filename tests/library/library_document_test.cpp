@@ -124,7 +124,8 @@ constexpr std::string_view kFullLibrary = R"({
             "kept": [
               "saves/slot1.sav",
               ".lanternoak-setup.log"
-            ]
+            ],
+            "keptCount": 0
           }
         ]
       },
@@ -178,7 +179,8 @@ TEST(LibraryDocument, InstallationsWithoutUnkeptCopiesLoadAndCopiesNeedTheirFold
   }
   const auto copy = read_or_fail<library::UnkeptCopy>(R"({"root":"/r"})");
   EXPECT_EQ(json::write_text(copy, json::Form::compact).value(),
-            R"({"root":"/r","version":"","carriedTo":null,"removing":false,"files":[],"kept":[]})");
+            R"({"root":"/r","version":"","carriedTo":null,"removing":false,"files":[],"kept":[],)"
+            R"("keptCount":0})");
   EXPECT_EQ(read_error<library::UnkeptCopy>(R"({"removing":true})"), "missing field `root`");
 }
 

@@ -48,6 +48,12 @@ class Installation : public ::testing::Test {
   Installation() : store_(runtime::make_shared_store(test_support::make_test_core(data_))) {
     clock_.set_unix_millis(STAMP);
     services_.clock = &clock_;
+    // The removal of the copies a run leaves unkept runs within the run, so
+    // install() returns with its outcome; a test of where it runs sets its own.
+    services_.start_removal = [](std::function<void()> body) {
+      body();
+      return true;
+    };
     services_.update_job_progress = [this](std::string_view, std::uint64_t downloaded,
                                            std::uint64_t speed, JobStatus status,
                                            std::uint64_t progress) -> Status {

@@ -10,6 +10,7 @@
 #include "library/library_entries.hpp"
 #include "platform/http.hpp"
 #include "support/command_calls.hpp"
+#include "support/core_waits.hpp"
 #include "support/test_ca.hpp"
 #include "text/sha256.hpp"
 
@@ -31,6 +32,7 @@ ReleaseRoad::ReleaseRoad()
 }
 
 ReleaseRoad::~ReleaseRoad() {
+  (void)wait_for_removals(store);
   platform::http::set_routing({});
 }
 

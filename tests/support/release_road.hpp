@@ -21,6 +21,7 @@ class ReleaseRoad : public QueueCore {
   static inline const std::string EXECUTABLE = "Zelda64Recompiled.exe";
 
   ReleaseRoad();
+  // Once no removal of unkept copies runs, so none outlives the folder.
   ~ReleaseRoad();
 
   // GitHub's latest release becomes `id` (tag "v<id>"), whose one Windows

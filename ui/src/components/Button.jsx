@@ -5,7 +5,7 @@ import { heldWhileBusy } from './heldWhileBusy.js';
 export function Button({ icon, children, secondary = false, className = '', type = 'button', held = false, onClick, ...rest }) {
   const classes = ['button', secondary ? 'secondary' : '', className].filter(Boolean).join(' ');
   return (
-    <button type={type} className={classes} {...rest} {...heldWhileBusy(held, onClick)}>
+    <button type={type} className={classes} {...rest} {...heldWhileBusy(held, { onClick })}>
       {icon ? <Icon name={icon} /> : null}
       <span>{children}</span>
     </button>

@@ -56,7 +56,7 @@ export function GameSidebar({ game }) {
             type="button"
             aria-pressed={prefs[t.field]}
             className={prefs[t.field] ? 'organise-toggle pressed' : 'organise-toggle'}
-            {...heldWhileBusy(t.catalogue && Boolean(app.busy), () => toggle(t.field))}
+            {...heldWhileBusy(t.catalogue && Boolean(app.busy), { onClick: () => toggle(t.field) })}
           >
             <Icon name={t.icon} />
             <span>{prefs[t.field] ? t.on : t.off}</span>

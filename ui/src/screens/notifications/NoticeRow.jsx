@@ -31,7 +31,7 @@ export function NoticeRow({ notice, game, release, history, covers, busy, onMark
         <div className="notice-actions">
           <button type="button" className="text-button" ref={controlRef('mark')}
             aria-label={`${notice.readAt ? 'Mark unread' : 'Mark read'}: ${notice.title}`}
-            {...heldWhileBusy(busy, () => onMark(notice))}>
+            {...heldWhileBusy(busy, { onClick: () => onMark(notice) })}>
             {notice.readAt ? 'Mark unread' : 'Mark read'}
           </button>
           <button type="button" className="text-button" disabled={busy || lead.off} onClick={() => onLeadOn(notice, lead.to)}>
@@ -40,7 +40,7 @@ export function NoticeRow({ notice, game, release, history, covers, busy, onMark
         </div>
       </div>
       <button type="button" className="icon-button notice-dismiss" ref={controlRef('dismiss')} aria-label={`Dismiss: ${notice.title}`}
-        {...heldWhileBusy(busy, () => onDismiss(notice))}>
+        {...heldWhileBusy(busy, { onClick: () => onDismiss(notice) })}>
         <Icon name="close" />
       </button>
     </article>

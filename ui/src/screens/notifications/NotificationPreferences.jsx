@@ -21,7 +21,7 @@ export function NotificationPreferences({ history, disabled, held, onSwitch }) {
               <small>{on ? 'Included in unread alerts' : 'History only · alerts off'}</small>
             </span>
             <input type="checkbox" role="switch" aria-label={`Unread alerts for ${c.label.toLowerCase()}`} checked={on}
-              disabled={disabled} {...heldWhileBusy(held)} onChange={(event) => onSwitch(c.key, event.target.checked)} />
+              disabled={disabled} {...heldWhileBusy(held, { onChange: (event) => onSwitch(c.key, event.target.checked) })} />
           </label>
         );
       })}

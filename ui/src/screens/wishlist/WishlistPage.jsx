@@ -98,7 +98,7 @@ export function WishlistPage() {
       {undo ? (
         <div className="wishlist-undo" role="region" aria-label="Wishlist removal">
           <span>Removed {undo.game.title}</span>
-          <button type="button" className="text-button" {...heldWhileBusy(busy, undoRemoval)}>Undo removal</button>
+          <button type="button" className="text-button" {...heldWhileBusy(busy, { onClick: undoRemoval })}>Undo removal</button>
           <button type="button" className="icon-button" aria-label="Dismiss removal" onClick={dismissUndo}>
             <Icon name="close" />
           </button>

@@ -80,16 +80,16 @@ export function WishlistRow({
       <div className="wishlist-actions">
         <span className="wishlist-arrows">
           <button type="button" ref={controlRef('up')} aria-label={`Move ${game.title} up`} disabled={!ordering || rank === 1}
-            {...heldWhileBusy(busy, () => move(game.id, rank - 1, 'up'))}>
+            {...heldWhileBusy(busy, { onClick: () => move(game.id, rank - 1, 'up') })}>
             ↑
           </button>
           <button type="button" ref={controlRef('down')} aria-label={`Move ${game.title} down`}
-            disabled={!ordering || rank === total} {...heldWhileBusy(busy, () => move(game.id, rank + 1, 'down'))}>
+            disabled={!ordering || rank === total} {...heldWhileBusy(busy, { onClick: () => move(game.id, rank + 1, 'down') })}>
             ↓
           </button>
         </span>
         <button type="button" ref={controlRef('remove')} className="text-button" aria-label={`Remove ${game.title} from wishlist`}
-          {...heldWhileBusy(busy, () => remove(game))}>
+          {...heldWhileBusy(busy, { onClick: () => remove(game) })}>
           Remove
         </button>
       </div>
