@@ -47,6 +47,8 @@
 
 #include "comparison.hpp"
 #include "full_data_folder.hpp"
+#include "json/reader.hpp"
+#include "json/value.hpp"
 #include "platform/paths.hpp"
 #include "process_tree.hpp"
 
@@ -287,7 +289,7 @@ using Replies = std::map<std::string, std::string>;
 std::optional<Replies> replies_of(const Served& served) {
   Replies replies;
   for (const auto& [command, args] :
-       std::vector<std::pair<std::string, std::string>>{{"snapshot", R"({"includeReleases":true})"},
+       std::vector<std::pair<std::string, std::string>>{{"snapshot", R"({"includeReleases":true,"holds":{}})"},
                                                         {"launcher_update_status", "{}"},
                                                         {"local_covers", "{}"}}) {
     auto value = ask(served, command, args);
@@ -305,12 +307,14 @@ std::optional<Replies> capture_replies(const Setup& setup, const fs::path& appda
 }
 
 // The static peer: the page files, and each command the page asks with the
-// launcher's own reply, in the kept envelope where the page keeps it (its
-// tag alone while the page holds it), as the launcher answers while nothing
-// changes. What else the page asks at start has no reply to give (null).
+// launcher's own reply, as the launcher answers while nothing changes: the
+// whole state to a page that holds nothing, and to one that holds it that
+// nothing moved. What else the page asks at start has no reply to give
+// (null).
 class StaticPeer {
  public:
   StaticPeer(const fs::path& page_folder, const Replies& replies) : replies_(replies) {
+    read_head();
     if (!server_.set_mount_point("/", page_folder.string())) return;
     server_.Post(R"(/ipc/([A-Za-z_:|]+))",
                  [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); });
@@ -331,14 +335,28 @@ class StaticPeer {
   void answer(const httplib::Request& req, httplib::Response& res) const {
     const auto value = replies_.find(req.matches[1]);
     if (value == replies_.end()) return res.set_content("null", "application/json");
-    if (!req.has_header("X-Dorvo-Kept")) return res.set_content(value->second, "application/json");
-    // Every command keeps its one text under tag 1.
-    res.set_header("X-Dorvo-Kept", "envelope");
-    if (req.get_header_value("X-Dorvo-Kept") == "1")
-      res.set_content(R"({"kept":1})", "application/json");
-    else
-      res.set_content(R"({"ok":)" + value->second + R"(,"kept":1})", "application/json");
+    if (req.matches[1] != "snapshot") return res.set_content(value->second, "application/json");
+    const auto asked = json::parse(req.body);
+    if (!unchanged_.empty() && asked && asked->contains("holds") && (*asked)["holds"] == holds_)
+      return res.set_content(unchanged_, "application/json");
+    res.set_content(value->second, "application/json");
   }
+
+  // The whole state's head names the run and version a page then holds.
+  void read_head() {
+    const auto state = replies_.find("snapshot");
+    if (state == replies_.end()) return;
+    const auto whole = json::parse(state->second);
+    if (!whole || !whole->contains("run") || !whole->contains("version")) return;
+    holds_ = {{"run", (*whole)["run"]}, {"version", (*whole)["version"]}};
+    unchanged_ = json::Value{{"run", (*whole)["run"]},
+                             {"version", (*whole)["version"]},
+                             {"since", (*whole)["version"]},
+                             {"changes", json::Value::array()}}
+                     .dump();
+  }
+  json::Value holds_;
+  std::string unchanged_;
 
   const Replies& replies_;
   httplib::Server server_;

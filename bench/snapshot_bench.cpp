@@ -75,9 +75,8 @@ using bench_support::compare;
 using bench_support::require;
 using bench_support::seconds_of;
 
-// A reply written anew, as a poll after a change gets it: the download queue
-// is first replaced by an equal copy, a new version, so no held reply stands
-// for the state.
+// A whole state written anew: the download queue is first replaced by an
+// equal copy, a new version, as after a change.
 double snapshot_round(bool include_releases) {
   auto& core = full_core();
   {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "app/held_replies.hpp"
 #include "commands/command_args.hpp"
 #include "commands/core_state.hpp"
 #include "commands/dispatch_command.hpp"
@@ -14,7 +13,6 @@
 #include "json/writer.hpp"
 #include "notifications/notice_refresh.hpp"
 #include "platform/page_reply.hpp"
-#include "runtime/state_version.hpp"
 
 namespace app {
 
@@ -54,8 +52,8 @@ Result<std::string> run_builtin(commands::Application& app, const platform::Page
   return fail(commands::command_not_found_text(name));
 }
 
-// What a command's reply goes through after the command (the held reply's
-// stamp, the notice refresh).
+// What a command's reply goes through after the command (the notice
+// refresh).
 using Finish = std::function<Result<runtime::ReplyText>(Result<runtime::ReplyText>)>;
 
 // A `finish` that throws comes after the command has done its work (a
@@ -83,17 +81,9 @@ void dispatch(commands::Application& app, platform::PageRequest request,
   if (!known) reply(fail(commands::command_not_found_text(name)));
 }
 
-// A polled command: the held reply while the state has not moved, else the
-// command's own, held for the next poll.
-void answer_held(commands::Application& app, platform::PageRequest request,
-                 const platform::PageReply& reply) {
-  const std::uint64_t version = runtime::state_version();
-  if (auto held = held_replies().current(request, version)) return reply(std::move(*held));
-  auto asked = std::make_shared<platform::PageRequest>(request);
-  dispatch(app, std::move(request), reply, [asked, version](Result<runtime::ReplyText> r) {
-    if (r) r = held_replies().hold(*asked, version, std::move(*r));
-    return r;
-  });
+// The commands the page polls, which only read: no notice comes of them.
+bool is_polled_command(std::string_view command) {
+  return command == "snapshot" || command == "launcher_update_status";
 }
 
 // Any other command may change what notices derive from; they are derived
@@ -123,7 +113,8 @@ void route(commands::Application& app, const PageCaller& caller, platform::PageR
     if (!grant) return reply(fail(grant.error()));
     return reply(run_builtin(app, request));
   }
-  if (is_held_command(request.command)) return answer_held(app, std::move(request), reply);
+  if (is_polled_command(request.command))
+    return dispatch(app, std::move(request), reply, [](Result<runtime::ReplyText> r) { return r; });
   dispatch(app, std::move(request), reply, [&app](Result<runtime::ReplyText> r) {
     refresh_notices_after(app);
     return r;

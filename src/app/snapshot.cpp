@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/page_state.hpp"
 #include "launching/running_games.hpp"
 #include "preparation/preparation_status.hpp"
 
@@ -20,6 +21,8 @@ CoreParts take_core_parts(const runtime::Core& core, bool include_releases,
   parts.progress_journal = progress.journal.share();
   parts.progress_status = progress.status.share();
   parts.entries = core.library.entries.share();
+  parts.generations = {progress.journal.generation(), progress.status.generation(),
+                       core.library.entries.generation()};
   parts.preferences = core.preferences.document.share();
   parts.downloads = core.downloads.jobs.share();
   if (include_releases) parts.releases = core.releases.releases.share();
@@ -39,24 +42,7 @@ CoreParts take_core_parts(const runtime::Core& core, bool include_releases,
 }
 
 StateDocument state_document_of(const CoreParts& parts) {
-  const auto& small = parts.small;
-  StateDocument state;
-  state.notifications = parts.notifications;
-  state.notification_warning = small.notification_warning;
-  state.automatic_progress = progress::automatic_progress_view(
-      *parts.progress_journal, *parts.progress_status, small.scanning, small.cloud_message);
-  state.entries.reserve(parts.entries->size());
-  for (const auto& [game_id, entry] : *parts.entries)
-    state.entries.push_back(library::to_entry_view(entry));
-  library::mark_running_uninstalls(state.entries, small.uninstalling);
-  state.preferences = parts.preferences;
-  state.running = small.running;
-  state.downloads = parts.downloads;
-  state.releases = parts.releases;
-  state.warning = small.warning;
-  state.storage = small.storage;
-  state.preparations = small.preparations;
-  return state;
+  return page_state_of(parts, 0).document;
 }
 
 StateDocument copy_state_document(const runtime::Core& core, bool include_releases,

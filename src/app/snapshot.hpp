@@ -27,13 +27,14 @@ namespace app {
 
 // The Core's parts as the page sees them, independent of the Core once
 // taken. The documents the page sees whole are held by pointer, as the Core
-// shares them (never changed once shared), so making the state costs what
-// the reply carries and no copy of them.
+// shares them (never changed once shared), and so are the views made of the
+// others, so making the state costs what the reply carries and no copy of
+// them, and two states that share a part share its pointer.
 struct StateDocument {
   std::shared_ptr<const notifications::NotificationHistory> notifications;
   std::optional<std::string> notification_warning;
-  progress::AutomaticProgressView automatic_progress;
-  std::vector<library::LibraryEntryView> entries;  // ascending game id
+  std::shared_ptr<const progress::AutomaticProgressView> automatic_progress;
+  std::shared_ptr<const std::vector<library::LibraryEntryView>> entries;  // ascending game id
   std::shared_ptr<const preferences::PreferencesDocument> preferences;
   std::vector<launching::RunningGame> running;                   // ascending game id
   std::shared_ptr<const std::vector<downloads::Job>> downloads;  // service order
@@ -57,6 +58,16 @@ struct SmallParts {
   std::vector<std::string> uninstalling;  // game ids, ascending
 };
 
+// The numbers of the documents parts were taken from
+// (runtime::Shared::generation): the same number, the same document.
+struct Generations {
+  std::uint64_t progress_journal = 0;
+  std::uint64_t progress_status = 0;
+  std::uint64_t entries = 0;
+
+  friend bool operator==(const Generations&, const Generations&) = default;
+};
+
 // What the snapshot takes under the Core lock: the documents by pointer
 // (never changed once shared) and copies of the small in-memory parts, so
 // the lock is held for the same few steps whatever the documents' sizes.
@@ -69,6 +80,7 @@ struct CoreParts {
   std::shared_ptr<const std::vector<downloads::Job>> downloads;
   std::shared_ptr<const releases::ReleaseMap> releases;  // null without releases
   SmallParts small;
+  Generations generations;
 };
 
 // Taken under the Core lock the caller holds. `releases` is taken only when
@@ -83,11 +95,11 @@ StateDocument state_document_of(const CoreParts& parts);
 StateDocument copy_state_document(const runtime::Core& core, bool include_releases,
                                   std::chrono::steady_clock::time_point now);
 
-// The command body: lock (poisoned: "Library busy."), take the parts,
-// unlock, then make and write the state document as compact JSON outside
-// the lock. It only reads: the notices are refreshed by the maintenance
-// ticker and after commands, and an unchanged state is answered by the held
-// reply (app/held_replies.hpp) without this running. A missing or null
+// The command body for a caller that holds nothing: lock (poisoned:
+// "Library busy."), take the parts, unlock, then make and write the state
+// document as compact JSON outside the lock. It only reads: the notices are
+// refreshed by the maintenance ticker and after commands. A page that says
+// what it holds is answered by state_update.hpp instead. A missing or null
 // `includeReleases` counts as true. A data folder path that is not valid
 // UTF-8 fails with the writer's text.
 Result<runtime::ReplyText> snapshot(runtime::Store<runtime::Core>& store,

@@ -18,9 +18,9 @@ namespace platform {
 struct PageRequest {
   std::string command;
   std::optional<json::Value> args;
-  // A polled command's call names the held reply the page holds (0: none
-  // yet); none for a call that keeps no reply.
-  std::optional<std::uint64_t> holds = std::nullopt;
+  // A read of a polled command that the page answers for itself until the
+  // host tells it that the state moved past its reply (the window).
+  bool watch = false;
 };
 
 // Answers one page request exactly once: the reply value as compact JSON

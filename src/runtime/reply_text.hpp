@@ -1,9 +1,6 @@
 #pragma once
 // runtime::ReplyText: a command's reply as compact JSON text, held by
-// pointer so that it travels to the host without being copied. A reply
-// written once and handed out again (a polled reply held while nothing
-// changed, app/held_replies.hpp) is then the very same text each time,
-// megabytes of state that no poll copies.
+// pointer so that it travels to the host without being copied.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,14 +26,10 @@ class ReplyText {
   bool same_text(const ReplyText& other) const { return text_ == other.text_; }
 
   // The state version (state_version.hpp) the reply holds for: it shows
-  // every change up to it. The holder stamps a held reply with the version
-  // it was made at; any other reply is left at 0 and goes out holding for
-  // the newest version, the one after its effect (reply_envelope.hpp).
+  // every change up to it. A state read names the version it was made at;
+  // any other reply is left at 0 and goes out holding for the newest
+  // version, the one after its effect.
   std::uint64_t version = 0;
-  // A held reply's number (app/held_replies.hpp): the same for as long as
-  // its text is, so a page that holds it is answered by the number alone.
-  // 0 for a reply that is not held.
-  std::uint64_t held = 0;
 
  private:
   std::shared_ptr<std::string> text_;  // never changed once shared

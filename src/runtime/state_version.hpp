@@ -4,7 +4,8 @@
 // (a document, a job's progress, a running game, a warning, a preparation,
 // the launcher update's status), and a reply made from the state at version
 // V is still the answer while the version is V. Nothing else is compared:
-// a held reply, a watch and the page's copy all ask "has it moved?".
+// a page that holds a state, the window's watch and the page's copy all
+// ask "has it moved?".
 //
 // Versions are never given twice in the process and only grow; each new one
 // rings version_moved(), so a thread that watches the page's view can sleep

@@ -16,27 +16,20 @@
 #include <utility>
 #include <vector>
 
-#include "app/held_replies.hpp"
 #include "app/load_core_documents.hpp"
 #include "app/page_request.hpp"
 #include "catalogue/ensure_known_game.hpp"
 #include "commands/core_state.hpp"
-#include "commands/maintenance_ticker.hpp"
 #include "downloads/download_queue.hpp"
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "launching/game_launch.hpp"
-#include "launching/play_tracking.hpp"
 #include "launching/tracked_children.hpp"
 #include "library/executable_import.hpp"
 #include "library/library_entries.hpp"
-#include "platform/linux/reply_watcher.hpp"
-#include "platform/linux/watched_replies.hpp"
-#include "preparation/preparation_polling.hpp"
 #include "runtime/state_version.hpp"
 #include "support/core_fixtures.hpp"
 #include "support/fake_clock.hpp"
-#include "support/hang_guard.hpp"
 #include "support/held_uninstall.hpp"
 #include "support/launch_fixtures.hpp"
 #include "text/sha256.hpp"
@@ -73,28 +66,6 @@ struct Fixture {
     commands::Application::Services with_clock;
     with_clock.clock = &clock;
     return with_clock;
-  }
-
-  // The page's poll of the state through the entry both hosts use.
-  runtime::ReplyText poll(bool include_releases = false) {
-    json::Value args = json::Value::object();
-    args["includeReleases"] = include_releases;
-    Result<runtime::ReplyText> got = fail("no answer");
-    app::handle_page_request(application, {}, {"snapshot", args},
-                             [&](Result<runtime::ReplyText> reply) { got = std::move(reply); });
-    if (!got) throw std::runtime_error(got.error());
-    return *got;
-  }
-
-  // The text written from the Core as it is now, never a held one.
-  std::string written_now(bool include_releases = false) {
-    auto core = store->lock();
-    if (!core) throw std::runtime_error(core.error());
-    auto text =
-        json::write_text(app::copy_state_document(**core, include_releases, clock.monotonic_now()),
-                         json::Form::compact);
-    if (!text) throw std::runtime_error(text.error());
-    return *text;
   }
 
   runtime::Core& core() { return **store->lock(); }
@@ -262,8 +233,8 @@ TEST(Snapshot, TheStateSharesTheTakenDocuments) {
   EXPECT_EQ(state.preferences, parts.preferences);
   EXPECT_EQ(state.downloads, parts.downloads);
   EXPECT_EQ(state.releases, parts.releases);
-  ASSERT_EQ(state.entries.size(), 1u);
-  EXPECT_TRUE(state.entries[0].managed);
+  ASSERT_EQ(state.entries->size(), 1u);
+  EXPECT_TRUE(state.entries->at(0).managed);
 }
 
 // Each save writes every entry's title, and every job's status, in one
@@ -414,347 +385,6 @@ TEST(EnsureKnownGame, CatalogueProjectsAndLibraryEntriesOnly) {
   EXPECT_TRUE(catalogue::ensure_known_game(core, "custom-17"));
   EXPECT_EQ(catalogue::ensure_known_game(core, "OpenMW"), Status(fail("Unknown game.")));
   EXPECT_EQ(catalogue::ensure_known_game(core, "custom-18"), Status(fail("Unknown game.")));
-}
-
-// Each change in the table is something the state document shows; each must
-// move the state version, so the next poll is written anew and shows it.
-// Without a change the poll is the held reply itself, under the same number.
-TEST(HeldReplies, EveryChangeThePageSeesMovesTheVersionAndReachesTheNextPoll) {
-  struct Case {
-    const char* name;
-    std::function<void(Fixture&)> change;
-    bool releases_after = false;
-  };
-  const auto job_of = [](std::uint64_t downloaded) {
-    downloads::Job job;
-    job.id = "job-1";
-    job.game_id = "openmw";
-    job.status = "downloading";
-    job.downloaded = downloaded;
-    job.total = 100;
-    return std::vector<downloads::Job>{job};
-  };
-  const auto mono = [](Fixture& f) { return f.clock.monotonic_now(); };
-  const Case cases[] = {
-      {"a job's progress", [&](Fixture& f) { f.core().downloads.jobs.edit()[0].downloaded = 60; }},
-      {"a game starts",
-       [&](Fixture& f) { f.core().running_games.edit()["zeta"] = {.pid = 4, .started = mono(f)}; }},
-      {"a running game's next whole second",
-       [&](Fixture& f) {
-         f.clock.advance(std::chrono::seconds(1));
-         (void)commands::show_clock_views(f.core(), f.clock);
-       }},
-      {"a notice",
-       [&](Fixture& f) { f.core().notifications.history.edit().seen.push_back("n-1"); }},
-      {"a notification warning",
-       [&](Fixture& f) { f.core().notifications.warning = "Notification history x"; }},
-      {"the warning", [&](Fixture& f) { f.core().warning = "Could not save local data."; }},
-      {"a preparation",
-       [&](Fixture& f) {
-         f.core().running_preparations.edit()["jak"] = {.pid = 9, .started = mono(f)};
-       }},
-      {"a library entry",
-       [&](Fixture& f) {
-         library::Entry entry;
-         entry.game_id = "custom-1";
-         entry.sha256 = std::string(64, 'a');
-         f.core().library.entries.edit()["custom-1"] = entry;
-       }},
-      {"a setting",
-       [&](Fixture& f) { f.core().preferences.document.edit().settings.density = "compact"; }},
-      {"the progress scan", [&](Fixture& f) { f.core().automatic_progress.scanning = true; }},
-      {"the cloud message",
-       [&](Fixture& f) { f.core().automatic_progress.cloud_message = "Cloud saves paused."; }},
-      {"asked with releases", [](Fixture&) {}, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Fixture f;
-    f.core().downloads.jobs = job_of(10);
-    f.core().running_games.edit()["alpha"] = {.pid = 7, .started = f.clock.monotonic_now()};
-    const auto before = f.poll();
-    ASSERT_NE(before.held, 0u);
-    // Unchanged, the reply is the text held itself, handed out without a copy.
-    const auto again = f.poll();
-    EXPECT_TRUE(again.same_text(before));
-    EXPECT_EQ(again.held, before.held);
-
-    const auto version = runtime::state_version();
-    c.change(f);
-    if (!c.releases_after) {
-      EXPECT_GT(runtime::state_version(), version);
-    }
-    const auto after = f.poll(c.releases_after);
-    EXPECT_NE(after.str(), before.str());
-    EXPECT_NE(after.held, before.held);
-    if (!c.releases_after) {
-      EXPECT_GT(after.version, before.version);
-    }
-    EXPECT_EQ(after.str(), f.written_now(c.releases_after));
-  }
-}
-
-// What the background threads do at rest changes nothing the page sees: a
-// tick with no game and no preparation leaves the version, and the poll after
-// it is the held reply without the snapshot running again.
-TEST(HeldReplies, TicksAtRestLeaveTheVersionWhereItIs) {
-  Fixture f;
-  const auto first = f.poll();
-  const auto version = runtime::state_version();
-  launching::account_tracked_games(f.core(), f.clock);
-  preparation::settle_preparations(f.core(), f.clock);
-  EXPECT_EQ(runtime::state_version(), version);
-  const auto again = f.poll();
-  EXPECT_TRUE(again.same_text(first));
-  EXPECT_EQ(again.version, first.version);
-}
-
-// The seconds of two running games and a preparation, started at different
-// fractions of a second, at every poll a tenth of a second apart: asked of
-// the host, and as the window's page answers its own polls from its copy
-// until the window's watch tells it of a change. The clock is the test's,
-// and the maintenance ticker runs on it as the launcher runs it.
-TEST(HeldReplies, SecondsThatFollowTheClockAreOnTimeAtEveryPoll) {
-  using namespace std::chrono_literals;
-  constexpr std::uint32_t EXTRACTOR_PID = 3'900'000'001u;
-  test_support::DataFolderFixture folder;
-  test_support::FakeClock clock;
-  clock.set_unix_millis(NOW_MS);
-  app::CoreLoadOptions options;
-  options.clock = &clock;
-  options.achievement_registry = &test_support::test_achievement_registry();
-  auto loaded = app::load_core_documents(folder.path(), options);
-  ASSERT_TRUE(loaded) << loaded.error();
-  test_support::write_file(folder.outside() / "run.sh", "#!/bin/sh\n", true);
-  for (const char* id : {"custom-1", "custom-2"}) {
-    auto added = library::import_local_executable(loaded->library, id, "Game",
-                                                  folder.outside() / "run.sh", NOW_MS, {});
-    ASSERT_TRUE(added) << added.error();
-  }
-  auto store = runtime::make_shared_store(std::move(*loaded));
-  commands::Application::Services services;
-  services.clock = &clock;
-  auto application = std::make_unique<commands::Application>(services);
-  application->states().put(commands::STORE_STATE, store);
-  std::thread ticker([weak = runtime::WeakStore<runtime::Core>(store), &clock] {
-    commands::run_maintenance_ticker(
-        weak, {&clock, &clock,
-               [&clock](std::chrono::steady_clock::time_point at) { clock.sleep_until(at); }});
-  });
-
-  test_support::FakeSpawner spawner;
-  const launching::LaunchServices launch{&spawner, &clock,
-                                         [](std::string_view) { return std::nullopt; }};
-  const auto start_game = [&](const char* id) {
-    auto pid = store->with_lock(
-        [&](runtime::Core& core) { return launching::start_tracked_game(core, id, launch); });
-    ASSERT_TRUE(pid) << pid.error();
-  };
-  start_game("custom-1");
-  clock.advance(300ms);
-  ASSERT_TRUE(store->with_lock([&](runtime::Core& core) {
-    launching::hold_tracked_child(std::make_unique<test_support::FakeChild>(
-        EXTRACTOR_PID, std::make_shared<test_support::FakeChild::State>()));
-    core.running_preparations.edit()["jak"] = {.pid = EXTRACTOR_PID,
-                                               .started = clock.monotonic_now()};
-  }));
-  runtime::state_changed().ring();
-  clock.advance(200ms);
-  start_game("custom-2");
-
-  const platform::PageRequest request{"snapshot", json::Value{{"includeReleases", false}}};
-  const auto ask_host = [&] {
-    Result<runtime::ReplyText> got = fail("no answer");
-    app::handle_page_request(*application, {}, request,
-                             [&](Result<runtime::ReplyText> reply) { got = std::move(reply); });
-    if (!got) throw std::runtime_error(got.error());
-    return *got;
-  };
-
-  // The window's watch, looking as soon as the version moves, and the
-  // page's copy of the reply.
-  platform::WatchedReplies watched;
-  std::mutex mutex;
-  int looks_begun = 0, looks_done = 0;
-  bool told = false;
-  platform::ReplyWatcher watcher(
-      watched,
-      [&](platform::PageRequest asked, platform::PageReply reply) {
-        {
-          std::lock_guard lock(mutex);
-          ++looks_begun;
-        }
-        app::handle_page_request(*application, {}, std::move(asked),
-                                 [&, reply](Result<runtime::ReplyText> got) {
-                                   reply(std::move(got));
-                                   std::lock_guard lock(mutex);
-                                   ++looks_done;
-                                 });
-      },
-      [&](const std::string&, std::uint64_t) {
-        std::lock_guard lock(mutex);
-        told = true;
-      },
-      0ms);
-  runtime::ReplyText kept = ask_host();
-  watched.fetched(request, kept);
-  const auto page_poll = [&] {
-    // Once the watch has looked at the state as it stands, the page's poll
-    // is its copy, or the host's reply when it was told of a change.
-    const auto deadline = test_support::hang_deadline();
-    const auto looked = [&] {
-      std::lock_guard lock(mutex);
-      return looks_begun == looks_done && watched.to_look_at(runtime::state_version()).empty();
-    };
-    while (!looked() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    bool fetch = false;
-    {
-      std::lock_guard lock(mutex);
-      fetch = std::exchange(told, false);
-    }
-    if (fetch) {
-      kept = ask_host();
-      watched.fetched(request, kept);
-    }
-    return kept;
-  };
-
-  const auto seconds_shown = [](const runtime::ReplyText& reply) {
-    const auto state = json::parse(reply.str());
-    if (!state) throw std::runtime_error(state.error());
-    std::map<std::string, std::uint64_t> shown;
-    for (const auto& game : (*state)["running"])
-      shown[game["gameId"].get<std::string>()] = game["seconds"].get<std::uint64_t>();
-    for (const auto& item : (*state)["preparations"])
-      shown[item["gameId"].get<std::string>()] = item["seconds"].get<std::uint64_t>();
-    return shown;
-  };
-  std::vector<std::string> late;
-  for (std::uint64_t at_ms = 600; at_ms <= 5'400; at_ms += 100) {
-    clock.advance(100ms);
-    ASSERT_TRUE(clock.wait_for_sleeper());
-    const std::map<std::string, std::uint64_t> elapsed = {{"custom-1", at_ms / 1000},
-                                                          {"custom-2", (at_ms - 500) / 1000},
-                                                          {"jak", (at_ms - 300) / 1000}};
-    if (seconds_shown(ask_host()) != elapsed)
-      late.push_back("the host's at " + std::to_string(at_ms));
-    if (seconds_shown(page_poll()) != elapsed)
-      late.push_back("the page's at " + std::to_string(at_ms));
-  }
-  EXPECT_EQ(late, std::vector<std::string>{});
-
-  watcher.stop();
-  ASSERT_TRUE(store->with_lock([](runtime::Core& core) {
-    for (const auto& [game_id, record] : core.running_games)
-      launching::release_tracked_child(record.pid);
-  }));
-  launching::release_tracked_child(EXTRACTOR_PID);
-  application.reset();
-  store.reset();
-  // The ticker, asleep on the test's clock, wakes to find the Core gone.
-  clock.advance(1h);
-  ticker.join();
-}
-
-// A reply made from an older state than the one held already, as a slow
-// call that started before a quicker one, is handed on but never held.
-TEST(HeldReplies, AnOlderReplyNeverDisplacesANewerOne) {
-  app::HeldReplies held;
-  const platform::PageRequest request{"snapshot", json::Value::object()};
-  const auto newer = held.hold(request, 20, runtime::ReplyText("[2]"));
-  const auto older = held.hold(request, 10, runtime::ReplyText("[1]"));
-  EXPECT_EQ(older.held, 0u);
-  EXPECT_EQ(older.version, 10u);
-  ASSERT_TRUE(held.current(request, 20));
-  EXPECT_TRUE(held.current(request, 20)->same_text(newer));
-  EXPECT_FALSE(held.current(request, 21));
-  // The same text again keeps its number and holds for the newer version.
-  const auto same = held.hold(request, 21, runtime::ReplyText("[2]"));
-  EXPECT_EQ(same.held, newer.held);
-  EXPECT_EQ(same.version, 21u);
-}
-
-// Held per command and arguments; a state read with releases that the page
-// holds answers a read without them while it stands, by its number, and
-// never a read with them that the page does not hold.
-TEST(HeldReplies, TheFullStateThePageHoldsAnswersAReadWithoutReleases) {
-  app::HeldReplies held;
-  const auto request = [](bool releases, std::uint64_t holds) {
-    json::Value args = json::Value::object();
-    args["includeReleases"] = releases;
-    return platform::PageRequest{"snapshot", args, holds};
-  };
-  const auto full = held.hold(request(true, 0), 10, runtime::ReplyText("[\"full\"]"));
-  ASSERT_NE(full.held, 0u);
-
-  const auto answered = held.current(request(false, full.held), 10);
-  ASSERT_TRUE(answered);
-  EXPECT_TRUE(answered->same_text(full));
-  EXPECT_EQ(answered->held, full.held);
-  // Not held by the page, gone by a move of the version, or asked for
-  // without a number: the read without releases has nothing held for it.
-  EXPECT_FALSE(held.current(request(false, 0), 10));
-  EXPECT_FALSE(held.current(request(false, full.held + 1), 10));
-  EXPECT_FALSE(held.current(request(false, full.held), 11));
-  EXPECT_FALSE(held.current(platform::PageRequest{"snapshot", request(false, 0).args}, 10));
-
-  // Each shape holds its own reply; the page's number picks the one it holds.
-  const auto lean = held.hold(request(false, 0), 10, runtime::ReplyText("[\"lean\"]"));
-  ASSERT_NE(lean.held, 0u);
-  EXPECT_NE(lean.held, full.held);
-  EXPECT_EQ(held.current(request(false, full.held), 10)->held, full.held);
-  EXPECT_EQ(held.current(request(false, lean.held), 10)->held, lean.held);
-  EXPECT_EQ(held.current(request(false, 0), 10)->held, lean.held);
-  // A read with releases is never answered by one without them.
-  EXPECT_EQ(held.current(request(true, lean.held), 10)->held, full.held);
-  // Nor is another command answered by a state read.
-  EXPECT_FALSE(held.current(
-      platform::PageRequest{"launcher_update_status", json::Value::object(), full.held}, 10));
-}
-
-// The version moves with nothing the page sees changing (a tick's bookkeeping,
-// the launcher update's status): a read without releases made anew that shows
-// what the page's state with releases shows is answered by that one's number.
-TEST(HeldReplies, AReadWithoutReleasesThatShowsTheSameKeepsThePagesFullState) {
-  app::HeldReplies held;
-  const auto request = [](bool releases, std::uint64_t holds) {
-    json::Value args = json::Value::object();
-    args["includeReleases"] = releases;
-    return platform::PageRequest{"snapshot", args, holds};
-  };
-  const auto full = held.hold(
-      request(true, 0), 10,
-      runtime::ReplyText(R"({"a":{"n":"\"releases\":"},"releases":{"g":{"t":"v1"}},"w":""})"));
-  const auto same =
-      held.hold(request(false, full.held), 11,
-                runtime::ReplyText(R"({"a":{"n":"\"releases\":"},"releases":null,"w":""})"));
-  EXPECT_EQ(same.held, full.held);
-  EXPECT_EQ(same.version, 11u);
-  EXPECT_EQ(held.current(request(false, full.held), 11)->held, full.held);
-  // The release map may have changed meanwhile: a read with releases is not answered.
-  EXPECT_FALSE(held.current(request(true, full.held), 11));
-
-  struct Case {
-    const char* what;
-    const char* lean;
-  };
-  const Case changed[] = {
-      {"a change before the releases", R"({"a":{"n":"x"},"releases":null,"w":""})"},
-      {"a change after them", R"({"a":{"n":"\"releases\":"},"releases":null,"w":"Busy."})"},
-      {"releases still there", R"({"a":{"n":"\"releases\":"},"releases":{"g":{"t":"v1"}},"w":""})"},
-  };
-  std::uint64_t version = 12;
-  for (const auto& c : changed) {
-    SCOPED_TRACE(c.what);
-    const auto made = held.hold(request(false, full.held), version++, runtime::ReplyText(c.lean));
-    EXPECT_NE(made.held, full.held);
-    EXPECT_EQ(made.str(), c.lean);
-  }
-  // Without the number of the state with releases, nothing but its own is compared.
-  const auto own =
-      held.hold(request(false, 0), version,
-                runtime::ReplyText(R"({"a":{"n":"\"releases\":"},"releases":null,"w":""})"));
-  EXPECT_NE(own.held, full.held);
 }
 
 }  // namespace

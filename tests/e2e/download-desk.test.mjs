@@ -106,11 +106,11 @@ test('the look of every job state', async () => {
   const opened = await openLauncherPage(browser, launcher, { query: 'screen=home' });
   const { page } = opened;
   await page.route('**/ipc/snapshot', async (route) => {
-    // Asked without the tag of a held reply, the host answers with the whole state alone.
-    const { 'x-dorvo-kept': _held, ...headers } = route.request().headers();
-    const response = await route.fetch({ headers });
-    const state = await response.json();
-    return route.fulfill({ response, json: { ...state, downloads: shown } });
+    // Asked as by a page that holds nothing, the host answers with the whole state.
+    const args = { ...JSON.parse(route.request().postData() || '{}'), holds: {} };
+    const response = await route.fetch({ postData: JSON.stringify(args) });
+    const update = await response.json();
+    return route.fulfill({ response, json: { ...update, state: { ...update.state, downloads: shown } } });
   });
   await opened.goto('screen=downloads');
   await page.waitForFunction(() => document.querySelectorAll('.download-job').length === 10);

@@ -72,11 +72,7 @@ test("a check offered a build signed with another key reports each step and stag
   page.on("response", async (response) => {
     if (!response.url().endsWith("/ipc/launcher_update_status")) return;
     try {
-      const body = await response.json();
-      // The page holds the last status: a new one comes in an envelope, an unchanged one as its
-      // tag alone, which adds nothing to what was seen.
-      if (response.headers()["x-dorvo-kept"] !== "envelope") polls.push(body);
-      else if (Object.hasOwn(body, "ok")) polls.push(body.ok);
+      polls.push(await response.json());
     } catch {}
   });
   const polled = (what, match) => waitFor(() => polls.find(match), what);

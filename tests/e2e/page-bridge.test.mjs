@@ -74,7 +74,7 @@ describe('inside the loopback host', () => {
     await page.reload();
     await page.waitForFunction(() => document.querySelector('.main-nav button:nth-child(2) b')?.textContent === '2');
     const first = native.calls.find((c) => c.name === 'snapshot');
-    assert.deepEqual(first.args, { includeReleases: true });
+    assert.deepEqual(first.args, { includeReleases: true, holds: {} });
     const polls = () =>
       native.calls.filter((c) => c.name === 'snapshot' && c.args.includeReleases === false && c.at > reloadedAt);
     await waitFor(() => polls().length >= 2, 'two polls after the reload', { intervalMs: 200 });

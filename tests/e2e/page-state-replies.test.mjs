@@ -1,6 +1,6 @@
 // What one command costs the served page on a data folder whose state carries cached releases
 // (bench/full_data_folder.hpp, with a small library): the read with releases after the command is
-// the one whole state reply it fetches, and the polls after it are answered by its number; the
+// sent only what the command changed, and no state reply from then on is a whole state; the
 // clicked star shows as soon as the command's own reply says it succeeded, before that read is
 // back, and a refused command shows nothing of it but the error banner.
 import assert from 'node:assert/strict';
@@ -30,22 +30,22 @@ const pathOf = (url) => new URL(url).pathname;
 const isStateRead = (request, releases) =>
   pathOf(request.url()) === '/ipc/snapshot' && JSON.parse(request.postData() || '{}').includeReleases === releases;
 
-test('one favourite click fetches one whole state and shows the star before it is back; a refused one shows nothing', async () => {
-  // Every state reply from here on: after a read with releases or not, whole or by its number alone.
+test('one favourite click is sent only what it changed and shows the star before that is back; a refused one shows nothing', async () => {
+  // Every state reply from here on: after a read with releases or not, whole or only what moved.
   const replies = [];
   const onReply = async (response) => {
     if (pathOf(response.url()) !== '/ipc/snapshot') return;
-    const body = await response.text();
-    replies.push({ releases: isStateRead(response.request(), true), whole: body.startsWith('{"ok":') });
+    const update = JSON.parse(await response.text());
+    replies.push({ releases: isStateRead(response.request(), true), whole: update.since === null, changes: update.changes });
   };
   page.on('response', onReply);
   // At rest first: the launcher's start (its first download attempts, their notices) has settled
-  // once two polls running are answered by number.
+  // once two polls running are told that nothing moved.
   const wholeAtRest = async () => {
     for (;;) {
       await page.waitForEvent('requestfinished');
       const last = replies.slice(-2);
-      if (last.length === 2 && last.every((reply) => !reply.whole && !reply.releases)) return;
+      if (last.length === 2 && last.every((reply) => !reply.whole && !reply.releases && reply.changes.length === 0)) return;
     }
   };
   await wholeAtRest();
@@ -71,8 +71,11 @@ test('one favourite click fetches one whole state and shows the star before it i
   await page.unroute('**/ipc/snapshot');
   page.off('response', onReply);
   const fromRead = replies.slice(replies.findIndex((reply) => reply.releases));
-  assert.ok(fromRead.length >= 3 && fromRead[0].whole, 'the read after the command and two polls');
-  assert.equal(fromRead.filter((reply) => reply.whole).length, 1, 'whole state replies from the read after the command on');
+  assert.ok(fromRead.length >= 3, 'the read after the command and two polls');
+  assert.equal(fromRead.filter((reply) => reply.whole).length, 0, 'whole state replies from the read after the command on');
+  // The read after the command is sent the game's preferences, and what the command's notices moved.
+  assert.ok(fromRead[0].changes.some(([kind, path]) => kind === 'set' && path.join('/') === 'preferences/games/game-1002'),
+    JSON.stringify(fromRead[0].changes).slice(0, 400));
   assert.equal(await cards.locator("[aria-label='Unfavourite Game 2']").getAttribute('aria-pressed'), 'true');
 
   // Refused, the star stays as stored and the banner shows the core's text.

@@ -8,10 +8,9 @@
 // GET serves the asset table with the content-security policy (brotli as
 // stored to a caller that takes it); a command is POST /ipc/<command> with
 // the JSON argument object and "Authorization: Bearer TOKEN". 200 carries
-// the reply's JSON, 400 the failure text as a JSON string; a caller that
-// sends X-Dorvo-Kept (the number of the held reply it has, 0 for none) gets
-// the reply in its envelope (reply_envelope.hpp). A missing or
-// wrong token, a Host other than the bound address or a foreign Origin gets
+// the reply's JSON, 400 the failure text as a JSON string, both with the
+// state version the reply holds for in X-Dorvo-Version. A missing or wrong
+// token, a Host other than the bound address or a foreign Origin gets
 // 403 and runs nothing; the server itself is loopback_server.hpp.
 #include <atomic>
 #include <cstdint>

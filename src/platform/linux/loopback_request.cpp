@@ -37,8 +37,6 @@ RequestHead request_head(const RequestParser& parser) {
     head.origin = view(request[http::field::origin]);
   head.authorization = view(request[http::field::authorization]);
   head.accept_encoding = view(request[http::field::accept_encoding]);
-  if (auto kept = request.find(view_of(KEPT_FIELD)); kept != request.end())
-    head.kept = view(kept->value());
   if (auto length = parser.content_length()) head.content_length = *length;
   return head;
 }

@@ -3,7 +3,6 @@
 #include <openssl/crypto.h>
 
 #include <cctype>
-#include <charconv>
 
 #include "assets/page_serving.hpp"
 #include "json/reader.hpp"
@@ -151,15 +150,6 @@ PageRequest Routes::command_request(std::string_view target, std::string_view bo
   return request;
 }
 
-std::optional<std::uint64_t> Routes::held_tag(const RequestHead& head) {
-  if (!head.kept) return std::nullopt;
-  const auto text = trimmed(*head.kept);
-  std::uint64_t tag = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), tag);
-  if (error != std::errc{} || end != text.data() + text.size()) return 0;
-  return tag;
-}
-
 Reply Routes::command_reply(Result<runtime::ReplyText> reply) {
   const auto version = std::to_string(reply_version(reply));
   Reply answer;
@@ -171,12 +161,6 @@ Reply Routes::command_reply(Result<runtime::ReplyText> reply) {
   }
   answer.headers.emplace_back(VERSION_FIELD, version);
   return answer;
-}
-
-Reply Routes::kept_reply(std::string envelope) {
-  auto reply = json_text_reply(200, std::move(envelope));
-  reply.headers.emplace_back(KEPT_FIELD, "envelope");
-  return reply;
 }
 
 Reply Routes::too_large() {

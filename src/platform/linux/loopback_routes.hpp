@@ -21,11 +21,8 @@ namespace platform::loopback {
 inline constexpr std::uint64_t MAX_REQUEST_BODY_BYTES = 2 * 1024 * 1024;
 // The whole request head: request line and header fields.
 inline constexpr std::uint32_t MAX_REQUEST_HEAD_BYTES = 32 * 1024;
-// The request field in which the page names the reply it holds to a polled
-// command (0: none yet); see reply_envelope.hpp.
-inline constexpr std::string_view KEPT_FIELD = "X-Dorvo-Kept";
 // The reply field that names the state version a command's reply holds for
-// (reply_envelope.hpp); a kept envelope carries it inside.
+// (reply_envelope.hpp).
 inline constexpr std::string_view VERSION_FIELD = "X-Dorvo-Version";
 
 // The parts of a request head the answers depend on; absent fields are empty.
@@ -37,7 +34,6 @@ struct RequestHead {
   std::string_view authorization;
   std::string_view accept_encoding;
   std::optional<std::uint64_t> content_length;
-  std::optional<std::string_view> kept;  // KEPT_FIELD, when sent
 };
 
 struct Reply {
@@ -77,14 +73,8 @@ class Routes {
   // The command of POST /ipc/<command> with its argument object; the
   // arguments are none when the body is not JSON.
   static PageRequest command_request(std::string_view target, std::string_view body);
-  // The tag of the reply the page holds, when it keeps this command's
-  // replies: none without KEPT_FIELD, 0 for a value that is not a tag.
-  static std::optional<std::uint64_t> held_tag(const RequestHead& head);
   // 200 with the reply's JSON, or 400 with the failure text as a JSON string.
   static Reply command_reply(Result<runtime::ReplyText> reply);
-  // 200 with a kept envelope, marked as one by KEPT_FIELD: `envelope`, so
-  // that the page reads the body as the desktop host's envelope.
-  static Reply kept_reply(std::string envelope);
 
   static Reply too_large();
   static Reply head_too_large();

@@ -21,7 +21,6 @@
 #include <unordered_map>
 
 #include "platform/linux/loopback_request.hpp"
-#include "platform/linux/reply_envelope.hpp"
 #include "platform/page_reply.hpp"
 #include "runtime/task_runtime.hpp"
 
@@ -146,13 +145,11 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   // The reply of the command this connection waits for.
-  // A reply the page keeps goes in its kept envelope (see reply_envelope.hpp).
   // When even the answer cannot be made, the connection is closed: the
   // caller hears at once that no answer comes.
   void answer(Result<runtime::ReplyText> reply) {
     try {
-      if (!reply || !held_) return send(Routes::command_reply(std::move(reply)));
-      send(Routes::kept_reply(reply_envelope(reply, held_)));
+      send(Routes::command_reply(std::move(reply)));
     } catch (...) {
       drop();
     }
@@ -204,8 +201,6 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.expires_never();  // a command may take its time; the caller waits
     auto request = Routes::command_request(head_.target, parser_->get().body());
     command_ = request.command;
-    held_ = Routes::held_tag(head_);
-    request.holds = held_;
     server_.run_command(shared_from_this(), std::move(request));
   }
 
@@ -260,7 +255,6 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<RequestParser> parser_;
   RequestHead head_;                   // views into parser_'s head
   std::string command_;                // of the command this connection waits for
-  std::optional<std::uint64_t> held_;  // the tag it holds, when it keeps the reply
   // Its place among the tokenless connections, until it shows the token.
   std::optional<std::list<std::weak_ptr<Session>>::iterator> tokenless_at_;
   char drain_[4096];

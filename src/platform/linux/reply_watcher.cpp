@@ -14,10 +14,9 @@ constexpr std::chrono::hours QUIET_WAIT{1};
 
 }  // namespace
 
-ReplyWatcher::ReplyWatcher(WatchedReplies& watched, Run run, Changed changed,
+ReplyWatcher::ReplyWatcher(WatchedReplies& watched, Changed changed,
                            std::chrono::milliseconds spacing, Pause pause)
     : watched_(watched),
-      run_(std::move(run)),
       changed_(std::move(changed)),
       spacing_(spacing),
       pause_(pause ? std::move(pause) : Pause([this](std::chrono::milliseconds d) {
@@ -37,15 +36,6 @@ void ReplyWatcher::stop() {
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-void ReplyWatcher::look_once(std::uint64_t version) {
-  for (auto& request : watched_.to_look_at(version)) {
-    std::string command = request.command;
-    run_(std::move(request), [this, command](Result<runtime::ReplyText> outcome) {
-      if (auto told = watched_.looked(command, outcome)) changed_(command, *told);
-    });
-  }
-}
-
 void ReplyWatcher::loop() {
   const runtime::Doorbell& moved = runtime::version_moved();
   const runtime::Doorbell& seconds = runtime::seconds_moved();
@@ -56,7 +46,8 @@ void ReplyWatcher::loop() {
     // The root of a look: what throws on its way ends the look, not the
     // watch (nor the process with it); the next move is looked at anew.
     try {
-      look_once(runtime::state_version());
+      const auto version = runtime::state_version();
+      for (const auto& command : watched_.moved_past(version)) changed_(command, version);
     } catch (...) {
     }
     if (stopping_) break;

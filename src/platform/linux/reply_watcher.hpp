@@ -1,10 +1,8 @@
 #pragma once
-// The thread that looks at the page's watched replies (watched_replies.hpp)
-// each time the state version moves: everything a polled reply shows takes
-// a new version when it changes, a running game's seconds included, so a
-// look on any other occasion could find nothing new. It runs the page's own
-// last request of each watched command through the same entry the page's
-// calls take, and says which ones changed.
+// The thread that tells the window's page when the state version moves past
+// its watched replies (watched_replies.hpp): everything a polled reply shows
+// takes a new version when it changes, a running game's seconds included,
+// so the page need not ask on any other occasion.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -12,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/host.hpp"
 #include "platform/linux/watched_replies.hpp"
 
 namespace platform {
@@ -25,14 +22,13 @@ inline constexpr std::chrono::milliseconds LOOK_SPACING{250};
 
 class ReplyWatcher {
  public:
-  using Run = std::function<void(PageRequest, PageReply)>;
   using Changed = std::function<void(const std::string& command, std::uint64_t version)>;
   // How the thread spends the spacing between a move and its look: a wait
   // that a running game's next second ends early, unless a test counts the
   // time it is asked for.
   using Pause = std::function<void(std::chrono::milliseconds)>;
 
-  ReplyWatcher(WatchedReplies& watched, Run run, Changed changed,
+  ReplyWatcher(WatchedReplies& watched, Changed changed,
                std::chrono::milliseconds spacing = LOOK_SPACING, Pause pause = {});
   ~ReplyWatcher();
   ReplyWatcher(const ReplyWatcher&) = delete;
@@ -43,10 +39,7 @@ class ReplyWatcher {
 
  private:
   void loop();
-  void look_once(std::uint64_t version);
-
   WatchedReplies& watched_;
-  Run run_;
   Changed changed_;
   const std::chrono::milliseconds spacing_;
   const Pause pause_;

@@ -6,49 +6,38 @@
 
 namespace platform {
 
-void WatchedReplies::fetched(const PageRequest& request, const runtime::ReplyText& reply) {
+void WatchedReplies::fetched(const std::string& command, std::uint64_t version) {
   {
     std::lock_guard lock(mutex_);
-    auto& watched = watched_[request.command];
-    watched = {request, reply.held, reply.version, false};
+    if (forgotten_) return;
+    auto& watched = watched_[command];
+    // A reply that was on its way while a newer one went out holds for
+    // less than the page already knows.
+    if (watched.told || version >= watched.version) watched = {version, false};
   }
   fetched_.notify_all();
-  // A reply that was on its way while the version moved on is looked at
-  // without waiting for the next move.
-  if (reply.version < runtime::state_version()) runtime::version_moved().ring();
+  // A reply made before the version moved on is told without waiting for
+  // the next move.
+  if (version < runtime::state_version()) runtime::version_moved().ring();
 }
 
-std::vector<PageRequest> WatchedReplies::to_look_at(std::uint64_t version) const {
+std::vector<std::string> WatchedReplies::moved_past(std::uint64_t version) {
   std::lock_guard lock(mutex_);
-  std::vector<PageRequest> requests;
-  if (forgotten_) return requests;
-  for (const auto& [command, watched] : watched_)
-    if (!watched.told && watched.version < version) requests.push_back(watched.request);
-  return requests;
-}
-
-std::optional<std::uint64_t> WatchedReplies::looked(const std::string& command,
-                                                    const Result<runtime::ReplyText>& outcome) {
-  std::lock_guard lock(mutex_);
-  auto it = watched_.find(command);
-  if (forgotten_ || it == watched_.end() || it->second.told) return std::nullopt;
-  auto& watched = it->second;
-  if (outcome && outcome->held != 0 && outcome->held == watched.held) {
-    watched.version = std::max(watched.version, outcome->version);
-    return std::nullopt;
+  std::vector<std::string> told;
+  if (forgotten_) return told;
+  for (auto& [command, watched] : watched_) {
+    if (watched.told || watched.version >= version) continue;
+    watched.told = true;
+    told.push_back(command);
   }
-  watched.told = true;
-  // Newer than the page's copy in any case, so the copy no longer stands.
-  return std::max(outcome ? outcome->version : runtime::state_version(), watched.version + 1);
+  return told;
 }
 
 bool WatchedReplies::wait_for_watched() {
   std::unique_lock lock(mutex_);
   fetched_.wait(lock, [&] {
-    if (forgotten_) return true;
-    for (const auto& [command, watched] : watched_)
-      if (!watched.told) return true;
-    return false;
+    return forgotten_ ||
+           std::ranges::any_of(watched_, [](const auto& entry) { return !entry.second.told; });
   });
   return !forgotten_;
 }

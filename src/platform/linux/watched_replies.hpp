@@ -1,47 +1,31 @@
 #pragma once
-// The polled replies the window's page may answer for itself. The page
-// polls `snapshot` every 1.5 s and `launcher_update_status` every 2 s, and
-// at rest every answer is the one it already holds; each call still crosses
-// from the web process to the window's process and back, about ten wakeups
-// of their threads for nothing. So the host looks at those replies itself,
-// on one thread of its own, whenever the state version moves past the one
-// the page's copy holds for, and tells the page only when the reply it
-// holds is no longer the answer; until then the page's poll answers from
-// its copy.
-//
-// A look that fails counts as a change: the page's next poll then reaches
-// the host and shows the failure, as it did when every poll did.
+// The polled replies the window's page answers for itself. The page polls
+// `snapshot` every 1.5 s and `launcher_update_status` every 2 s, and at rest
+// nothing has moved; each call would still cross from the web process to
+// the window's process and back, about ten wakeups of their threads for
+// nothing. So the host remembers the version the last reply of each polled
+// command held for, and tells the page once when the state version moves
+// past it; until then the page's poll answers from its copy.
 #include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/host.hpp"
 
 namespace platform {
 
 class WatchedReplies {
  public:
-  // A held reply the page fetched by its own call: from then on its
-  // request is looked at again whenever the version moves past the
-  // reply's, until a change is told.
-  void fetched(const PageRequest& request, const runtime::ReplyText& reply);
+  // A reply of a watched read went to the page, holding for `version`.
+  void fetched(const std::string& command, std::uint64_t version);
 
-  // What to run again for a look: the last request of each watched command
-  // whose change the page has not been told yet and whose reply holds for
-  // a version older than `version`.
-  std::vector<PageRequest> to_look_at(std::uint64_t version) const;
+  // The commands whose last reply holds for a version older than `version`
+  // and whose page has not been told since; each is told now.
+  std::vector<std::string> moved_past(std::uint64_t version);
 
-  // The outcome of a look at `command`: the version to tell the page when
-  // its copy no longer answers, none when it still does.
-  std::optional<std::uint64_t> looked(const std::string& command,
-                                      const Result<runtime::ReplyText>& outcome);
-
-  // Waits until there is something to look at, or `forget()` was called;
-  // false then.
+  // Waits until a reply is watched and not told yet, or `forget()` was
+  // called; false then.
   bool wait_for_watched();
 
   // Ends every wait; nothing is watched from then on.
@@ -49,12 +33,10 @@ class WatchedReplies {
 
  private:
   struct Watched {
-    PageRequest request;
-    std::uint64_t held = 0;     // the number of the reply the page holds
-    std::uint64_t version = 0;  // the version that reply is known to hold for
-    bool told = false;          // a change was told and not fetched since
+    std::uint64_t version = 0;  // the version the page's copy holds for
+    bool told = false;          // a move was told and nothing fetched since
   };
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable fetched_;
   std::map<std::string, Watched> watched_;  // by command
   bool forgotten_ = false;

@@ -1,6 +1,9 @@
 // A small stand-in for the launcher's page serving in browser tests of the page: it serves a
 // built page folder on 127.0.0.1 under the launcher's content-security policy and, when given
-// command handlers, answers the loopback bridge (POST /ipc/<command> with the run's token).
+// command handlers, answers the loopback bridge (POST /ipc/<command> with the run's token). A
+// `snapshot` handler gives the whole state; a page that says it holds the state last sent is
+// told that nothing moved while the handler's state is the same, and sent the whole state again
+// when it is not.
 import http from 'node:http';
 import fs from 'node:fs/promises';
 import path from 'node:path';
@@ -13,6 +16,17 @@ const TYPES = {
 
 export async function startPageHost({ dist, commands = null, token = 'test-token' }) {
   const calls = [];
+  const sent = { version: 0, text: '' };
+  const stateUpdate = (args, state) => {
+    const text = JSON.stringify(state);
+    const holds = args?.holds;
+    if (holds?.run === 'static' && holds.version === sent.version && text === sent.text) {
+      return { run: 'static', version: sent.version, since: sent.version, changes: [] };
+    }
+    sent.version += 1;
+    sent.text = text;
+    return { run: 'static', version: sent.version, since: null, state };
+  };
   const server = http.createServer(async (request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     const origin = `http://127.0.0.1:${server.address().port}`;
@@ -29,7 +43,8 @@ export async function startPageHost({ dist, commands = null, token = 'test-token
       const handler = commands[name];
       try {
         if (!handler) throw `Command ${name} not found`;
-        const reply = await handler(args);
+        let reply = await handler(args);
+        if (name === 'snapshot' && args?.holds) reply = stateUpdate(args, reply);
         response.writeHead(200, { 'Content-Type': 'application/json' }).end(JSON.stringify(reply ?? null));
       } catch (failure) {
         response.writeHead(400, { 'Content-Type': 'application/json' }).end(JSON.stringify(String(failure)));

@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "assets/page_serving.hpp"
 #include "assets/table_builder.hpp"
@@ -479,59 +480,32 @@ TEST_F(LoopbackHostTest, CommandsAnswerWithJsonOrTheFailureText) {
   EXPECT_EQ(close->body, "\"Launcher window unavailable.\"");
 }
 
-// The host puts the held reply it is given (its number and version, as the
-// holder of the polled replies hands it out) in the envelope the page's tag
-// asks for.
-TEST_F(LoopbackHostTest, AHeldReplyThePageHoldsGoesBackAsItsNumberAlone) {
+// Every reply names the state version it holds for: a state read's own, or
+// the newest as it goes out (the version after the command's effect).
+TEST_F(LoopbackHostTest, EveryReplyNamesTheVersionItHoldsFor) {
   std::mutex mutex;
-  const auto held = [](std::string text, std::uint64_t number) {
-    runtime::ReplyText reply(std::move(text));
-    reply.held = number;
-    reply.version = 40 + number;
-    return reply;
-  };
-  Result<runtime::ReplyText> next = held(R"({"entries":[1]})", 1);  // guarded by mutex
+  Result<runtime::ReplyText> next = fail("none");  // guarded by mutex
   answer_with([&](platform::PageRequest, platform::PageReply reply) {
     std::lock_guard lock(mutex);
     reply(next);
   });
-  auto c = client();
-  auto call = [&](std::optional<std::string> holds) {
-    auto headers = bearer();
-    if (holds) headers.emplace("X-Dorvo-Kept", *holds);
-    auto reply = c.Post("/ipc/snapshot", headers, "{}", "application/json");
-    if (!reply) return std::make_pair(0, std::string());
-    // Only an envelope is marked as one; any other reply names its version.
-    const bool envelope = reply->status == 200 && holds;
-    EXPECT_EQ(reply->get_header_value("X-Dorvo-Kept"), envelope ? "envelope" : "");
-    EXPECT_EQ(reply->has_header("X-Dorvo-Version"), !envelope);
-    return std::make_pair(reply->status, reply->body);
+  const auto answer = [&](Result<runtime::ReplyText> reply) {
+    {
+      std::lock_guard lock(mutex);
+      next = std::move(reply);
+    }
+    auto c = client();
+    auto got = c.Post("/ipc/snapshot", bearer(), "{}", "application/json");
+    if (!got) return std::tuple(0, std::string(), std::string());
+    return std::tuple(got->status, got->body, got->get_header_value("X-Dorvo-Version"));
   };
-  using Answer = std::pair<int, std::string>;
-  // A caller that keeps nothing gets the reply as it is.
-  EXPECT_EQ(call(std::nullopt), Answer(200, R"({"entries":[1]})"));
-  EXPECT_EQ(call("0"), Answer(200, R"({"ok":{"entries":[1]},"kept":1,"version":41})"));
-  EXPECT_EQ(call("1"), Answer(200, R"({"kept":1,"version":41})"));
-  EXPECT_EQ(call(" 1 "), Answer(200, R"({"kept":1,"version":41})"));
-  // A stale, unknown or unreadable tag gets the whole reply.
-  for (const std::string stale : {"2", "9", "x1", "-1", ""})
-    EXPECT_EQ(call(stale), Answer(200, R"({"ok":{"entries":[1]},"kept":1,"version":41})")) << stale;
-  {
-    std::lock_guard lock(mutex);
-    next = held(R"({"entries":[2]})", 2);
-  }
-  EXPECT_EQ(call("1"), Answer(200, R"({"ok":{"entries":[2]},"kept":2,"version":42})"));
-  EXPECT_EQ(call("2"), Answer(200, R"({"kept":2,"version":42})"));
-  {
-    std::lock_guard lock(mutex);
-    next = fail("Library busy.");
-  }
-  // A failure is the failure text, as without a tag.
-  EXPECT_EQ(call("2"), Answer(400, R"("Library busy.")"));
-  // The tag opens nothing: without the token it is refused as ever.
-  auto refused = c.Post("/ipc/snapshot", {{"X-Dorvo-Kept", "2"}}, "{}", "application/json");
-  ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->status, 403);
+  runtime::ReplyText read(R"({"entries":[1]})");
+  read.version = 41;
+  EXPECT_EQ(answer(read), std::tuple(200, std::string(R"({"entries":[1]})"), std::string("41")));
+  const auto newest = std::to_string(runtime::next_state_version());
+  EXPECT_EQ(answer(runtime::ReplyText("true")), std::tuple(200, std::string("true"), newest));
+  EXPECT_EQ(answer(fail("Library busy.")),
+            std::tuple(400, std::string(R"("Library busy.")"), newest));
 }
 
 TEST_F(LoopbackHostTest, RefusesWithoutTheTokenOrWithAForeignHostOrOrigin) {
@@ -613,6 +587,7 @@ TEST_F(LoopbackHostTest, EveryCommandCallIsAnsweredOnceWhicheverAllocationFails)
       {test_support::SAVED_EDIT_ASYNC, R"({"gameId":"zelda64","notes":"c","failAfter":false})", 200,
        "true"},
       {"snapshot", R"({"includeReleases":false})", 200, ""},
+      {"snapshot", R"({"includeReleases":false,"holds":{}})", 200, ""},
       {"no_such_command", "{}", 400, "\"Command no_such_command not found\""},
   };
   Wire wire(host_->port());
@@ -628,7 +603,7 @@ TEST_F(LoopbackHostTest, EveryCommandCallIsAnsweredOnceWhicheverAllocationFails)
         met = {};
         failed = met.get_future();
       }
-      // A new version: a poll is made afresh rather than answered held.
+      // A new version: a state read is made afresh rather than answered as unchanged.
       (void)runtime::next_state_version();
       ASSERT_TRUE(wire.send(
           command_head(c.command, "Content-Length: " + std::to_string(c.body.size()) + "\r\n") +

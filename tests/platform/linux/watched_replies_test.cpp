@@ -7,102 +7,71 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/linux/reply_watcher.hpp"
 #include "runtime/state_version.hpp"
 
 namespace {
 
-using platform::PageRequest;
 using platform::WatchedReplies;
 
-PageRequest request(const std::string& command, bool releases = false) {
-  json::Value args = json::Value::object();
-  args["includeReleases"] = releases;
-  return {command, args};
-}
-
-// A held reply as the holder hands it out: its number and the version it
-// holds for.
-runtime::ReplyText held(std::uint64_t number, std::uint64_t version) {
-  runtime::ReplyText text("[" + std::to_string(number) + "]");
-  text.held = number;
-  text.version = version;
-  return text;
-}
-
-TEST(WatchedReplies, LooksOnlyOnceTheVersionMovedAndTellsAChangeOnce) {
+TEST(WatchedReplies, TellsOnceTheStateMovedPastTheReplyAndOnceOnly) {
   WatchedReplies watched;
-  watched.fetched(request("snapshot"), held(4, 10));
-  EXPECT_TRUE(watched.to_look_at(10).empty());
-  ASSERT_EQ(watched.to_look_at(11).size(), 1u);
-  // The same reply, now holding for a newer version: nothing to tell, and
-  // nothing to look at until the version moves again.
-  EXPECT_EQ(watched.looked("snapshot", held(4, 11)), std::nullopt);
-  EXPECT_TRUE(watched.to_look_at(11).empty());
-  // Another reply: told once, under its version, and not looked at again
-  // until the page has fetched.
-  EXPECT_EQ(watched.looked("snapshot", held(5, 12)), 12u);
-  EXPECT_TRUE(watched.to_look_at(99).empty());
-  EXPECT_EQ(watched.looked("snapshot", held(6, 13)), std::nullopt);
-  watched.fetched(request("snapshot"), held(6, 13));
-  EXPECT_EQ(watched.to_look_at(14).size(), 1u);
+  watched.fetched("snapshot", 10);
+  EXPECT_TRUE(watched.moved_past(10).empty());
+  EXPECT_EQ(watched.moved_past(11), std::vector<std::string>{"snapshot"});
+  // Told: nothing more until the page has fetched again.
+  EXPECT_TRUE(watched.moved_past(99).empty());
+  watched.fetched("snapshot", 13);
+  EXPECT_TRUE(watched.moved_past(13).empty());
+  EXPECT_EQ(watched.moved_past(14), std::vector<std::string>{"snapshot"});
 }
 
-TEST(WatchedReplies, AFailedLookCountsAsAChangeNewerThanTheCopy) {
+// Two reads on their way at once: the one made before the other comes back
+// last, and leaves the watch at the newer one's version.
+TEST(WatchedReplies, AReplyOlderThanTheOneFetchedLeavesTheWatchAsItIs) {
   WatchedReplies watched;
-  const auto version = runtime::state_version() + 5;
-  watched.fetched(request("snapshot"), held(4, version));
-  const auto told = watched.looked("snapshot", fail("Library busy."));
-  ASSERT_TRUE(told);
-  EXPECT_GT(*told, version);
-  // The page's poll fails the same way and fetches nothing: nothing is looked
-  // at, so every poll keeps asking the host.
-  EXPECT_TRUE(watched.to_look_at(version + 100).empty());
+  watched.fetched("snapshot", 20);
+  watched.fetched("snapshot", 15);
+  EXPECT_TRUE(watched.moved_past(20).empty());
+  // Once told, even an older reply is a fetch: the page asked again.
+  EXPECT_EQ(watched.moved_past(21).size(), 1u);
+  watched.fetched("snapshot", 15);
+  EXPECT_EQ(watched.moved_past(16).size(), 1u);
 }
 
-TEST(WatchedReplies, EachCommandIsLookedAtWithTheArgumentsOfItsLastFetch) {
+TEST(WatchedReplies, EachCommandIsToldOnItsOwnAndNothingOnceForgotten) {
   WatchedReplies watched;
-  watched.fetched(request("snapshot", true), held(1, 1));
-  watched.fetched(request("launcher_update_status"), held(2, 1));
-  watched.fetched(request("snapshot", false), held(3, 1));
-  const auto looks = watched.to_look_at(2);
-  ASSERT_EQ(looks.size(), 2u);
-  EXPECT_EQ(looks[0].command, "launcher_update_status");
-  EXPECT_EQ(looks[1].command, "snapshot");
-  EXPECT_EQ((*looks[1].args)["includeReleases"], false);
+  watched.fetched("snapshot", 3);
+  watched.fetched("launcher_update_status", 1);
+  EXPECT_EQ(watched.moved_past(2), std::vector<std::string>{"launcher_update_status"});
+  EXPECT_EQ(watched.moved_past(4), std::vector<std::string>{"snapshot"});
+  watched.fetched("snapshot", 4);
   watched.forget();
-  EXPECT_TRUE(watched.to_look_at(2).empty());
+  EXPECT_TRUE(watched.moved_past(9).empty());
   EXPECT_FALSE(watched.wait_for_watched());
 }
 
-// The watch thread against a reply that changes at every look, as the
-// update card's percent does while a download runs. After each fetch of
-// the page, the next change is told without anything else happening: the
-// fetch itself was older than the state, so the thread looks at once, and
-// between two tells it waits no longer than its spacing after each move.
+// The watch thread against a state that moves while the page fetches, as it
+// does while a download runs. After each fetch of the page, the next move is
+// told without anything else happening: the fetch itself was older than the
+// state, so the thread looks at once, and between two tells it waits no
+// longer than its spacing after each move.
 // The wait goes through the watcher's pause, counted here rather than slept,
 // so a watch that backed off while it kept finding changes fails however
 // busy the machine is.
-TEST(ReplyWatcher, ToldAgainAfterEveryFetchWhileTheReplyChangesAtEveryLook) {
+TEST(ReplyWatcher, ToldAgainAfterEveryFetchWhileTheStateMoves) {
   constexpr int ROUNDS = 20;
   constexpr std::chrono::milliseconds SPACING{250};
   WatchedReplies watched;
   std::mutex mutex;
   std::condition_variable told_cv;
-  std::uint64_t looks = 0, told = 0;
+  std::uint64_t told = 0;
   std::chrono::milliseconds paused{0};  // asked for since the last fetch
-  watched.fetched(request("launcher_update_status"), held(1, runtime::state_version()));
+  watched.fetched("launcher_update_status", runtime::state_version());
   platform::ReplyWatcher watcher(
       watched,
-      [&](PageRequest, platform::PageReply reply) {
-        std::uint64_t look;
-        {
-          std::lock_guard lock(mutex);
-          look = ++looks;
-        }
-        reply(held(100 + look, runtime::state_version()));
-      },
       [&](const std::string& command, std::uint64_t) {
         EXPECT_EQ(command, "launcher_update_status");
         {
@@ -131,7 +100,7 @@ TEST(ReplyWatcher, ToldAgainAfterEveryFetchWhileTheReplyChangesAtEveryLook) {
     // The state moves on while the page fetches the reply it was told of.
     const auto fetched_at = runtime::state_version();
     runtime::next_state_version();
-    watched.fetched(request("launcher_update_status"), held(100 + round, fetched_at));
+    watched.fetched("launcher_update_status", fetched_at);
   }
   watcher.stop();
   std::lock_guard lock(mutex);
@@ -146,10 +115,9 @@ TEST(ReplyWatcher, TheNextWholeSecondIsToldWithoutWaitingForABurstToSettle) {
   std::mutex mutex;
   std::condition_variable told_cv;
   int told = 0;
-  watched.fetched(request("snapshot"), held(1, runtime::state_version()));
+  watched.fetched("snapshot", runtime::state_version());
   platform::ReplyWatcher watcher(
       watched,
-      [&](PageRequest, platform::PageReply reply) { reply(held(2, runtime::state_version())); },
       [&](const std::string&, std::uint64_t) {
         {
           std::lock_guard lock(mutex);

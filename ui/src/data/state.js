@@ -60,6 +60,99 @@ export function applySnapshot(previous, reply) {
   return keepUnchanged(previous, next);
 }
 
+/** Thrown for steps the state held cannot take: the page then reads the whole state again. */
+export const UNAPPLIABLE = 'The state changes do not fit the state held.';
+
+const isSelector = (step) => step !== null && typeof step === 'object' && !Array.isArray(step);
+const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+
+// The index of the list item a step {FIELD: KEY} names, -1 when there is none.
+function indexOf(list, step) {
+  const fields = Object.keys(step);
+  if (fields.length !== 1) throw UNAPPLIABLE;
+  const [field] = fields;
+  const key = step[field];
+  return list.findIndex((item) => isRecord(item) && item[field] === key);
+}
+
+// `object` with its member `key` set; a new member goes where the core's maps keep it, in key order.
+function withMember(object, key, value) {
+  if (Object.hasOwn(object, key)) return { ...object, [key]: value };
+  const out = {};
+  let placed = false;
+  for (const [name, member] of Object.entries(object)) {
+    if (!placed && name > key) {
+      out[key] = value;
+      placed = true;
+    }
+    out[name] = member;
+  }
+  if (!placed) out[key] = value;
+  return out;
+}
+
+function withOrder(list, field, keys) {
+  if (!Array.isArray(list) || !Array.isArray(keys) || keys.length !== list.length) throw UNAPPLIABLE;
+  const byKey = new Map(list.map((item) => [isRecord(item) ? item[field] : undefined, item]));
+  return keys.map((key) => {
+    if (!byKey.has(key)) throw UNAPPLIABLE;
+    return byKey.get(key);
+  });
+}
+
+// `node` with one step applied at `path[depth]` and below: a copy along the path, every other part
+// the very object it was, so what renders from an unchanged part sees the same value.
+function applyAt(node, path, depth, step) {
+  const [kind] = step;
+  const at = path[depth];
+  const last = depth === path.length - 1;
+  if (isSelector(at)) {
+    if (!Array.isArray(node)) throw UNAPPLIABLE;
+    const index = indexOf(node, at);
+    const out = node.slice();
+    if (!last) {
+      if (index < 0) throw UNAPPLIABLE;
+      out[index] = applyAt(node[index], path, depth + 1, step);
+    } else if (kind === 'set') {
+      if (index < 0) out.push(step[2]);
+      else out[index] = step[2];
+    } else if (kind === 'drop' && index >= 0) {
+      out.splice(index, 1);
+    } else {
+      throw UNAPPLIABLE;
+    }
+    return out;
+  }
+  if (!isRecord(node) || typeof at !== 'string') throw UNAPPLIABLE;
+  if (!last) {
+    if (!Object.hasOwn(node, at)) throw UNAPPLIABLE;
+    return { ...node, [at]: applyAt(node[at], path, depth + 1, step) };
+  }
+  if (kind === 'set') return withMember(node, at, step[2]);
+  if (kind === 'order') return { ...node, [at]: withOrder(node[at], step[2], step[3]) };
+  if (kind === 'drop' && Object.hasOwn(node, at)) {
+    const { [at]: _gone, ...rest } = node;
+    return rest;
+  }
+  throw UNAPPLIABLE;
+}
+
+/**
+ * The state held with the core's steps applied in order (see the core's state_changes.hpp):
+ * ["set", PATH, VALUE], ["drop", PATH], ["order", PATH, FIELD, KEYS]; a PATH names an object's
+ * member by its key and a list's item by {FIELD: KEY}. Throws UNAPPLIABLE for a step that names
+ * what the state does not hold.
+ */
+export function applyStateChanges(state, steps) {
+  if (!Array.isArray(steps)) throw UNAPPLIABLE;
+  let next = state;
+  for (const step of steps) {
+    if (!Array.isArray(step) || !Array.isArray(step[1]) || step[1].length === 0) throw UNAPPLIABLE;
+    next = applyAt(next, step[1], 0, step);
+  }
+  return next;
+}
+
 // The item of a list that an item of the next list stands for: the one with its game id or id.
 function itemKey(item) {
   if (item === null || typeof item !== 'object') return undefined;

@@ -34,7 +34,8 @@ describe('desktop bridge', () => {
     expect(bridge.desktopHost).toBe(true);
     const reply = await bridge.invoke('snapshot', { includeReleases: false });
     expect(Object.keys(reply)).toEqual(['b', 'a']);
-    expect(win.sent).toEqual([{ command: 'snapshot', args: { includeReleases: false }, kept: null }]);
+    // A polled command's read asks the host to watch its reply.
+    expect(win.sent).toEqual([{ command: 'snapshot', args: { includeReleases: false }, watch: true }]);
   });
 
   it('rejects with the failure text exactly as the core wrote it', async () => {
@@ -48,7 +49,7 @@ describe('desktop bridge', () => {
     await expect(bridge.invoke('close_launcher_window')).resolves.toBe(null);
   });
 
-  it('sends other commands without a tag', async () => {
+  it('sends other commands as they are', async () => {
     const win = desktopWindow('{"ok":{"a":1}}');
     const bridge = await loadBridge(win);
     const covers = await bridge.invoke('local_covers');
@@ -99,108 +100,38 @@ describe('loopback bridge', () => {
     await expect(bridge.invoke('snapshot')).rejects.toBe(failure);
   });
 
-  it('reads an unmarked reply to a kept command as the value itself, held under no tag', async () => {
-    const fetch = vi.fn(async () => ({ ok: true, status: 200, headers: new Headers(), text: async () => '{"kept":1}' }));
-    vi.stubGlobal('fetch', fetch);
-    const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
-    expect(await bridge.invoke('snapshot')).toEqual({ kept: 1 });
-    expect(await bridge.invoke('snapshot')).toEqual({ kept: 1 });
-    expect(fetch.mock.calls.map(([, init]) => init.headers['X-Dorvo-Kept'])).toEqual(['0', '0']);
-  });
 });
 
-// Both hosts answer a kept command with the same envelopes; they differ in
-// how the page names the reply it holds and how a failure comes back.
-const keptHosts = {
+// Both hosts name the version each reply holds for; they differ in where.
+const versionedHosts = {
   desktop: (replies) => {
     const sent = [];
-    const failure = '{"error":"Library busy."}';
     const win = {
       __DORVO_NATIVE__: true,
       location: { search: '' },
       sessionStorage: memorySession(),
       webkit: { messageHandlers: { dorvo: { postMessage: async (text) => {
-        sent.push(JSON.parse(text).kept);
-        const next = replies.shift();
-        return next === null ? failure : next;
+        sent.push(JSON.parse(text).command);
+        const [value, version] = replies.shift();
+        return JSON.stringify({ ok: value, version });
       } } } },
     };
     return { win, sent };
   },
   loopback: (replies) => {
     const sent = [];
-    vi.stubGlobal('fetch', async (_url, init) => {
-      sent.push(init.headers['X-Dorvo-Kept']);
-      const next = replies.shift();
-      if (next === null) return { ok: false, status: 400, headers: new Headers(), text: async () => '"Library busy."' };
-      return { ok: true, status: 200, headers: new Headers({ 'X-Dorvo-Kept': 'envelope' }), text: async () => next };
+    vi.stubGlobal('fetch', async (url) => {
+      sent.push(url.slice('/ipc/'.length));
+      const [value, version] = replies.shift();
+      return { ok: true, status: 200, headers: new Headers({ 'X-Dorvo-Version': String(version) }), text: async () => JSON.stringify(value) };
     });
     return { win: { location: { search: '?token=t' }, sessionStorage: memorySession() }, sent };
   },
 };
 
-describe.each([
-  ['desktop', [null, 4, 4, 4, 5, 5]],
-  ['loopback', ['0', '4', '4', '4', '5', '5']],
-])('%s bridge, a kept command', (host, tags) => {
-  it('names the snapshot it holds, and takes the host\'s tag alone for that same value', async () => {
-    // null: the command fails.
-    const replies = ['{"ok":{"entries":[1]},"kept":4}', '{"kept":4}', '{"kept":3}', '{"ok":{"entries":[2]},"kept":5}',
-      null, '{"kept":5}'];
-    const { win, sent } = keptHosts[host](replies);
-    const bridge = await loadBridge(win);
-    const first = await bridge.invoke('snapshot', { includeReleases: false });
-    expect(first).toEqual({ entries: [1] });
-    expect(await bridge.invoke('snapshot', { includeReleases: false })).toBe(first);
-    // A tag other than the one held is no answer.
-    await expect(bridge.invoke('snapshot', { includeReleases: false })).rejects.toBe('The launcher returned an unreadable reply.');
-    expect(await bridge.invoke('snapshot', { includeReleases: false })).toEqual({ entries: [2] });
-    await expect(bridge.invoke('snapshot', { includeReleases: false })).rejects.toBe('Library busy.');
-    expect(await bridge.invoke('snapshot', { includeReleases: false })).toEqual({ entries: [2] });
-    expect(sent).toEqual(tags);
-  });
-
-  it('keeps a copy per set of arguments, and a state read with releases answers one without them', async () => {
-    const replies = [
-      '{"ok":{"entries":[1],"releases":null},"kept":4,"version":7}',
-      // A read with releases is not answered by the copy without them.
-      '{"ok":{"entries":[2],"releases":{}},"kept":5,"version":9}',
-      // The newer copy, made with releases, answers the read without them.
-      '{"kept":5,"version":9}',
-      '{"ok":{"entries":[3],"releases":null},"kept":6,"version":11}',
-      '{"kept":6,"version":11}',
-      '{"kept":5,"version":11}',
-    ];
-    const { win, sent } = keptHosts[host](replies);
-    const bridge = await loadBridge(win);
-    const lean = { includeReleases: false };
-    const full = { includeReleases: true };
-    expect(await bridge.invoke('snapshot', lean)).toEqual({ entries: [1], releases: null });
-    const withReleases = await bridge.invoke('snapshot', full);
-    expect(await bridge.invoke('snapshot', lean)).toBe(withReleases);
-    const newer = await bridge.invoke('snapshot', lean);
-    expect(newer).toEqual({ entries: [3], releases: null });
-    expect(await bridge.invoke('snapshot', lean)).toBe(newer);
-    expect(await bridge.invoke('snapshot', full)).toBe(withReleases);
-    const none = host === 'desktop' ? null : '0';
-    expect(sent).toEqual([none, none, host === 'desktop' ? 5 : '5', host === 'desktop' ? 5 : '5',
-      host === 'desktop' ? 6 : '6', host === 'desktop' ? 5 : '5']);
-  });
-});
-
 it.each(['desktop', 'loopback'])('the %s bridge tells a read made before a command\'s effect, when asked', async (host) => {
-  const replies = ['{"ok":{"entries":[1]},"kept":4,"version":7}', '{"ok":null,"version":9}', '{"kept":4,"version":7}',
-    '{"ok":{"entries":[2]},"kept":5,"version":9}'];
-  const { win } = keptHosts[host](replies);
-  if (host === 'loopback') {
-    // The loopback host names a command's version in a header of its own.
-    const answer = globalThis.fetch;
-    vi.stubGlobal('fetch', async (url, init) => {
-      const reply = await answer(url, init);
-      if (url !== '/ipc/save_settings') return reply;
-      return { ok: true, status: 200, headers: new Headers({ 'X-Dorvo-Version': '9' }), text: async () => 'null' };
-    });
-  }
+  const replies = [[{ entries: [1] }, 7], [null, 9], [{ entries: [1] }, 7], [{ entries: [2] }, 9]];
+  const { win, sent } = versionedHosts[host](replies);
   const bridge = await loadBridge(win);
   const args = { includeReleases: false };
   expect(await bridge.invoke('snapshot', args, { current: true })).toEqual({ entries: [1] });
@@ -208,15 +139,7 @@ it.each(['desktop', 'loopback'])('the %s bridge tells a read made before a comma
   // Made at 7, before the command's effect at 9: no answer for a caller that asks for a current one.
   expect(await bridge.invoke('snapshot', args, { current: true })).toBe(undefined);
   expect(await bridge.invoke('snapshot', args, { current: true })).toEqual({ entries: [2] });
-});
-
-it('the loopback bridge sends the held tag beside its usual headers', async () => {
-  const fetch = vi.fn(async () => ({ ok: true, status: 200, headers: new Headers({ 'X-Dorvo-Kept': 'envelope' }),
-    text: async () => '{"ok":{"entries":[1]},"kept":4}' }));
-  vi.stubGlobal('fetch', fetch);
-  const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
-  await bridge.invoke('snapshot');
-  expect(fetch.mock.calls[0][1].headers).toEqual({ Authorization: 'Bearer t', 'Content-Type': 'application/json', 'X-Dorvo-Kept': '0' });
+  expect(sent).toEqual(['snapshot', 'save_settings', 'snapshot', 'snapshot']);
 });
 
 describe('desktop bridge, a poll of a watched reply', () => {
@@ -242,8 +165,8 @@ describe('desktop bridge, a poll of a watched reply', () => {
   };
   const args = { includeReleases: false };
 
-  it('answers from the copy the host vouches for until the host tells of a newer one', async () => {
-    const { win, sent, changed } = watchedWindow(['{"ok":{"entries":[1]},"kept":4,"version":7}', '{"ok":{"entries":[2]},"kept":5,"version":9}']);
+  it('answers with the last reply until the host tells that the state moved past it', async () => {
+    const { win, sent, changed } = watchedWindow(['{"ok":{"entries":[1]},"version":7}', '{"ok":{"entries":[2]},"version":9}']);
     const bridge = await loadBridge(win);
     const first = await bridge.invoke('snapshot', args, { poll: true });
     expect(await bridge.invoke('snapshot', args, { poll: true })).toBe(first);
@@ -259,11 +182,10 @@ describe('desktop bridge, a poll of a watched reply', () => {
   });
 
   it.each([
-    ['other arguments', async (bridge) => bridge.invoke('snapshot', { includeReleases: true }, { poll: true })],
     ['a call of another command', async (bridge) => { await bridge.invoke('save_settings', {}); return bridge.invoke('snapshot', args, { poll: true }); }],
     ['an invoke, which always asks', async (bridge) => bridge.invoke('snapshot', args)],
   ])('asks the host again after %s', async (_, next) => {
-    const { win, sent } = watchedWindow(['{"ok":{"entries":[1]},"kept":4,"version":7}', '{"ok":null,"version":8}', '{"kept":4,"version":8}']);
+    const { win, sent } = watchedWindow(['{"ok":{"entries":[1]},"version":7}', '{"ok":null,"version":8}', '{"ok":{"entries":[1]},"version":8}']);
     const bridge = await loadBridge(win);
     await bridge.invoke('snapshot', args, { poll: true });
     await next(bridge);
@@ -274,8 +196,8 @@ describe('desktop bridge, a poll of a watched reply', () => {
     let finish;
     const { win, sent } = watchedWindow([
       () => new Promise((resolve) => { finish = resolve; }),
-      '{"ok":{"entries":[1]},"kept":4,"version":7}',
-      '{"kept":4,"version":8}',
+      '{"ok":{"entries":[1]},"version":7}',
+      '{"ok":{"entries":[1]},"version":8}',
     ]);
     const bridge = await loadBridge(win);
     const command = bridge.invoke('save_settings', {});
@@ -287,9 +209,9 @@ describe('desktop bridge, a poll of a watched reply', () => {
     expect(sent).toEqual(['save_settings', 'snapshot', 'snapshot']);
   });
 
-  it('answers a poll without releases from the standing copy of the read with them after a command', async () => {
-    const { win, sent, changed } = watchedWindow(['{"ok":null,"version":7}', '{"ok":{"entries":[1]},"kept":4,"version":7}',
-      '{"ok":{"entries":[2]},"kept":5,"version":8}']);
+  it('answers a poll with the reply of the read after a command', async () => {
+    const { win, sent, changed } = watchedWindow(['{"ok":null,"version":7}', '{"ok":{"entries":[1]},"version":7}',
+      '{"ok":{"entries":[2]},"version":8}']);
     const bridge = await loadBridge(win);
     await bridge.invoke('set_game_preferences', {});
     const full = await bridge.invoke('snapshot', { includeReleases: true });
@@ -300,7 +222,7 @@ describe('desktop bridge, a poll of a watched reply', () => {
   });
 
   it('runs the last poll\'s onChange when the host tells of a change to its command', async () => {
-    const { win, changed } = watchedWindow(['{"ok":{"entries":[1]},"kept":4,"version":7}', '{"kept":4,"version":7}']);
+    const { win, changed } = watchedWindow(['{"ok":{"entries":[1]},"version":7}', '{"ok":{"entries":[1]},"version":7}']);
     const bridge = await loadBridge(win);
     const heard = [];
     await bridge.invoke('snapshot', args, { poll: true, onChange: () => heard.push('first') });
@@ -312,8 +234,8 @@ describe('desktop bridge, a poll of a watched reply', () => {
   });
 
   it('never answers for itself on the loopback host, which watches nothing', async () => {
-    const fetch = vi.fn(async () => ({ ok: true, status: 200, headers: new Headers({ 'X-Dorvo-Kept': 'envelope' }),
-      text: async () => '{"ok":{"entries":[1]},"kept":4,"version":7}' }));
+    const fetch = vi.fn(async () => ({ ok: true, status: 200, headers: new Headers({ 'X-Dorvo-Version': '7' }),
+      text: async () => '{"entries":[1]}' }));
     vi.stubGlobal('fetch', fetch);
     const bridge = await loadBridge({ location: { search: '?token=t' }, sessionStorage: memorySession() });
     await bridge.invoke('snapshot', args, { poll: true });

@@ -24,19 +24,22 @@ vi.mock('../generated/registry.js', () => ({
 }));
 
 const host = vi.hoisted(() => ({ calls: [], state: null, replies: {} }));
-vi.mock('../host/bridge.js', () => ({
+vi.mock('../host/bridge.js', async () => {
+  const { wholeStateReply } = await import('../shell/stateReplies.js');
+  return {
   native: true,
   desktopHost: false,
   failureText: String,
   invoke: async (command, args) => {
     host.calls.push({ command, args });
-    if (command === 'snapshot') return host.state;
+    if (command === 'snapshot') return wholeStateReply(host.state);
     if (command === 'local_covers') return {};
     if (!Object.hasOwn(host.replies, command)) throw `Command ${command} not found`;
     const reply = host.replies[command];
     return typeof reply === 'function' ? reply(args) : reply;
   },
-}));
+  };
+});
 
 let unmount;
 let shell;

@@ -23,16 +23,19 @@ vi.mock('../generated/catalogue.js', () => ({ CATALOGUE: [{ id: 'zelda64', title
 vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 
 const host = vi.hoisted(() => ({ state: null }));
-vi.mock('../host/bridge.js', () => ({
+vi.mock('../host/bridge.js', async () => {
+  const { wholeStateReply } = await import('../shell/stateReplies.js');
+  return {
   native: true,
   desktopHost: false,
   failureText: String,
   invoke: async (command) => {
-    if (command === 'snapshot') return host.state;
+    if (command === 'snapshot') return wholeStateReply(host.state);
     if (command === 'local_covers') return {};
     return new Promise(() => {});
   },
-}));
+  };
+});
 
 let unmount = null;
 let shown;

@@ -24,12 +24,14 @@ vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 // The core as the page sees it: a snapshot of the record, and the preference edit and the queue's
 // reordering, answered once the test lets them go so that the busy mark has a commit of its own.
 const host = vi.hoisted(() => ({ reply: null, pending: [] }));
-vi.mock('../host/bridge.js', () => ({
+vi.mock('../host/bridge.js', async () => {
+  const { wholeStateReply } = await import('./stateReplies.js');
+  return {
   native: true,
   desktopHost: true,
   failureText: (failure) => String(failure),
   invoke: (command, args) => {
-    if (command === 'snapshot') return Promise.resolve(host.reply);
+    if (command === 'snapshot') return Promise.resolve(wholeStateReply(host.reply));
     if (command === 'local_covers') return Promise.resolve(Object.fromEntries(IDS.map((id) => [id, `/covers/${id}.png`])));
     if (command === 'set_game_preferences') {
       return new Promise((resolve) => host.pending.push(() => {
@@ -50,7 +52,8 @@ vi.mock('../host/bridge.js', () => ({
     }
     return new Promise(() => {});
   },
-}));
+  };
+});
 
 // A fifth of the games are managed installs with a newer release cached, so the library's
 // updates panel lists a hundred of them, as with the benchmarks' full data folder.

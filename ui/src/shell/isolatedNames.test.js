@@ -16,16 +16,19 @@ vi.mock('../generated/catalogue.js', () => ({
 vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 
 const host = vi.hoisted(() => ({ reply: null }));
-vi.mock('../host/bridge.js', () => ({
+vi.mock('../host/bridge.js', async () => {
+  const { wholeStateReply } = await import('./stateReplies.js');
+  return {
   native: true,
   desktopHost: false,
   failureText: (failure) => String(failure),
   invoke: (command) => {
-    if (command === 'snapshot') return Promise.resolve(host.reply);
+    if (command === 'snapshot') return Promise.resolve(wholeStateReply(host.reply));
     if (command === 'local_covers') return Promise.resolve({});
     return new Promise(() => {});
   },
-}));
+  };
+});
 
 const RLO = '\u202E';
 const CUSTOM_TITLE = `${RLO}exe.sdrawkcab`;

@@ -29,19 +29,22 @@ vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 // The bridge hands back the very value it gave last when the core's text is unchanged; every
 // command but the two the start-up read needs stays unanswered.
 const host = vi.hoisted(() => ({ reply: null, reads: 0 }));
-vi.mock('../host/bridge.js', () => ({
+vi.mock('../host/bridge.js', async () => {
+  const { wholeStateReply } = await import('./stateReplies.js');
+  return {
   native: true,
   desktopHost: false,
   failureText: (failure) => String(failure),
   invoke: (command) => {
     if (command === 'snapshot') {
       host.reads += 1;
-      return Promise.resolve(host.reply);
+      return Promise.resolve(wholeStateReply(host.reply));
     }
     if (command === 'local_covers') return Promise.resolve({});
     return new Promise(() => {});
   },
-}));
+  };
+});
 
 const entry = (gameId) => ({
   gameId, title: `Game ${gameId}`, executable: `/games/${gameId}.exe`, args: '', managed: false, addedAt: 1,

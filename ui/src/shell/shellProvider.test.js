@@ -6,24 +6,28 @@ import { mountInShell, useWholeView } from './mountInShell.js';
 import { ViewStoreContext, useActions } from '../view/context.js';
 import { createEmptyState } from '../data/state.js';
 import { POLL_INTERVAL_MS } from '../data/config.js';
+import { wholeStateReply } from './stateReplies.js';
 
 vi.mock('../generated/catalogue.js', () => ({ CATALOGUE: [{ id: 'zelda64', title: 'Zelda' }] }));
 vi.mock('../generated/registry.js', () => ({ INSTALLER_REGISTRY: {} }));
 
 // Each call waits until the test answers it; the test can answer `snapshot` at once instead.
 const host = vi.hoisted(() => ({ calls: [], autoSnapshot: false, revision: 0 }));
-vi.mock('../host/bridge.js', () => ({
+vi.mock('../host/bridge.js', async () => {
+  const { wholeStateReply } = await import('./stateReplies.js');
+  return {
   native: true,
   desktopHost: false,
   failureText: (failure) => (typeof failure === 'string' ? failure : String(failure)),
   invoke: (command, args) => {
     if (command === 'snapshot' && host.autoSnapshot) {
       host.revision += 1;
-      return Promise.resolve({ ...host.emptyState, running: [{ gameId: 'zelda64', seconds: host.revision }] });
+      return Promise.resolve(wholeStateReply({ ...host.emptyState, running: [{ gameId: 'zelda64', seconds: host.revision }] }));
     }
     return new Promise((resolve, reject) => host.calls.push({ command, args, resolve, reject }));
   },
-}));
+  };
+});
 
 let unmount;
 let seen;
@@ -130,19 +134,21 @@ describe('the two contexts', () => {
 describe('the poll', () => {
   it('skips its ticks while a snapshot is unanswered and keeps its interval', async () => {
     await mount();
-    expect(snapshots().map((call) => call.args)).toEqual([{ includeReleases: true }]);
+    expect(snapshots().map((call) => call.args)).toEqual([{ includeReleases: true, holds: {} }]);
     await wait(POLL_INTERVAL_MS * 2);
     expect(snapshots()).toHaveLength(1);
 
-    await answer(snapshots()[0], createEmptyState());
+    await answer(snapshots()[0], wholeStateReply(createEmptyState()));
     await answer(host.calls.find((call) => call.command === 'local_covers'), {});
     await wait(POLL_INTERVAL_MS);
-    expect(snapshots().map((call) => call.args)).toEqual([{ includeReleases: true }, { includeReleases: false }]);
+    expect(snapshots().map((call) => call.args.includeReleases)).toEqual([true, false]);
+    // The poll says which state it holds: the one the first read gave.
+    expect(snapshots()[1].args.holds).toEqual({ run: 'tests', version: snapshots()[1].args.holds.version });
 
     // The core answers late: three ticks pass without a second read.
     await wait(POLL_INTERVAL_MS * 3);
     expect(snapshots()).toHaveLength(2);
-    await answer(snapshots()[1], createEmptyState());
+    await answer(snapshots()[1], wholeStateReply(createEmptyState()));
     await wait(POLL_INTERVAL_MS - 1);
     expect(snapshots()).toHaveLength(2);
     await wait(1);
@@ -151,7 +157,7 @@ describe('the poll', () => {
 
   it('polls again after a read that failed, and shows the failure', async () => {
     await mount();
-    await answer(snapshots()[0], createEmptyState());
+    await answer(snapshots()[0], wholeStateReply(createEmptyState()));
     await wait(POLL_INTERVAL_MS);
     await act(async () => {
       snapshots()[1].reject('Library busy.');
@@ -164,14 +170,14 @@ describe('the poll', () => {
 
   it('skips a tick while the read after a command is unanswered', async () => {
     await mount();
-    await answer(snapshots()[0], createEmptyState());
+    await answer(snapshots()[0], wholeStateReply(createEmptyState()));
     const actions = seen.actions[0];
     const result = await start(() => actions.mutate('open_folder', { gameId: null }));
     await answer(host.calls.find((call) => call.command === 'open_folder'), null);
-    expect(snapshots().at(-1).args).toEqual({ includeReleases: true });
+    expect(snapshots().at(-1).args.includeReleases).toBe(true);
     await wait(POLL_INTERVAL_MS * 2);
     expect(snapshots()).toHaveLength(2);
-    await answer(snapshots()[1], createEmptyState());
+    await answer(snapshots()[1], wholeStateReply(createEmptyState()));
     await act(async () => expect(await result.done).toBe(true));
     await wait(POLL_INTERVAL_MS);
     expect(snapshots()).toHaveLength(3);
@@ -181,7 +187,7 @@ describe('the poll', () => {
 describe('a preference save', () => {
   it('shows once its command succeeds, before the read after it; a refused one shows nothing', async () => {
     await mount();
-    await answer(snapshots()[0], createEmptyState());
+    await answer(snapshots()[0], wholeStateReply(createEmptyState()));
     const actions = seen.actions[0];
     const favourite = () => seen.views.at(-1).gamePrefs('zelda64').favorite;
 
@@ -193,7 +199,7 @@ describe('a preference save', () => {
     expect(favourite()).toBe(true);
     const stored = createEmptyState();
     stored.preferences.games.zelda64 = seen.views.at(-1).state.preferences.games.zelda64;
-    await answer(snapshots()[1], stored);
+    await answer(snapshots()[1], wholeStateReply(stored));
     await act(async () => expect(await saved.done).toBe(true));
     expect(favourite()).toBe(true);
 

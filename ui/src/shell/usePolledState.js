@@ -1,8 +1,10 @@
 // The page-side copy of the core's state document: the start-up read with the covers, the poll,
-// and the release check at start. Every read of the state goes through `refresh`.
+// and the release check at start. Every read of the state goes through the feed
+// (data/stateFeed.js), which holds what the core last sent and merges what moved since.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureText, invoke, native } from '../host/bridge.js';
-import { applySnapshot, createEmptyState } from '../data/state.js';
+import { createEmptyState } from '../data/state.js';
+import { createStateFeed } from '../data/stateFeed.js';
 import { POLL_INTERVAL_MS } from '../data/config.js';
 import { loadPreviewState } from '../preview/preview.js';
 import { previewStorage } from './previewStorage.js';
@@ -17,11 +19,8 @@ export function usePolledState(setError) {
   const [covers, setCovers] = useState({});
   const [loaded, setLoaded] = useState(false);
   const stateRef = useRef(state);
-  // `snapshot` calls still waiting for their reply.
-  const pendingReads = useRef(0);
-  // The last reply applied and the record it gave: the bridge hands back that same reply when
-  // the core's text is unchanged, and then there is nothing to do.
-  const applied = useRef({ reply: undefined, state: undefined });
+  const feed = useRef(null);
+  if (!feed.current) feed.current = createStateFeed(invoke);
 
   const setState = useCallback((update) => {
     setStateRaw((previous) => {
@@ -38,23 +37,12 @@ export function usePolledState(setError) {
   const tick = useRef(() => {});
 
   // `poll`: a tick of the polling loop, which the bridge may answer from the copy it holds.
+  // A read made before a command's effect, and a tick while a read is on its way, give nothing:
+  // the one would take back what the command's success shows, the other would gather reads.
   const read = useCallback(async (includeReleases, poll) => {
     if (!native) return;
-    pendingReads.current += 1;
-    try {
-      // A read made before a command's effect comes as undefined: it would take back what the
-      // command's success shows.
-      const reply = await invoke('snapshot', { includeReleases }, { poll, onChange: () => tick.current(), current: true });
-      if (reply === undefined) return;
-      if (reply === applied.current.reply && stateRef.current === applied.current.state) return;
-      setState((previous) => {
-        const next = applySnapshot(previous, reply);
-        applied.current = { reply, state: next };
-        return next;
-      });
-    } finally {
-      pendingReads.current -= 1;
-    }
+    const next = await feed.current.read({ shown: stateRef.current, includeReleases, poll, onChange: () => tick.current() });
+    if (next) setState(next);
   }, [setState]);
 
   const refresh = useCallback((includeReleases = true) => read(includeReleases, false), [read]);
@@ -74,8 +62,7 @@ export function usePolledState(setError) {
       .catch((failure) => live && setError(failureText(failure)))
       .finally(() => live && setLoaded(true));
     tick.current = () => {
-      // A slow core must not gather reads: while one is unanswered the tick is skipped.
-      if (!live || pendingReads.current > 0) return;
+      if (!live) return;
       read(false, true).catch((failure) => live && setError(failureText(failure)));
     };
     const timer = setInterval(() => tick.current(), POLL_INTERVAL_MS);

@@ -1,22 +1,16 @@
 #pragma once
-// The page's calls in the window. Only the app's own page may call; each
-// call runs on the command thread and its reply goes back on the GTK thread
-// in the envelope of reply_envelope.hpp. A polled command's reply is
-// watched (reply_watcher.hpp), so the page answers its polls from its copy
-// until the host tells it, by a "dorvo:reply-changed" event, that the copy
-// no longer answers.
+// The page's calls in the window, as WebKit carries them: only the app's
+// own page may call; each call runs on the command thread
+// (window_calls.hpp) and its reply goes back on the GTK thread.
 #include <webkit2/webkit2.h>
 
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/host.hpp"
 #include "platform/linux/gtk/command_thread.hpp"
-#include "platform/linux/reply_watcher.hpp"
-#include "platform/linux/watched_replies.hpp"
+#include "platform/linux/window_calls.hpp"
 
 namespace platform::gtk {
 
@@ -38,20 +32,12 @@ class PageBridge {
   void receive(const char* page_uri, JSCValue* value, WebKitScriptMessageReply* reply,
                bool window_shown);
 
-  // Ends the watch: no look runs after it returns.
+  // Ends the watch: nothing is told after it returns.
   void stop();
 
  private:
-  struct Call {
-    PageRequest request;  // with the held number the page sent
-  };
-  std::optional<Call> read_call(JSCValue* value, std::string& refusal) const;
-  void run(Call call, WebKitScriptMessageReply* reply, JSCContext* js);
-
   CommandThread& commands_;
-  std::function<void(PageRequest, PageReply)> page_request_;
-  WatchedReplies watched_;
-  std::unique_ptr<ReplyWatcher> watcher_;
+  WindowCalls calls_;
 };
 
 }  // namespace platform::gtk

@@ -17,17 +17,20 @@ vi.mock('../../generated/registry.js', () => ({
 
 // `held` names a command whose reply waits until the test calls `host.release()`.
 const host = vi.hoisted(() => ({ calls: [], state: null, held: '', release: null }));
-vi.mock('../../host/bridge.js', () => ({
+vi.mock('../../host/bridge.js', async () => {
+  const { wholeStateReply } = await import('../../shell/stateReplies.js');
+  return {
   native: true,
   desktopHost: false,
   failureText: String,
   invoke: async (command, args) => {
     host.calls.push({ command, args });
-    if (command === 'snapshot') return host.state;
+    if (command === 'snapshot') return wholeStateReply(host.state);
     if (command === host.held) await new Promise((resolve) => { host.release = resolve; });
     return command === 'local_covers' ? {} : null;
   },
-}));
+  };
+});
 
 let unmount;
 let shell;
