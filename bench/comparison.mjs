@@ -25,7 +25,87 @@ export const median = (values) => {
 
 export const comparisons = { failed: 0 };
 
-// `ours` and `peer` each run one round and resolve with its milliseconds.
+const milliseconds = (value) => `${value.toFixed(2)} ms`;
+// The lowest and highest of `values`, their unit written once: "0.95-1.10x", "12.40-12.90 ms".
+function range(values, text) {
+  const low = text(Math.min(...values));
+  const high = text(Math.max(...values));
+  const unit = high.includes(" ") ? high.slice(high.indexOf(" ")) : high.slice(-1);
+  return `${low.endsWith(unit) ? low.slice(0, -unit.length) : low}-${high}`;
+}
+
+// The min / median / max row of one side, each figure written by `text`.
+const row = (side, values, text) =>
+  `  ${side.padEnd(6)} ${[Math.min(...values), median(values), Math.max(...values)].map((v) => text(v).padStart(14)).join(" ")}`;
+
+function summary(what, ours, peer, ratio, boundText, met, spread) {
+  console.log(["RATIO", what, ours, peer, ratio, boundText, met, spread].join("\t"));
+}
+
+// Each judged figure over its bound is counted here; a benchmark reports it, never fails on it.
+function judged(met) {
+  if (met === "not met") comparisons.failed += 1;
+  return met;
+}
+
+/**
+ * The printout and summary line of pairs measured elsewhere (ours[i] beside peer[i]): `text`
+ * writes a figure in its unit, `bound` is judged on the median ratio, `kind` names how the
+ * pairs ran ("interleaved", "simultaneous").
+ */
+export function reportPairs(what, ours, peer, bound, { text = milliseconds, kind = "interleaved" } = {}) {
+  console.log(`-- ${what}`);
+  // Two sides that both gave nothing are alike.
+  const ratios = ours.map((x, i) => (x === 0 && peer[i] === 0 ? 1 : x / peer[i]));
+  const ratioText = (r) => (Number.isFinite(r) ? `${r.toFixed(2)}x` : "infx");
+  console.log(`  ${ratios.length} ${kind} pairs ${["min", "median", "max"].map((h) => h.padStart(14)).join(" ")}`);
+  console.log(row("ours", ours, text));
+  console.log(row("peer", peer, text));
+  console.log(row("ratio", ratios, ratioText));
+  const ratio = median(ratios);
+  const met = judged(bound === undefined ? "-" : ratio <= bound ? "met" : "not met");
+  const boundText = bound === undefined ? "none" : `<= ${bound.toFixed(2)}x`;
+  console.log(`  bound ${boundText}: ${met}`);
+  summary(what, text(median(ours)), text(median(peer)), ratioText(ratio), boundText, met, range(ratios, ratioText));
+}
+
+/**
+ * Like reportPairs, for a figure whose bound is how far ours may lie above the peer (in the
+ * figure's own unit, as `text` writes it), judged on the median of the per-pair differences.
+ */
+export function reportDifference(what, ours, peer, bound, { text, kind = "interleaved" }) {
+  console.log(`-- ${what}`);
+  const differences = ours.map((x, i) => x - peer[i]);
+  // A difference too small for `text` to show has no sign of its own.
+  const differenceText = (d) => {
+    const size = text(Math.abs(d));
+    return `${d < 0 && size !== text(0) ? "-" : "+"}${size}`;
+  };
+  console.log(`  ${differences.length} ${kind} pairs ${["min", "median", "max"].map((h) => h.padStart(14)).join(" ")}`);
+  console.log(row("ours", ours, text));
+  console.log(row("peer", peer, text));
+  console.log(row("diff", differences, differenceText));
+  const difference = median(differences);
+  const met = judged(difference <= bound ? "met" : "not met");
+  const boundText = `ours <= peer ${differenceText(bound)}`;
+  console.log(`  bound ${boundText}: ${met}`);
+  summary(what, text(median(ours)), text(median(peer)), differenceText(difference), boundText, met,
+    range(differences, differenceText));
+}
+
+/** A figure without a peer: the median of `values`, judged against `atMost` (none: unbounded). */
+export function reportFigure(what, values, { text = milliseconds, atMost } = {}) {
+  console.log(`-- ${what}`);
+  console.log(`  ${values.length} samples ${["min", "median", "max"].map((h) => h.padStart(14)).join(" ")}`);
+  console.log(row("ours", values, text));
+  const met = judged(atMost === undefined ? "-" : median(values) <= atMost ? "met" : "not met");
+  const boundText = atMost === undefined ? "none" : `ours <= ${text(atMost)}`;
+  console.log(`  bound ${boundText}: ${met}`);
+  summary(what, text(median(values)), "-", "-", boundText, met, range(values, text));
+}
+
+// `ours` and `peer` each run one round and resolve with its milliseconds; resolves with both
+// sides' milliseconds of the timed pairs.
 export async function compare(
   what,
   ours,
@@ -33,36 +113,17 @@ export async function compare(
   bound,
   { minPairs = 5, minMs = 2000, maxPairs = 300, together = false } = {},
 ) {
-  console.log(`-- ${what}`);
   const pair = together ? () => Promise.all([ours(), peer()]) : async () => [await ours(), await peer()];
   await pair();
   const a = [];
   const b = [];
-  const ratios = [];
   let total = 0;
-  while (ratios.length < minPairs || (total < minMs && ratios.length < maxPairs)) {
+  while (a.length < minPairs || (total < minMs && a.length < maxPairs)) {
     const [x, y] = await pair();
     a.push(x);
     b.push(y);
-    ratios.push(x / y);
     total += x + y;
   }
-  const row = (side, values, unit = " ms") =>
-    `  ${side.padEnd(6)} ${[Math.min(...values), median(values), Math.max(...values)]
-      .map((v) => (v.toFixed(2) + unit).padStart(14))
-      .join(" ")}`;
-  console.log(`  ${ratios.length} ${together ? "simultaneous" : "interleaved"} pairs ${["min", "median", "max"].map((h) => h.padStart(14)).join(" ")}`);
-  console.log(row("ours", a));
-  console.log(row("peer", b));
-  console.log(row("ratio", ratios, "x"));
-  const ratio = median(ratios);
-  const met = bound === undefined ? "-" : ratio <= bound ? "met" : "not met";
-  if (met === "not met") comparisons.failed += 1;
-  const boundText = bound === undefined ? "none" : `<= ${bound.toFixed(2)}x`;
-  console.log(`  bound ${boundText}: ${met}`);
-  console.log(
-    ["RATIO", what, `${median(a).toFixed(2)} ms`, `${median(b).toFixed(2)} ms`, `${ratio.toFixed(2)}x`, boundText, met,
-      `${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)}x`].join("\t"),
-  );
+  reportPairs(what, a, b, bound, { kind: together ? "simultaneous" : "interleaved" });
+  return { ours: a, peer: b };
 }
-
