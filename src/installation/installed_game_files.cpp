@@ -43,24 +43,40 @@ std::vector<fs::path> folders_of(const library::ManagedInstallation& versions) {
   return roots;
 }
 
-// Before anything goes: every folder the uninstall is to take files from
-// passes remove_engine_files' checks, and each copy of a version no longer
-// kept that is not of the game's own folder (moved to another disk and
-// linked back, say) is left out, to stay where it is. The sentences tell
-// where those stay.
-Result<std::vector<std::string>> check_every_folder(library::ManagedInstallation& versions,
-                                                    const fs::path& games,
-                                                    const fs::path& game_folder) {
+// What the uninstall takes files from once every folder is checked: the
+// installation as recorded, less the folders it leaves as they are, and the
+// sentences that tell where those stay.
+struct UninstallFolders {
+  library::ManagedInstallation versions;
+  bool takes_current = true;
   std::vector<std::string> left;
-  std::erase_if(versions.unkept, [&](const library::UnkeptCopy& copy) {
-    const auto outside = outside_game_folder(copy.root, game_folder);
+};
+
+// Before anything goes: every folder the uninstall is to take files from
+// passes remove_engine_files' checks, and each folder of the installation
+// that is not of the game's own folder (a copy moved to another disk and
+// linked back, say, or a damaged record that names another game's folder as
+// a version) is left out, to stay where it is.
+Result<UninstallFolders> check_every_folder(library::ManagedInstallation versions,
+                                            const fs::path& games, const fs::path& game_folder) {
+  UninstallFolders folders;
+  const auto leaves = [&](const fs::path& root) {
+    const auto outside = outside_game_folder(root, game_folder);
     if (outside) {
-      left.push_back("The folder " + copy.root.string() + " stays as it is: " + *outside + ".");
+      folders.left.push_back("The folder " + root.string() + " stays as it is: " + *outside + ".");
     }
     return outside.has_value();
-  });
+  };
+  std::erase_if(versions.unkept,
+                [&](const library::UnkeptCopy& copy) { return leaves(copy.root); });
+  // A version's folder outside the managed library, or a link, refuses the
+  // uninstall; one elsewhere in the library is only left out.
   for (const auto& root : folders_of(versions)) TRY(removable_version_folder(root, games));
-  return left;
+  folders.takes_current = !leaves(versions.current.root);
+  std::erase_if(versions.previous,
+                [&](const library::InstalledVersion& version) { return leaves(version.root); });
+  folders.versions = std::move(versions);
+  return folders;
 }
 
 // The folders the removals left empty, the game's own among them, so
@@ -80,9 +96,11 @@ bool remove_emptied_folders(const library::ManagedInstallation& versions, const 
 // The current version's executable goes last of all, so that an entry kept
 // after a run cut short names an executable that is still there. The
 // removals reach the disk, in one flush, before the caller drops the entry.
-Result<installation::RemovalCounts> remove_every_version(
-    const library::ManagedInstallation& versions, const fs::path& games,
-    const fs::path& game_folder, const EngineFileRemoval& remove) {
+Result<installation::RemovalCounts> remove_every_version(const UninstallFolders& folders,
+                                                         const fs::path& games,
+                                                         const fs::path& game_folder,
+                                                         const EngineFileRemoval& remove) {
+  const library::ManagedInstallation& versions = folders.versions;
   installation::RemovalCounts sum;
   auto add = [&](const library::InstalledVersion& version,
                  installation::ExecutableRemoval which) -> Status {
@@ -91,7 +109,7 @@ Result<installation::RemovalCounts> remove_every_version(
     sum.kept += counts.kept;
     return {};
   };
-  TRY(add(versions.current, installation::ExecutableRemoval::skip));
+  if (folders.takes_current) TRY(add(versions.current, installation::ExecutableRemoval::skip));
   for (const auto& version : versions.previous) {
     TRY(add(version, installation::ExecutableRemoval::with_others));
   }
@@ -104,7 +122,7 @@ Result<installation::RemovalCounts> remove_every_version(
     engine.files = copy.files;
     TRY(add(engine, installation::ExecutableRemoval::with_others));
   }
-  TRY(add(versions.current, installation::ExecutableRemoval::only));
+  if (folders.takes_current) TRY(add(versions.current, installation::ExecutableRemoval::only));
   const bool emptied = remove_emptied_folders(versions, games, game_folder);
   if (sum.removed > 0 || emptied) TRY(installation::flush_engine_file_removals(games));
   return sum;
@@ -153,10 +171,9 @@ Result<std::string> uninstall_game_files(const runtime::SharedStore<runtime::Cor
                                          std::string_view game_id,
                                          const EngineFileRemoval& remove) {
   std::optional<core::FileWorkMark> work;
-  library::ManagedInstallation versions;
+  UninstallFolders folders;
   fs::path games;
   fs::path game_folder;
-  std::vector<std::string> left;
   {
     auto core = TRY(store->lock());
     TRY(core::ensure_game_idle(*core, game_id));
@@ -165,22 +182,21 @@ Result<std::string> uninstall_game_files(const runtime::SharedStore<runtime::Cor
     if (!entry->managed) {
       return fail("Imported files are managed outside Dorvo. Remove the library shortcut instead.");
     }
-    versions = *entry->managed;
     games = core->data_folder / "games";
     game_folder = games / game_id;
-    left = TRY(check_every_folder(versions, games, game_folder));
+    folders = TRY(check_every_folder(*entry->managed, games, game_folder));
     TRY(library::mark_uninstall_started(core->library, game_id));
     work.emplace(*core, store, std::string(game_id), core::FileWork::uninstall);
   }
   // Deleting can take minutes on a slow disk: the Core answers every other
   // command meanwhile, the mark refuses this game's.
-  const auto removed = remove_every_version(versions, games, game_folder, remove);
+  const auto removed = remove_every_version(folders, games, game_folder, remove);
   auto core = TRY(store->lock());
   work->end(*core);
   const auto counts = TRY(removed);
   TRY(library::remove_library_entry(core->library, game_id));
   std::string summary = removal_summary(counts);
-  for (const auto& sentence : left) summary += " " + sentence;
+  for (const auto& sentence : folders.left) summary += " " + sentence;
   return summary;
 }
 

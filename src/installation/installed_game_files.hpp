@@ -40,11 +40,12 @@ using EngineFileRemoval = std::function<Result<installation::RemovalCounts>(
 
 // Removes the unchanged engine files of every kept version and of every
 // unkept copy's folder, then the folders left empty and the entry; the summary text of the
-// counts, and where each copy stays that is not of the game's own folder (it is left as it is).
-// Every folder is checked before the first file goes: one that fails fails the uninstall with
-// nothing touched. The entry is marked (and saved) before the first file goes and stays marked
-// when the run stops part-way, so it never claims an installation that is no longer whole; a
-// later call on a marked entry finishes the uninstall.
+// counts, and where each folder stays that is not of the game's own folder (it is left as it
+// is, whether the record names it as a version or as a copy). Every folder is checked before
+// the first file goes: one that fails fails the uninstall with nothing touched. The entry is marked
+// (and saved) before the first file goes and stays marked when the run stops part-way, so it never
+// claims an installation that is no longer whole; a later call on a marked entry finishes the
+// uninstall.
 Result<std::string> uninstall_game_files(
     const runtime::SharedStore<runtime::Core>& store, std::string_view game_id,
     const EngineFileRemoval& remove = EngineFileRemoval(&installation::remove_engine_files));

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,6 +25,7 @@
 #include "core/busy_guard.hpp"
 #include "core/load_steps.hpp"
 #include "file_calls.hpp"
+#include "folder_contents.hpp"
 #include "held_removal.hpp"
 #include "installation/copy_removal.hpp"
 #include "installation/installed_game_files.hpp"
@@ -40,6 +40,7 @@ namespace {
 using namespace test_support::install_run;
 using test_support::FileCall;
 using test_support::FileCalls;
+using test_support::files_with_bytes;
 
 // Every entry below the folder that is not a folder, by its relative path.
 std::set<std::string> entries_below(const fs::path& folder) {
@@ -306,16 +307,6 @@ TEST_F(UnkeptCopies, AnUninstallHandlesWhatTheCopiesKeepUnderItsRules) {
   EXPECT_EQ(read(oldest / "settings.ini"), "volume=1");
   EXPECT_EQ(read(oldest / "saves" / "slot.sav"), "keep me");
   EXPECT_EQ(entry(), nullptr);
-}
-
-// Every regular file below the folder with its bytes, links never followed.
-std::map<std::string, std::string> files_with_bytes(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    if (e.symlink_status().type() == fs::file_type::regular)
-      files[e.path().string()] = read(e.path());
-  }
-  return files;
 }
 
 // A damaged or hand-edited record of a copy to remove: the next start sets
