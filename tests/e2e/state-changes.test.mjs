@@ -2,8 +2,9 @@
 // page's own bridge and state feed (ui/src) run here against the real launcher — its loopback
 // host, and its window's calls without a web view (test-programs/window_peer) — through a row of
 // things that move the state: an edit, a game that starts and counts its seconds, a download on
-// its way and done, a game removed, a copy older than the launcher keeps, a launcher started anew.
-// After each, the copy the changes built is the state a whole read gives at the same version.
+// its way and done with its notice, a game removed, a backup merged back, a copy older than the
+// launcher keeps, a launcher started anew. After each, the copy the changes built is the state a
+// whole read gives at the same version.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { randomBytes } from "node:crypto";
@@ -65,10 +66,13 @@ async function freshAppData(name) {
   return appData;
 }
 
+// The files the dialogs choose, in order: the game to add, the backup written, the backup merged.
+const dialogAnswers = (appData) => [program, `${appData}-backup.json`, `${appData}-backup.json`];
+
 // The loopback host: the real launcher with --serve; the page's relative fetches go to it.
 async function loopbackHost(appData) {
   const env = fakeGithubEnv(github.server, scratch);
-  const start = () => startLauncher({ appData, env, dialogAnswers: [program] });
+  const start = () => startLauncher({ appData, env, dialogAnswers: dialogAnswers(appData) });
   let launcher = await start();
   const realFetch = globalThis.fetch;
   globalThis.fetch = (url, init) => (String(url).startsWith("/") ? realFetch(`${launcher.origin}${url}`, init) : realFetch(url, init));
@@ -131,7 +135,7 @@ function startWindowPeer(appData, answersFile) {
 
 async function windowHost(appData) {
   const answersFile = path.join(scratch, `${path.basename(appData)}-answers.json`);
-  await writeFile(answersFile, JSON.stringify([program]));
+  await writeFile(answersFile, JSON.stringify(dialogAnswers(appData)));
   let peer = startWindowPeer(appData, answersFile);
   await peer.ready;
   const page = () => {
@@ -240,6 +244,7 @@ async function journey(host) {
     assert.equal(lastReplyKind(page), "changes");
     process.kill(pid, "SIGKILL");
     await settles(host, page, (s) => !running(s), "the game ended");
+    assert.equal(await page.call("export_backup"), true);
 
     github.setSlow(true);
     await page.call("check_release", { gameId: "zelda64" });
@@ -252,9 +257,15 @@ async function journey(host) {
     github.setSlow(false);
     await settles(host, page, (s) => job(s)?.status === "complete" && s.entries.some((e) => e.gameId === "zelda64"),
       "the download done and installed");
+    await settles(host, page, (s) => s.notifications.items.some((n) => n.gameId === "zelda64" && n.category === "downloads"),
+      "a notice");
 
     await page.call("remove_game", { gameId: entry.gameId });
     await settles(host, page, (s) => !s.entries.some((e) => e.gameId === entry.gameId), "a game removed");
+    assert.equal(lastReplyKind(page), "changes");
+    // A backup merged back writes the library's documents anew, the removed shortcut in them.
+    assert.match(await page.call("import_backup"), /^Merged 1 verified executable shortcuts/);
+    await settles(host, page, (s) => s.entries.some((e) => e.title === "Tracked"), "a backup merged");
     assert.equal(lastReplyKind(page), "changes");
 
     // Other readers move the launcher on through more versions than it keeps: the page's copy is
