@@ -28,7 +28,8 @@
 // after the other, at least seven interleaved pairs (three quick) after one untimed pair, each
 // click undoing the one before: the time from the click to the first frame that shows its
 // outcome, and the bytes the page receives from the click until no reply is on its way and none
-// has come for 0.7 s. Bounds: full against one game <= 2x for the bytes per click; a tag save
+// has come for 0.7 s (in the tab without its timed reads of the update status, which no click
+// moves). Bounds: full against one game <= 2x for the bytes per click; a tag save
 // shown within 150 ms median on the full folder.
 // A figure over its bound is reported, not failed, as the other benchmarks do.
 import { existsSync } from 'node:fs';
@@ -179,11 +180,13 @@ async function measureClicks(sides, host) {
       for (const side of [full, one]) await guarded(side.act('openFirstGame'), `${side.label}: the game's page`);
     }
     const bytes = new Map([[full, []], [one, []]]);
+    // What the click brought: not the tab's own timed reads of the update status (served_page_side).
+    const clickBytes = ({ bytes, timerBytes = 0 }) => bytes - timerBytes;
     const round = (side) => async () => {
-      const before = (await side.tally()).bytes;
+      const before = clickBytes(await side.tally());
       const ms = await guarded(side.act('timeClick', kind), `${side.label}: a ${kind} click shown`);
       await guarded(settled(side), `${side.label}: the replies of a ${kind} click`);
-      bytes.get(side).push((await side.tally()).bytes - before);
+      bytes.get(side).push(clickBytes(await side.tally()) - before);
       return ms;
     };
     const { ours } = await compare(`${host.name}: ${kind} click to shown, full folder vs one game`, round(full), round(one),

@@ -25,17 +25,28 @@ export async function openServedSide({ appData, env, viewport, ready }) {
     const context = guardWaits(await browser.newContext({ viewport }));
     const page = await context.newPage();
     let bytes = 0;
+    // The bytes of the launcher update's status, which the tab reads on a timer of its own that no
+    // click moves (in the window a click's new version does tell the page to read it again).
+    let timerBytes = 0;
     const commands = new Map(); // on their way: by request id, when they began
-    const tally = () => ({ bytes, pending: waitingReplies(commands.values()) });
+    const timed = new Set(); // the request ids of the status reads
+    const tally = () => ({ bytes, timerBytes, pending: waitingReplies(commands.values()) });
     const cdp = await context.newCDPSession(page);
     cdp.on('Network.requestWillBeSent', ({ requestId, request }) => {
-      if (!new URL(request.url).pathname.startsWith('/ipc/')) return;
+      const { pathname } = new URL(request.url);
+      if (!pathname.startsWith('/ipc/')) return;
       commands.set(requestId, performance.now());
+      if (pathname === '/ipc/launcher_update_status') timed.add(requestId);
     });
     cdp.on('Network.dataReceived', ({ requestId, dataLength }) => {
-      if (commands.has(requestId)) bytes += dataLength;
+      if (!commands.has(requestId)) return;
+      bytes += dataLength;
+      if (timed.has(requestId)) timerBytes += dataLength;
     });
-    const ended = ({ requestId }) => commands.delete(requestId);
+    const ended = ({ requestId }) => {
+      commands.delete(requestId);
+      timed.delete(requestId);
+    };
     cdp.on('Network.loadingFinished', ended);
     cdp.on('Network.loadingFailed', ended);
     await cdp.send('Network.enable');

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -23,9 +24,9 @@ struct Step {
   std::string_view field = {};
 };
 
-// A path from the state document; the deepest is three steps.
+// A path from the state document; the deepest is four steps.
 struct Path {
-  std::array<Step, 4> steps{};
+  std::array<Step, 5> steps{};
   std::size_t size = 0;
 
   Path then(Step step) const {
@@ -95,6 +96,25 @@ void set_if_changed(Steps& out, const Path& path, const T& before, const T& afte
   if (!(before == after)) out.set(path, after);
 }
 
+// A record of a list or a map that changed: each of its members that
+// changed, on its own, so a flag or a figure of a large record (a game's
+// notes and tags, a job's whole release) costs what the flag costs. A value
+// that is no record is sent whole.
+template <class T>
+void record_changes(Steps& out, const Path& path, const T& before, const T& after) {
+  if constexpr (json::IsRecord<T>) {
+    std::apply(
+        [&](const auto&... field) {
+          (set_if_changed(out, path.then({field.key}), before.*(field.member),
+                          after.*(field.member)),
+           ...);
+        },
+        json::Record<T>::fields);
+  } else {
+    out.set(path, after);
+  }
+}
+
 // A list of records each named by its `field` (`key_of`): the records that
 // changed or came, those that went, and the order when the page's would
 // differ. A list in which a key repeats is sent whole, as its items cannot
@@ -130,7 +150,7 @@ void list_changes(Steps& out, const Path& path, std::string_view field,
       out.set(path.then({key, field}), item);
       page_order.push_back(key);
     } else if (!(*found->second == item)) {
-      out.set(path.then({key, field}), item);
+      record_changes(out, path.then({key, field}), *found->second, item);
     }
   }
   std::vector<std::string_view> keys;
@@ -153,7 +173,8 @@ void map_changes(Steps& out, const Path& path, const std::map<std::string, V>& b
       out.set(path.then({is->first}), is->second);
       ++is;
     } else {
-      if (!(was->second == is->second)) out.set(path.then({is->first}), is->second);
+      if (!(was->second == is->second))
+        record_changes(out, path.then({is->first}), was->second, is->second);
       ++was;
       ++is;
     }
@@ -213,8 +234,9 @@ void write_state_changes(json::TextWriter& w, const StateDocument& before,
   if (before.automatic_progress != after.automatic_progress)
     progress_changes(out, *before.automatic_progress, *after.automatic_progress);
   if (before.entries != after.entries) {
-    list_changes(out, root("entries"), "gameId", *before.entries, *after.entries,
-                 [](const library::LibraryEntryView& view) { return std::string_view(view.game_id); });
+    list_changes(
+        out, root("entries"), "gameId", *before.entries, *after.entries,
+        [](const library::LibraryEntryView& view) { return std::string_view(view.game_id); });
   }
   if (before.preferences != after.preferences)
     preference_changes(out, *before.preferences, *after.preferences);

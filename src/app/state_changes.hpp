@@ -13,8 +13,9 @@
 // KEY, as ["entries", {"gameId": "openmw"}]. A part whose document is the
 // same is passed over at the cost of comparing two pointers; within a part
 // that changed, the records of its large lists and maps are compared one by
-// one and only those that changed are sent, so a job's progress or a running
-// game's second costs what it shows, whatever the size of the library.
+// one, and of a record that changed only the members that changed are sent,
+// so a job's progress, a running game's second or a game's flag costs what
+// it shows, whatever the size of the library or of the record.
 #include "app/snapshot.hpp"
 #include "json/text_writer.hpp"
 

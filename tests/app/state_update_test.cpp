@@ -149,8 +149,10 @@ std::size_t steps_of(const json::Value& update) {
 }
 
 // Each change is one the page sees. After it, the page's next read is sent
-// only the steps that change shows — as many as the row says — and the state
-// the page makes of them is the one a whole read shows.
+// only the steps that change shows — as many as the row says, of a record
+// that changed only its members that changed (the first step's path, where
+// the row names one) — and the state the page makes of them is the one a
+// whole read shows.
 TEST(StateUpdates, AfterEveryChangeThePageHoldsWhatAWholeReadShowsAndIsSentOnlyWhatMoved) {
   const auto mono = [](Fixture& f) { return f.clock.monotonic_now(); };
   struct Case {
@@ -158,6 +160,7 @@ TEST(StateUpdates, AfterEveryChangeThePageHoldsWhatAWholeReadShowsAndIsSentOnlyW
     std::function<void(Fixture&)> change;
     std::size_t steps;
     bool with_releases = false;
+    const char* first_path = nullptr;
   };
   const Case cases[] = {
       {"an edit through a command",
@@ -167,9 +170,11 @@ TEST(StateUpdates, AfterEveryChangeThePageHoldsWhatAWholeReadShowsAndIsSentOnlyW
          value["notes"] = "note 2";
          f.call("set_game_preferences", {{"gameId", "custom-2"}, {"value", value}});
        },
-       1},
+       1, false, R"(["preferences","games","custom-2","favorite"])"},
       {"a game starts",
-       [&](Fixture& f) { f.core().running_games.edit()["custom-4"] = {.pid = 5, .started = mono(f)}; },
+       [&](Fixture& f) {
+         f.core().running_games.edit()["custom-4"] = {.pid = 5, .started = mono(f)};
+       },
        1},
       {"a running game's next whole second",
        [](Fixture& f) {
@@ -177,7 +182,8 @@ TEST(StateUpdates, AfterEveryChangeThePageHoldsWhatAWholeReadShowsAndIsSentOnlyW
          (void)commands::show_clock_views(f.core(), f.clock);
        },
        1},
-      {"a job's progress", [](Fixture& f) { f.core().downloads.jobs.edit()[2].downloaded = 60; }, 1},
+      {"a job's progress", [](Fixture& f) { f.core().downloads.jobs.edit()[2].downloaded = 60; }, 1,
+       false, R"(["downloads",{"id":"job-2"},"downloaded"])"},
       {"a job ends and another goes",
        [](Fixture& f) {
          auto& jobs = f.core().downloads.jobs.edit();
@@ -202,9 +208,10 @@ TEST(StateUpdates, AfterEveryChangeThePageHoldsWhatAWholeReadShowsAndIsSentOnlyW
          history.seen.push_back(notice.id);
        },
        3},
-      {"a notice read", [](Fixture& f) { f.core().notifications.history.edit().items[4].read_at = 9; }, 1},
-      {"an entry removed",
-       [](Fixture& f) { f.core().library.entries.edit().erase("custom-1"); },
+      {"a notice read",
+       [](Fixture& f) { f.core().notifications.history.edit().items[4].read_at = 9; }, 1, false,
+       R"(["notifications","items",{"id":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa4"},"readAt"])"},
+      {"an entry removed", [](Fixture& f) { f.core().library.entries.edit().erase("custom-1"); },
        1},
       {"an entry added",
        [](Fixture& f) {
@@ -232,9 +239,12 @@ TEST(StateUpdates, AfterEveryChangeThePageHoldsWhatAWholeReadShowsAndIsSentOnlyW
          f.core().preferences.document = std::move(document);
        },
        4},
-      {"the same document again", [](Fixture& f) {
-         f.core().preferences.document = preferences::PreferencesDocument(f.core().preferences.document);
-       }, 0},
+      {"the same document again",
+       [](Fixture& f) {
+         f.core().preferences.document =
+             preferences::PreferencesDocument(f.core().preferences.document);
+       },
+       0},
       {"a notification warning",
        [](Fixture& f) { f.core().notifications.warning = "Notification history x"; }, 1},
       {"the warning", [](Fixture& f) { f.core().warning = "Could not save local data."; }, 1},
@@ -265,6 +275,8 @@ TEST(StateUpdates, AfterEveryChangeThePageHoldsWhatAWholeReadShowsAndIsSentOnlyW
     const auto update = page.read(c.with_releases);
     EXPECT_EQ(update["since"], held);
     EXPECT_EQ(steps_of(update), c.steps) << update["changes"].dump();
+    if (c.first_path && steps_of(update) > 0)
+      EXPECT_EQ(update["changes"][0][1].dump(), c.first_path);
     EXPECT_EQ(*page.state, f.whole(true));
   }
 }

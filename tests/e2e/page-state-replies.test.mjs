@@ -73,9 +73,9 @@ test('one favourite click is sent only what it changed and shows the star before
   const fromRead = replies.slice(replies.findIndex((reply) => reply.releases));
   assert.ok(fromRead.length >= 3, 'the read after the command and two polls');
   assert.equal(fromRead.filter((reply) => reply.whole).length, 0, 'whole state replies from the read after the command on');
-  // The read after the command is sent the game's preferences, and what the command's notices moved.
-  assert.ok(fromRead[0].changes.some(([kind, path]) => kind === 'set' && path.join('/') === 'preferences/games/game-1002'),
-    JSON.stringify(fromRead[0].changes).slice(0, 400));
+  // The read after the command is sent the game's flag alone, and what the command's notices moved.
+  assert.deepEqual(fromRead[0].changes.filter(([, path]) => path[0] === 'preferences'),
+    [['set', ['preferences', 'games', 'game-1002', 'favorite'], true]], JSON.stringify(fromRead[0].changes).slice(0, 400));
   assert.equal(await cards.locator("[aria-label='Unfavourite Game 2']").getAttribute('aria-pressed'), 'true');
 
   // Refused, the star stays as stored and the banner shows the core's text.

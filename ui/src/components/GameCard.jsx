@@ -1,7 +1,7 @@
 import { GameArt } from './GameArt.jsx';
 import { Icon } from './Icon.jsx';
 import { memo } from 'react';
-import { gameParts } from './gameParts.js';
+import { cardPartsOf, gameParts } from './gameParts.js';
 import { useActions, useViewPart } from '../view/context.js';
 import { useDisabledWhileBusy } from '../view/useDisabledWhileBusy.js';
 import { primaryGameAction } from '../data/games.js';
@@ -9,7 +9,7 @@ import { factLine, pillText, quickPlayName } from '../data/gameLabels.js';
 
 /** A game on a shelf; it renders again only when that game's own parts change. */
 export const GameCard = memo(function GameCard({ game, small = false }) {
-  const app = useViewPart((view) => gameParts(view, game.id));
+  const app = useViewPart((view) => gameParts(view, game.id), cardPartsOf);
   const actions = useActions();
   const { entry, running, prefs } = app;
   const selecting = app.selectionMode && !small;

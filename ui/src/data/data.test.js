@@ -175,6 +175,22 @@ describe('filterGames', () => {
     const recent = makeState({ activity: { gamma: { lastPlayed: 99 } }, sort: 'recent' });
     expect(filterGames(rows, recent, { screen: 'collection' }).map((g) => g.id)[0]).toBe('gamma');
   });
+
+  // A poll that moved a job or a running game's second lists nothing anew; one that moved what a
+  // list reads lists it anew, and says what moved.
+  it.each([
+    ['a job and a running game moved', true, 'favorites',
+      (s) => ({ ...s, downloads: [{ id: 'j' }], running: [{ gameId: 'alpha' }] })],
+    ['the same options again', true, 'library', (s) => s],
+    ['a favourite set', false, 'favorites', (s) => ({ ...s, preferences: { ...s.preferences,
+      games: { ...s.preferences.games, delta: { pinned: true, favorite: true } } } })],
+    ['an entry gone', false, 'library', (s) => ({ ...s, entries: s.entries.slice(1) })],
+  ])('after %s gives the same list: %s', (_name, same, screen, move) => {
+    const before = filterGames(rows, state, { screen });
+    const after = filterGames(rows, move(state), { screen });
+    expect(after === before).toBe(same);
+    if (!same) expect(after.map((g) => g.id)).not.toEqual(before.map((g) => g.id));
+  });
 });
 
 describe('primaryGameAction', () => {

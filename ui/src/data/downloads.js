@@ -1,5 +1,6 @@
 // What the download desk, its overview and the engine updates panel show of the core's queue
 // and release cache. Pure: every figure comes from the state record.
+import { remembered } from './remembered.js';
 import { formatBytes, minutesToClock } from './format.js';
 import { hasManagedUpdate, lacksManagedPackage } from './updates.js';
 import { isActiveJob } from './state.js';
@@ -102,8 +103,13 @@ export function bulkControlNotice(action, reply) {
   return action === 'pause_all' ? `Paused ${n} downloads.` : `Requeued ${n} downloads.`;
 }
 
-/** The managed entries with a newer reviewed package (updates) and those whose release lacks one (reviews). */
-export function engineRows(state) {
+/**
+ * The managed entries with a newer reviewed package (updates) and those whose release lacks one
+ * (reviews). Made again only when the entries or the releases moved.
+ */
+export const engineRows = remembered(makeEngineRows, (state) => [state?.entries, state?.releases]);
+
+function makeEngineRows(state) {
   const rows = (state?.entries || [])
     .filter((entry) => entry.managed)
     .map((entry) => ({ entry, release: state.releases?.[entry.gameId] }));

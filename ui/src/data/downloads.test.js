@@ -142,6 +142,13 @@ describe('engine updates', () => {
     expect(updateLine(rows.updates[0].entry, rows.updates[0].release)).toBe('v1 → v2 · Experimental');
   });
 
+  test('the same rows while the entries and releases stay, new ones when a release moves', () => {
+    const rows = engineRows(state);
+    expect(engineRows({ ...state, downloads: [{ id: 'job', downloaded: 9 }], running: [{ gameId: 'same' }] })).toBe(rows);
+    const moved = engineRows({ ...state, releases: { ...state.releases, same: release({ releaseId: 5, tag: 'v5' }) } });
+    expect(moved.updates.map((r) => r.entry.gameId)).toEqual(['same', 'newer']);
+  });
+
   test.each([
     [1, 0, false, '1 update ready.'],
     [2, 1, false, '2 updates ready.'],

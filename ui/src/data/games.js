@@ -1,4 +1,5 @@
 // The page's game list and the shelf views derived from the state record.
+import { remembered } from './remembered.js';
 import { MANAGED_GAME_IDS, supportFor } from './catalogue.js';
 
 const PREFERENCE_DEFAULTS = {
@@ -139,7 +140,32 @@ function searchText(game, prefs) {
 
 const byTitle = (a, b) => String(a.title).localeCompare(String(b.title));
 
+// The lists of the screens and shelves shown at once and of the last searches, each made again
+// only when its rows, the preferences or the entries moved (see remembered.js).
+const lists = new Map();
+const KEPT_LISTS = 16;
+
+/**
+ * The rows a screen lists, in its order: its screen, query, filter, collection and sort (the
+ * stored sort unless given). It reads only the state's preferences and entries, and gives the
+ * same array while they and the rows stay the same: callers take it as it is, never sorting it
+ * in place.
+ */
 export function filterGames(rows, state, options = {}) {
+  const { screen = 'discover', query = '', filter = 'all', collection = '', sort } = options;
+  const key = JSON.stringify([screen, String(query), filter, collection, sort ?? null]);
+  let list = lists.get(key);
+  if (list) {
+    lists.delete(key);
+  } else {
+    list = remembered(listGames, (r, s) => [r, s?.preferences, s?.entries]);
+    if (lists.size >= KEPT_LISTS) lists.delete(lists.keys().next().value);
+  }
+  lists.set(key, list);
+  return list(rows, state, options);
+}
+
+function listGames(rows, state, options) {
   const {
     screen = 'discover',
     query = '',

@@ -161,7 +161,13 @@ function itemKey(item) {
   return undefined;
 }
 
+// A poll keeps most of what the page holds, so the common outcome is "all the same": each
+// comparison first looks for that without making anything, and builds the new list or record
+// only from the first part that differs.
 function keepUnchangedList(previous, next) {
+  if (previous.length === next.length && next.every((item, index) => keepUnchanged(previous[index], item) === previous[index])) {
+    return previous;
+  }
   const byKey = new Map();
   for (const item of previous) {
     const key = itemKey(item);
@@ -186,15 +192,18 @@ export function keepUnchanged(previous, next) {
   const keys = Object.keys(next);
   const previousKeys = Object.keys(previous);
   // The same keys in another order count as a change: the record keeps the core's order.
-  let same = keys.length === previousKeys.length;
-  const out = {};
+  let out = keys.length === previousKeys.length ? null : {};
   keys.forEach((key, index) => {
     const had = Object.hasOwn(previous, key);
     const kept = had ? keepUnchanged(previous[key], next[key]) : next[key];
-    if (!had || kept !== previous[key] || previousKeys[index] !== key) same = false;
-    out[key] = kept;
+    if (!out && (!had || kept !== previous[key] || previousKeys[index] !== key)) {
+      // The parts before this one were the record's own.
+      out = {};
+      for (let i = 0; i < index; i += 1) out[keys[i]] = previous[keys[i]];
+    }
+    if (out) out[key] = kept;
   });
-  return same ? previous : out;
+  return out ?? previous;
 }
 
 const FINISHED = new Set(['complete', 'cancelled', 'failed']);

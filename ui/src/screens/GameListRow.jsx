@@ -2,7 +2,7 @@ import { Button } from '../components/Button.jsx';
 import { GameArt } from '../components/GameArt.jsx';
 import { Icon } from '../components/Icon.jsx';
 import { memo } from 'react';
-import { gameParts } from '../components/gameParts.js';
+import { cardPartsOf, gameParts } from '../components/gameParts.js';
 import { useActions, useViewPart } from '../view/context.js';
 import { useDisabledWhileBusy } from '../view/useDisabledWhileBusy.js';
 import { formatPlaytime } from '../data/format.js';
@@ -10,7 +10,7 @@ import { primaryGameAction, statusLabel } from './screenLogic.js';
 
 /** One row of the library's list view. */
 export const GameListRow = memo(function GameListRow({ game }) {
-  const app = useViewPart((view) => gameParts(view, game.id));
+  const app = useViewPart((view) => gameParts(view, game.id), cardPartsOf);
   const actions = useActions();
   const { entry, running, prefs } = app;
   const action = primaryGameAction(game.id, entry);

@@ -16,8 +16,11 @@ import { createLeaveGuardSlot } from './leaveGuard.js';
 import { isActiveJob, keepUnchanged } from '../data/state.js';
 import { CATALOGUE } from '../data/catalogue.js';
 import { filterGames, gamePreferences, withLocalGames } from '../data/games.js';
-import { hasManagedUpdate } from '../data/updates.js';
+import { engineRows } from '../data/downloads.js';
 import { usePreviewReleases } from '../preview/usePreviewReleases.js';
+
+// The activity of a game never played: one object, so a card's parts stay the same ones.
+const NO_ACTIVITY = Object.freeze({});
 
 export function ShellProvider({ initialView, children }) {
   const [error, setError] = useState('');
@@ -81,25 +84,37 @@ export function ShellProvider({ initialView, children }) {
     () => keep('filtered', filterGames(games, state, { screen: collection ? 'collection' : screen, query, filter, collection })),
     [games, state, screen, query, filter, collection],
   );
-  const view = useMemo(() => {
+  // What the cards of the games read (components/gameParts.js), made anew only when it changed:
+  // which games run, not for how long.
+  const runningIds = (state.running || []).map((item) => item.gameId).join('\n');
+  const { selectionMode, selectedIds } = place;
+  const cardParts = useMemo(() => {
     const prefs = state.preferences;
     const entryById = new Map(entries.map((entry) => [entry.gameId, entry]));
+    const running = new Set(runningIds.split('\n'));
+    return {
+      entry: (id) => entryById.get(id),
+      running: (id) => running.has(id),
+      prefs: (id) => gamePreferences({ preferences: prefs }, id),
+      activity: (id) => prefs.activity?.[id] || NO_ACTIVITY,
+      covers, native, selectionMode, selectedIds,
+    };
+  }, [entries, state.preferences, runningIds, covers, selectionMode, selectedIds]);
+  const view = useMemo(() => {
+    const prefs = state.preferences;
     const runningById = new Map((state.running || []).map((item) => [item.gameId, item]));
-    const updates = entries
-      .map((entry) => ({ entry, release: state.releases?.[entry.gameId] }))
-      .filter(({ entry, release }) => hasManagedUpdate(entry, release));
     return {
       native, state, covers, loaded, busy, error, notice, updateStatus, updateError, updateWorking, ...place, dialog,
       chartSelection,
-      games, filtered, prefs, settings: prefs.settings, updates: keep('updates', updates),
+      games, filtered, cardParts, prefs, settings: prefs.settings, updates: engineRows(state).updates,
       activeDownloads: keep('activeDownloads', (state.downloads || []).filter(isActiveJob)),
-      entry: (id) => entryById.get(id),
+      entry: cardParts.entry,
       running: (id) => runningById.get(id),
-      activity: (id) => prefs.activity?.[id] || {},
+      activity: cardParts.activity,
       gamePrefs: (id) => gamePreferences(state, id),
     };
   }, [state, covers, loaded, busy, error, notice, updateStatus, updateError, updateWorking, place, dialog, chartSelection, games,
-    filtered]);
+    filtered, cardParts]);
   // The parts read through `useViewPart` are told once the new view is on the page, before it
   // is painted.
   const [store] = useState(() => createViewStore(view));

@@ -2,6 +2,7 @@ import { Icon } from '../components/Icon.jsx';
 import { BrandMark } from '../components/BrandMark.jsx';
 import { useActions, useViewPart } from '../view/context.js';
 import { PAGE_VERSION } from '../data/config.js';
+import { remembered } from '../data/remembered.js';
 import { isCommunitySection, sidebarRows } from '../screens/screenTable.js';
 
 const MAIN_NAV = sidebarRows('main');
@@ -15,6 +16,12 @@ function badgeFor(kind, app) {
   return null;
 }
 
+// Counted again only when the games or the preferences moved, not at every state read.
+const wishlistCount = remembered(
+  (view) => view.games.filter((game) => view.gamePrefs(game.id).wishlist).length,
+  (view) => [view.games, view.prefs],
+);
+
 const sidebarPicks = (view) => ({
   screen: view.screen,
   selected: view.selected,
@@ -23,7 +30,7 @@ const sidebarPicks = (view) => ({
   offline: view.settings.offline,
   collections: view.prefs.collections,
   libraryCount: view.state.entries.length,
-  wishlistCount: view.games.filter((game) => view.gamePrefs(game.id).wishlist).length,
+  wishlistCount: wishlistCount(view),
   downloadCount: view.activeDownloads.length,
 });
 

@@ -112,6 +112,17 @@ describe('the two contexts', () => {
     expect(seen.stores[0].get().running('zelda64').seconds).toBe(host.revision);
   });
 
+  it('keeps the cards\' part of the view while a poll brings only a running game\'s next second', async () => {
+    host.autoSnapshot = true;
+    await mount();
+    await wait(POLL_INTERVAL_MS);
+    const cards = seen.views.at(-1).cardParts;
+    expect(cards.running('zelda64')).toBe(true);
+    for (const tick of [1, 2, 3]) await wait(POLL_INTERVAL_MS);
+    expect(seen.views.at(-1).running('zelda64').seconds).toBe(host.revision);
+    expect(seen.views.at(-1).cardParts).toBe(cards);
+  });
+
   it('keeps the same actions while navigation, banners and busy change the view', async () => {
     host.autoSnapshot = true;
     await mount();

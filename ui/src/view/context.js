@@ -34,9 +34,26 @@ export function createViewStore(view) {
  * What `select` picks from the view; the component renders again only when the pick changes. A
  * pick equal in content to the one on the page is that one, so a pick may be derived (a list, a
  * count) as long as it holds no functions or elements made anew.
+ *
+ * `from` (a function made once, not at each render) names the part of the view that `select`
+ * reads, an object the shell makes anew only when what it holds changed: a new view whose part is
+ * the same one does not run `select` at all. The cards of a large library read through it, so a
+ * state read that moved nothing of theirs costs each of them a comparison, not a pick.
  */
-export function useViewPart(select) {
+export function useViewPart(select, from) {
   const store = useContext(ViewStoreContext);
+  const subscribe = useMemo(() => {
+    if (!from) return store.subscribe;
+    return (listener) => {
+      let seen = from(store.get());
+      return store.subscribe(() => {
+        const part = from(store.get());
+        if (part === seen) return;
+        seen = part;
+        listener();
+      });
+    };
+  }, [store, from]);
   // The pick on the page, recorded once it is committed; a render only reads it.
   const shown = useRef(undefined);
   // One reading per view for this `select`: React may ask several times for the same view.
@@ -48,7 +65,7 @@ export function useViewPart(select) {
       return read.value;
     };
   }, [store, select]);
-  const value = useSyncExternalStore(store.subscribe, pick, pick);
+  const value = useSyncExternalStore(subscribe, pick, pick);
   useLayoutEffect(() => {
     shown.current = value;
   }, [value]);

@@ -60,6 +60,19 @@ describe('play next', () => {
     expect(ids.slice(0, 3)).toEqual(['own-2', NEEDS_DATA, 'own-1']);
   });
 
+  test.each([
+    ['the running game\'s next second', true, (s) => ({ ...s, running: [{ gameId: 'own-3', seconds: 9 }] })],
+    ['a job\'s progress', true, (s) => ({ ...s, downloads: [{ id: 'job', downloaded: 5 }] })],
+    ['another game started', false, (s) => ({ ...s, running: [...s.running, { gameId: 'own-1' }] })],
+    ['a game pinned', false, (s) => ({ ...s, preferences: { ...s.preferences,
+      games: { ...s.preferences.games, [PLAIN[3]]: { pinned: true } } } })],
+  ])('after %s the list is the one before: %s', (_name, same, move) => {
+    const before = playNextCandidates(games, state);
+    const after = playNextCandidates(games, move(state));
+    expect(after === before).toBe(same);
+    if (!same) expect(after.map((g) => g.id)).not.toEqual(before.map((g) => g.id));
+  });
+
   test('surprise picks any candidate by the random source', () => {
     const list = ['a', 'b', 'c', 'd', 'e'].map((id) => ({ id }));
     expect([0, 0.2, 0.5, 0.99999].map((r) => surprisePick(list, () => r).id)).toEqual(['a', 'b', 'c', 'e']);

@@ -1,5 +1,6 @@
 // The home shelves' catalogue and order, the play-next suggestion and the week of play time: pure
 // functions of the page state record (and, for the week, of the time now).
+import { remembered } from '../../data/remembered.js';
 import { gamePreferences } from '../../data/games.js';
 import { supportFor } from '../../data/catalogue.js';
 import { DEFAULT_HOME_SHELVES } from '../screenLogic.js';
@@ -42,8 +43,16 @@ export function moveInList(list, id, to) {
 
 const LEFT_OUT_BACKLOG = new Set(['completed', 'on-hold']);
 
-/** Library games worth starting: pinned first, then the longest unplayed, then by title. */
-export function playNextCandidates(games, state) {
+/**
+ * Library games worth starting: pinned first, then the longest unplayed, then by title. Made
+ * again only when the games, the entries, the preferences or which games run moved: the same
+ * array otherwise, which callers take as it is, never sorting it in place.
+ */
+export const playNextCandidates = remembered(listCandidates, (games, state) => [
+  games, state?.entries, state?.preferences, (state?.running || []).map((r) => r.gameId).join('\n'),
+]);
+
+function listCandidates(games, state) {
   const entries = new Map((state?.entries || []).map((entry) => [entry.gameId, entry]));
   const running = new Set((state?.running || []).map((r) => r.gameId));
   const activity = state?.preferences?.activity || {};
